@@ -1,0 +1,104 @@
+#pragma once
+#include "core/json_value.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QCoro/QCoroTask>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class Preferences;
+class QNetworkAccessManager;
+
+// Every failure the app expects from the web service. `message` is always fit to show.
+class ApiException : public std::exception {
+public:
+    ApiException(QString code, QString message, int status = 0);
+    const char *what() const noexcept override { return m_what.constData(); }
+    // The error's text form, as shown or logged: the message itself.
+    QString text() const { return message; }
+
+    QString code;
+    QString message;
+    int status = 0;
+
+private:
+    QByteArray m_what;
+};
+
+// One file of a multipart upload.
+struct UploadFile {
+    QString name;
+    QByteArray bytes;
+};
+
+// A query in the caller's order; null values and values whose text is empty are dropped.
+using QueryItems = std::vector<std::pair<QString, JsonValue>>;
+
+// The one client of the web service. Builds each request (address, query, JSON body,
+// headers), waits within two time-out phases, unwraps the reply envelope and turns every
+// expected failure into an ApiException. Nothing here retries, caches or queues.
+class Api : public QObject {
+    Q_OBJECT
+public:
+    struct Timeouts {
+        std::chrono::milliseconds json{25000};
+        std::chrono::milliseconds upload{120000};
+    };
+
+    explicit Api(Preferences *prefs, QObject *parent = nullptr);
+    ~Api() override;
+
+    static QString defaultBase();
+    // The address rule: https://, or http:// to a loopback host.
+    static bool isAllowedBase(const QString &address);
+
+    QString base() const { return m_base; }
+    void loadBase();
+    // Throws ApiException("bad_address", "The server address must start with https://")
+    // and changes nothing when the cleaned address breaks the address rule.
+    void saveBase(const QString &address);
+
+    std::optional<QString> token() const { return m_token; }
+    void setToken(std::optional<QString> token) { m_token = std::move(token); }
+
+    // Called when a 401 JSON reply arrives for a request sent with the current token.
+    std::function<void()> onUnauthorized;
+    // Process-wide source of the X-App-Network header; empty text leaves the header out.
+    static std::function<QString()> networkHeader;
+
+    QCoro::Task<JsonValue> get(QString path, QueryItems query = {});
+    QCoro::Task<JsonValue> getMap(QString path, QueryItems query = {});
+    QCoro::Task<JsonValue> post(QString path, std::optional<JsonValue> body = std::nullopt);
+    QCoro::Task<JsonValue> postMap(QString path, std::optional<JsonValue> body = std::nullopt);
+    QCoro::Task<JsonValue> put(QString path, JsonValue body);
+    QCoro::Task<JsonValue> putMap(QString path, JsonValue body);
+    QCoro::Task<JsonValue> del(QString path);
+    QCoro::Task<JsonValue> uploadImages(QString path, QList<UploadFile> files);
+
+    // A value as a map: itself when a JSON object, else an empty object.
+    static JsonValue asMap(const JsonValue &value);
+    // Percent-encodes one path segment (ids from the server).
+    static QString segment(const QString &id);
+    static QString segment(const JsonValue &id);
+
+    void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
+    Timeouts timeouts() const { return m_timeouts; }
+    QNetworkAccessManager *client() const { return m_client; }
+
+private:
+    QCoro::Task<JsonValue> send(QByteArray method, QString path, QueryItems query,
+                                std::optional<JsonValue> body);
+
+    Preferences *m_prefs;
+    QNetworkAccessManager *m_client;
+    QString m_base;
+    std::optional<QString> m_token;
+    Timeouts m_timeouts;
+};

@@ -1,0 +1,25 @@
+# Sourced by the README's commands: installs the Debian packages the build, the tests and
+# the client need, asking apt only for what is missing.
+QV_PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-httpserver-dev qt6-positioning-dev
+  qt6-image-formats-plugins qt6-qpa-plugins libqt6svg6-dev
+  qcoro-qt6-dev nlohmann-json3-dev libsecret-1-dev libgl-dev
+  libx11-dev libxss-dev libxtst-dev
+  fonts-manrope fonts-material-design-icons-iconfont
+  gnome-keyring dbus dbus-x11 xvfb xauth trayer
+)
+
+qv_install_deps() {
+  local missing=() pkg
+  for pkg in "${QV_PACKAGES[@]}" "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The project's one HTTP/1.1 server layer, on loopback only: the test server and the
+// stand-in web service both sit on it. Small on purpose: requests with Content-Length
+// bodies, keep-alive, and replies that may be written in pieces, late, or cut off.
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+struct HttpPart {
+    HttpHeaders headers; // as sent, in order
+    QByteArray name;     // form field name from content-disposition (quotes removed)
+    QByteArray fileName; // filename from content-disposition, empty when none
+    QByteArray body;
+};
+
+struct HttpRequest {
+    QByteArray method;
+    QByteArray path;     // without the query, still percent-encoded
+    QByteArray rawQuery; // after "?", as sent; empty when none
+    bool hasQuery = false; // a "?" was present
+    HttpHeaders headers; // as sent, in order
+    QByteArray body;
+
+    // First header of that name, compared case-insensitively; empty when absent.
+    QByteArray header(const QByteArray &name) const;
+    bool hasHeader(const QByteArray &name) const;
+    // Decoded form of the raw query, in order.
+    QList<QPair<QString, QString>> queryItems() const;
+    // The parts of a multipart/form-data body; empty for any other body.
+    QList<HttpPart> parts() const;
+};
+
+// One pending reply. Keep the shared pointer to answer later; dropping it unanswered
+// closes the connection.
+class HttpResponder {
+public:
+    explicit HttpResponder(QTcpSocket *socket);
+    ~HttpResponder();
+
+    // Whole reply with Content-Length (and Content-Type when given).
+    void respond(int status, const QByteArray &body, const QByteArray &contentType = "application/json",
+                 const HttpHeaders &extra = {});
+    // Reply in pieces: the head announces `contentLength` bytes, then writeBody as often as
+    // needed; the reply is complete when that many bytes went out.
+    void writeHead(int status, const HttpHeaders &headers, qint64 contentLength);
+    void writeBody(const QByteArray &chunk);
+    // Cuts the connection without (or in the middle of) a reply.
+    void abort();
+    bool isOpen() const;
+
+private:
+    QPointer<QTcpSocket> m_socket;
+    qint64 m_remaining = -1;
+    bool m_done = false;
+};
+
+class HttpServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const HttpRequest &, std::shared_ptr<HttpResponder>)>;
+
+    explicit HttpServer(QObject *parent = nullptr);
+    ~HttpServer() override;
+
+    // Loopback only; port 0 picks a free one.
+    bool listen(quint16 port = 0, const QHostAddress &address = QHostAddress::LocalHost);
+    quint16 port() const;
+    void close();
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+
+private:
+    void onConnection();
+    QTcpServer *m_server;
+    Handler m_handler;
+};
