@@ -3,7 +3,7 @@
 QV_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-httpserver-dev qt6-positioning-dev
-  qt6-image-formats-plugins qt6-qpa-plugins libqt6svg6-dev
+  qt6-image-formats-plugins qt6-qpa-plugins
   qcoro-qt6-dev nlohmann-json3-dev libsecret-1-dev libgl-dev
   libx11-dev libxss-dev libxtst-dev
   fonts-manrope fonts-material-design-icons-iconfont
