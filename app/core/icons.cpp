@@ -1,0 +1,139 @@
+#include "core/icons.h"
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+
+namespace Icons {
+
+namespace {
+const Named kNamed[] = {
+    {"access_time", accessTime},
+    {"add", add},
+    {"add_photo_alternate", addPhotoAlternate},
+    {"alarm", alarm},
+    {"apartment", apartment},
+    {"arrow_back", arrowBack},
+    {"article", article},
+    {"beach_access", beachAccess},
+    {"block", block},
+    {"bolt", bolt},
+    {"brightness_medium", brightnessMedium},
+    {"business", business},
+    {"calendar_month", calendarMonth},
+    {"calendar_today", calendarToday},
+    {"cancel", cancel},
+    {"check", check},
+    {"check_circle", checkCircle},
+    {"chevron_left", chevronLeft},
+    {"chevron_right", chevronRight},
+    {"circle", circle},
+    {"close", close},
+    {"cloud_off", cloudOff},
+    {"coffee", coffee},
+    {"computer", computer},
+    {"dark_mode", darkMode},
+    {"delete", deleteIcon},
+    {"description", description},
+    {"do_not_disturb_on", doNotDisturbOn},
+    {"done", done},
+    {"edit", edit},
+    {"email", email},
+    {"emoji_events", emojiEvents},
+    {"error", error},
+    {"error_outline", errorOutline},
+    {"event", event},
+    {"event_available", eventAvailable},
+    {"event_busy", eventBusy},
+    {"free_breakfast", freeBreakfast},
+    {"gavel", gavel},
+    {"help_outline", helpOutline},
+    {"highlight_off", highlightOff},
+    {"history", history},
+    {"home", home},
+    {"hourglass_empty", hourglassEmpty},
+    {"info", info},
+    {"laptop", laptop},
+    {"leaderboard", leaderboard},
+    {"light_mode", lightMode},
+    {"location_off", locationOff},
+    {"location_on", locationOn},
+    {"lock", lock},
+    {"login", login},
+    {"logout", logout},
+    {"menu", menu},
+    {"more_horiz", moreHoriz},
+    {"more_time", moreTime},
+    {"more_vert", moreVert},
+    {"notifications", notifications},
+    {"pause", pause},
+    {"pending_actions", pendingActions},
+    {"person", person},
+    {"photo", photo},
+    {"photo_camera", photoCamera},
+    {"place", place},
+    {"play_arrow", playArrow},
+    {"radio_button_unchecked", radioButtonUnchecked},
+    {"refresh", refresh},
+    {"remove", remove},
+    {"report_problem", reportProblem},
+    {"rule", rule},
+    {"schedule", schedule},
+    {"send", send},
+    {"settings_brightness", settingsBrightness},
+    {"star", star},
+    {"stop", stop},
+    {"sync", sync},
+    {"task_alt", taskAlt},
+    {"timelapse", timelapse},
+    {"timer", timer},
+    {"trending_up", trendingUp},
+    {"update", update},
+    {"visibility", visibility},
+    {"visibility_off", visibilityOff},
+    {"warning", warning},
+    {"wifi_off", wifiOff},
+    {"work", work},
+    {"wrong_location", wrongLocation},
+};
+} // namespace
+
+QString glyph(char32_t codePoint) { return QString::fromUcs4(&codePoint, 1); }
+
+QString glyph(const QString &name)
+{
+    for (const Named &n : kNamed) {
+        if (name == QLatin1String(n.name))
+            return glyph(n.codePoint);
+    }
+    return QString();
+}
+
+QList<Named> all() { return QList<Named>(std::begin(kNamed), std::end(kNamed)); }
+
+QFont font(qreal px)
+{
+    QFont f(QString::fromLatin1(kFontFamily));
+    f.setPointSizeF(px * 0.75);
+    f.setWeight(QFont::Normal);
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return f;
+}
+
+QIcon icon(char32_t codePoint, const QColor &color, int px)
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(px, px) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font(px));
+    painter.setPen(color);
+    painter.drawText(QRectF(0, 0, px, px), Qt::AlignCenter, glyph(codePoint));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+} // namespace Icons
