@@ -1,0 +1,373 @@
+#include "core/session.h"
+
+#include "core/api.h"
+#include "core/preferences.h"
+#include "core/secure_store.h"
+#include "core/tasks.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDebug>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// A JSON value's text form: a string as itself, anything else as JSON text (12, 12.5, null).
+QString textOf(const JsonValue &value)
+{
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(value.dump());
+}
+
+// The text form parsed as a decimal integer; 0 when that fails.
+qint64 integerOf(const JsonValue &value)
+{
+    bool ok = false;
+    const qint64 n = textOf(value).toLongLong(&ok, 10);
+    return ok ? n : 0;
+}
+
+const JsonValue *field(const std::optional<JsonValue> &record, const char *key)
+{
+    if (!record || !record->is_object())
+        return nullptr;
+    const auto it = record->find(key);
+    return it == record->end() ? nullptr : &*it;
+}
+
+bool fieldIsText(const std::optional<JsonValue> &record, const char *key, const char *text)
+{
+    const JsonValue *v = field(record, key);
+    return v && v->is_string() && v->get<std::string>() == text;
+}
+
+bool fieldIsTrue(const std::optional<JsonValue> &record, const char *key)
+{
+    const JsonValue *v = field(record, key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+// A password-change or profile reply is only taken as the new record when it is one.
+bool isUserRecord(const JsonValue &value)
+{
+    if (!value.is_object())
+        return false;
+    const auto it = value.find("id");
+    return it != value.end() && !it->is_null();
+}
+
+ApiException unexpectedResponse()
+{
+    return ApiException(QStringLiteral("bad_response"),
+                        QStringLiteral("The server sent an unexpected response."), 0);
+}
+
+} // namespace
+
+Session::Session(Api &api, Preferences &prefs, SecureStore &secureStore, QObject *parent)
+    : QObject(parent), m_api(api), m_prefs(prefs), m_secureStore(secureStore)
+{
+    m_api.onUnauthorized = [this] { expire(); };
+}
+
+Session::~Session() { m_api.onUnauthorized = nullptr; }
+
+bool Session::isAdmin() const { return fieldIsText(m_user, "role", "admin"); }
+
+qint64 Session::userId() const
+{
+    const JsonValue *v = field(m_user, "id");
+    return v ? integerOf(*v) : 0;
+}
+
+QString Session::name() const
+{
+    const JsonValue *v = field(m_user, "name");
+    return v ? textOf(*v) : QString();
+}
+
+QString Session::firstName() const
+{
+    const QString full = name();
+    const qsizetype blank = full.indexOf(QLatin1Char(' '));
+    return blank < 0 ? full : full.left(blank);
+}
+
+bool Session::mustChangePassword() const { return fieldIsTrue(m_user, "must_change_password"); }
+
+bool Session::isReportWriter() const { return fieldIsText(m_user, "work_mode", "report"); }
+
+void Session::setUser(JsonValue record)
+{
+    m_user = std::move(record);
+    // Written at once rather than later, so a write can never land after a clear.
+    // A failed write is not reported: the next start restores an older record or none.
+    m_prefs.setString(QString::fromLatin1(kCachedUserKey), QString::fromStdString(m_user->dump()));
+}
+
+void Session::setState(SessionState state)
+{
+    m_state = state;
+    emit changed();
+}
+
+QCoro::Task<> Session::restore()
+{
+    QPointer<Session> self(this);
+    m_api.loadBase();
+
+    std::optional<QString> token;
+    try {
+        token = co_await m_secureStore.read(QString::fromLatin1(kTokenKey));
+    } catch (...) {
+        token.reset();
+    }
+    if (!self)
+        co_return;
+    if (!token || token->isEmpty()) {
+        setState(SessionState::signedOut);
+        co_return;
+    }
+
+    m_api.setToken(*token);
+    if (const std::optional<QString> cached = m_prefs.getString(QString::fromLatin1(kCachedUserKey))) {
+        const QByteArray bytes = cached->toUtf8();
+        JsonValue parsed = JsonValue::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+        if (parsed.is_object())
+            m_user = std::move(parsed);
+    }
+
+    const quint64 generation = m_generation;
+    SessionState next = SessionState::signedIn;
+    try {
+        co_await refreshUser();
+    } catch (const ApiException &e) {
+        next = (e.status == 401 || !m_user) ? SessionState::signedOut : SessionState::signedIn;
+    } catch (...) {
+        // Not an answer from the server (for example a failed TLS handshake): treated like
+        // an unreachable server.
+        next = m_user ? SessionState::signedIn : SessionState::signedOut;
+    }
+    if (!self || generation != m_generation)
+        co_return; // cleared meanwhile; the clear sets the state
+    if (next == SessionState::signedOut) {
+        // The token stays stored for the next start, but a sign-in from this run must not
+        // carry it.
+        m_api.setToken(std::nullopt);
+        m_user.reset();
+    }
+    setState(next);
+    if (next == SessionState::signedIn)
+        startPushRegistration();
+}
+
+QCoro::Task<> Session::login(QString email, QString password, QString device)
+{
+    QPointer<Session> self(this);
+    JsonValue body = JsonValue::object();
+    body["email"] = email.toStdString();
+    body["password"] = password.toStdString();
+    body["device"] = device.toStdString();
+    const JsonValue reply = co_await m_api.postMap(QStringLiteral("/auth/login"), body);
+    if (!self)
+        co_return;
+
+    const auto tokenIt = reply.find("token");
+    if (tokenIt == reply.end() || !tokenIt->is_string() || tokenIt->get<std::string>().empty())
+        throw unexpectedResponse();
+    const QString token = QString::fromStdString(tokenIt->get<std::string>());
+
+    ++m_generation;
+    m_api.setToken(token);
+    bool stored = false;
+    try {
+        stored = co_await m_secureStore.write(QString::fromLatin1(kTokenKey), token);
+    } catch (...) {
+        stored = false;
+    }
+    if (!self)
+        co_return;
+    if (!stored)
+        qDebug() << "Session: the sign-in could not be stored securely; it lasts for this run only";
+
+    const auto userIt = reply.find("user");
+    if (userIt != reply.end() && userIt->is_object())
+        setUser(*userIt);
+    setState(SessionState::signedIn);
+    startPushRegistration();
+    startDetached(refreshAndNotify());
+}
+
+QCoro::Task<> Session::refreshAndNotify()
+{
+    QPointer<Session> self(this);
+    const quint64 generation = m_generation;
+    try {
+        co_await refreshUser();
+    } catch (...) {
+        co_return; // ignored: a 401 has already signed out through the client's hook
+    }
+    if (self && generation == m_generation)
+        emit changed();
+}
+
+QCoro::Task<> Session::refreshUser()
+{
+    QPointer<Session> self(this);
+    const quint64 generation = m_generation;
+    const JsonValue data = co_await m_api.getMap(QStringLiteral("/me"));
+    if (!self || generation != m_generation)
+        co_return;
+    const auto userIt = data.find("user");
+    if (userIt != data.end() && userIt->is_object())
+        setUser(*userIt);
+    const auto companyIt = data.find("company_name");
+    if (companyIt != data.end() && !companyIt->is_null())
+        m_companyName = textOf(*companyIt);
+}
+
+QCoro::Task<> Session::changePassword(QString current, QString next)
+{
+    QPointer<Session> self(this);
+    const quint64 generation = m_generation;
+    JsonValue body = JsonValue::object();
+    body["current_password"] = current.toStdString();
+    body["new_password"] = next.toStdString();
+    const JsonValue data = co_await m_api.postMap(QStringLiteral("/auth/change-password"), body);
+    if (!self || generation != m_generation)
+        co_return;
+    if (isUserRecord(data))
+        setUser(data);
+    emit changed();
+}
+
+QCoro::Task<> Session::updateProfile(JsonValue fields)
+{
+    QPointer<Session> self(this);
+    const quint64 generation = m_generation;
+    const JsonValue data = co_await m_api.putMap(QStringLiteral("/me"), std::move(fields));
+    if (!self || generation != m_generation)
+        co_return;
+    if (isUserRecord(data))
+        setUser(data);
+    emit changed();
+}
+
+QCoro::Task<> Session::logout()
+{
+    QPointer<Session> self(this);
+    if (m_loggingOut) {
+        co_await qCoro(this, &Session::logoutFinished);
+        co_return;
+    }
+    m_loggingOut = true;
+
+    if (onLogout) {
+        try {
+            co_await onLogout();
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
+    }
+
+    JsonValue body = JsonValue::object();
+    body["fcm_token"] = nullptr;
+    if (pushToken) {
+        try {
+            if (const std::optional<QString> token = co_await pushToken())
+                body["fcm_token"] = token->toStdString();
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
+    }
+    try {
+        co_await m_api.post(QStringLiteral("/auth/logout"), body);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+
+    co_await clear();
+    if (!self)
+        co_return;
+    m_loggingOut = false;
+    emit logoutFinished();
+}
+
+QCoro::Task<> Session::clear()
+{
+    QPointer<Session> self(this);
+    ++m_generation;
+    m_api.setToken(std::nullopt);
+    m_user.reset();
+    try {
+        co_await m_secureStore.remove(QString::fromLatin1(kTokenKey));
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    m_prefs.remove(QString::fromLatin1(kCachedUserKey));
+    setState(SessionState::signedOut);
+}
+
+void Session::expire() { startDetached(clear(), QStringLiteral("Session: ")); }
+
+void Session::startPushRegistration()
+{
+    if (registerPush)
+        startDetached(registerPush(), QStringLiteral("Could not register for push notifications: "));
+}
+
+// ---------------------------------------------------------------------------------------
+
+Inbox::Inbox(Api &api, QObject *parent) : QObject(parent), m_api(api), m_timer(new QTimer(this))
+{
+    connect(m_timer, &QTimer::timeout, this, [this] { startDetached(refresh()); });
+}
+
+Inbox::~Inbox() = default;
+
+void Inbox::set(int n)
+{
+    if (n == m_count)
+        return;
+    m_count = n;
+    emit changed();
+}
+
+QCoro::Task<> Inbox::refresh()
+{
+    if (!m_api.token())
+        co_return;
+    QPointer<Inbox> self(this);
+    const quint64 generation = m_generation;
+    try {
+        const JsonValue data = co_await m_api.getMap(QStringLiteral("/notifications/unread-count"));
+        if (!self || generation != m_generation)
+            co_return;
+        const auto it = data.find("unread");
+        bool ok = false;
+        const int n = it == data.end() ? 0 : textOf(*it).toInt(&ok, 10);
+        set(ok ? n : 0);
+    } catch (...) {
+    }
+}
+
+void Inbox::start()
+{
+    m_timer->stop();
+    startDetached(refresh());
+    m_timer->start(m_period);
+}
+
+void Inbox::stop()
+{
+    m_timer->stop();
+    ++m_generation;
+    m_count = 0;
+}
+
+bool Inbox::isPolling() const { return m_timer->isActive(); }

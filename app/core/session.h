@@ -1,0 +1,125 @@
+#pragma once
+#include "core/json_value.h"
+
+#include <QObject>
+#include <QString>
+#include <QCoro/QCoroTask>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class Api;
+class Preferences;
+class QTimer;
+class SecureStore;
+
+enum class SessionState { loading, signedIn, signedOut };
+
+// Who is signed in: the user record (`UserRecord`, kept exactly as the server sent it) and
+// the bearer token, both stored so that the next start opens signed in. One instance for the
+// process; `changed()` fires on every change of state or record.
+//
+// Replies are matched to the sign-in they belong to: every sign-in and every clear starts a
+// new generation, and a reply that comes back in a later generation (after a sign-out or an
+// expiry) is dropped, so it can neither bring back a record nor rewrite `cached_user`.
+class Session : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char *kTokenKey = "auth_token";
+    static constexpr const char *kCachedUserKey = "cached_user";
+    static constexpr const char *kDefaultCompanyName = "Brindlewick";
+
+    // Installs the expiry step as `api.onUnauthorized`. All three must outlive the session.
+    Session(Api &api, Preferences &prefs, SecureStore &secureStore, QObject *parent = nullptr);
+    ~Session() override;
+
+    SessionState state() const { return m_state; }
+    // The record as last received; nullopt when none is held.
+    const std::optional<JsonValue> &user() const { return m_user; }
+    QString companyName() const { return m_companyName; }
+
+    bool isAdmin() const;
+    // The record's `id` as a decimal integer; 0 when absent or not a whole number.
+    qint64 userId() const;
+    QString name() const;
+    // `name` up to its first blank ("" when it starts with one).
+    QString firstName() const;
+    bool mustChangePassword() const;
+    bool isReportWriter() const;
+
+    // Decides the start state from the stored token and record; never fails.
+    QCoro::Task<> restore();
+    // Throws the request's ApiException, or bad_response when the reply holds no token.
+    QCoro::Task<> login(QString email, QString password, QString device);
+    // GET /me: takes its record and company name. Throws the request's error; no notify.
+    QCoro::Task<> refreshUser();
+    QCoro::Task<> changePassword(QString current, QString next);
+    QCoro::Task<> updateProfile(JsonValue fields);
+    // Never fails; always ends signed out. A call while one runs waits for that one.
+    QCoro::Task<> logout();
+
+    // Awaited first by logout (errors ignored): stops what must finish while the token is
+    // still valid. Not run when the session expires.
+    std::function<QCoro::Task<>()> onLogout;
+    // Push hooks, skipped while unset: registration after every sign-in (started without
+    // waiting), and the current push token sent with the sign-out request.
+    std::function<QCoro::Task<>()> registerPush;
+    std::function<QCoro::Task<std::optional<QString>>()> pushToken;
+
+signals:
+    void changed();
+    void logoutFinished();
+
+private:
+    void setUser(JsonValue record);
+    void setState(SessionState state);
+    // Signs out locally: memory at once, then the stores, then the state.
+    QCoro::Task<> clear();
+    // The client's unauthorized hook: starts clear() and returns at once.
+    void expire();
+    void startPushRegistration();
+    QCoro::Task<> refreshAndNotify();
+
+    Api &m_api;
+    Preferences &m_prefs;
+    SecureStore &m_secureStore;
+    SessionState m_state = SessionState::loading;
+    std::optional<JsonValue> m_user;
+    QString m_companyName = QString::fromLatin1(kDefaultCompanyName);
+    quint64 m_generation = 0;
+    bool m_loggingOut = false;
+};
+
+// The unread notification count. Polls GET /notifications/unread-count while started.
+class Inbox : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kDefaultPeriod{30000};
+
+    explicit Inbox(Api &api, QObject *parent = nullptr);
+    ~Inbox() override;
+
+    int count() const { return m_count; }
+    // Notifies only when n differs from the count.
+    void set(int n);
+    // Only while a token is held; every failure is swallowed and the count stays.
+    QCoro::Task<> refresh();
+    // Refreshes now (without waiting) and then every period.
+    void start();
+    // Stops polling and sets the count to 0 without notifying; a reply still on its way
+    // is dropped.
+    void stop();
+    bool isPolling() const;
+
+    void setPeriod(std::chrono::milliseconds period) { m_period = period; }
+
+signals:
+    void changed();
+
+private:
+    Api &m_api;
+    int m_count = 0;
+    QTimer *m_timer;
+    std::chrono::milliseconds m_period = kDefaultPeriod;
+    quint64 m_generation = 0;
+};
