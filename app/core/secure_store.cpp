@@ -1,21 +1,236 @@
-// Placeholder until the keyring store lands: memory only.
+// The Linux store: the whole store is one Secret Service item whose secret is a JSON object of
+// text values (the same form as the Windows file), found by the schema "app.quorvane.SecureStore"
+// and its attribute "store". The libsecret calls block on D-Bus, so every operation runs as
+// one job on a private single-thread pool: jobs run one at a time and in the order asked,
+// so the read-modify-write of the item cannot lose an update, and the UI thread only awaits.
 #include "core/secure_store.h"
 
+#include "core/json_value.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDebug>
 #include <QHash>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <string>
+
+// GLib's headers use `signals` as a field name, which Qt defines as a macro.
+#pragma push_macro("signals")
+#undef signals
+#include <libsecret/secret.h>
+#pragma pop_macro("signals")
 
 namespace {
-class MemoryStore : public SecureStore {
+
+constexpr const char *kStoreName = "quorvane";
+constexpr const char *kItemLabel = "Quorvane secure store";
+
+const SecretSchema *schema()
+{
+    static const SecretSchema s = {
+        "app.quorvane.SecureStore",
+        SECRET_SCHEMA_NONE,
+        {
+            {"store", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {nullptr, SecretSchemaAttributeType(0)},
+        },
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    };
+    return &s;
+}
+
+void wipe(std::string &text)
+{
+    std::fill(text.begin(), text.end(), '\0');
+    text.clear();
+}
+
+// What a keyring job reports back to the UI thread. `error` is libsecret's message (it never
+// carries a secret); empty when the keyring answered.
+struct Outcome {
+    bool reached = false;
+    std::optional<QString> value;
+    QString error;
+};
+
+QString takeError(GError *error)
+{
+    const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
+    if (error)
+        g_error_free(error);
+    return text;
+}
+
+// The item's object; an item that is not a JSON object is dropped from the keyring (a damaged
+// item would otherwise hide every later value) and reads as empty.
+bool loadItem(JsonValue &object, QString &error)
+{
+    GError *gerror = nullptr;
+    gchar *secret = secret_password_lookup_sync(schema(), nullptr, &gerror, "store", kStoreName, nullptr);
+    if (gerror) {
+        error = takeError(gerror);
+        return false;
+    }
+    object = JsonValue::object();
+    if (!secret)
+        return true;
+    JsonValue parsed = JsonValue::parse(secret, nullptr, false);
+    secret_password_free(secret);
+    if (parsed.is_object()) {
+        object = std::move(parsed);
+        return true;
+    }
+    qDebug() << "Secure store: the keyring item is damaged; it is removed";
+    secret_password_clear_sync(schema(), nullptr, &gerror, "store", kStoreName, nullptr);
+    if (gerror) {
+        error = takeError(gerror);
+        return false;
+    }
+    return true;
+}
+
+bool saveItem(const JsonValue &object, QString &error)
+{
+    GError *gerror = nullptr;
+    if (object.empty()) {
+        secret_password_clear_sync(schema(), nullptr, &gerror, "store", kStoreName, nullptr);
+    } else {
+        std::string text = object.dump();
+        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, kItemLabel, text.c_str(),
+                                   nullptr, &gerror, "store", kStoreName, nullptr);
+        wipe(text);
+    }
+    if (gerror) {
+        error = takeError(gerror);
+        return false;
+    }
+    return true;
+}
+
+// The jobs run on the store's worker thread and touch nothing but their arguments.
+Outcome keyringRead(const std::string &key)
+{
+    Outcome out;
+    JsonValue object;
+    if (!loadItem(object, out.error))
+        return out;
+    out.reached = true;
+    const auto it = object.find(key);
+    if (it != object.end() && it->is_string())
+        out.value = QString::fromStdString(it->get<std::string>());
+    return out;
+}
+
+Outcome keyringWrite(const std::string &key, std::string value)
+{
+    Outcome out;
+    JsonValue object;
+    if (loadItem(object, out.error)) {
+        object[key] = std::move(value);
+        out.reached = saveItem(object, out.error);
+    }
+    wipe(value);
+    return out;
+}
+
+Outcome keyringRemove(const std::string &key)
+{
+    Outcome out;
+    JsonValue object;
+    if (!loadItem(object, out.error))
+        return out;
+    if (!object.contains(key)) {
+        out.reached = true;
+        return out;
+    }
+    object.erase(key);
+    out.reached = saveItem(object, out.error);
+    return out;
+}
+
+// State shared by the store and its running operations, so that an operation whose store is
+// destroyed meanwhile finishes safely. Touched only on the UI thread.
+struct KeyringState {
+    KeyringState() { pool.setMaxThreadCount(1); }
+
+    // Registers a change of `key` and returns its number: only the latest change of a key may
+    // update `memory` when it completes (completions can be seen out of order).
+    quint64 begin(const QString &key)
+    {
+        latest.insert(key, ++changes);
+        return changes;
+    }
+    bool isLatest(const QString &key, quint64 change) const { return latest.value(key) == change; }
+
+    // Values that could not be stored durably this run; newer than whatever the keyring holds.
+    QHash<QString, QString> memory;
+    QHash<QString, quint64> latest;
+    quint64 changes = 0;
+    QThreadPool pool;
+};
+
+class KeyringSecureStore : public SecureStore {
 public:
     QCoro::Task<std::optional<QString>> read(const QString &key) override
     {
-        if (!m_values.contains(key)) co_return std::nullopt;
-        co_return m_values.value(key);
+        const auto state = m_state;
+        const Outcome out = co_await QtConcurrent::run(&state->pool, keyringRead, key.toStdString());
+        // Checked after the keyring so that changes asked for before this read count.
+        if (state->memory.contains(key))
+            co_return state->memory.value(key);
+        if (!out.reached) {
+            qDebug().noquote() << QStringLiteral("Secure store: no keyring available (%1); \"%2\" could not be read")
+                                      .arg(out.error, key);
+            co_return std::nullopt;
+        }
+        co_return out.value;
     }
-    QCoro::Task<bool> write(const QString &key, const QString &value) override { m_values.insert(key, value); co_return false; }
-    QCoro::Task<bool> remove(const QString &key) override { m_values.remove(key); co_return true; }
+
+    QCoro::Task<bool> write(const QString &key, const QString &value) override
+    {
+        const auto state = m_state;
+        const quint64 change = state->begin(key);
+        const Outcome out = co_await QtConcurrent::run(&state->pool, keyringWrite, key.toStdString(),
+                                                       value.toStdString());
+        if (!out.reached) {
+            qDebug().noquote()
+                << QStringLiteral("Secure store: no keyring available (%1); \"%2\" is kept in memory for this run only")
+                       .arg(out.error, key);
+            if (state->isLatest(key, change))
+                state->memory.insert(key, value);
+            co_return false;
+        }
+        if (state->isLatest(key, change))
+            state->memory.remove(key);
+        co_return true;
+    }
+
+    // false when the keyring could not be updated; the value is gone from memory either way.
+    QCoro::Task<bool> remove(const QString &key) override
+    {
+        const auto state = m_state;
+        const quint64 change = state->begin(key);
+        const Outcome out = co_await QtConcurrent::run(&state->pool, keyringRemove, key.toStdString());
+        if (state->isLatest(key, change))
+            state->memory.remove(key);
+        if (!out.reached) {
+            qDebug().noquote() << QStringLiteral("Secure store: no keyring available (%1); \"%2\" could not be removed from it")
+                                      .arg(out.error, key);
+            co_return false;
+        }
+        co_return true;
+    }
+
 private:
-    QHash<QString, QString> m_values;
+    std::shared_ptr<KeyringState> m_state = std::make_shared<KeyringState>();
 };
+
 } // namespace
 
-std::unique_ptr<SecureStore> SecureStore::createDefault() { return std::make_unique<MemoryStore>(); }
+std::unique_ptr<SecureStore> SecureStore::createDefault()
+{
+    // Windows gets its DPAPI-protected file store here, from the platform layer.
+    return std::make_unique<KeyringSecureStore>();
+}
