@@ -13,6 +13,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class HttpConnection;
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
@@ -30,6 +31,7 @@ struct HttpRequest {
     bool hasQuery = false; // a "?" was present
     HttpHeaders headers; // as sent, in order
     QByteArray body;
+    quint64 connection = 0; // which connection it came on (1, 2, ... per server)
 
     // First header of that name, compared case-insensitively; empty when absent.
     QByteArray header(const QByteArray &name) const;
@@ -52,16 +54,24 @@ public:
                  const HttpHeaders &extra = {});
     // Reply in pieces: the head announces `contentLength` bytes, then writeBody as often as
     // needed; the reply is complete when that many bytes went out.
+    // A negative length counts as 0.
     void writeHead(int status, const HttpHeaders &headers, qint64 contentLength);
     void writeBody(const QByteArray &chunk);
     // Cuts the connection without (or in the middle of) a reply.
     void abort();
+    // True while the reply can still be written: not complete and the connection not cut.
     bool isOpen() const;
 
 private:
+    friend class HttpConnection;
+    void writeHeadLines(int status, const HttpHeaders &headers, qint64 contentLength);
+    void complete();
+
     QPointer<QTcpSocket> m_socket;
     qint64 m_remaining = -1;
     bool m_done = false;
+    bool m_keepAlive = false;              // the request allows another one on the connection
+    std::function<void(bool)> m_finished;  // tells the connection: true = reply complete, false = cut
 };
 
 class HttpServer : public QObject {
@@ -72,9 +82,10 @@ public:
     explicit HttpServer(QObject *parent = nullptr);
     ~HttpServer() override;
 
-    // Loopback only; port 0 picks a free one.
+    // Loopback only (any other address is refused); port 0 picks a free one.
     bool listen(quint16 port = 0, const QHostAddress &address = QHostAddress::LocalHost);
     quint16 port() const;
+    // Stops listening and cuts every open connection.
     void close();
     void setHandler(Handler handler) { m_handler = std::move(handler); }
 
@@ -82,4 +93,5 @@ private:
     void onConnection();
     QTcpServer *m_server;
     Handler m_handler;
+    quint64 m_lastConnection = 0;
 };
