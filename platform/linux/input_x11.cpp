@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -14,6 +15,41 @@ namespace {
 // Reading the idle time is a round trip; the server's and our millisecond clocks each round
 // down, so two readings of one input event may disagree by this much besides the trip.
 constexpr std::int64_t tickSlackMs = 10;
+
+// Xlib's process-wide I/O error handler exits itself; ours lets the connections of input
+// sources through (their exit handler then marks them lost) and hands any other connection
+// to the handler that was there before, so the rest of the process sees no change.
+std::vector<Display *> &sourceDisplays()
+{
+    static std::vector<Display *> displays;
+    return displays;
+}
+
+XIOErrorHandler previousIoHandler = nullptr;
+
+int ioError(Display *display)
+{
+    const auto &ours = sourceDisplays();
+    if (std::find(ours.begin(), ours.end(), display) != ours.end())
+        return 0;
+    return previousIoHandler ? previousIoHandler(display) : 0;
+}
+
+void watchConnection(Display *display)
+{
+    static bool installed = false;
+    if (!installed) {
+        previousIoHandler = XSetIOErrorHandler(&ioError);
+        installed = true;
+    }
+    sourceDisplays().push_back(display);
+}
+
+void unwatchConnection(Display *display)
+{
+    auto &ours = sourceDisplays();
+    ours.erase(std::remove(ours.begin(), ours.end(), display), ours.end());
+}
 
 std::int64_t steadyMs()
 {
@@ -37,9 +73,9 @@ struct InputSource::Impl {
     std::int64_t tickHigh = 0;
     std::uint32_t tick = 0;
 
-    // Xlib ends the process when a connection breaks unless this handler returns; a display
-    // server that goes away (an Xwayland restarted under a Wayland session) then only turns
-    // the readings off.
+    // Xlib ends the process when a connection breaks unless this handler returns (see
+    // ioError); a display server that goes away (an Xwayland restarted under a Wayland
+    // session) then only turns the readings off.
     static void connectionLost(Display *, void *self) { static_cast<Impl *>(self)->lost = true; }
 
     bool usable() const { return display != nullptr && !lost; }
@@ -59,6 +95,7 @@ InputSource::InputSource() : d(std::make_unique<Impl>())
     d->display = XOpenDisplay(nullptr);
     if (!d->display)
         return;
+    watchConnection(d->display);
     XSetIOErrorExitHandler(d->display, &Impl::connectionLost, d.get());
     d->screen = DefaultScreen(d->display);
     int eventBase = 0, errorBase = 0;
@@ -72,9 +109,11 @@ InputSource::~InputSource()
 {
     if (d->info)
         XFree(d->info);
-    // A broken connection is left alone: closing it would talk to Xlib about a dead server.
-    if (d->usable())
+    if (d->display) {
+        // Closing a broken connection only frees it: Xlib sends nothing once it is marked.
         XCloseDisplay(d->display);
+        unwatchConnection(d->display);
+    }
 }
 
 bool InputSource::available() const { return d->usable(); }
