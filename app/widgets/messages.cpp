@@ -1,0 +1,130 @@
+#include "widgets/messages.h"
+
+#include "core/icons.h"
+#include "core/theme.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+// Floating bar: space to the host's sides and bottom, and inside the bar.
+constexpr int kSideMargin = 15;
+constexpr int kBottomMargin = 10;
+constexpr int kPadH = 16;
+constexpr int kPadV = 14;
+constexpr int kIconSize = 22;
+constexpr int kIconGap = 10;
+} // namespace
+
+MessageHost::MessageHost(QWidget *host) : QObject(host), m_host(host), m_timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("qv_message_host"));
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &MessageHost::dismiss);
+    host->installEventFilter(this);
+}
+
+MessageHost *MessageHost::install(QWidget *widget)
+{
+    if (MessageHost *existing = find(widget))
+        return existing;
+    return new MessageHost(widget);
+}
+
+MessageHost *MessageHost::find(const QWidget *widget)
+{
+    if (!widget)
+        return nullptr;
+    return widget->findChild<MessageHost *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+MessageHost *MessageHost::lookup(const QWidget *context)
+{
+    for (const QWidget *w = context; w; w = w->parentWidget()) {
+        if (MessageHost *host = find(w))
+            return host;
+    }
+    return nullptr;
+}
+
+void MessageHost::show(const QString &message, bool error)
+{
+    dismiss();
+    m_error = error;
+
+    auto *bar = new QFrame(m_host);
+    bar->setObjectName(QStringLiteral("qv_message_bar"));
+    bar->setProperty("overlay", QStringLiteral("snack"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(kPadH, kPadV, kPadH, kPadV);
+    row->setSpacing(kIconGap);
+
+    auto *icon = new QLabel(Icons::glyph(error ? Icons::warning : Icons::checkCircle), bar);
+    icon->setObjectName(QStringLiteral("qv_message_icon"));
+    icon->setFont(Icons::font(kIconSize));
+    icon->setFixedSize(kIconSize, kIconSize);
+    icon->setAlignment(Qt::AlignCenter);
+    row->addWidget(icon, 0, Qt::AlignTop);
+
+    m_text = new QLabel(message, bar);
+    m_text->setObjectName(QStringLiteral("qv_message_text"));
+    m_text->setWordWrap(true);
+    m_text->setTextFormat(Qt::PlainText);
+    QFont font = ThemeX::t().bodyMedium.font;
+    font.setWeight(QFont::Medium);
+    m_text->setFont(font);
+    row->addWidget(m_text, 1);
+
+    m_bar = bar;
+    place();
+    bar->show();
+    bar->raise();
+    m_timer->start(m_displayTime);
+}
+
+QString MessageHost::text() const { return m_bar ? m_text->text() : QString(); }
+
+void MessageHost::raiseBar()
+{
+    if (m_bar)
+        m_bar->raise();
+}
+
+void MessageHost::dismiss()
+{
+    m_timer->stop();
+    if (m_bar) {
+        m_bar->hide();
+        m_bar->deleteLater();
+    }
+    m_bar = nullptr;
+    m_text = nullptr;
+}
+
+void MessageHost::place()
+{
+    if (!m_bar)
+        return;
+    const int width = qMax(0, m_host->width() - 2 * kSideMargin);
+    const int height = m_bar->layout()->hasHeightForWidth()
+                           ? m_bar->layout()->totalHeightForWidth(width)
+                           : m_bar->sizeHint().height();
+    m_bar->setGeometry(kSideMargin, m_host->height() - kBottomMargin - height, width, height);
+}
+
+bool MessageHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize)
+        place();
+    return QObject::eventFilter(watched, event);
+}
+
+void showMessage(const QWidget *context, const QString &message, bool error)
+{
+    if (MessageHost *host = MessageHost::lookup(context))
+        host->show(message, error);
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <chrono>
+
+class QFrame;
+class QLabel;
+class QTimer;
+class QWidget;
+
+// The window's message bar: one short message at a time, floating at the bottom of the host
+// widget (the root navigator, which installs it), above its pages and dialogs. A new message
+// takes the place of the one showing; each closes by itself after the display time.
+class MessageHost : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kDisplayTime{4000};
+
+    // Attaches a host to `widget` (a child object of it) and returns it; an existing one is
+    // returned as is.
+    static MessageHost *install(QWidget *widget);
+    // The host attached to `widget` itself, or null.
+    static MessageHost *find(const QWidget *widget);
+    // The host of the nearest widget holding `context` (`context` included), or null.
+    static MessageHost *lookup(const QWidget *context);
+
+    void show(const QString &message, bool error);
+    // Tests shorten it.
+    void setDisplayTime(std::chrono::milliseconds time) { m_displayTime = time; }
+
+    // The bar showing now (null when none), its text and kind.
+    QFrame *bar() const { return m_bar; }
+    QString text() const;
+    bool isError() const { return m_error; }
+
+    // Keeps the bar above overlays opened on the host after it.
+    void raiseBar();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit MessageHost(QWidget *host);
+    void dismiss();
+    void place();
+
+    QWidget *m_host;
+    QPointer<QFrame> m_bar;
+    QLabel *m_text = nullptr;
+    QTimer *m_timer;
+    std::chrono::milliseconds m_displayTime = kDisplayTime;
+    bool m_error = false;
+};
+
+// Shows `message` at the bottom of the window holding `context`: a check mark in a circle, or
+// a warning sign when `error` is true (the only difference). Does nothing when no message host
+// holds `context`.
+void showMessage(const QWidget *context, const QString &message, bool error = false);

@@ -1,0 +1,228 @@
+#include "widgets/navigator.h"
+
+#include "widgets/messages.h"
+
+#include <QCoreApplication>
+#include <QStackedLayout>
+#include <QVariant>
+#include <algorithm>
+#include <coroutine>
+
+namespace {
+constexpr const char *kUnmounted = "_qv_unmounted";
+QPointer<Navigator> g_root;
+} // namespace
+
+// ---- PendingResult ----
+
+struct PendingResult::State {
+    bool done = false;
+    JsonValue value;
+    std::vector<std::coroutine_handle<>> waiters;
+};
+
+namespace {
+struct PendingAwaiter {
+    std::shared_ptr<PendingResult::State> state;
+    bool await_ready() const noexcept { return state->done; }
+    void await_suspend(std::coroutine_handle<> h) { state->waiters.push_back(h); }
+    JsonValue await_resume() const { return state->value; }
+};
+} // namespace
+
+PendingResult::PendingResult() : m_state(std::make_shared<State>()) {}
+
+void PendingResult::complete(JsonValue value)
+{
+    if (m_state->done)
+        return;
+    m_state->done = true;
+    m_state->value = std::move(value);
+    auto waiters = std::move(m_state->waiters);
+    m_state->waiters.clear();
+    for (auto h : waiters) {
+        if (auto *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [h] { h.resume(); }, Qt::QueuedConnection);
+        else
+            h.resume();
+    }
+}
+
+bool PendingResult::isDone() const { return m_state->done; }
+
+QCoro::Task<JsonValue> PendingResult::wait() const
+{
+    // The frame keeps the state alive until the value has been handed over.
+    auto state = m_state;
+    co_return co_await PendingAwaiter{state};
+}
+
+// ---- Navigator ----
+
+Navigator::Navigator(QWidget *parent) : QWidget(parent), m_stack(new QStackedLayout(this))
+{
+    m_stack->setContentsMargins(0, 0, 0, 0);
+}
+
+Navigator::~Navigator()
+{
+    // Children go after this body; complete every await now so none waits for good.
+    for (auto &entry : m_overlays) {
+        if (entry.widget)
+            disconnect(entry.widget, nullptr, this, nullptr);
+    }
+    for (auto &page : m_pages) {
+        if (page.widget)
+            disconnect(page.widget, nullptr, this, nullptr);
+        page.result.complete(nullptr);
+    }
+    if (g_root == this)
+        g_root = nullptr;
+}
+
+QCoro::Task<JsonValue> Navigator::push(QWidget *page)
+{
+    Page entry{page, page, PendingResult()};
+    PendingResult result = entry.result;
+    m_stack->addWidget(page);
+    connect(page, &QObject::destroyed, this, &Navigator::onPageDestroyed);
+    m_pages.push_back(std::move(entry));
+    m_stack->setCurrentWidget(page);
+    emit currentChanged(page);
+    // Only the result is awaited: nothing of `this` is touched after this point.
+    co_return co_await result.wait();
+}
+
+bool Navigator::pop(JsonValue result)
+{
+    pruneOverlays();
+    if (!m_overlays.empty()) {
+        OverlayEntry top = m_overlays.back();
+        m_overlays.pop_back();
+        top.close(std::move(result));
+        return true;
+    }
+    if (m_pages.size() <= 1)
+        return false;
+    Page top = std::move(m_pages.back());
+    m_pages.pop_back();
+    removePage(std::move(top), std::move(result));
+    return true;
+}
+
+void Navigator::popToFirst()
+{
+    closeOverlays();
+    if (g_root == this) {
+        const auto inner = findChildren<Navigator *>();
+        for (Navigator *nav : inner)
+            nav->closeOverlays();
+    }
+    while (m_pages.size() > 1) {
+        Page top = std::move(m_pages.back());
+        m_pages.pop_back();
+        removePage(std::move(top), nullptr);
+    }
+}
+
+void Navigator::removePage(Page page, JsonValue result)
+{
+    if (QWidget *w = page.widget) {
+        disconnect(w, nullptr, this, nullptr);
+        markUnmounted(w);
+        m_stack->removeWidget(w);
+        w->hide();
+        w->deleteLater();
+    }
+    if (!m_pages.empty() && m_pages.back().widget)
+        m_stack->setCurrentWidget(m_pages.back().widget);
+    page.result.complete(std::move(result));
+    emit currentChanged(currentPage());
+}
+
+void Navigator::closeOverlays()
+{
+    pruneOverlays();
+    auto overlays = std::move(m_overlays);
+    m_overlays.clear();
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) {
+        if (it->widget)
+            it->close(nullptr);
+    }
+}
+
+void Navigator::onPageDestroyed(QObject *page)
+{
+    auto it = std::find_if(m_pages.begin(), m_pages.end(),
+                           [page](const Page &p) { return p.raw == page; });
+    if (it == m_pages.end())
+        return;
+    const bool wasTop = (it + 1 == m_pages.end());
+    PendingResult result = it->result;
+    m_pages.erase(it);
+    result.complete(nullptr);
+    if (wasTop)
+        emit currentChanged(currentPage());
+}
+
+void Navigator::pruneOverlays()
+{
+    std::erase_if(m_overlays, [](const OverlayEntry &e) { return !e.widget || !isMounted(e.widget); });
+}
+
+int Navigator::depth() const { return int(m_pages.size()); }
+
+QWidget *Navigator::currentPage() const
+{
+    return m_pages.empty() ? nullptr : m_pages.back().widget.data();
+}
+
+QWidget *Navigator::firstPage() const
+{
+    return m_pages.empty() ? nullptr : m_pages.front().widget.data();
+}
+
+bool Navigator::hasOverlay() const
+{
+    return std::any_of(m_overlays.begin(), m_overlays.end(),
+                       [](const OverlayEntry &e) { return e.widget && isMounted(e.widget); });
+}
+
+void Navigator::addOverlay(QWidget *overlay, std::function<void(JsonValue)> close)
+{
+    pruneOverlays();
+    m_overlays.push_back({overlay, std::move(close)});
+}
+
+Navigator *Navigator::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *nav = qobject_cast<Navigator *>(const_cast<QWidget *>(w)))
+            return nav;
+    }
+    return nullptr;
+}
+
+Navigator *Navigator::root() { return g_root; }
+
+void Navigator::setRoot(Navigator *navigator)
+{
+    g_root = navigator;
+    if (navigator && !MessageHost::find(navigator))
+        MessageHost::install(navigator);
+}
+
+bool isMounted(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->property(kUnmounted).toBool())
+            return false;
+    }
+    return widget != nullptr;
+}
+
+void markUnmounted(QWidget *widget)
+{
+    if (widget)
+        widget->setProperty(kUnmounted, true);
+}
