@@ -1,0 +1,322 @@
+// The preference store, and the secure store against a real Secret Service. The keyring cases
+// run only inside tests/support/with-keyring.sh (a private session bus and a throw-away HOME),
+// so running this binary by hand never touches the user's own keyring.
+#include "core/preferences.h"
+#include "core/secure_store.h"
+
+#include <QCoro/QCoroTask>
+#include <QtTest>
+
+#pragma push_macro("signals")
+#undef signals
+#include <libsecret/secret.h>
+#pragma pop_macro("signals")
+
+namespace {
+
+QStringList g_messages;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    g_messages << text;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+// The store's keyring item, looked at from outside the store.
+const SecretSchema *itemSchema()
+{
+    static const SecretSchema s = {
+        "app.quorvane.SecureStore",
+        SECRET_SCHEMA_NONE,
+        {{"store", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SecretSchemaAttributeType(0)}},
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    };
+    return &s;
+}
+
+std::optional<QByteArray> rawItem()
+{
+    GError *error = nullptr;
+    gchar *secret = secret_password_lookup_sync(itemSchema(), nullptr, &error, "store", "quorvane", nullptr);
+    if (error) {
+        qWarning("keyring lookup failed: %s", error->message);
+        g_error_free(error);
+        return std::nullopt;
+    }
+    if (!secret)
+        return std::nullopt;
+    QByteArray bytes(secret);
+    secret_password_free(secret);
+    return bytes;
+}
+
+void setRawItem(const char *secret)
+{
+    GError *error = nullptr;
+    secret_password_store_sync(itemSchema(), SECRET_COLLECTION_DEFAULT, "test", secret, nullptr, &error,
+                               "store", "quorvane", nullptr);
+    if (error) {
+        qWarning("keyring store failed: %s", error->message);
+        g_error_free(error);
+    }
+}
+
+void clearRawItem()
+{
+    secret_password_clear_sync(itemSchema(), nullptr, nullptr, "store", "quorvane", nullptr);
+}
+
+JsonValue readJsonFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return JsonValue();
+    const QByteArray bytes = file.readAll();
+    return JsonValue::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+}
+
+QString textAt(const JsonValue &object, const char *key)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestStores : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void preferencesSurviveARestart();
+    void damagedPreferencesFileIsReplaced_data();
+    void damagedPreferencesFileIsReplaced();
+    void preferenceKeysCarryThePrefix();
+    void failedPreferenceWriteReportsFalse();
+
+    void secureValueIsStoredReadAndRemoved_data();
+    void secureValueIsStoredReadAndRemoved();
+    void secureKeysShareOneItem();
+    void damagedSecureItemIsReplaced();
+    void secretNeverLandsInClearUnderHome();
+
+    void cleanupTestCase();
+
+private:
+    void requireKeyring();
+
+    QTemporaryDir m_dir;
+    QStringList m_secrets; // every secret written, so that no debug line may carry one
+};
+
+void TestStores::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    g_previousHandler = qInstallMessageHandler(recordMessage);
+}
+
+void TestStores::init()
+{
+    if (qEnvironmentVariableIsSet("QV_TEST_KEYRING"))
+        clearRawItem();
+}
+
+void TestStores::requireKeyring()
+{
+    if (!qEnvironmentVariableIsSet("QV_TEST_KEYRING"))
+        QSKIP("needs tests/support/with-keyring.sh");
+}
+
+void TestStores::preferencesSurviveARestart()
+{
+    const QString path = m_dir.filePath("restart/preferences.json");
+    JsonValue queue = JsonValue::array({JsonValue::object({{"kb", 12.0}, {"at", "2024-05-01"}})});
+    {
+        Preferences prefs(path);
+        QVERIFY(prefs.setString("api_base", "https://example.test/api"));
+        QVERIFY(prefs.setBool("autostart_set", true));
+        QVERIFY(prefs.setValue("activity_queue_7", queue));
+        QVERIFY(prefs.setString("cached_user", "{\"id\":7}"));
+        QVERIFY(prefs.remove("cached_user"));
+    }
+    Preferences again(path);
+    QCOMPARE(again.getString("api_base"), std::optional<QString>("https://example.test/api"));
+    QCOMPARE(again.getBool("autostart_set"), std::optional<bool>(true));
+    QCOMPARE(again.value("activity_queue_7").dump(), queue.dump()); // 12.0 stays a real, keys in order
+    QVERIFY(!again.contains("cached_user"));
+    QCOMPARE(again.getString("autostart_set"), std::nullopt); // a bool is not a text
+}
+
+void TestStores::damagedPreferencesFileIsReplaced_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut short") << QByteArray("{\"app.api_base\": \"https://exa");
+    QTest::newRow("not an object") << QByteArray("[\"app.api_base\"]");
+    QTest::newRow("invalid UTF-8") << QByteArray("{\"app.api_base\": \"\xff\xfe\"}");
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02\x03", 4);
+}
+
+void TestStores::damagedPreferencesFileIsReplaced()
+{
+    QFETCH(QByteArray, content);
+    const QString path = m_dir.filePath(QStringLiteral("damaged-%1.json").arg(QTest::currentDataTag()));
+    writeFile(path, content);
+
+    Preferences prefs(path);
+    QVERIFY(!prefs.contains("api_base"));
+    QVERIFY(prefs.setString("theme_mode", "dark"));
+
+    QCOMPARE(readJsonFile(path), JsonValue::object({{"app.theme_mode", "dark"}}));
+    QCOMPARE(Preferences(path).getString("theme_mode"), std::optional<QString>("dark"));
+}
+
+void TestStores::preferenceKeysCarryThePrefix()
+{
+    // A file written by an earlier version: only the prefixed key is the app's.
+    const QString path = m_dir.filePath("prefix.json");
+    writeFile(path, R"({"app.api_base":"https://saved.test","theme_mode":"light"})");
+
+    Preferences prefs(path);
+    QCOMPARE(prefs.getString("api_base"), std::optional<QString>("https://saved.test"));
+    QVERIFY(!prefs.contains("theme_mode"));
+
+    QVERIFY(prefs.setString("theme_mode", "dark"));
+    const JsonValue stored = readJsonFile(path);
+    QCOMPARE(textAt(stored, "app.theme_mode"), "dark");
+    QCOMPARE(textAt(stored, "app.api_base"), "https://saved.test");
+    QCOMPARE(textAt(stored, "theme_mode"), "light"); // not the app's key, left as it was
+}
+
+void TestStores::failedPreferenceWriteReportsFalse()
+{
+    // The folder cannot be made: its parent is a plain file (permissions do not stop root).
+    const QString blocker = m_dir.filePath("blocker");
+    writeFile(blocker, "x");
+    const QString path = blocker + "/preferences.json";
+
+    Preferences prefs(path);
+    QVERIFY(!prefs.setString("theme_mode", "dark"));
+    QCOMPARE(prefs.getString("theme_mode"), std::optional<QString>("dark")); // held for this run
+    QVERIFY(!prefs.remove("theme_mode"));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestStores::secureValueIsStoredReadAndRemoved_data()
+{
+    QTest::addColumn<QString>("secret");
+    QTest::newRow("token") << QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOjd9.c2lnbmF0dXJl");
+    QTest::newRow("quotes, backslash, non-ASCII")
+        << QStringLiteral("a\"b\\c}{ ü€ \U0001F511 \n end");
+}
+
+void TestStores::secureValueIsStoredReadAndRemoved()
+{
+    requireKeyring();
+    QFETCH(QString, secret);
+    m_secrets << secret;
+
+    auto store = SecureStore::createDefault();
+    QCOMPARE(QCoro::waitFor(store->read("auth_token")), std::nullopt);
+
+    auto writing = store->write("auth_token", secret);
+    QVERIFY2(!writing.isReady(), "the keyring call must not run on the calling thread");
+    QVERIFY(QCoro::waitFor(writing));
+
+    // A fresh store holds nothing in memory, so this comes from the keyring.
+    QCOMPARE(QCoro::waitFor(SecureStore::createDefault()->read("auth_token")), std::optional(secret));
+
+    QVERIFY(QCoro::waitFor(store->remove("auth_token")));
+    QCOMPARE(QCoro::waitFor(store->read("auth_token")), std::nullopt);
+    QCOMPARE(QCoro::waitFor(SecureStore::createDefault()->read("auth_token")), std::nullopt);
+    QCOMPARE(rawItem(), std::nullopt); // the last key gone, the item goes too
+}
+
+void TestStores::secureKeysShareOneItem()
+{
+    requireKeyring();
+    auto store = SecureStore::createDefault();
+
+    // Asked for together: each write reads and rewrites the item, and neither may be lost.
+    auto first = store->write("auth_token", "token-one");
+    auto second = store->write("other", "value-two");
+    QVERIFY(QCoro::waitFor(first));
+    QVERIFY(QCoro::waitFor(second));
+    m_secrets << "token-one" << "value-two";
+
+    const auto raw = rawItem();
+    QVERIFY(raw);
+    QCOMPARE(JsonValue::parse(raw->toStdString(), nullptr, false),
+             JsonValue::object({{"auth_token", "token-one"}, {"other", "value-two"}}));
+
+    QVERIFY(QCoro::waitFor(store->remove("auth_token")));
+    auto fresh = SecureStore::createDefault();
+    QCOMPARE(QCoro::waitFor(fresh->read("auth_token")), std::nullopt);
+    QCOMPARE(QCoro::waitFor(fresh->read("other")), std::optional<QString>("value-two"));
+    QVERIFY(QCoro::waitFor(fresh->remove("missing"))); // nothing to remove is no failure
+}
+
+void TestStores::damagedSecureItemIsReplaced()
+{
+    requireKeyring();
+    auto store = SecureStore::createDefault();
+
+    setRawItem("not json {");
+    QCOMPARE(QCoro::waitFor(store->read("auth_token")), std::nullopt);
+    QCOMPARE(rawItem(), std::nullopt);
+
+    setRawItem(R"(["auth_token","t"])");
+    QVERIFY(QCoro::waitFor(store->write("auth_token", "fresh-token")));
+    m_secrets << "fresh-token";
+    QCOMPARE(QString::fromUtf8(rawItem().value_or("")), QStringLiteral(R"({"auth_token":"fresh-token"})"));
+}
+
+void TestStores::secretNeverLandsInClearUnderHome()
+{
+    requireKeyring();
+    const QString secret = QStringLiteral("zq-unmistakable-secret-4711");
+    m_secrets << secret;
+    QVERIFY(QCoro::waitFor(SecureStore::createDefault()->write("auth_token", secret)));
+
+    const QString home = QDir::homePath();
+    QVERIFY2(QFileInfo::exists(home + "/.local/share/keyrings/login.keyring"),
+             "the keyring must be kept under the test's HOME for this check to mean anything");
+    const QList<QByteArray> forms = {
+        secret.toUtf8(),
+        QByteArray(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2),
+    };
+    int files = 0;
+    QDirIterator it(home, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        ++files;
+        const QByteArray bytes = file.readAll();
+        for (const QByteArray &form : forms)
+            QVERIFY2(!bytes.contains(form), qPrintable("secret in clear in " + file.fileName()));
+    }
+    QVERIFY(files > 0);
+}
+
+void TestStores::cleanupTestCase()
+{
+    qInstallMessageHandler(g_previousHandler);
+    for (const QString &message : std::as_const(g_messages))
+        for (const QString &secret : std::as_const(m_secrets))
+            QVERIFY2(!message.contains(secret), qPrintable("a debug line carries a secret: " + message));
+}
+
+QTEST_GUILESS_MAIN(TestStores)
+#include "test_stores.moc"
