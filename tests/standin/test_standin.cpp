@@ -1,0 +1,603 @@
+// The stand-in web service, driven in-process over real HTTP.
+#include <QtTest>
+
+#include "standin_service.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr const char *kOffice = "0c:80:63:1a:2b:3c"; // a demo office router
+const QByteArray kPng = QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000001000000010806000000"
+                                            "1f15c4890000000d49444154789c6360000002000154a24f5d0000000049454e44ae426082");
+const QByteArray kJpeg = QByteArray::fromHex("ffd8ffe000104a46494600010100000100010000ffd9");
+
+QDateTime ist(const QString &date, const QString &time)
+{
+    return QDateTime::fromString(date + QLatin1Char('T') + time + QStringLiteral(":00+05:30"), Qt::ISODate);
+}
+
+struct Reply {
+    int status = 0;
+    JsonValue body;
+    QByteArray raw;
+    QByteArray contentType;
+
+    bool ok() const { return body.is_object() && body.value("ok", false) == true; }
+    const JsonValue &data() const { return body.at("data"); }
+    QString code() const { return body.is_object() && body.contains("error") ? sj::text(body["error"], "code") : QString(); }
+    QString message() const { return body.is_object() && body.contains("error") ? sj::text(body["error"], "message") : QString(); }
+};
+
+using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+} // namespace
+
+class StandinTest : public QObject {
+    Q_OBJECT
+
+    QDateTime m_now;
+    std::unique_ptr<StandinService> m_service;
+    QNetworkAccessManager m_net;
+
+    void start(const QString &dataFile = {})
+    {
+        m_service.reset();
+        StandinConfig config;
+        config.dataFile = dataFile;
+        config.clock = [this] { return m_now; };
+        m_service = std::make_unique<StandinService>(config);
+        QString error;
+        QVERIFY2(m_service->loadOrCreate(&error), qPrintable(error));
+        QVERIFY2(m_service->listen(0, &error), qPrintable(error));
+    }
+
+    Reply finish(QNetworkReply *reply)
+    {
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        if (!reply->isFinished())
+            done.wait(10000);
+        Reply out;
+        out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        out.raw = reply->readAll();
+        out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        out.body = JsonValue::parse(out.raw.constBegin(), out.raw.constEnd(), nullptr, false);
+        reply->deleteLater();
+        return out;
+    }
+
+    QNetworkRequest request(const QString &path, const QString &token, const Headers &headers)
+    {
+        QNetworkRequest req(QUrl(path.startsWith(QLatin1String("http")) ? path : m_service->apiUrl() + path));
+        if (!token.isEmpty())
+            req.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+        for (const auto &[name, value] : headers)
+            req.setRawHeader(name, value);
+        return req;
+    }
+
+    Reply call(const QByteArray &method, const QString &path, const QString &token = {},
+               const JsonValue &body = nullptr, const Headers &headers = {})
+    {
+        QNetworkRequest req = request(path, token, headers);
+        QByteArray payload;
+        if (!body.is_null()) {
+            req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+            payload = QByteArray::fromStdString(body.dump());
+        }
+        return finish(m_net.sendCustomRequest(req, method, payload));
+    }
+
+    Reply upload(const QString &path, const QString &token, const QList<QByteArray> &files)
+    {
+        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            QHttpPart part;
+            part.setRawHeader("content-type", "application/octet-stream");
+            part.setRawHeader("content-disposition",
+                              QStringLiteral("form-data; name=\"files[]\"; filename=\"page%1.jpg\"").arg(i + 1).toLatin1());
+            part.setBody(files.at(i));
+            multi->append(part);
+        }
+        QNetworkReply *reply = m_net.post(request(path, token, {}), multi);
+        multi->setParent(reply);
+        return finish(reply);
+    }
+
+    QString signIn(const QString &login, const QString &password = QStringLiteral("demo1234"))
+    {
+        const Reply r = call("POST", "/auth/login", {}, {{"email", sj::str(login)}, {"password", sj::str(password)}, {"device", "windows"}});
+        return r.ok() ? sj::text(r.data(), "token") : QString();
+    }
+
+    Reply checkIn(const QString &token)
+    {
+        return call("POST", "/attendance/check-in", token, sj::object(), {{"X-App-Network", kOffice}});
+    }
+
+private slots:
+    void init()
+    {
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("09:00")); // a Tuesday
+        start();
+    }
+
+    void cleanup() { m_service.reset(); }
+
+    void signIn_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("userId");
+        QTest::newRow("e-mail") << "vikram.nair@brindlewick.example" << "demo1234" << 2;
+        QTest::newRow("e-mail in capitals, blanks around") << "  VIKRAM.Nair@Brindlewick.EXAMPLE " << "demo1234" << 2;
+        QTest::newRow("employee code, lower case") << "bw004" << "demo1234" << 4;
+        QTest::newRow("temporary password") << "BW005" << "temp1234" << 5;
+        QTest::newRow("wrong password") << "BW002" << "demo12345" << 0;
+        QTest::newRow("password in other case") << "BW002" << "DEMO1234" << 0;
+        QTest::newRow("unknown login") << "nobody@brindlewick.example" << "demo1234" << 0;
+    }
+
+    void signIn()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(int, userId);
+        const Reply r = call("POST", "/auth/login", {}, {{"email", sj::str(login)}, {"password", sj::str(password)}, {"device", "windows"}});
+        if (userId == 0) {
+            QCOMPARE(r.status, 401);
+            QCOMPARE(r.code(), QStringLiteral("invalid_credentials"));
+            return;
+        }
+        QVERIFY2(r.ok(), r.raw.constData());
+        const QString token = sj::text(r.data(), "token");
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64,}$")).match(token).hasMatch());
+        QCOMPARE(sj::integer(r.data()["user"], "id"), userId);
+        QVERIFY(!r.data()["user"].contains("password"));
+        const Reply me = call("GET", "/me", token);
+        QVERIFY(me.ok());
+        QCOMPARE(sj::integer(me.data()["user"], "id"), userId);
+        QCOMPARE(sj::text(me.data(), "company_name"), QStringLiteral("Brindlewick Studio"));
+        QCOMPARE(sj::flag(me.data()["user"], "must_change_password"), userId == 5);
+    }
+
+    void tokenRefusedAfterSignOut()
+    {
+        const QString phone = signIn(QStringLiteral("BW002"));
+        const QString desk = signIn(QStringLiteral("BW002"));
+        QVERIFY(!desk.isEmpty() && desk != phone);
+        const Reply out = call("POST", "/auth/logout", desk, {{"fcm_token", nullptr}});
+        QVERIFY(out.ok());
+        QVERIFY(out.data().is_object());
+
+        const Reply refused = call("GET", "/me", desk);
+        QCOMPARE(refused.status, 401);
+        QCOMPARE(refused.code(), QStringLiteral("unauthorized"));
+        QVERIFY(call("GET", "/me", phone).ok()); // only that sign-in ended
+
+        QCOMPARE(call("GET", "/today").status, 401);
+        QCOMPARE(call("GET", "/today", QStringLiteral("00ff")).code(), QStringLiteral("unauthorized"));
+        const Reply unknown = call("GET", "/no/such/thing", phone);
+        QCOMPARE(unknown.status, 404);
+        QCOMPARE(unknown.code(), QStringLiteral("not_found"));
+    }
+
+    void checkInWindow_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("before it opens") << "07:59" << "window_closed" << "Check-in opens at 8:00 AM IST.";
+        QTest::newRow("as it opens") << "08:00" << "" << "";
+        QTest::newRow("late in the day") << "19:59" << "" << "";
+        QTest::newRow("as it closes") << "20:00" << "window_closed" << "Check-in closed at 8:00 PM IST. It is open from 8:00 AM to 8:00 PM.";
+    }
+
+    void checkInWindow()
+    {
+        QFETCH(QString, time);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        m_now = ist(QStringLiteral("2026-12-15"), time);
+        const QString token = signIn(QStringLiteral("BW002"));
+        const bool open = code.isEmpty();
+        QCOMPARE(sj::flag(call("GET", "/today", token).data()["window"], "open"), open);
+        const Reply r = checkIn(token);
+        if (open) {
+            QVERIFY2(r.ok(), r.raw.constData());
+            QCOMPARE(sj::text(r.data(), "status"), QStringLiteral("checked_in"));
+            QCOMPARE(sj::text(r.data(), "check_in"), QStringLiteral("2026-12-15T%1:00+05:30").arg(time));
+            QCOMPARE(sj::flag(r.data(), "is_late"), time > QLatin1String("10:00"));
+        } else {
+            QCOMPARE(r.code(), code);
+            QCOMPARE(r.message(), message);
+            QVERIFY(call("GET", "/today", token).data()["attendance"].is_null());
+        }
+    }
+
+    void officeNetwork_data()
+    {
+        QTest::addColumn<bool>("locationCheck");
+        QTest::addColumn<QByteArray>("network"); // empty: no header
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("no header") << true << QByteArray() << false;
+        QTest::newRow("another network") << true << QByteArray("aa:bb:cc:dd:ee:ff") << false;
+        QTest::newRow("router among others, in capitals") << true << QByteArray("aa:bb:cc:dd:ee:ff,0C:80:63:1A:2B:3C") << true;
+        QTest::newRow("second router") << true << QByteArray("f4:ec:38:77:10:02") << true;
+        QTest::newRow("check off, no header") << false << QByteArray() << true;
+    }
+
+    void officeNetwork()
+    {
+        QFETCH(bool, locationCheck);
+        QFETCH(QByteArray, network);
+        QFETCH(bool, accepted);
+        m_service->state().company()["location_check"] = locationCheck;
+        const QString token = signIn(QStringLiteral("BW002"));
+        const Headers headers = network.isEmpty() ? Headers() : Headers{{"X-App-Network", network}};
+        const JsonValue location = call("GET", "/today", token, nullptr, headers).data()["location"];
+        QCOMPARE(sj::flag(location, "check"), locationCheck);
+        if (locationCheck)
+            QCOMPARE(sj::flag(location, "pc_at_office"), accepted);
+        const Reply r = call("POST", "/attendance/check-in", token, sj::object(), headers);
+        QCOMPARE(r.ok(), accepted);
+        if (!accepted) {
+            QCOMPARE(r.code(), QStringLiteral("not_at_office"));
+            QVERIFY(!r.message().isEmpty());
+        }
+    }
+
+    void breaksAndTracking()
+    {
+        const QString token = signIn(QStringLiteral("BW002"));
+        const auto tracking = [&] {
+            const Reply r = call("POST", "/activity", token, {{"device_id", "pc-0123456789abcdef"}, {"samples", sj::array()}});
+            return r.ok() && sj::flag(r.data(), "tracking");
+        };
+        QVERIFY(!tracking());
+        QVERIFY(checkIn(token).ok());
+        QVERIFY(tracking());
+
+        m_now = m_now.addSecs(2 * 3600); // 11:00
+        Reply r = call("POST", "/attendance/break/start", token, {{"reason", "  tea "}});
+        QVERIFY2(r.ok(), r.raw.constData());
+        QVERIFY(sj::flag(r.data(), "on_break"));
+        QCOMPARE(sj::text(r.data(), "on_break_since"), QStringLiteral("2026-12-15T11:00:00+05:30"));
+        QCOMPARE(sj::text(r.data()["breaks"][0], "reason"), QStringLiteral("  tea "));
+        QCOMPARE(call("POST", "/attendance/break/start", token, sj::object()).code(), QStringLiteral("already_on_break"));
+        QVERIFY(!tracking());
+
+        m_now = m_now.addSecs(30 * 60); // 11:30
+        QCOMPARE(sj::integer(call("GET", "/today", token).data()["attendance"], "worked_minutes"), 120);
+        r = call("POST", "/attendance/break/end", token, sj::object());
+        QCOMPARE(r.code(), QStringLiteral("not_at_office")); // resuming is checked like check-in
+        r = call("POST", "/attendance/break/end", token, sj::object(), {{"X-App-Network", kOffice}});
+        QVERIFY2(r.ok(), r.raw.constData());
+        QVERIFY(!sj::flag(r.data(), "on_break"));
+        QCOMPARE(sj::integer(r.data(), "break_minutes"), 30);
+        QVERIFY(tracking());
+
+        m_now = m_now.addSecs(30 * 60); // 12:00
+        const JsonValue day = call("GET", "/today", token).data()["attendance"];
+        QCOMPARE(sj::integer(day, "worked_minutes"), 150);
+        QCOMPARE(sj::integer(day, "break_minutes"), 30);
+        QCOMPARE(call("POST", "/attendance/break/end", token, sj::object(), {{"X-App-Network", kOffice}}).code(),
+                 QStringLiteral("not_on_break"));
+    }
+
+    void checkOut_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("outAt"); // checked in at 09:00
+        QTest::addColumn<QString>("body");  // JSON
+        QTest::addColumn<QString>("result"); // a status, or an error code
+        QTest::newRow("full day") << "BW002" << "2026-12-15" << "17:00" << R"({"static_posts":2,"summary":"Posts"})" << "present";
+        QTest::newRow("half day, with a reason") << "BW002" << "2026-12-15" << "14:00" << R"({"reason":" Doctor "})" << "half_day";
+        QTest::newRow("short day, with a reason") << "BW002" << "2026-12-15" << "11:00" << R"({"reason":"Unwell"})" << "short_day";
+        QTest::newRow("early, no reason") << "BW002" << "2026-12-15" << "14:00" << "{}" << "reason_required";
+        QTest::newRow("early, blank reason") << "BW002" << "2026-12-15" << "14:00" << R"({"reason":"   "})" << "reason_required";
+        QTest::newRow("report writer, blank report") << "BW004" << "2026-12-15" << "17:00" << R"({"summary":"  ","notes":""})" << "report_required";
+        QTest::newRow("report writer, report") << "BW004" << "2026-12-15" << "17:00" << R"({"summary":"Visited dealers","notes":""})" << "present";
+        QTest::newRow("Sunday, two hours") << "BW002" << "2026-12-20" << "11:00" << "{}" << "off_day";
+    }
+
+    void checkOut()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, date);
+        QFETCH(QString, outAt);
+        QFETCH(QString, body);
+        QFETCH(QString, result);
+        m_now = ist(date, QStringLiteral("09:00"));
+        const QString token = signIn(login);
+        QVERIFY(checkIn(token).ok());
+        m_now = ist(date, outAt);
+        const Reply r = call("POST", "/attendance/check-out", token, JsonValue::parse(body.toStdString()));
+        if (result.endsWith(QLatin1String("_required"))) {
+            QCOMPARE(r.status, 422);
+            QCOMPARE(r.code(), result);
+            QVERIFY(!r.message().isEmpty());
+            // A refused check-out leaves the day running.
+            QCOMPARE(sj::text(call("GET", "/today", token).data()["attendance"], "status"), QStringLiteral("checked_in"));
+            return;
+        }
+        QVERIFY2(r.ok(), r.raw.constData());
+        const JsonValue &day = r.data();
+        QCOMPARE(sj::text(day, "status"), result);
+        QCOMPARE(sj::text(day, "check_out"), QStringLiteral("%1T%2:00+05:30").arg(date, outAt));
+        QCOMPARE(sj::text(day, "checkout_source"), QStringLiteral("employee"));
+        const int worked = static_cast<int>(QTime(9, 0).secsTo(QTime::fromString(outAt, QStringLiteral("HH:mm"))) / 60);
+        QCOMPARE(sj::integer(day, "worked_minutes"), worked);
+        QCOMPARE(sj::integer(day, "overtime_minutes"), result == QLatin1String("off_day") ? worked : std::max(0, worked - 480));
+        if (body.contains(QLatin1String("Doctor")))
+            QCOMPARE(sj::text(day, "reason"), QStringLiteral("Doctor"));
+        QCOMPARE(call("POST", "/attendance/check-out", token, sj::object()).code(), QStringLiteral("not_checked_in"));
+    }
+
+    void dayLeftRunningClosesItself()
+    {
+        const QString token = signIn(QStringLiteral("BW003"));
+        QVERIFY(checkIn(token).ok());
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("21:30"));
+        const JsonValue day = call("GET", "/today", token).data()["attendance"];
+        QCOMPARE(sj::text(day, "checkout_source"), QStringLiteral("auto"));
+        QCOMPARE(sj::text(day, "check_out"), QStringLiteral("2026-12-15T20:00:00+05:30"));
+        QCOMPARE(sj::text(day, "status"), QStringLiteral("present"));
+        QCOMPARE(sj::integer(day, "worked_minutes"), 11 * 60);
+    }
+
+    void notComingInAndExtraTime()
+    {
+        const QString token = signIn(QStringLiteral("BW002"));
+        Reply r = call("POST", "/attendance/absence", token, {{"reason", "   "}});
+        QCOMPARE(r.code(), QStringLiteral("reason_required"));
+        r = call("POST", "/attendance/absence", token, {{"reason", "  Fever  "}});
+        QVERIFY2(r.ok(), r.raw.constData());
+        QCOMPARE(sj::text(r.data(), "date"), QStringLiteral("2026-12-15")); // the whole today map
+        QCOMPARE(sj::text(r.data()["attendance"], "status"), QStringLiteral("absent"));
+        QCOMPARE(sj::text(r.data()["attendance"], "reason"), QStringLiteral("Fever"));
+
+        // Work from home before any check-in; check-in waits until it stops.
+        r = call("POST", "/extra/start", token, sj::object());
+        QVERIFY2(r.ok(), r.raw.constData());
+        QCOMPARE(sj::text(r.data()["open"], "kind"), QStringLiteral("wfh"));
+        QVERIFY(!sj::flag(r.data(), "can_start"));
+        QCOMPARE(checkIn(token).code(), QStringLiteral("extra_running"));
+        m_now = m_now.addSecs(45 * 60);
+        r = call("POST", "/extra/stop", token, {{"reels", 2}, {"promo_reels", 1}, {"promo_other", 2}, {"summary", "Cut"}, {"notes", ""}});
+        QVERIFY2(r.ok(), r.raw.constData());
+        QVERIFY(r.data()["open"].is_null());
+        QCOMPARE(r.data()["sessions"].size(), size_t(1));
+        const JsonValue &done = r.data()["sessions"][0];
+        QCOMPARE(sj::integer(done, "minutes"), 45);
+        QCOMPARE(sj::integer(done["counts"], "promotions"), 3);
+        QCOMPARE(sj::integer(done, "total_content"), 5);
+        QCOMPARE(sj::integer(r.data(), "minutes"), 45);
+
+        // The absent employee comes in after all, then works after hours.
+        QVERIFY(checkIn(token).ok());
+        QCOMPARE(call("POST", "/extra/start", token, sj::object()).code(), QStringLiteral("checked_in"));
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("18:00"));
+        QVERIFY(call("POST", "/attendance/check-out", token, sj::object()).ok());
+        r = call("POST", "/extra/start", token, sj::object());
+        QCOMPARE(sj::text(r.data()["open"], "kind"), QStringLiteral("after_hours"));
+    }
+
+    void photos()
+    {
+        m_service->state().company()["max_files"] = 3;
+        const QString token = signIn(QStringLiteral("BW004"));
+        QCOMPARE(upload("/work/today/files", token, {kPng}).code(), QStringLiteral("not_checked_in"));
+        QVERIFY(checkIn(token).ok());
+
+        Reply r = upload("/work/today/files", token, {kPng, kJpeg});
+        QVERIFY2(r.ok(), r.raw.constData());
+        const JsonValue files = r.data()["files"];
+        QCOMPARE(files.size(), size_t(2));
+        const QString pngUrl = sj::text(files[0], "url");
+        QVERIFY2(pngUrl.startsWith(QStringLiteral("http://127.0.0.1:%1/uploads/").arg(m_service->port())), qPrintable(pngUrl));
+        QVERIFY(pngUrl.endsWith(QLatin1String(".png"))); // named by what it is, not by the file name sent
+        const Reply image = finish(m_net.get(QNetworkRequest(QUrl(pngUrl))));
+        QCOMPARE(image.status, 200);
+        QCOMPARE(image.raw, kPng);
+        QCOMPARE(image.contentType, QByteArray("image/png"));
+
+        QCOMPARE(upload("/work/today/files", token, {"not a picture"}).code(), QStringLiteral("not_an_image"));
+        r = upload("/work/today/files", token, {kPng, kPng});
+        QCOMPARE(r.code(), QStringLiteral("too_many_files"));
+        QCOMPARE(r.message(), QStringLiteral("You can attach up to 3 photos a day."));
+        QCOMPARE(call("GET", "/today", token).data()["attendance"]["files"].size(), size_t(2));
+
+        const QString id = QString::number(sj::integer(files[0], "id"));
+        r = call("DELETE", "/work/files/" + id, token);
+        QVERIFY2(r.ok(), r.raw.constData());
+        QCOMPARE(r.data()["files"].size(), size_t(1));
+        QCOMPARE(finish(m_net.get(QNetworkRequest(QUrl(pngUrl)))).status, 404);
+        QCOMPARE(call("DELETE", "/work/files/" + id, token).code(), QStringLiteral("not_found"));
+
+        // A photo of the report is enough to check out.
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("17:00"));
+        r = call("POST", "/attendance/check-out", token, {{"summary", ""}, {"notes", ""}});
+        QVERIFY2(r.ok(), r.raw.constData());
+    }
+
+    void everyWriteAnswersAnObject()
+    {
+        const QString vikram = signIn(QStringLiteral("BW002"));
+        const QString meera = signIn(QStringLiteral("BW003"));
+        const QString sana = signIn(QStringLiteral("BW005"), QStringLiteral("temp1234"));
+        const QString notification = QString::number(
+            sj::integer(call("GET", "/notifications", vikram).data()["items"][0], "id"));
+        struct Step {
+            const char *method;
+            QString path;
+            QString token;
+            JsonValue body;
+        };
+        const QList<Step> steps = {
+            {"PUT", "/me", vikram, {{"push_enabled", false}}},
+            {"POST", "/me/fcm-token", vikram, {{"token", "push-token"}, {"platform", "android"}}},
+            {"POST", "/attendance/check-in", vikram, sj::object()},
+            {"PUT", "/work/today", vikram, {{"static_posts", 1}, {"summary", " a "}, {"notes", ""}}},
+            {"POST", "/attendance/break/start", vikram, {{"reason", ""}}},
+            {"POST", "/attendance/break/end", vikram, sj::object()},
+            {"POST", "/activity", vikram, {{"device_id", "pc-1"}, {"samples", {{{"minute", "2026-12-15 09:00"}, {"tracked", 60}, {"input", 3}, {"keyboard", 1}, {"mouse", 2}}}}}},
+            {"POST", "/attendance/check-out", vikram, {{"reason", "Leaving early"}}},
+            {"POST", "/extra/start", vikram, sj::object()},
+            {"PUT", "/extra/work", vikram, {{"reels", 1}, {"summary", ""}, {"notes", ""}}},
+            {"POST", "/extra/stop", vikram, {{"reels", 1}, {"summary", ""}, {"notes", ""}}},
+            {"POST", "/attendance/absence", meera, {{"reason", "Fever"}}},
+            {"POST", "/leaves", meera, {{"from_date", "2026-12-28"}, {"to_date", "2026-12-29"}, {"leave_type", "sick"}, {"reason", "Surgery"}}},
+            {"POST", "/corrections", meera, {{"work_date", "2026-12-14"}, {"check_in", nullptr}, {"check_out", "17:20"}, {"reason", "Forgot"}}},
+            {"POST", "/notifications/" + notification + "/read", vikram, sj::object()},
+            {"POST", "/notifications/read-all", vikram, sj::object()},
+            {"POST", "/auth/change-password", sana, {{"current_password", "temp1234"}, {"new_password", "my-own-pass"}}},
+            {"POST", "/auth/logout", sana, {{"fcm_token", nullptr}}},
+        };
+        for (const Step &step : steps) {
+            const Reply r = call(step.method, step.path, step.token, step.body, {{"X-App-Network", kOffice}});
+            const QByteArray what = QByteArray(step.method) + ' ' + step.path.toUtf8() + ": " + r.raw;
+            QVERIFY2(r.ok(), what.constData());
+            QVERIFY2(r.data().is_object(), what.constData());
+        }
+        // The leave just asked for can be cancelled once.
+        const QString leave = QString::number(sj::integer(call("GET", "/leaves", meera).data()[0], "id"));
+        const Reply cancel = call("DELETE", "/leaves/" + leave, meera);
+        QVERIFY(cancel.ok() && cancel.data().is_object());
+        QCOMPARE(call("DELETE", "/leaves/" + leave, meera).code(), QStringLiteral("not_pending"));
+        // The new password replaced the temporary one.
+        QVERIFY(signIn(QStringLiteral("BW005"), QStringLiteral("temp1234")).isEmpty());
+        QVERIFY(!signIn(QStringLiteral("BW005"), QStringLiteral("my-own-pass")).isEmpty());
+    }
+
+    void notificationsPageAndCount()
+    {
+        const QString token = signIn(QStringLiteral("BW002"));
+        const JsonValue all = call("GET", "/notifications", token).data();
+        const int unread = static_cast<int>(sj::integer(all, "unread"));
+        QCOMPARE(sj::integer(call("GET", "/notifications/unread-count", token).data(), "unread"), unread);
+        QVERIFY(all["items"].size() >= 3);
+        // Pages follow one another through `before`.
+        const JsonValue first = call("GET", "/notifications?limit=1", token).data()["items"];
+        QCOMPARE(first.size(), size_t(1));
+        const QString before = QString::number(sj::integer(first[0], "id"));
+        const JsonValue second = call("GET", "/notifications?limit=1&before=" + before, token).data()["items"];
+        QCOMPARE(second[0]["id"], all["items"][1]["id"]);
+        // Reading an unread one lowers the count it answers.
+        for (const JsonValue &item : all["items"]) {
+            if (sj::flag(item, "read"))
+                continue;
+            const Reply r = call("POST", "/notifications/" + QString::number(sj::integer(item, "id")) + "/read", token, sj::object());
+            QCOMPARE(sj::integer(r.data(), "unread"), unread - 1);
+            break;
+        }
+        // Someone else's notification is not found.
+        const QString admin = signIn(QStringLiteral("BW001"));
+        QCOMPARE(call("POST", "/notifications/" + before + "/read", admin, sj::object()).code(), QStringLiteral("not_found"));
+    }
+
+    void stateSurvivesRestart()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("state.json"));
+        start(file);
+        const QString token = signIn(QStringLiteral("BW004"));
+        QVERIFY(checkIn(token).ok());
+        QVERIFY(call("PUT", "/work/today", token, {{"summary", "Visited dealers"}, {"notes", ""}}).ok());
+        QVERIFY(upload("/work/today/files", token, {kJpeg}).ok());
+
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        QVERIFY(JsonValue::parse(text.constBegin(), text.constEnd(), nullptr, false).is_object());
+        QVERIFY(!text.contains(token.toLatin1()));     // only a hash of the token
+        QVERIFY(!text.contains(QByteArray("demo1234"))); // only hashes of passwords
+        // Written whole through a temporary that is renamed: nothing else is left beside it.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("state.json")});
+
+        m_now = m_now.addSecs(600);
+        start(file); // a restart on another port
+        const JsonValue day = call("GET", "/today", token).data()["attendance"];
+        QCOMPARE(sj::text(day, "status"), QStringLiteral("checked_in"));
+        QCOMPARE(sj::text(day, "summary"), QStringLiteral("Visited dealers"));
+        QCOMPARE(day["files"].size(), size_t(1));
+        const Reply photo = finish(m_net.get(QNetworkRequest(QUrl(sj::text(day["files"][0], "url")))));
+        QCOMPARE(photo.raw, kJpeg);
+    }
+
+    void unreadableDataFileIsLeftAlone()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("state.json"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"company\": [");
+        f.close();
+        StandinConfig config;
+        config.dataFile = file;
+        StandinService service(config);
+        QString error;
+        QVERIFY(!service.loadOrCreate(&error));
+        QVERIFY(error.contains(file));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("{\"company\": ["));
+    }
+
+    void historyAndMonth()
+    {
+        const QString token = signIn(QStringLiteral("BW002"));
+        const JsonValue weeks = call("GET", "/work/history?group=week&from=2026-11-01&to=2026-12-15", token).data();
+        QVERIFY(!weeks["buckets"].empty());
+        QString previous = QStringLiteral("9999");
+        for (const JsonValue &b : weeks["buckets"]) { // Monday keys, newest first
+            const QDate key = QDate::fromString(sj::text(b, "key"), Qt::ISODate);
+            QCOMPARE(key.dayOfWeek(), 1);
+            QVERIFY(sj::text(b, "key") < previous);
+            previous = sj::text(b, "key");
+        }
+        previous = QStringLiteral("9999");
+        for (const JsonValue &d : weeks["days"]) {
+            QVERIFY(sj::text(d, "work_date") < previous);
+            previous = sj::text(d, "work_date");
+        }
+        QCOMPARE(call("GET", "/work/history?group=day&from=2026-12-15&to=2026-12-01", token).status, 422);
+
+        const JsonValue month = call("GET", "/work/month?month=2026-12", token).data();
+        QCOMPARE(month["days"].size(), size_t(31));
+        QCOMPARE(sj::text(month["days"][0], "date"), QStringLiteral("2026-12-01"));
+        QCOMPARE(sj::text(month["days"][5], "day_type"), QStringLiteral("weekly_off")); // 6 December, a Sunday
+        QCOMPARE(call("GET", "/work/month?month=2026-13", token).status, 422);
+    }
+
+    void programPrintsItsAddress()
+    {
+        const QString program = qEnvironmentVariable("QV_STANDIN_BIN");
+        if (program.isEmpty())
+            QSKIP("QV_STANDIN_BIN is not set");
+        QProcess process;
+        process.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"),
+                                QStringLiteral("--now"), QStringLiteral("2026-12-15T07:30:00+05:30")});
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 20000);
+        const QString line = QString::fromUtf8(process.readLine()).trimmed();
+        const auto m = QRegularExpression(QStringLiteral("^listening on (http://127\\.0\\.0\\.1:\\d+/app/api)$")).match(line);
+        QVERIFY2(m.hasMatch(), qPrintable(line));
+        const QString base = m.captured(1);
+        const Reply login = call("POST", base + "/auth/login", {}, {{"email", "BW002"}, {"password", "demo1234"}, {"device", "windows"}});
+        QVERIFY2(login.ok(), login.raw.constData());
+        const Reply r = call("POST", base + "/attendance/check-in", sj::text(login.data(), "token"), sj::object(),
+                             {{"X-App-Network", kOffice}});
+        QCOMPARE(r.code(), QStringLiteral("window_closed")); // the clock runs from --now
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
+QTEST_MAIN(StandinTest)
+#include "test_standin.moc"

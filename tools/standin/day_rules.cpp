@@ -1,0 +1,396 @@
+#include "day_rules.h"
+
+#include "ist_time.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace DayRules {
+
+namespace {
+
+const char *const kContentKeys[] = {"static_posts", "carousel_posts", "reels", "promotions", "case_studies"};
+const char *const kPromoKeys[] = {"promo_static_posts", "promo_reels", "promo_carousel_posts"};
+
+QTime settingTime(const JsonValue &company, const char *key, const QTime &fallback)
+{
+    const auto t = Ist::parseHm(sj::text(company, key));
+    return t ? *t : fallback;
+}
+
+QString normalMac(QString mac)
+{
+    return mac.trimmed().toLower().replace(QLatin1Char('-'), QLatin1Char(':'));
+}
+
+qint64 secondsBetween(const QDateTime &from, const QDateTime &to)
+{
+    return from.isValid() && to.isValid() ? from.secsTo(to) : 0;
+}
+
+} // namespace
+
+QDateTime windowOpens(const JsonValue &company, const QDate &date)
+{
+    return Ist::at(date, settingTime(company, "checkin_opens", QTime(8, 0)));
+}
+
+QDateTime windowCloses(const JsonValue &company, const QDate &date)
+{
+    return Ist::at(date, settingTime(company, "checkin_closes", QTime(20, 0)));
+}
+
+bool windowOpen(const JsonValue &company, const QDateTime &now)
+{
+    const QDate today = Ist::dateOf(now);
+    return windowOpens(company, today) <= now && now < windowCloses(company, today);
+}
+
+QTime lateLimit(const JsonValue &company)
+{
+    const auto t = Ist::parseHm(sj::text(company, "late_after"));
+    return t ? *t : QTime();
+}
+
+QString dayType(const StandinState &state, const QDate &date)
+{
+    const std::string wanted = sj::str(Ist::dateText(date));
+    bool workingDay = false;
+    for (const JsonValue &item : state.list("calendar")) {
+        if (item.value("date", std::string()) != wanted)
+            continue;
+        const QString kind = sj::text(item, "kind");
+        if (kind == QLatin1String("holiday"))
+            return QStringLiteral("holiday");
+        if (kind == QLatin1String("working_day"))
+            workingDay = true;
+    }
+    if (workingDay)
+        return QStringLiteral("workday");
+    const JsonValue *offDays = sj::find(state.company(), "weekly_off");
+    if (offDays && offDays->is_array()) {
+        for (const JsonValue &d : *offDays)
+            if (d.is_number_integer() && d.get<int>() == date.dayOfWeek())
+                return QStringLiteral("weekly_off");
+    }
+    return QStringLiteral("workday");
+}
+
+JsonValue calendarItems(const StandinState &state, const QDate &date)
+{
+    JsonValue out = sj::array();
+    const std::string wanted = sj::str(Ist::dateText(date));
+    for (const JsonValue &item : state.list("calendar")) {
+        if (item.value("date", std::string()) != wanted)
+            continue;
+        JsonValue shown = {{"id", item.value("id", 0)}, {"kind", item.value("kind", std::string())},
+                           {"title", item.value("title", std::string())}};
+        if (sj::has(item, "description"))
+            shown["description"] = item["description"];
+        out.push_back(std::move(shown));
+    }
+    return out;
+}
+
+bool namesOfficeRouter(const StandinState &state, const QByteArray &networkHeader)
+{
+    QStringList seen;
+    for (const QString &mac : QString::fromLatin1(networkHeader).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString m = normalMac(mac);
+        if (!m.isEmpty())
+            seen.append(m);
+    }
+    if (seen.isEmpty())
+        return false;
+    for (const JsonValue &net : state.list("office_networks")) {
+        for (const QString &mac : sj::text(net, "macs").split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (seen.contains(normalMac(mac)))
+                return true;
+    }
+    return false;
+}
+
+qint64 breakSeconds(const JsonValue &day, const QDateTime &now)
+{
+    qint64 total = 0;
+    const JsonValue *breaks = sj::find(day, "breaks");
+    if (!breaks || !breaks->is_array())
+        return 0;
+    const QDateTime checkOut = Ist::parseIso(sj::text(day, "check_out"));
+    for (const JsonValue &b : *breaks) {
+        const QDateTime start = Ist::parseIso(sj::text(b, "started_at"));
+        QDateTime end = Ist::parseIso(sj::text(b, "ended_at"));
+        if (!end.isValid())
+            end = checkOut.isValid() ? checkOut : now;
+        total += std::max<qint64>(0, secondsBetween(start, end));
+    }
+    return total;
+}
+
+qint64 workedSeconds(const JsonValue &day, const QDateTime &now)
+{
+    const QDateTime in = Ist::parseIso(sj::text(day, "check_in"));
+    if (!in.isValid())
+        return 0;
+    QDateTime out = Ist::parseIso(sj::text(day, "check_out"));
+    if (!out.isValid())
+        out = now;
+    return std::max<qint64>(0, secondsBetween(in, out) - breakSeconds(day, now));
+}
+
+bool onBreak(const JsonValue &day)
+{
+    if (sj::text(day, "status") != QLatin1String("checked_in"))
+        return false;
+    const JsonValue *breaks = sj::find(day, "breaks");
+    return breaks && breaks->is_array() && !breaks->empty() && !sj::has(breaks->back(), "ended_at");
+}
+
+int overtimeMinutes(const JsonValue &company, const QString &dayType, int workedMinutes)
+{
+    if (dayType != QLatin1String("workday"))
+        return workedMinutes;
+    return std::max(0, workedMinutes - static_cast<int>(sj::integer(company, "standard_minutes")));
+}
+
+QString statusFor(const JsonValue &company, const QString &dayType, int workedMinutes)
+{
+    if (dayType != QLatin1String("workday"))
+        return QStringLiteral("off_day");
+    if (workedMinutes >= sj::integer(company, "full_day_minutes"))
+        return QStringLiteral("present");
+    if (workedMinutes >= sj::integer(company, "half_day_minutes"))
+        return QStringLiteral("half_day");
+    return QStringLiteral("short_day");
+}
+
+QString statusLabel(const QString &status)
+{
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("checked_in"), QStringLiteral("Working")},
+        {QStringLiteral("present"), QStringLiteral("Present")},
+        {QStringLiteral("half_day"), QStringLiteral("Half day")},
+        {QStringLiteral("short_day"), QStringLiteral("Short day")},
+        {QStringLiteral("off_day"), QStringLiteral("Day off worked")},
+        {QStringLiteral("absent"), QStringLiteral("Absent")},
+        {QStringLiteral("leave"), QStringLiteral("On leave")},
+    };
+    return labels.value(status, status);
+}
+
+JsonValue normalCounts(const JsonValue &counts)
+{
+    JsonValue out = sj::object();
+    for (const char *key : kContentKeys)
+        out[key] = std::max<long long>(0, sj::integer(counts, key));
+    long long typed = 0;
+    for (const char *key : kPromoKeys) {
+        out[key] = std::max<long long>(0, sj::integer(counts, key));
+        typed += out[key].get<long long>();
+    }
+    if (out["promotions"].get<long long>() < typed)
+        out["promotions"] = typed;
+    return out;
+}
+
+int totalContent(const JsonValue &counts)
+{
+    long long sum = 0;
+    for (const char *key : kContentKeys)
+        sum += std::max<long long>(0, sj::integer(counts, key));
+    return static_cast<int>(sum);
+}
+
+void closeDay(StandinState &state, JsonValue &day, const QDateTime &at, const QString &source)
+{
+    JsonValue &breaks = day["breaks"];
+    if (breaks.is_array() && !breaks.empty() && !sj::has(breaks.back(), "ended_at"))
+        breaks.back()["ended_at"] = sj::str(Ist::iso(at));
+    day["check_out"] = sj::str(Ist::iso(at));
+    day["checkout_source"] = sj::str(source);
+    const QDate date = Ist::parseDate(sj::text(day, "work_date"));
+    const int worked = static_cast<int>(workedSeconds(day, at) / 60);
+    day["status"] = sj::str(statusFor(state.company(), dayType(state, date), worked));
+}
+
+qint64 extraSeconds(const JsonValue &session, const QDateTime &now)
+{
+    const QDateTime start = Ist::parseIso(sj::text(session, "started_at"));
+    QDateTime end = Ist::parseIso(sj::text(session, "ended_at"));
+    if (!end.isValid())
+        end = now;
+    return std::max<qint64>(0, secondsBetween(start, end));
+}
+
+bool settle(StandinState &state, const QDateTime &now)
+{
+    bool changed = false;
+    for (JsonValue &day : state.list("days")) {
+        if (sj::text(day, "status") != QLatin1String("checked_in"))
+            continue;
+        const QDate date = Ist::parseDate(sj::text(day, "work_date"));
+        const QDateTime closes = windowCloses(state.company(), date);
+        if (date.isValid() && now >= closes) {
+            closeDay(state, day, closes, QStringLiteral("auto"));
+            changed = true;
+        }
+    }
+    for (JsonValue &session : state.list("extra")) {
+        if (sj::has(session, "ended_at"))
+            continue;
+        const QDate date = Ist::parseDate(sj::text(session, "work_date"));
+        const QDateTime midnight = Ist::at(date.addDays(1), QTime(0, 0));
+        if (date.isValid() && now >= midnight) {
+            session["ended_at"] = sj::str(Ist::iso(midnight));
+            session["end_source"] = "auto";
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+JsonValue files(const View &view, const JsonValue &fileIds)
+{
+    JsonValue out = sj::array();
+    if (!fileIds.is_array())
+        return out;
+    for (const JsonValue &id : fileIds) {
+        if (!id.is_number_integer())
+            continue;
+        for (const JsonValue &f : view.state.list("files")) {
+            if (f.value("id", 0) == id.get<int>()) {
+                out.push_back({{"id", id}, {"url", sj::str(view.uploadsBase + sj::text(f, "stored"))}});
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+namespace {
+
+QString employeeName(const View &view, const JsonValue &rec)
+{
+    const JsonValue *owner = view.state.user(static_cast<int>(sj::integer(rec, "user_id")));
+    return owner ? sj::text(*owner, "name") : QString();
+}
+
+JsonValue extraTime(const View &view, int userId, const QDate &date)
+{
+    const auto sessions = view.state.extrasOn(userId, date);
+    if (sessions.isEmpty())
+        return nullptr;
+    qint64 seconds = 0;
+    int content = 0;
+    for (const JsonValue *s : sessions) {
+        seconds += extraSeconds(*s, view.now);
+        content += totalContent(s->value("counts", sj::object()));
+    }
+    return {{"minutes", seconds / 60}, {"total_content", content}};
+}
+
+} // namespace
+
+JsonValue dayRecord(const View &view, const JsonValue &day)
+{
+    JsonValue out = day;
+    const QString status = sj::text(day, "status");
+    const QDate date = Ist::parseDate(sj::text(day, "work_date"));
+    const int userId = static_cast<int>(sj::integer(day, "user_id"));
+    const int worked = static_cast<int>(workedSeconds(day, view.now) / 60);
+    const bool worksToday = sj::has(day, "check_in");
+    out["status_label"] = sj::str(statusLabel(status));
+    out["worked_minutes"] = worked;
+    out["break_minutes"] = breakSeconds(day, view.now) / 60;
+    out["overtime_minutes"] = worksToday ? overtimeMinutes(view.state.company(), dayType(view.state, date), worked) : 0;
+    const bool paused = onBreak(day);
+    out["on_break"] = paused;
+    out["on_break_since"] = paused ? JsonValue(day["breaks"].back().value("started_at", std::string())) : JsonValue();
+    out["on_break_source"] = paused ? JsonValue(day["breaks"].back().value("source", std::string("employee"))) : JsonValue();
+    out["counts"] = normalCounts(day.value("counts", sj::object()));
+    out["total_content"] = totalContent(out["counts"]);
+    out["files"] = files(view, day.value("files", sj::array()));
+    out["extra_time"] = extraTime(view, userId, date);
+    out["employee_name"] = sj::str(employeeName(view, day));
+    return out;
+}
+
+JsonValue leaveRecord(const View &view, int userId, const QDate &date, const JsonValue &leave)
+{
+    const JsonValue *owner = view.state.user(userId);
+    return {{"id", 0},
+            {"user_id", userId},
+            {"employee_name", sj::str(owner ? sj::text(*owner, "name") : QString())},
+            {"work_date", sj::str(Ist::dateText(date))},
+            {"work_mode", owner ? owner->value("work_mode", std::string("content")) : "content"},
+            {"status", "leave"},
+            {"status_label", "On leave"},
+            {"check_in", nullptr},
+            {"check_out", nullptr},
+            {"on_break", false},
+            {"breaks", sj::array()},
+            {"worked_minutes", 0},
+            {"break_minutes", 0},
+            {"overtime_minutes", 0},
+            {"extra_minutes", 0},
+            {"is_late", false},
+            {"late_minutes", 0},
+            {"reason", leave.value("reason", std::string())},
+            {"summary", ""},
+            {"notes", nullptr},
+            {"counts", normalCounts(sj::object())},
+            {"total_content", 0},
+            {"files", sj::array()},
+            {"extra_time", extraTime(view, userId, date)}};
+}
+
+JsonValue recordOn(const View &view, int userId, const QDate &date)
+{
+    if (const JsonValue *day = view.state.day(userId, date))
+        return dayRecord(view, *day);
+    if (const JsonValue *leave = view.state.leaveOn(userId, date))
+        return leaveRecord(view, userId, date, *leave);
+    return nullptr;
+}
+
+JsonValue extraSession(const View &view, const JsonValue &session)
+{
+    JsonValue out = session;
+    const bool running = !sj::has(session, "ended_at");
+    const bool afterHours = sj::text(session, "kind") == QLatin1String("after_hours");
+    out["kind_label"] = afterHours ? "Extra time" : "Work from home";
+    out["running"] = running;
+    out["minutes"] = extraSeconds(session, view.now) / 60;
+    out["counts"] = normalCounts(session.value("counts", sj::object()));
+    out["total_content"] = totalContent(out["counts"]);
+    out["files"] = files(view, session.value("files", sj::array()));
+    out["employee_name"] = sj::str(employeeName(view, session));
+    return out;
+}
+
+JsonValue extraBlock(const View &view, int userId, const QDate &date)
+{
+    JsonValue open = nullptr;
+    JsonValue sessions = sj::array();
+    qint64 seconds = 0;
+    for (const JsonValue *s : view.state.extrasOn(userId, date)) {
+        seconds += extraSeconds(*s, view.now);
+        if (sj::has(*s, "ended_at"))
+            sessions.push_back(extraSession(view, *s));
+    }
+    // A session that began yesterday evening may still be running.
+    if (const JsonValue *running = view.state.openExtra(userId))
+        open = extraSession(view, *running);
+    const JsonValue *day = view.state.day(userId, date);
+    const bool officeRunning = day && sj::text(*day, "status") == QLatin1String("checked_in");
+    int minutes = static_cast<int>(seconds / 60);
+    if (day && sj::has(*day, "check_in") && !officeRunning) {
+        const int worked = static_cast<int>(workedSeconds(*day, view.now) / 60);
+        minutes += overtimeMinutes(view.state.company(), dayType(view.state, date), worked);
+    }
+    const JsonValue *owner = view.state.user(userId);
+    const bool canStart = owner && !StandinState::isAdmin(*owner) && !officeRunning && open.is_null();
+    return {{"open", open}, {"sessions", sessions}, {"can_start", canStart}, {"minutes", minutes}};
+}
+
+} // namespace DayRules

@@ -1,0 +1,62 @@
+#pragma once
+// The attendance rules of the stand-in and the records it answers with: the check-in
+// window, day types, time accounting, the day's result, automatic closing, and the
+// DayRecord / ExtraSession views built from stored days and sessions.
+#include "standin_state.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+
+namespace DayRules {
+
+// Company calendar and window, all in India time.
+QDateTime windowOpens(const JsonValue &company, const QDate &date);
+QDateTime windowCloses(const JsonValue &company, const QDate &date);
+bool windowOpen(const JsonValue &company, const QDateTime &now);
+// The on-time limit as a wall-clock time; invalid when lateness is not tracked.
+QTime lateLimit(const JsonValue &company);
+// "workday", "weekly_off" or "holiday".
+QString dayType(const StandinState &state, const QDate &date);
+JsonValue calendarItems(const StandinState &state, const QDate &date);
+
+// Whether an X-App-Network value names one of the office routers.
+bool namesOfficeRouter(const StandinState &state, const QByteArray &networkHeader);
+
+// Time accounting of one stored day; running parts count up to `now`.
+qint64 breakSeconds(const JsonValue &day, const QDateTime &now);
+qint64 workedSeconds(const JsonValue &day, const QDateTime &now);
+bool onBreak(const JsonValue &day);
+int overtimeMinutes(const JsonValue &company, const QString &dayType, int workedMinutes);
+// The result of a finished day: present, half_day, short_day, or off_day on a day off.
+QString statusFor(const JsonValue &company, const QString &dayType, int workedMinutes);
+QString statusLabel(const QString &status);
+
+// Counts as stored: the five content keys (promotions being the sum of the promotion split)
+// and the three typed promotion keys.
+JsonValue normalCounts(const JsonValue &counts);
+int totalContent(const JsonValue &counts);
+
+// Ends a running day at `at` (closing an open break) and fixes its result.
+void closeDay(StandinState &state, JsonValue &day, const QDateTime &at, const QString &source);
+qint64 extraSeconds(const JsonValue &session, const QDateTime &now);
+// Closes days left running past the window's end and sessions left running past midnight.
+bool settle(StandinState &state, const QDateTime &now);
+
+struct View {
+    const StandinState &state;
+    QDateTime now;
+    QString uploadsBase; // ends with "/"
+};
+
+JsonValue files(const View &view, const JsonValue &fileIds);
+JsonValue dayRecord(const View &view, const JsonValue &day);
+// An approved leave day without attendance of its own.
+JsonValue leaveRecord(const View &view, int userId, const QDate &date, const JsonValue &leave);
+// The day's record, a leave record, or null.
+JsonValue recordOn(const View &view, int userId, const QDate &date);
+JsonValue extraSession(const View &view, const JsonValue &session);
+// The extra-time block of the today map.
+JsonValue extraBlock(const View &view, int userId, const QDate &date);
+
+} // namespace DayRules

@@ -1,0 +1,411 @@
+#include "demo_data.h"
+
+#include "day_rules.h"
+#include "ist_time.h"
+#include "standin_state.h"
+
+#include <QtEndian>
+
+namespace Demo {
+
+namespace {
+
+constexpr const char *kDomain = "@brindlewick.example";
+
+struct Person {
+    int id;
+    const char *name;
+    const char *mail;
+    const char *code;
+    const char *role;
+    const char *mode;
+    const char *designation;
+    const char *department;
+    bool temporary;
+};
+
+const Person kPeople[] = {
+    {1, "Asha Rao", "asha.rao", "BW001", "admin", "content", "Office Manager", "Operations", false},
+    {2, "Vikram Nair", "vikram.nair", "BW002", "employee", "content", "Content Designer", "Marketing", false},
+    {3, "Meera Pillai", "meera.pillai", "BW003", "employee", "content", "Video Editor", "Marketing", false},
+    {4, "Rahul Menon", "rahul.menon", "BW004", "employee", "report", "Field Executive", "Operations", false},
+    {5, "Sana Iqbal", "sana.iqbal", "BW005", "employee", "content", "Copywriter", "Design", true},
+};
+
+const char *const kSummaries[] = {
+    "Designed the posts for the winter campaign and fixed the captions.",
+    "Edited two reels for the product launch; sent the drafts for review.",
+    "Client call in the morning, then the carousel for the new menu.",
+    "Wrote the case study for the bakery chain and scheduled next week's posts.",
+    "Shot and cut the behind-the-scenes reel; updated the content calendar.",
+};
+
+const char *const kReports[] = {
+    "Visited three shops in the east market. Two reorders taken, one complaint about late delivery passed on.",
+    "Morning at the warehouse counting stock. Afternoon: new dealer meeting, samples left with them.",
+    "Collected payments from four dealers. Planned tomorrow's route with the driver.",
+};
+
+// A stable spread of values per person and day, so the demo looks the same every run.
+int pick(int userId, const QDate &date, int salt, int range)
+{
+    quint32 h = static_cast<quint32>(date.toJulianDay()) * 2654435761u ^ static_cast<quint32>(userId * 40503 + salt * 977);
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<int>(h % static_cast<quint32>(range));
+}
+
+// A plain 24-bit bitmap of a lined page, standing for a photographed paper report.
+QByteArray pagePhoto(int variant)
+{
+    const int w = 120, h = 160;
+    const int rowBytes = (w * 3 + 3) & ~3;
+    QByteArray out(54 + rowBytes * h, '\0');
+    uchar *p = reinterpret_cast<uchar *>(out.data());
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(static_cast<quint32>(out.size()), p + 2);
+    qToLittleEndian<quint32>(54, p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(w, p + 18);
+    qToLittleEndian<qint32>(h, p + 22);
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(24, p + 28);
+    qToLittleEndian<quint32>(static_cast<quint32>(rowBytes * h), p + 34);
+    for (int y = 0; y < h; ++y) {
+        uchar *row = p + 54 + y * rowBytes;
+        const int top = h - 1 - y;
+        for (int x = 0; x < w; ++x) {
+            const bool rule = top > 14 && top % 12 == 0;
+            const bool ink = top > 14 && top % 12 == 6 && x > 10 && x < 100 - (top * (variant + 3)) % 40;
+            const uchar v = ink ? 60 : rule ? 190 : 245;
+            row[x * 3 + 0] = static_cast<uchar>(v - (rule ? 0 : 10)); // blue
+            row[x * 3 + 1] = v;
+            row[x * 3 + 2] = v;
+        }
+    }
+    return out;
+}
+
+JsonValue company()
+{
+    return {{"name", "Brindlewick Studio"},
+            {"checkin_opens", "08:00"},
+            {"checkin_closes", "20:00"},
+            {"late_after", "10:00"},
+            {"standard_minutes", 480},
+            {"full_day_minutes", 480},
+            {"half_day_minutes", 240},
+            {"allow_offday_checkin", true},
+            {"require_early_reason", true},
+            {"location_check", true},
+            {"pc_checkin", true},
+            {"radius_m", 150},
+            {"office_lat", 12.9716},
+            {"office_lng", 77.5946},
+            {"accuracy_credit_m", 50},
+            {"max_files", 10},
+            {"weekly_off", {7}},
+            {"idle_minutes", 5},
+            {"idle_alert", true},
+            {"leaderboard_visible", true},
+            {"live_location", {{"enabled", false}, {"interval_minutes", 15}}},
+            {"score_weights", {{"work", 40}, {"hours", 20}, {"attendance", 20}, {"extra", 10}, {"punctuality", 10}}},
+            {"points", {{"static_posts", 1}, {"carousel_posts", 2}, {"reels", 3}, {"promotions", 1}, {"case_studies", 5}}}};
+}
+
+JsonValue counts(int userId, const QDate &d)
+{
+    const int promoReels = pick(userId, d, 11, 2);
+    const int promoStatic = pick(userId, d, 12, 2);
+    return {{"static_posts", 1 + pick(userId, d, 1, 4)},
+            {"carousel_posts", pick(userId, d, 2, 3)},
+            {"reels", pick(userId, d, 3, 3)},
+            {"promotions", promoReels + promoStatic + pick(userId, d, 13, 2)},
+            {"case_studies", pick(userId, d, 4, 6) == 0 ? 1 : 0},
+            {"promo_static_posts", promoStatic},
+            {"promo_reels", promoReels},
+            {"promo_carousel_posts", 0}};
+}
+
+void addCalendar(StandinState &s, const QDate &date, const char *kind, const char *title, const char *description)
+{
+    JsonValue item = {{"id", s.nextId("calendar")}, {"date", sj::str(Ist::dateText(date))}, {"kind", kind}, {"title", title}};
+    if (description)
+        item["description"] = description;
+    s.list("calendar").push_back(std::move(item));
+}
+
+// The nearest day at or before `date` that is not a Sunday.
+QDate weekday(QDate date)
+{
+    return date.dayOfWeek() == 7 ? date.addDays(-1) : date;
+}
+
+void addPastDays(StandinState &s, const Person &p, const QDate &today, QHash<QString, QByteArray> &uploads)
+{
+    for (int back = 28; back >= 1; --back) {
+        const QDate d = today.addDays(-back);
+        const QString type = DayRules::dayType(s, d);
+        if (s.leaveOn(p.id, d))
+            continue;
+        const bool offDayWork = type != QLatin1String("workday") && p.id == 2 && back >= 7 && back < 14;
+        if (type != QLatin1String("workday") && !offDayWork)
+            continue;
+        const int kind = pick(p.id, d, 0, 20);
+        JsonValue &day = s.ensureDay(p.id, d);
+        if (kind == 0 && !offDayWork) {
+            day["status"] = "absent";
+            day["reason"] = "Fever, will be back tomorrow";
+            continue;
+        }
+        QTime in(9, pick(p.id, d, 5, 25));
+        if (kind == 2)
+            in = QTime(10, 10 + pick(p.id, d, 6, 30));
+        QTime out(18, pick(p.id, d, 7, 50));
+        if (kind == 1)
+            out = QTime(14, 30);
+        if (offDayWork) {
+            in = QTime(11, 0);
+            out = QTime(15, 10);
+        }
+        day["check_in"] = sj::str(Ist::iso(Ist::at(d, in)));
+        day["status"] = "checked_in";
+        day["work_location"] = "office";
+        const bool late = type == QLatin1String("workday") && in > QTime(10, 0);
+        day["is_late"] = late;
+        day["late_minutes"] = late ? QTime(10, 0).secsTo(in) / 60 : 0;
+        day["late_after"] = "10:00 AM";
+        if (kind != 1 && !offDayWork) {
+            const QTime breakStart(13, 0 + pick(p.id, d, 8, 20));
+            day["breaks"].push_back({{"started_at", sj::str(Ist::iso(Ist::at(d, breakStart)))},
+                                     {"ended_at", sj::str(Ist::iso(Ist::at(d, breakStart.addSecs(60 * (30 + pick(p.id, d, 9, 16))))))},
+                                     {"reason", "Lunch"},
+                                     {"source", "employee"}});
+        }
+        if (std::string(p.mode) == "report") {
+            day["summary"] = kReports[pick(p.id, d, 10, 3)];
+            if (back == 2 || back == 5) {
+                const int fileId = s.nextId("file");
+                const QString stored = QStringLiteral("%1.bmp").arg(fileId);
+                uploads.insert(stored, pagePhoto(fileId));
+                s.list("files").push_back({{"id", fileId}, {"user_id", p.id}, {"session", "office"},
+                                           {"stored", sj::str(stored)}, {"content_type", "image/bmp"},
+                                           {"size", uploads.value(stored).size()}, {"name", "page1.jpg"},
+                                           {"created_at", sj::str(Ist::iso(Ist::at(d, QTime(17, 30))))}});
+                day["files"].push_back(fileId);
+            }
+            if (back == 3)
+                day["summary"] = ""; // a day without a report
+        } else {
+            day["counts"] = counts(p.id, d);
+            day["summary"] = kSummaries[pick(p.id, d, 10, 5)];
+        }
+        if (kind == 1)
+            day["reason"] = "Doctor's appointment in the afternoon";
+        if (kind == 3) { // forgot to check out: the day closed by itself at the window's end
+            DayRules::closeDay(s, day, DayRules::windowCloses(s.company(), d), QStringLiteral("auto"));
+        } else {
+            DayRules::closeDay(s, day, Ist::at(d, out), QStringLiteral("employee"));
+            day["check_out_location"] = "office";
+        }
+    }
+}
+
+void addExtra(StandinState &s, int userId, const QDate &d, const char *kind, QTime from, QTime to, const char *summary)
+{
+    JsonValue c = counts(userId, d);
+    c["case_studies"] = 0;
+    s.list("extra").push_back({{"id", s.nextId("extra")},
+                               {"user_id", userId},
+                               {"work_date", sj::str(Ist::dateText(d))},
+                               {"work_mode", "content"},
+                               {"kind", kind},
+                               {"started_at", sj::str(Ist::iso(Ist::at(d, from)))},
+                               {"ended_at", sj::str(Ist::iso(Ist::at(d, to)))},
+                               {"end_source", "employee"},
+                               {"counts", c},
+                               {"summary", summary},
+                               {"notes", nullptr},
+                               {"files", sj::array()},
+                               {"start_distance", nullptr},
+                               {"device", "windows"}});
+}
+
+JsonValue leave(StandinState &s, int userId, const QDate &from, const QDate &to, const char *type, const char *reason,
+                const char *status, const char *note, const QDateTime &created)
+{
+    return {{"id", s.nextId("leave")},
+            {"user_id", userId},
+            {"from_date", sj::str(Ist::dateText(from))},
+            {"to_date", sj::str(Ist::dateText(to))},
+            {"leave_type", type},
+            {"days", from.daysTo(to) + 1},
+            {"reason", reason},
+            {"status", status},
+            {"decision_note", note ? JsonValue(note) : JsonValue()},
+            {"created_at", sj::str(Ist::iso(created))}};
+}
+
+JsonValue target(StandinState &s, const char *kind, const char *title, const char *details, const QDate &start,
+                 const QDate &end, const char *period, const JsonValue &audience, const JsonValue &values)
+{
+    return {{"id", s.nextId("target")},
+            {"kind", kind},
+            {"title", title},
+            {"details", details},
+            {"platform", nullptr},
+            {"current_reach", nullptr},
+            {"target_reach", nullptr},
+            {"start_date", sj::str(Ist::dateText(start))},
+            {"end_date", sj::str(Ist::dateText(end))},
+            {"period", period},
+            {"audience", audience},
+            {"audience_values", values}};
+}
+
+} // namespace
+
+QList<Login> logins()
+{
+    QList<Login> out;
+    for (const Person &p : kPeople) {
+        QString what = QString::fromLatin1(p.role);
+        if (std::string(p.role) != "admin")
+            what += std::string(p.mode) == "report" ? QStringLiteral(", writes reports") : QStringLiteral(", counts content");
+        if (p.temporary)
+            what += QStringLiteral(", must change the password");
+        out.append({QString::fromLatin1(p.name), QString::fromLatin1(p.mail) + QLatin1String(kDomain),
+                    QString::fromLatin1(p.code), what,
+                    QString::fromLatin1(p.temporary ? kTemporaryPassword : kPassword)});
+    }
+    return out;
+}
+
+Data build(const QDateTime &nowUtc)
+{
+    StandinState s;
+    Data data;
+    const QDate today = Ist::dateOf(nowUtc);
+    const QDateTime earlier = nowUtc.addDays(-3);
+    s.company() = company();
+
+    int id = 0;
+    for (const char *name : {"Marketing", "Operations", "Design"})
+        s.list("departments").push_back({{"id", ++id}, {"name", name}});
+    id = 0;
+    for (const char *name : {"Office Manager", "Content Designer", "Video Editor", "Field Executive", "Copywriter"})
+        s.list("designations").push_back({{"id", ++id}, {"name", name}});
+    s.list("office_networks").push_back(
+        {{"id", 1}, {"name", "Head office"}, {"macs", "0c:80:63:1a:2b:3c,f4:ec:38:77:10:02"}});
+    s.list("platforms") = {"Instagram", "YouTube", "LinkedIn", "Facebook"};
+
+    for (const Person &p : kPeople) {
+        s.list("users").push_back({{"id", p.id},
+                                   {"name", p.name},
+                                   {"email", sj::str(QString::fromLatin1(p.mail) + QLatin1String(kDomain))},
+                                   {"employee_code", p.code},
+                                   {"phone", sj::str(QStringLiteral("+91 98450 %1").arg(10000 + p.id * 1111))},
+                                   {"role", p.role},
+                                   {"work_mode", p.mode},
+                                   {"must_change_password", p.temporary},
+                                   {"push_enabled", true},
+                                   {"designation", p.designation},
+                                   {"department", p.department},
+                                   {"joined_on", sj::str(Ist::dateText(today.addYears(-1).addDays(-p.id * 40)))},
+                                   {"is_active", true},
+                                   {"idle_minutes", 5},
+                                   {"password", StandinState::hashPassword(QString::fromLatin1(p.temporary ? kTemporaryPassword : kPassword))},
+                                   {"fcm_tokens", sj::array()}});
+    }
+    s.doc()["next_id"]["user"] = 6;
+
+    // The calendar: a holiday behind, an event today, a working Sunday and a holiday ahead.
+    addCalendar(s, weekday(today.addDays(-10)), "holiday", "Harvest festival", "Office closed.");
+    addCalendar(s, today, "event", "Town hall", "4:30 PM in the big room. Snacks after.");
+    QDate sunday = today.addDays(7 - today.dayOfWeek() + 14);
+    addCalendar(s, sunday, "working_day", "Working Sunday", "Stock-taking day; take a day off in lieu.");
+    addCalendar(s, weekday(today.addDays(20)), "holiday", "Founders' day", nullptr);
+
+    // Leaves before the days, so that an approved leave leaves its days empty.
+    s.list("leaves").push_back(leave(s, 3, weekday(today.addDays(-15)).addDays(-1), weekday(today.addDays(-15)), "sick",
+                                     "Down with the flu.", "approved", "Get well soon.", nowUtc.addDays(-17)));
+    s.list("leaves").push_back(leave(s, 2, weekday(today.addDays(-20)), weekday(today.addDays(-20)), "casual",
+                                     "Family function.", "rejected", "Campaign launch that day, sorry.", nowUtc.addDays(-24)));
+    s.list("leaves").push_back(leave(s, 2, weekday(today.addDays(16)), weekday(today.addDays(16)).addDays(1), "casual",
+                                     "Cousin's wedding.", "pending", nullptr, earlier));
+    s.list("leaves").push_back(leave(s, 4, weekday(today.addDays(9)), weekday(today.addDays(9)), "paid",
+                                     "Bank work.", "approved", nullptr, earlier));
+
+    for (const Person &p : kPeople)
+        if (std::string(p.role) != "admin" && !p.temporary)
+            addPastDays(s, p, today, data.uploads);
+
+    addExtra(s, 2, today.addDays(-3), "after_hours", QTime(19, 30), QTime(21, 0), "Finished the festive carousel.");
+    QDate lastSunday = today.addDays(-today.dayOfWeek());
+    if (lastSunday == today)
+        lastSunday = today.addDays(-7);
+    addExtra(s, 3, lastSunday, "wfh", QTime(10, 0), QTime(12, 45), "Colour-graded the launch reel from home.");
+
+    const QDate corrected = weekday(today.addDays(-6));
+    const JsonValue *correctedDay = s.day(2, corrected);
+    s.list("corrections").push_back({{"id", s.nextId("correction")}, {"user_id", 2},
+                                     {"work_date", sj::str(Ist::dateText(corrected))},
+                                     {"check_in", nullptr}, {"check_out", "18:45"},
+                                     {"reason", "Forgot to check out"}, {"status", "approved"},
+                                     {"decision_note", "Fixed."},
+                                     {"current_status", correctedDay ? (*correctedDay)["status"] : JsonValue()},
+                                     {"created_at", sj::str(Ist::iso(nowUtc.addDays(-5)))}});
+    s.list("corrections").push_back({{"id", s.nextId("correction")}, {"user_id", 3},
+                                     {"work_date", sj::str(Ist::dateText(weekday(today.addDays(-2))))},
+                                     {"check_in", "09:10"}, {"check_out", nullptr},
+                                     {"reason", "The app did not open in the morning."}, {"status", "pending"},
+                                     {"decision_note", nullptr}, {"current_status", "present"},
+                                     {"created_at", sj::str(Ist::iso(earlier))}});
+
+    const QDate monthStart(today.year(), today.month(), 1);
+    s.list("targets").push_back(target(s, "work", "40 posts this month", "Static and carousel posts for the winter campaign.",
+                                       monthStart, monthStart.addMonths(1).addDays(-1), "month", "all", sj::array()));
+    s.list("targets").push_back(target(s, "work", "Two reels a week", "Short product reels, 30 seconds or less.",
+                                       today.addDays(1 - today.dayOfWeek()), today.addDays(7 - today.dayOfWeek()), "week",
+                                       "departments", {"Marketing"}));
+    JsonValue reach = target(s, "reach", "", "", today.addDays(-20), today.addDays(40), "custom", "all", sj::array());
+    reach["platform"] = "Instagram";
+    reach["current_reach"] = 12400;
+    reach["target_reach"] = 20000;
+    s.list("targets").push_back(reach);
+    JsonValue ended = target(s, "reach", "", "", today.addDays(-70), today.addDays(-10), "custom", "all", sj::array());
+    ended["platform"] = "YouTube";
+    ended["current_reach"] = 5200;
+    ended["target_reach"] = 5000;
+    s.list("targets").push_back(ended);
+    s.list("targets").push_back(target(s, "work", "Dealer visits", "Visit every dealer on the east route once.",
+                                       today.addDays(5), today.addDays(19), "custom", "people", {4}));
+
+    // Notifications, oldest first.
+    for (const Person &p : kPeople) {
+        if (std::string(p.role) == "admin")
+            continue;
+        s.notify(p.id, QStringLiteral("announcement"), QStringLiteral("Winter campaign kick-off"),
+                 QStringLiteral("Thanks, everyone. The plan is on the shared drive."), {{"type", "announcement"}},
+                 nowUtc.addDays(-6));
+        s.notify(p.id, QStringLiteral("target"), QStringLiteral("New target: 40 posts this month"),
+                 QStringLiteral("Your admin set a new target."), {{"type", "target"}, {"target_id", 1}}, nowUtc.addDays(-2));
+        s.notify(p.id, QStringLiteral("late_reminder"), QStringLiteral("Check in by 10:00 AM"),
+                 QStringLiteral("Today's check-in window is open."), {{"type", "late_reminder"}},
+                 nowUtc.addSecs(-3600));
+    }
+    s.list("notifications")[0]["read"] = true;
+    s.notify(2, QStringLiteral("leave_decision"), QStringLiteral("Leave not approved"),
+             QStringLiteral("Campaign launch that day, sorry."), {{"type", "leave_decision"}}, nowUtc.addDays(-23));
+    s.notify(1, QStringLiteral("leave_request"), QStringLiteral("Vikram Nair asked for leave"),
+             QStringLiteral("Cousin's wedding."), {{"type", "leave_request"}}, earlier);
+    s.notify(1, QStringLiteral("correction_request"), QStringLiteral("Meera Pillai asked for a time correction"),
+             QStringLiteral("The app did not open in the morning."), {{"type", "correction_request"}}, earlier);
+
+    data.document = s.doc();
+    return data;
+}
+
+} // namespace Demo

@@ -1,0 +1,161 @@
+// Sign-in, sign-out, password change, the user record, the push token and the unread count.
+#include "ist_time.h"
+#include "standin_service.h"
+
+namespace {
+
+ApiError invalid(const QString &message) { return {422, QStringLiteral("invalid_input"), message}; }
+
+int unreadCount(const StandinState &state, int userId)
+{
+    int n = 0;
+    for (const JsonValue &item : state.list("notifications"))
+        if (sj::integer(item, "user_id") == userId && !sj::flag(item, "read"))
+            ++n;
+    return n;
+}
+
+} // namespace
+
+void StandinService::addAccountRoutes()
+{
+    m_router.add("POST", "/auth/login", Access::Public, [this](ApiCall &call) -> JsonValue {
+        JsonValue *user = m_state.userByLogin(sj::text(call.body, "email"));
+        // The same answer for an unknown login and a wrong password.
+        if (!user || !StandinState::checkPassword(*user, sj::text(call.body, "password")))
+            throw ApiError{401, QStringLiteral("invalid_credentials"),
+                           QStringLiteral("Wrong e-mail, code or password.")};
+        if (!sj::flag(*user, "is_active"))
+            throw ApiError{403, QStringLiteral("account_inactive"),
+                           QStringLiteral("This account is switched off. Ask your admin.")};
+        const int id = static_cast<int>(sj::integer(*user, "id"));
+        const QString token = m_state.issueToken(id, sj::text(call.body, "device"), now());
+        return {{"token", sj::str(token)}, {"user", StandinState::userRecord(*user)}};
+    });
+
+    m_router.add("POST", "/auth/change-password", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
+        JsonValue &user = me(call);
+        const QString current = sj::text(call.body, "current_password");
+        const QString next = sj::text(call.body, "new_password");
+        if (!StandinState::checkPassword(user, current))
+            throw ApiError{422, QStringLiteral("wrong_password"), QStringLiteral("Your current password is not right.")};
+        if (next.size() < 8)
+            throw ApiError{422, QStringLiteral("weak_password"),
+                           QStringLiteral("Choose a password of at least 8 characters.")};
+        if (next == current)
+            throw ApiError{422, QStringLiteral("same_password"),
+                           QStringLiteral("Choose a password that differs from the current one.")};
+        user["password"] = StandinState::hashPassword(next);
+        user["must_change_password"] = false;
+        // Other devices sign in again with the new password.
+        m_state.revokeOtherTokens(call.userId, call.tokenHash);
+        return StandinState::userRecord(user);
+    });
+
+    m_router.add("POST", "/auth/logout", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
+        JsonValue &user = me(call);
+        const QString pushToken = sj::text(call.body, "fcm_token");
+        if (!pushToken.isEmpty() && user["fcm_tokens"].is_array()) {
+            JsonValue &tokens = user["fcm_tokens"];
+            for (auto it = tokens.begin(); it != tokens.end();)
+                it = sj::text(*it) == pushToken ? tokens.erase(it) : it + 1;
+        }
+        m_state.revokeToken(call.tokenHash);
+        return sj::object();
+    });
+
+    m_router.add("GET", "/me", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
+        return {{"user", StandinState::userRecord(me(call))}, {"company_name", m_state.company().value("name", "")}};
+    });
+
+    m_router.add("PUT", "/me", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
+        JsonValue &user = me(call);
+        if (const JsonValue *push = sj::find(call.body, "push_enabled")) {
+            if (!push->is_boolean())
+                throw invalid(QStringLiteral("push_enabled must be true or false."));
+            user["push_enabled"] = *push;
+        }
+        if (const JsonValue *name = sj::find(call.body, "name")) {
+            const QString text = sj::text(*name).trimmed();
+            if (!name->is_string() || text.isEmpty() || text.size() > 100)
+                throw invalid(QStringLiteral("Give a name of 1 to 100 characters."));
+            user["name"] = sj::str(text);
+        }
+        if (const JsonValue *phone = sj::find(call.body, "phone")) {
+            if (!phone->is_string() || sj::text(*phone).size() > 20)
+                throw invalid(QStringLiteral("Give a phone number of at most 20 characters."));
+            user["phone"] = *phone;
+        }
+        return StandinState::userRecord(user);
+    });
+
+    m_router.add("POST", "/me/fcm-token", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
+        JsonValue &user = me(call);
+        const QString token = sj::text(call.body, "token");
+        if (token.isEmpty() || token.size() > 4096)
+            throw invalid(QStringLiteral("A push token is required."));
+        JsonValue &tokens = user["fcm_tokens"];
+        if (!tokens.is_array())
+            tokens = sj::array();
+        if (std::find(tokens.begin(), tokens.end(), JsonValue(sj::str(token))) == tokens.end())
+            tokens.push_back(sj::str(token));
+        return sj::object();
+    });
+
+    m_router.add("GET", "/notifications/unread-count", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
+        return {{"unread", unreadCount(m_state, call.userId)}};
+    });
+
+    m_router.add("GET", "/notifications", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
+        int limit = 30;
+        long long before = 0;
+        for (const auto &[key, value] : call.request.queryItems()) {
+            if (key == QLatin1String("limit"))
+                limit = std::clamp(value.toInt(), 1, 100);
+            else if (key == QLatin1String("before"))
+                before = value.toLongLong();
+        }
+        // Newest first; `before` names the last notification of the previous page.
+        QList<const JsonValue *> mine;
+        for (const JsonValue &item : m_state.list("notifications"))
+            if (sj::integer(item, "user_id") == call.userId)
+                mine.append(&item);
+        std::sort(mine.begin(), mine.end(), [](const JsonValue *a, const JsonValue *b) {
+            const QDateTime ta = Ist::parseIso(sj::text(*a, "created_at"));
+            const QDateTime tb = Ist::parseIso(sj::text(*b, "created_at"));
+            return ta != tb ? ta > tb : sj::integer(*a, "id") > sj::integer(*b, "id");
+        });
+        if (before > 0) {
+            const auto cursor = std::find_if(mine.begin(), mine.end(),
+                                             [&](const JsonValue *item) { return sj::integer(*item, "id") == before; });
+            mine.erase(mine.begin(), cursor == mine.end() ? cursor : cursor + 1);
+        }
+        JsonValue items = sj::array();
+        for (const JsonValue *item : mine.mid(0, limit)) {
+            JsonValue shown = *item;
+            shown.erase("user_id");
+            items.push_back(std::move(shown));
+        }
+        return {{"items", items}, {"unread", unreadCount(m_state, call.userId)}};
+    });
+
+    m_router.add("POST", "/notifications/:id/read", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
+        bool ok = false;
+        const long long id = call.params.value(QStringLiteral("id")).toLongLong(&ok);
+        JsonValue *found = nullptr;
+        for (JsonValue &item : m_state.list("notifications"))
+            if (ok && sj::integer(item, "id") == id && sj::integer(item, "user_id") == call.userId)
+                found = &item;
+        if (!found)
+            throw ApiError{404, QStringLiteral("not_found"), QStringLiteral("That notification does not exist.")};
+        (*found)["read"] = true;
+        return {{"unread", unreadCount(m_state, call.userId)}};
+    });
+
+    m_router.add("POST", "/notifications/read-all", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
+        for (JsonValue &item : m_state.list("notifications"))
+            if (sj::integer(item, "user_id") == call.userId)
+                item["read"] = true;
+        return {{"unread", 0}};
+    });
+}

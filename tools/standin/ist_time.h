@@ -1,0 +1,36 @@
+#pragma once
+// India time for the stand-in: the company works in IST, a fixed UTC+05:30 with no daylight
+// saving, whatever zone the machine is set to.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+namespace Ist {
+
+constexpr int kOffsetSeconds = 19800;
+
+// The same instant expressed at the India offset.
+QDateTime toIst(const QDateTime &instant);
+// The India calendar day of an instant.
+QDate dateOf(const QDateTime &instant);
+// The India wall-clock time of an instant.
+QTime timeOf(const QDateTime &instant);
+// The instant of an India date and wall-clock time.
+QDateTime at(const QDate &date, const QTime &time);
+// Zoned ISO-8601 at the India offset, such as 2026-12-15T09:05:00+05:30; empty for an invalid instant.
+QString iso(const QDateTime &instant);
+// Reads an ISO-8601 timestamp; one without a zone counts as India time. Invalid when unreadable.
+QDateTime parseIso(const QString &text);
+
+QString dateText(const QDate &date);
+// Only the exact "yyyy-MM-dd" form; invalid otherwise.
+QDate parseDate(const QString &text);
+// Only "HH:MM" with a 24-hour hour.
+std::optional<QTime> parseHm(const QString &text);
+QString hmText(const QTime &time);
+// "9:05 AM"
+QString clock12(const QTime &time);
+
+} // namespace Ist

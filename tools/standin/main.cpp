@@ -1,0 +1,72 @@
+// quorvane-standin: the stand-in web service with demo data, for running the client on one
+// machine and for end-to-end tests.
+#include "demo_data.h"
+#include "ist_time.h"
+#include "standin_service.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvane-standin"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Stand-in web service with demo data, on 127.0.0.1 only."));
+    parser.addHelpOption();
+    const QCommandLineOption port({QStringLiteral("port")}, QStringLiteral("Port to listen on; 0 picks a free one."),
+                                  QStringLiteral("N"), QStringLiteral("8787"));
+    const QCommandLineOption data({QStringLiteral("data")}, QStringLiteral("Keep the state in this JSON file."),
+                                  QStringLiteral("FILE"));
+    const QCommandLineOption apiPath({QStringLiteral("api-path")}, QStringLiteral("Path of the API."),
+                                     QStringLiteral("PATH"), QStringLiteral("/app/api"));
+    const QCommandLineOption fakeNow({QStringLiteral("now")},
+                                     QStringLiteral("Run the clock from this ISO-8601 moment (no zone: India time)."),
+                                     QStringLiteral("TIME"));
+    const QCommandLineOption noOfficeCheck({QStringLiteral("no-location-check")},
+                                           QStringLiteral("Turn the company's office-network check off."));
+    const QCommandLineOption quiet({QStringLiteral("quiet")}, QStringLiteral("No line per request."));
+    parser.addOptions({port, data, apiPath, fakeNow, noOfficeCheck, quiet});
+    parser.process(app);
+
+    bool portOk = false;
+    const uint portNumber = parser.value(port).toUInt(&portOk);
+    if (!portOk || portNumber > 65535) {
+        std::fprintf(stderr, "--port needs a number from 0 to 65535\n");
+        return 2;
+    }
+
+    StandinConfig config;
+    config.apiPath = parser.value(apiPath);
+    config.dataFile = parser.value(data);
+    config.log = !parser.isSet(quiet);
+    if (parser.isSet(fakeNow)) {
+        const QDateTime start = Ist::parseIso(parser.value(fakeNow));
+        if (!start.isValid()) {
+            std::fprintf(stderr, "--now needs an ISO-8601 time, such as 2026-12-15T09:05:00+05:30\n");
+            return 2;
+        }
+        const qint64 shift = QDateTime::currentDateTimeUtc().msecsTo(start);
+        config.clock = [shift] { return QDateTime::currentDateTimeUtc().addMSecs(shift); };
+    }
+
+    StandinService service(config);
+    QString error;
+    if (!service.loadOrCreate(&error) || !service.listen(static_cast<quint16>(portNumber), &error)) {
+        std::fprintf(stderr, "quorvane-standin: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (parser.isSet(noOfficeCheck))
+        service.state().company()["location_check"] = false;
+
+    std::printf("listening on %s\n", qPrintable(service.apiUrl()));
+    std::fflush(stdout);
+    std::printf("demo sign-ins (e-mail or code):\n");
+    for (const Demo::Login &login : Demo::logins())
+        std::printf("  %-34s %-6s %-9s %s\n", qPrintable(login.email), qPrintable(login.code),
+                    qPrintable(login.password), qPrintable(login.name + QStringLiteral(" (") + login.what + QLatin1Char(')')));
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,226 @@
+#include "scores.h"
+
+#include "ist_time.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+
+namespace Scores {
+
+namespace {
+
+const char *const kParts[] = {"work", "hours", "attendance", "extra", "punctuality"};
+const char *const kContentKeys[] = {"static_posts", "carousel_posts", "reels", "promotions", "case_studies"};
+
+double round1(double v) { return std::round(v * 10.0) / 10.0; }
+
+struct Person {
+    JsonValue row;
+    double points = 0;
+    double overtime = 0;
+    int attended = 0;
+};
+
+QString tierFor(double score)
+{
+    if (score >= 85)
+        return QStringLiteral("Star");
+    if (score >= 70)
+        return QStringLiteral("Strong");
+    if (score >= 50)
+        return QStringLiteral("Steady");
+    return QStringLiteral("Warming up");
+}
+
+Person tally(const DayRules::View &view, const JsonValue &user, const Range &range)
+{
+    const StandinState &state = view.state;
+    const JsonValue &company = state.company();
+    const JsonValue pts = points(company);
+    const int userId = static_cast<int>(sj::integer(user, "id"));
+    const QDate today = Ist::dateOf(view.now);
+    JsonValue counts = DayRules::normalCounts(sj::object());
+    long long worked = 0, overtime = 0, content = 0;
+    int workingDays = 0, present = 0, half = 0, absent = 0, onTime = 0, attended = 0, reported = 0, offWorked = 0;
+    const auto addCounts = [&](const JsonValue &c) {
+        const JsonValue normal = DayRules::normalCounts(c);
+        for (const auto &[key, value] : normal.items())
+            counts[key] = counts[key].get<long long>() + value.get<long long>();
+        content += DayRules::totalContent(c);
+    };
+    for (QDate d = range.from; d <= range.to && d <= today; d = d.addDays(1)) {
+        workingDays += DayRules::dayType(state, d) == QLatin1String("workday");
+        const JsonValue rec = DayRules::recordOn(view, userId, d);
+        for (const JsonValue *s : state.extrasOn(userId, d)) {
+            overtime += DayRules::extraSeconds(*s, view.now) / 60;
+            addCounts(s->value("counts", sj::object()));
+        }
+        if (!rec.is_object())
+            continue;
+        const QString status = sj::text(rec, "status");
+        present += status == QLatin1String("present");
+        half += status == QLatin1String("half_day") || status == QLatin1String("short_day");
+        absent += status == QLatin1String("absent");
+        offWorked += status == QLatin1String("off_day");
+        if (!sj::has(rec, "check_in"))
+            continue;
+        ++attended;
+        onTime += !sj::flag(rec, "is_late");
+        worked += sj::integer(rec, "worked_minutes");
+        overtime += sj::integer(rec, "overtime_minutes");
+        addCounts(rec.value("counts", sj::object()));
+        reported += !sj::text(rec, "summary").trimmed().isEmpty() || !rec.value("files", sj::array()).empty();
+    }
+    double pointTotal = 0;
+    for (const char *key : kContentKeys)
+        pointTotal += sj::integer(counts, key) * sj::number(pts, key);
+    const double expected = double(workingDays) * double(sj::integer(company, "standard_minutes"));
+
+    Person p;
+    p.points = pointTotal;
+    p.overtime = double(overtime);
+    p.attended = attended;
+    p.row = {{"user_id", userId},
+             {"name", user.value("name", std::string())},
+             {"department", user.value("department", JsonValue())},
+             {"work_mode", user.value("work_mode", std::string("content"))},
+             {"hours_score", round1(expected > 0 ? std::min(100.0, 100.0 * double(worked) / expected) : 0)},
+             {"attendance_score", round1(workingDays > 0 ? std::min(100.0, 100.0 * (present + 0.5 * half) / workingDays) : 0)},
+             {"punctuality_score", round1(attended > 0 ? 100.0 * onTime / attended : 0)},
+             {"total_content", content},
+             {"counts", counts},
+             {"points", pointTotal},
+             {"days_reported", reported},
+             {"days_attended", attended},
+             {"working_days", workingDays},
+             {"days_present", present},
+             {"days_half", half},
+             {"days_absent", absent},
+             {"days_on_time", onTime},
+             {"days_off_worked", offWorked},
+             {"worked_minutes", worked},
+             {"overtime_minutes", overtime}};
+    if (StandinState::isReportWriter(user))
+        p.row["work_score"] = round1(attended > 0 ? 100.0 * reported / attended : 0);
+    return p;
+}
+
+JsonValue rank(const DayRules::View &view, const Range &range, const QString &department)
+{
+    QList<Person> people;
+    for (const JsonValue &u : view.state.list("users")) {
+        if (StandinState::isAdmin(u) || !sj::flag(u, "is_active"))
+            continue;
+        if (!department.isEmpty() && sj::text(u, "department") != department)
+            continue;
+        people.append(tally(view, u, range));
+    }
+    double bestPoints = 0, bestExtra = 0;
+    for (const Person &p : people) {
+        bestPoints = std::max(bestPoints, p.points);
+        bestExtra = std::max(bestExtra, p.overtime);
+    }
+    const JsonValue w = weights(view.state.company());
+    double weightSum = 0;
+    for (const char *part : kParts)
+        weightSum += std::max(0.0, sj::number(w, part));
+    for (Person &p : people) {
+        if (!p.row.contains("work_score"))
+            p.row["work_score"] = round1(bestPoints > 0 ? 100.0 * p.points / bestPoints : 0);
+        p.row["extra_score"] = round1(bestExtra > 0 ? 100.0 * p.overtime / bestExtra : 0);
+        double score = 0;
+        for (const char *part : kParts)
+            score += std::max(0.0, sj::number(w, part)) * sj::number(p.row, (std::string(part) + "_score").c_str());
+        p.row["score"] = round1(weightSum > 0 ? score / weightSum : 0);
+    }
+    std::stable_sort(people.begin(), people.end(), [](const Person &a, const Person &b) {
+        const double sa = sj::number(a.row, "score"), sb = sj::number(b.row, "score");
+        if (sa != sb)
+            return sa > sb;
+        if (a.points != b.points)
+            return a.points > b.points;
+        return sj::integer(a.row, "worked_minutes") > sj::integer(b.row, "worked_minutes");
+    });
+    JsonValue rows = sj::array();
+    int place = 0;
+    for (Person &p : people) {
+        const double score = sj::number(p.row, "score");
+        p.row["rank"] = ++place;
+        p.row["tier"] = sj::str(tierFor(score));
+        JsonValue badges = sj::array();
+        if (place == 1 && score > 0)
+            badges.push_back("Top of the team");
+        if (p.attended >= 3 && sj::integer(p.row, "days_on_time") == p.attended)
+            badges.push_back("Always on time");
+        p.row["badges"] = badges;
+        p.row["ranked"] = p.attended > 0;
+        rows.push_back(p.row);
+    }
+    return rows;
+}
+
+} // namespace
+
+std::optional<Range> periodRange(const QString &period, const QDate &today)
+{
+    if (period == QLatin1String("week")) {
+        const QDate monday = today.addDays(1 - today.dayOfWeek());
+        return Range{monday, monday.addDays(6),
+                     QStringLiteral("Week of %1").arg(monday.toString(QStringLiteral("d MMM")))};
+    }
+    if (period == QLatin1String("month")) {
+        const QDate first(today.year(), today.month(), 1);
+        return Range{first, first.addMonths(1).addDays(-1), first.toString(QStringLiteral("MMMM yyyy"))};
+    }
+    if (period == QLatin1String("quarter")) {
+        const int q = (today.month() - 1) / 3;
+        const QDate first(today.year(), q * 3 + 1, 1);
+        return Range{first, first.addMonths(3).addDays(-1), QStringLiteral("Q%1 %2").arg(q + 1).arg(today.year())};
+    }
+    if (period == QLatin1String("year")) {
+        const QDate first(today.year(), 1, 1);
+        return Range{first, QDate(today.year(), 12, 31), QString::number(today.year())};
+    }
+    return std::nullopt;
+}
+
+Range previous(const QString &period, const Range &range)
+{
+    return *periodRange(period, range.from.addDays(-1));
+}
+
+JsonValue weights(const JsonValue &company)
+{
+    const JsonValue *w = sj::find(company, "score_weights");
+    return w && w->is_object() ? *w
+                               : JsonValue{{"work", 40}, {"hours", 20}, {"attendance", 20}, {"extra", 10}, {"punctuality", 10}};
+}
+
+JsonValue points(const JsonValue &company)
+{
+    const JsonValue *p = sj::find(company, "points");
+    return p && p->is_object() ? *p
+                               : JsonValue{{"static_posts", 1}, {"carousel_posts", 2}, {"reels", 3},
+                                           {"promotions", 1}, {"case_studies", 5}};
+}
+
+JsonValue board(const DayRules::View &view, const Range &range, const QString &department,
+                const std::optional<Range> &before)
+{
+    JsonValue rows = rank(view, range, department);
+    if (!before)
+        return rows;
+    QHash<long long, long long> earlier;
+    for (const JsonValue &r : rank(view, *before, department))
+        if (sj::flag(r, "ranked"))
+            earlier.insert(sj::integer(r, "user_id"), sj::integer(r, "rank"));
+    for (JsonValue &r : rows) {
+        const long long id = sj::integer(r, "user_id");
+        if (earlier.contains(id))
+            r["rank_change"] = earlier.value(id) - sj::integer(r, "rank");
+    }
+    return rows;
+}
+
+} // namespace Scores

@@ -1,0 +1,68 @@
+#pragma once
+// Small readers over the stand-in's JSON documents (request bodies and stored state).
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+using JsonValue = nlohmann::ordered_json;
+
+namespace sj {
+
+inline std::string str(const QString &text) { return text.toStdString(); }
+
+inline const JsonValue *find(const JsonValue &obj, const char *key)
+{
+    if (!obj.is_object())
+        return nullptr;
+    const auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
+inline bool has(const JsonValue &obj, const char *key)
+{
+    const JsonValue *v = find(obj, key);
+    return v && !v->is_null();
+}
+
+// Text value; empty when missing or not text.
+inline QString text(const JsonValue &obj, const char *key)
+{
+    const JsonValue *v = find(obj, key);
+    return v && v->is_string() ? QString::fromStdString(v->get<std::string>()) : QString();
+}
+
+inline QString text(const JsonValue &value)
+{
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
+// Whole number; numbers are cut toward zero, anything else gives the fallback.
+inline long long integer(const JsonValue &obj, const char *key, long long fallback = 0)
+{
+    const JsonValue *v = find(obj, key);
+    if (!v)
+        return fallback;
+    if (v->is_number_integer())
+        return v->get<long long>();
+    if (v->is_number_float())
+        return static_cast<long long>(v->get<double>());
+    return fallback;
+}
+
+inline double number(const JsonValue &obj, const char *key, double fallback = 0)
+{
+    const JsonValue *v = find(obj, key);
+    return v && v->is_number() ? v->get<double>() : fallback;
+}
+
+inline bool flag(const JsonValue &obj, const char *key)
+{
+    const JsonValue *v = find(obj, key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+inline JsonValue object() { return JsonValue::object(); }
+inline JsonValue array() { return JsonValue::array(); }
+
+} // namespace sj

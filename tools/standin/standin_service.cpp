@@ -1,0 +1,285 @@
+#include "standin_service.h"
+
+#include "demo_data.h"
+#include "ist_time.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+JsonValue failure(const QString &code, const QString &message)
+{
+    return {{"ok", false}, {"error", {{"code", sj::str(code)}, {"message", sj::str(message)}}}};
+}
+
+QByteArray bearerToken(const HttpRequest &request)
+{
+    const QByteArray value = request.header("Authorization").trimmed();
+    static const QByteArray prefix("Bearer ");
+    if (value.size() <= prefix.size() || !value.startsWith(prefix))
+        return {};
+    return value.mid(prefix.size()).trimmed();
+}
+
+QString legalPage(const QString &title, const QString &body)
+{
+    return QStringLiteral("<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                          "<title>%1</title></head>\n<body style=\"font-family:sans-serif;max-width:40em;"
+                          "margin:2em auto;line-height:1.5\">\n<h1>%1</h1>\n%2\n</body></html>\n")
+        .arg(title, body);
+}
+
+} // namespace
+
+StandinService::StandinService(StandinConfig config, QObject *parent)
+    : QObject(parent), m_config(std::move(config)), m_server(new HttpServer(this))
+{
+    while (m_config.apiPath.endsWith(QLatin1Char('/')))
+        m_config.apiPath.chop(1);
+    if (!m_config.apiPath.startsWith(QLatin1Char('/')))
+        m_config.apiPath.prepend(QLatin1Char('/'));
+    if (!m_config.dataFile.isEmpty()) {
+        const QFileInfo info(m_config.dataFile);
+        m_uploadDir = info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral("-uploads"));
+    }
+    addAccountRoutes();
+    addDayRoutes();
+    addRecordRoutes();
+    addTeamRoutes();
+    m_server->setHandler([this](const HttpRequest &request, std::shared_ptr<HttpResponder> responder) {
+        handle(request, std::move(responder));
+    });
+}
+
+StandinService::~StandinService() = default;
+
+QDateTime StandinService::now() const
+{
+    return (m_config.clock ? m_config.clock() : QDateTime::currentDateTimeUtc()).toUTC();
+}
+
+bool StandinService::loadOrCreate(QString *error)
+{
+    if (!m_config.dataFile.isEmpty()) {
+        bool missing = false;
+        if (m_state.loadFile(m_config.dataFile, &missing, error))
+            return true;
+        if (!missing)
+            return false;
+    }
+    Demo::Data demo = Demo::build(now());
+    m_state = StandinState(std::move(demo.document));
+    for (auto it = demo.uploads.cbegin(); it != demo.uploads.cend(); ++it) {
+        if (m_uploadDir.isEmpty()) {
+            m_uploads.insert(it.key(), it.value());
+        } else if (!QDir().mkpath(m_uploadDir)) {
+            *error = QStringLiteral("cannot create %1").arg(m_uploadDir);
+            return false;
+        } else {
+            QSaveFile file(QDir(m_uploadDir).filePath(it.key()));
+            if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size() || !file.commit()) {
+                *error = QStringLiteral("cannot write %1").arg(file.fileName());
+                return false;
+            }
+        }
+    }
+    if (!m_config.dataFile.isEmpty() && !m_state.saveFile(m_config.dataFile, error))
+        return false;
+    return true;
+}
+
+bool StandinService::listen(quint16 port, QString *error)
+{
+    if (!m_server->listen(port, QHostAddress::LocalHost)) {
+        *error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port);
+        return false;
+    }
+    return true;
+}
+
+quint16 StandinService::port() const { return m_server->port(); }
+
+QString StandinService::apiUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(m_config.apiPath);
+}
+
+DayRules::View StandinService::view() const
+{
+    return {m_state, now(), QStringLiteral("http://127.0.0.1:%1/uploads/").arg(port())};
+}
+
+JsonValue &StandinService::me(const ApiCall &call)
+{
+    JsonValue *user = m_state.user(call.userId);
+    if (!user)
+        throw ApiError{401, QStringLiteral("unauthorized"), QStringLiteral("Please sign in again.")};
+    return *user;
+}
+
+void StandinService::persist()
+{
+    if (m_config.dataFile.isEmpty())
+        return;
+    QString error;
+    if (!m_state.saveFile(m_config.dataFile, &error))
+        std::fprintf(stderr, "could not save %s: %s\n", qPrintable(m_config.dataFile), qPrintable(error));
+}
+
+void StandinService::answer(HttpResponder &responder, const HttpRequest &request, int status,
+                            const JsonValue &envelope)
+{
+    const std::string text = envelope.dump();
+    responder.respond(status, QByteArray(text.data(), static_cast<qsizetype>(text.size())), "application/json");
+    if (m_config.log)
+        std::fprintf(stderr, "%s %s -> %d\n", request.method.constData(), request.path.constData(), status);
+}
+
+void StandinService::handle(const HttpRequest &request, std::shared_ptr<HttpResponder> responder)
+{
+    const QString path = QString::fromUtf8(request.path);
+    QString legalBase = m_config.apiPath;
+    if (legalBase.endsWith(QLatin1String("/api")))
+        legalBase.chop(4);
+
+    if (path.startsWith(QLatin1String("/uploads/")) && request.method == "GET") {
+        serveUpload(request.path.mid(9), *responder);
+    } else if (request.method == "GET"
+               && (path == legalBase + QLatin1String("/privacy.php") || path == legalBase + QLatin1String("/terms.php"))) {
+        serveLegal(path.section(QLatin1Char('/'), -1), *responder);
+    } else if (path.startsWith(m_config.apiPath + QLatin1Char('/'))) {
+        handleApi(request, Router::split(request.path.mid(m_config.apiPath.toUtf8().size())), *responder);
+        return;
+    } else {
+        answer(*responder, request, 404, failure(QStringLiteral("not_found"), QStringLiteral("Not found.")));
+        return;
+    }
+    if (m_config.log)
+        std::fprintf(stderr, "%s %s\n", request.method.constData(), request.path.constData());
+}
+
+void StandinService::handleApi(const HttpRequest &request, const QStringList &segments, HttpResponder &responder)
+{
+    const Router::Match match = m_router.match(request.method, segments);
+    if (!match.route) {
+        if (match.pathKnown)
+            answer(responder, request, 405,
+                   failure(QStringLiteral("method_not_allowed"), QStringLiteral("This address does not take that method.")));
+        else
+            answer(responder, request, 404, failure(QStringLiteral("not_found"), QStringLiteral("Not found.")));
+        return;
+    }
+
+    ApiCall call{request, match.params, sj::object(), 0, QString()};
+    const bool multipart = request.header("Content-Type").startsWith("multipart/form-data");
+    if (!request.body.trimmed().isEmpty() && !multipart) {
+        JsonValue body = JsonValue::parse(request.body.constBegin(), request.body.constEnd(), nullptr, false);
+        if (body.is_discarded() || !body.is_object()) {
+            answer(responder, request, 400,
+                   failure(QStringLiteral("bad_request"), QStringLiteral("The request body must be a JSON object.")));
+            return;
+        }
+        call.body = std::move(body);
+    }
+
+    // Days left running past their end close first, so that every answer sees them closed.
+    const bool settled = DayRules::settle(m_state, now());
+    if (match.route->access == Access::SignedIn) {
+        const QByteArray token = bearerToken(request);
+        call.tokenHash = token.isEmpty() ? QString() : StandinState::hashToken(token);
+        call.userId = call.tokenHash.isEmpty() ? 0 : m_state.userForToken(call.tokenHash);
+        const JsonValue *user = m_state.user(call.userId);
+        if (!user || !sj::flag(*user, "is_active")) {
+            if (settled)
+                persist();
+            answer(responder, request, 401,
+                   failure(QStringLiteral("unauthorized"), QStringLiteral("Please sign in again.")));
+            return;
+        }
+    }
+
+    const bool write = request.method != "GET";
+    try {
+        JsonValue data = match.route->handler(call);
+        if (write && !data.is_object())
+            data = sj::object();
+        if (write || settled)
+            persist();
+        answer(responder, request, 200, {{"ok", true}, {"data", std::move(data)}});
+    } catch (const ApiError &e) {
+        if (settled)
+            persist();
+        answer(responder, request, e.status, failure(e.code, e.message));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s %s failed: %s\n", request.method.constData(), request.path.constData(), e.what());
+        answer(responder, request, 500,
+               failure(QStringLiteral("server_error"), QStringLiteral("Something went wrong on the server.")));
+    }
+}
+
+void StandinService::serveUpload(const QByteArray &name, HttpResponder &responder)
+{
+    static const QRegularExpression form(QStringLiteral("^\\d+\\.(jpg|png|gif|bmp|webp|tif)$"));
+    const QString stored = QString::fromLatin1(name);
+    QByteArray contentType;
+    for (const JsonValue &f : m_state.list("files"))
+        if (sj::text(f, "stored") == stored)
+            contentType = sj::text(f, "content_type").toLatin1();
+    QByteArray bytes;
+    bool found = false;
+    if (form.match(stored).hasMatch() && !contentType.isEmpty()) {
+        if (m_uploadDir.isEmpty()) {
+            found = m_uploads.contains(stored);
+            bytes = m_uploads.value(stored);
+        } else {
+            QFile file(QDir(m_uploadDir).filePath(stored));
+            found = file.open(QIODevice::ReadOnly);
+            if (found)
+                bytes = file.readAll();
+        }
+    }
+    if (!found) {
+        responder.respond(404, "Not found\n", "text/plain; charset=utf-8");
+        return;
+    }
+    responder.respond(200, bytes, contentType, {{"Cache-Control", "no-store"}});
+}
+
+QString StandinService::storeUpload(int id, const QString &extension, const QByteArray &bytes)
+{
+    const QString stored = QStringLiteral("%1.%2").arg(id).arg(extension);
+    if (m_uploadDir.isEmpty()) {
+        m_uploads.insert(stored, bytes);
+        return stored;
+    }
+    QSaveFile file(QDir(m_uploadDir).filePath(stored));
+    if (!QDir().mkpath(m_uploadDir) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !file.commit())
+        throw ApiError{500, QStringLiteral("storage_failed"), QStringLiteral("The photo could not be stored.")};
+    return stored;
+}
+
+void StandinService::serveLegal(const QString &page, HttpResponder &responder)
+{
+    const QString company = sj::text(m_state.company(), "name").toHtmlEscaped();
+    QString html;
+    if (page == QLatin1String("privacy.php")) {
+        html = legalPage(QStringLiteral("Privacy policy"),
+                         QStringLiteral("<p>This is the demo service of %1. It keeps attendance, work records, "
+                                        "report photos and desktop activity minutes only to run the demo, on "
+                                        "this computer.</p>\n<p>Nothing is sent anywhere else.</p>")
+                             .arg(company));
+    } else {
+        html = legalPage(QStringLiteral("Terms of service"),
+                         QStringLiteral("<p>The demo service of %1 is for trying the app out. Its people, days "
+                                        "and figures are made up.</p>")
+                             .arg(company));
+    }
+    responder.respond(200, html.toUtf8(), "text/html; charset=utf-8");
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The stand-in web service: the API under one path, the legal pages beside it and the
+// stored photos, on the project's HTTP layer, over a StandinState kept in memory and,
+// with a data file, on disk after every change.
+#include "day_rules.h"
+#include "http_server.h"
+#include "router.h"
+#include "standin_state.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+struct StandinConfig {
+    QString apiPath = QStringLiteral("/app/api");
+    QString dataFile;                 // empty: memory only
+    std::function<QDateTime()> clock; // the UTC now; the system clock when empty
+    bool log = false;                 // one stderr line per request (method, path, status)
+};
+
+class StandinService : public QObject {
+    Q_OBJECT
+public:
+    explicit StandinService(StandinConfig config, QObject *parent = nullptr);
+    ~StandinService() override;
+
+    // Loads the data file (or builds the demo data, and writes it when a data file is set).
+    // False with a reason when the data file cannot be used; it is then left untouched.
+    bool loadOrCreate(QString *error);
+    // Listens on 127.0.0.1; port 0 picks a free one.
+    bool listen(quint16 port, QString *error);
+    quint16 port() const;
+    QString apiUrl() const; // http://127.0.0.1:PORT + the API path
+
+    StandinState &state() { return m_state; }
+    QDateTime now() const;
+
+private:
+    void handle(const HttpRequest &request, std::shared_ptr<HttpResponder> responder);
+    void handleApi(const HttpRequest &request, const QStringList &segments, HttpResponder &responder);
+    void serveUpload(const QByteArray &name, HttpResponder &responder);
+    void serveLegal(const QString &page, HttpResponder &responder);
+    void answer(HttpResponder &responder, const HttpRequest &request, int status, const JsonValue &envelope);
+    void persist();
+
+    void addAccountRoutes();
+    void addDayRoutes();
+    void addRecordRoutes();
+    void addTeamRoutes();
+
+    // Shared by the handlers
+    DayRules::View view() const;
+    JsonValue &me(const ApiCall &call);
+    JsonValue todayMap(const ApiCall &call);
+    void saveUploads(const ApiCall &call, JsonValue &owner, const char *sessionKind);
+    QString storeUpload(int id, const QString &extension, const QByteArray &bytes);
+
+    StandinConfig m_config;
+    StandinState m_state;
+    Router m_router;
+    HttpServer *m_server;
+    QString m_uploadDir;                   // beside the data file; empty keeps photos in memory
+    QHash<QString, QByteArray> m_uploads;  // stored name -> bytes, when kept in memory
+};

@@ -1,0 +1,340 @@
+#include "standin_state.h"
+
+#include "ist_time.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int kPasswordIterations = 20000;
+
+const char *const kLists[] = {"departments", "designations", "office_networks", "users", "sign_ins",
+                              "days", "extra", "files", "calendar", "leaves", "corrections",
+                              "notifications", "targets", "platforms", "activity"};
+
+QByteArray randomBytes(int count)
+{
+    QByteArray out(count, Qt::Uninitialized);
+    QRandomGenerator *rng = QRandomGenerator::system();
+    for (int i = 0; i < count; ++i)
+        out[i] = static_cast<char>(rng->bounded(256));
+    return out;
+}
+
+QString hex(const QByteArray &bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+} // namespace
+
+StandinState::StandinState() : m_doc(emptyDocument()) {}
+
+StandinState::StandinState(JsonValue document) : m_doc(std::move(document))
+{
+    const JsonValue blank = emptyDocument();
+    for (const auto &[key, value] : blank.items()) {
+        if (!m_doc.contains(key) || m_doc[key].type() != value.type())
+            m_doc[key] = value;
+    }
+}
+
+JsonValue StandinState::emptyDocument()
+{
+    JsonValue doc = sj::object();
+    doc["format"] = 1;
+    doc["company"] = sj::object();
+    for (const char *name : kLists)
+        doc[name] = sj::array();
+    doc["next_id"] = sj::object();
+    return doc;
+}
+
+bool StandinState::loadFile(const QString &path, bool *missing, QString *error)
+{
+    QFile file(path);
+    *missing = !file.exists();
+    if (*missing)
+        return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    JsonValue parsed = JsonValue::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object() || !parsed["company"].is_object()) {
+        *error = QStringLiteral("%1 is not a stand-in data file").arg(path);
+        return false;
+    }
+    *this = StandinState(std::move(parsed));
+    return true;
+}
+
+bool StandinState::saveFile(const QString &path, QString *error) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const std::string text = m_doc.dump(1);
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    file.write("\n");
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+int StandinState::nextId(const char *kind)
+{
+    JsonValue &ids = m_doc["next_id"];
+    const int id = static_cast<int>(sj::integer(ids, kind, 1));
+    ids[kind] = id + 1;
+    return id;
+}
+
+JsonValue *StandinState::user(int id)
+{
+    for (JsonValue &u : m_doc["users"])
+        if (sj::integer(u, "id") == id)
+            return &u;
+    return nullptr;
+}
+
+const JsonValue *StandinState::user(int id) const { return const_cast<StandinState *>(this)->user(id); }
+
+JsonValue *StandinState::userByLogin(const QString &login)
+{
+    const QString wanted = login.trimmed();
+    if (wanted.isEmpty())
+        return nullptr;
+    for (JsonValue &u : m_doc["users"]) {
+        if (sj::text(u, "email").compare(wanted, Qt::CaseInsensitive) == 0
+            || sj::text(u, "employee_code").compare(wanted, Qt::CaseInsensitive) == 0)
+            return &u;
+    }
+    return nullptr;
+}
+
+JsonValue StandinState::userRecord(const JsonValue &user)
+{
+    JsonValue out = user;
+    out.erase("password");
+    out.erase("fcm_tokens");
+    return out;
+}
+
+QList<int> StandinState::adminIds() const
+{
+    QList<int> out;
+    for (const JsonValue &u : m_doc.at("users"))
+        if (isAdmin(u) && sj::flag(u, "is_active"))
+            out.append(static_cast<int>(sj::integer(u, "id")));
+    return out;
+}
+
+bool StandinState::isAdmin(const JsonValue &user) { return sj::text(user, "role") == QLatin1String("admin"); }
+
+bool StandinState::isReportWriter(const JsonValue &user)
+{
+    return sj::text(user, "work_mode") == QLatin1String("report");
+}
+
+JsonValue StandinState::hashPassword(const QString &password)
+{
+    const QByteArray salt = randomBytes(16);
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
+                                                              salt, kPasswordIterations, 32);
+    return {{"scheme", "pbkdf2-sha256"},
+            {"iterations", kPasswordIterations},
+            {"salt", sj::str(hex(salt))},
+            {"hash", sj::str(hex(key))}};
+}
+
+bool StandinState::checkPassword(const JsonValue &user, const QString &password)
+{
+    const JsonValue *stored = sj::find(user, "password");
+    if (!stored || !stored->is_object())
+        return false;
+    const QByteArray salt = QByteArray::fromHex(sj::text(*stored, "salt").toLatin1());
+    const QByteArray want = QByteArray::fromHex(sj::text(*stored, "hash").toLatin1());
+    const int iterations = static_cast<int>(sj::integer(*stored, "iterations", kPasswordIterations));
+    if (salt.isEmpty() || want.isEmpty() || iterations < 1)
+        return false;
+    const QByteArray got = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
+                                                              salt, iterations, want.size());
+    // Compare without an early exit.
+    if (got.size() != want.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < got.size(); ++i)
+        diff |= static_cast<unsigned char>(got[i] ^ want[i]);
+    return diff == 0;
+}
+
+QString StandinState::issueToken(int userId, const QString &device, const QDateTime &now)
+{
+    const QString token = hex(randomBytes(32));
+    m_doc["sign_ins"].push_back({{"token_sha256", sj::str(hashToken(token.toLatin1()))},
+                                 {"user_id", userId},
+                                 {"device", sj::str(device)},
+                                 {"created_at", sj::str(Ist::iso(now))}});
+    return token;
+}
+
+QString StandinState::hashToken(const QByteArray &token)
+{
+    return hex(QCryptographicHash::hash(token, QCryptographicHash::Sha256));
+}
+
+int StandinState::userForToken(const QString &tokenHash) const
+{
+    for (const JsonValue &s : m_doc.at("sign_ins"))
+        if (sj::text(s, "token_sha256") == tokenHash)
+            return static_cast<int>(sj::integer(s, "user_id"));
+    return 0;
+}
+
+void StandinState::revokeToken(const QString &tokenHash)
+{
+    JsonValue &list = m_doc["sign_ins"];
+    for (auto it = list.begin(); it != list.end();) {
+        if (sj::text(*it, "token_sha256") == tokenHash)
+            it = list.erase(it);
+        else
+            ++it;
+    }
+}
+
+void StandinState::revokeOtherTokens(int userId, const QString &keepHash)
+{
+    JsonValue &list = m_doc["sign_ins"];
+    for (auto it = list.begin(); it != list.end();) {
+        if (sj::integer(*it, "user_id") == userId && sj::text(*it, "token_sha256") != keepHash)
+            it = list.erase(it);
+        else
+            ++it;
+    }
+}
+
+JsonValue *StandinState::day(int userId, const QDate &date)
+{
+    const std::string wanted = sj::str(Ist::dateText(date));
+    for (JsonValue &d : m_doc["days"])
+        if (sj::integer(d, "user_id") == userId && d.value("work_date", std::string()) == wanted)
+            return &d;
+    return nullptr;
+}
+
+const JsonValue *StandinState::day(int userId, const QDate &date) const
+{
+    return const_cast<StandinState *>(this)->day(userId, date);
+}
+
+JsonValue &StandinState::ensureDay(int userId, const QDate &date)
+{
+    if (JsonValue *existing = day(userId, date))
+        return *existing;
+    const JsonValue *owner = user(userId);
+    JsonValue rec = {{"id", nextId("day")},
+                     {"user_id", userId},
+                     {"work_date", sj::str(Ist::dateText(date))},
+                     {"work_mode", owner ? owner->value("work_mode", std::string("content")) : "content"},
+                     {"status", "absent"},
+                     {"check_in", nullptr},
+                     {"check_out", nullptr},
+                     {"breaks", sj::array()},
+                     {"work_location", nullptr},
+                     {"check_in_place", nullptr},
+                     {"check_out_location", nullptr},
+                     {"check_out_place", nullptr},
+                     {"checkout_source", nullptr},
+                     {"reason", nullptr},
+                     {"counts", sj::object()},
+                     {"summary", ""},
+                     {"notes", nullptr},
+                     {"files", sj::array()},
+                     {"is_late", false},
+                     {"late_minutes", 0},
+                     {"late_after", nullptr},
+                     {"late_excused", false},
+                     {"extra_minutes", 0}};
+    m_doc["days"].push_back(std::move(rec));
+    return m_doc["days"].back();
+}
+
+const JsonValue *StandinState::dayById(int id) const
+{
+    for (const JsonValue &d : m_doc.at("days"))
+        if (sj::integer(d, "id") == id)
+            return &d;
+    return nullptr;
+}
+
+JsonValue *StandinState::openExtra(int userId)
+{
+    for (JsonValue &x : m_doc["extra"])
+        if (sj::integer(x, "user_id") == userId && !sj::has(x, "ended_at"))
+            return &x;
+    return nullptr;
+}
+
+const JsonValue *StandinState::openExtra(int userId) const
+{
+    return const_cast<StandinState *>(this)->openExtra(userId);
+}
+
+QList<const JsonValue *> StandinState::extrasOn(int userId, const QDate &date) const
+{
+    QList<const JsonValue *> out;
+    const std::string wanted = sj::str(Ist::dateText(date));
+    for (const JsonValue &x : m_doc.at("extra"))
+        if (sj::integer(x, "user_id") == userId && x.value("work_date", std::string()) == wanted)
+            out.append(&x);
+    return out;
+}
+
+const JsonValue *StandinState::leaveOn(int userId, const QDate &date) const
+{
+    for (const JsonValue &l : m_doc.at("leaves")) {
+        if (sj::integer(l, "user_id") != userId || sj::text(l, "status") != QLatin1String("approved"))
+            continue;
+        const QDate from = Ist::parseDate(sj::text(l, "from_date"));
+        const QDate to = Ist::parseDate(sj::text(l, "to_date"));
+        if (from.isValid() && to.isValid() && from <= date && date <= to)
+            return &l;
+    }
+    return nullptr;
+}
+
+JsonValue *StandinState::file(int id)
+{
+    for (JsonValue &f : m_doc["files"])
+        if (sj::integer(f, "id") == id)
+            return &f;
+    return nullptr;
+}
+
+void StandinState::notify(int userId, const QString &type, const QString &title, const QString &body,
+                          const JsonValue &data, const QDateTime &now)
+{
+    m_doc["notifications"].push_back({{"id", nextId("notification")},
+                                      {"user_id", userId},
+                                      {"type", sj::str(type)},
+                                      {"title", sj::str(title)},
+                                      {"body", sj::str(body)},
+                                      {"created_at", sj::str(Ist::iso(now))},
+                                      {"read", false},
+                                      {"image_url", nullptr},
+                                      {"data", data}});
+}
+
+void StandinState::notifyAdmins(const QString &type, const QString &title, const QString &body,
+                                const JsonValue &data, const QDateTime &now)
+{
+    for (int id : adminIds())
+        notify(id, type, title, body, data, now);
+}
