@@ -1,34 +1,422 @@
-// Placeholder until the client lands: compiles and links, every request fails.
 #include "core/api.h"
 #include "core/preferences.h"
 
+#include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimer>
+#include <coroutine>
+#include <memory>
+#include <stdexcept>
 
 std::function<QString()> Api::networkHeader;
 
 ApiException::ApiException(QString c, QString m, int s)
     : code(std::move(c)), message(std::move(m)), status(s), m_what(message.toUtf8()) {}
 
-Api::Api(Preferences *prefs, QObject *parent)
-    : QObject(parent), m_prefs(prefs), m_client(new QNetworkAccessManager(this)), m_base(defaultBase()) {}
-Api::~Api() = default;
-QString Api::defaultBase() { return QStringLiteral("https://attendance.quorvane.app/app/api"); }
-bool Api::isAllowedBase(const QString &) { return true; }
-void Api::loadBase() {}
-void Api::saveBase(const QString &a) { m_base = a; }
-QCoro::Task<JsonValue> Api::send(QByteArray, QString, QueryItems, std::optional<JsonValue>)
+namespace {
+
+const QString kBaseKey = QStringLiteral("api_base");
+
+ApiException timeoutError()
 {
-    throw ApiException(QStringLiteral("network"), QStringLiteral("Can't reach the server. Check your internet connection."));
-    co_return JsonValue();
+    return ApiException(QStringLiteral("timeout"), QStringLiteral("The server took too long to answer. Please try again."), 0);
 }
-QCoro::Task<JsonValue> Api::get(QString p, QueryItems q) { co_return co_await send("GET", p, q, std::nullopt); }
-QCoro::Task<JsonValue> Api::getMap(QString p, QueryItems q) { co_return asMap(co_await get(p, q)); }
-QCoro::Task<JsonValue> Api::post(QString p, std::optional<JsonValue> b) { co_return co_await send("POST", p, {}, b); }
-QCoro::Task<JsonValue> Api::postMap(QString p, std::optional<JsonValue> b) { co_return asMap(co_await post(p, b)); }
-QCoro::Task<JsonValue> Api::put(QString p, JsonValue b) { co_return co_await send("PUT", p, {}, b); }
-QCoro::Task<JsonValue> Api::putMap(QString p, JsonValue b) { co_return asMap(co_await put(p, b)); }
-QCoro::Task<JsonValue> Api::del(QString p) { co_return co_await send("DELETE", p, {}, std::nullopt); }
-QCoro::Task<JsonValue> Api::uploadImages(QString p, QList<UploadFile>) { co_return co_await send("POST", p, {}, std::nullopt); }
-JsonValue Api::asMap(const JsonValue &v) { return v.is_object() ? v : JsonValue::object(); }
+
+ApiException networkError()
+{
+    return ApiException(QStringLiteral("network"), QStringLiteral("Can't reach the server. Check your internet connection."), 0);
+}
+
+ApiException badResponse(int status)
+{
+    return ApiException(QStringLiteral("bad_response"), QStringLiteral("The server sent an unexpected response."), status);
+}
+
+QString fromStd(const std::string &text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QByteArray toBytes(const std::string &text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The plain text form of a JSON value: a text unchanged, anything else as JSON writes it
+// (30, true, 1.5); none for null.
+std::optional<QString> textForm(const JsonValue &value)
+{
+    if (value.is_null() || value.is_discarded())
+        return std::nullopt;
+    if (value.is_string())
+        return fromStd(value.get<std::string>());
+    return fromStd(value.dump(-1, ' ', false, JsonValue::error_handler_t::replace));
+}
+
+// The form encoding: letters, digits and -._~ as they are, a blank as "+", the rest as %XX.
+QByteArray formEncode(const QString &text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    for (const char c : text.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '-' || c == '.'
+            || c == '_' || c == '~') {
+            out += c;
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += hex[u >> 4];
+            out += hex[u & 0x0f];
+        }
+    }
+    return out;
+}
+
+// Field names and file names inside a part's content-disposition.
+QByteArray dispositionText(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QString out = text;
+    out.replace(lineBreak, QStringLiteral("%0D%0A"));
+    out.replace(QLatin1Char('"'), QStringLiteral("%22"));
+    return out.toUtf8();
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const auto defaultPort = [](const QUrl &u) { return u.scheme() == QLatin1String("https") ? 443 : 80; };
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+// Errors the HTTP client reports about the transport itself, as opposed to the ones it
+// derives from an HTTP status (those replies are read like any other).
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        || error == QNetworkReply::ProtocolFailure;
+}
+
+enum class Outcome { Finished, TimedOut, CrossOrigin, Gone };
+
+// Watches one reply through the two time-out phases (headers, then the whole body, each
+// with the full time-out) and resumes the waiting coroutine exactly once. A time-out or a
+// redirect to another origin aborts the reply on the wire. The resumption is queued, so the
+// coroutine never runs inside one of the reply's own signals.
+class ReplyWatch {
+public:
+    ReplyWatch(QNetworkReply *reply, std::chrono::milliseconds timeout)
+        : m_reply(reply), m_origin(reply->request().url()), m_timeout(timeout)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { finish(Outcome::TimedOut); });
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_context, [this] { checkHeaders(); });
+        QObject::connect(reply, &QNetworkReply::readyRead, &m_context, [this] { checkHeaders(); });
+        QObject::connect(reply, &QNetworkReply::finished, &m_context, [this] { finish(Outcome::Finished); });
+        QObject::connect(reply, &QObject::destroyed, &m_context, [this] { finish(Outcome::Gone); });
+        QObject::connect(reply, &QNetworkReply::redirected, &m_context, [this](const QUrl &to) {
+            if (sameOrigin(m_origin, m_reply->url().resolved(to)))
+                emit m_reply->redirectAllowed();
+            else
+                finish(Outcome::CrossOrigin);
+        });
+        m_timer.start(m_timeout);
+    }
+
+    // co_await watch.outcome()
+    auto outcome()
+    {
+        struct Awaiter {
+            ReplyWatch *watch;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> waiter)
+            {
+                watch->m_waiter = waiter;
+                if (watch->m_outcome)
+                    watch->resumeLater();
+            }
+            Outcome await_resume() const { return *watch->m_outcome; }
+        };
+        return Awaiter{this};
+    }
+
+private:
+    void checkHeaders()
+    {
+        if (m_headersIn || m_outcome || !m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            return;
+        m_headersIn = true;
+        m_timer.start(m_timeout); // the body gets the full time-out again
+    }
+
+    void finish(Outcome outcome)
+    {
+        if (m_outcome)
+            return;
+        m_outcome = outcome;
+        m_timer.stop();
+        if ((outcome == Outcome::TimedOut || outcome == Outcome::CrossOrigin) && m_reply)
+            m_reply->abort(); // emits finished, which is ignored now
+        if (m_waiter)
+            resumeLater();
+    }
+
+    void resumeLater()
+    {
+        QTimer::singleShot(0, &m_context, [waiter = m_waiter] { waiter.resume(); });
+    }
+
+    QPointer<QNetworkReply> m_reply;
+    QUrl m_origin;
+    std::chrono::milliseconds m_timeout;
+    QObject m_context; // owns every connection above; they end with the watch
+    QTimer m_timer;
+    bool m_headersIn = false;
+    std::optional<Outcome> m_outcome;
+    std::coroutine_handle<> m_waiter;
+};
+
+// Replies are freed through the event loop, never inside their own signals.
+struct ReplyHolder {
+    QPointer<QNetworkReply> reply;
+    ~ReplyHolder()
+    {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+
+QByteArray makeBoundary(const QList<UploadFile> &files)
+{
+    for (;;) {
+        QByteArray boundary = "quorvane-";
+        for (int i = 0; i < 4; ++i)
+            boundary += QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
+        bool clash = false;
+        for (const UploadFile &f : files)
+            clash = clash || f.bytes.contains(boundary);
+        if (!clash)
+            return boundary;
+    }
+}
+
+} // namespace
+
+Api::Api(Preferences *prefs, QObject *parent)
+    : QObject(parent), m_prefs(prefs), m_client(new QNetworkAccessManager(this)), m_base(defaultBase())
+{
+}
+
+Api::~Api() = default;
+
+QString Api::defaultBase() { return QStringLiteral("https://attendance.quorvane.app/app/api"); }
+
+bool Api::isAllowedBase(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    if (url.scheme() != QLatin1String("http"))
+        return false;
+    const QString host = url.host();
+    if (host == QLatin1String("localhost"))
+        return true;
+    QHostAddress ip;
+    return ip.setAddress(host) && ip.isLoopback();
+}
+
+void Api::loadBase()
+{
+    const std::optional<QString> stored = m_prefs ? m_prefs->getString(kBaseKey) : std::nullopt;
+    // A stored address that breaks the address rule counts as none.
+    m_base = stored && isAllowedBase(*stored) ? *stored : defaultBase();
+}
+
+void Api::saveBase(const QString &address)
+{
+    QString cleaned = address.trimmed();
+    while (cleaned.endsWith(QLatin1Char('/')))
+        cleaned.chop(1);
+    if (cleaned.isEmpty())
+        cleaned = defaultBase();
+    if (!isAllowedBase(cleaned))
+        throw ApiException(QStringLiteral("bad_address"), QStringLiteral("The server address must start with https://"), 0);
+    m_base = cleaned;
+    if (m_prefs)
+        m_prefs->setString(kBaseKey, cleaned);
+}
+
+QUrl Api::requestUrl(const QString &path, const QByteArray &query) const
+{
+    QString text = m_base + path;
+    if (!query.isEmpty())
+        text += QLatin1Char('?') + QString::fromLatin1(query);
+    const QUrl url(text);
+    if (!url.isValid() || url.host().isEmpty())
+        throw std::runtime_error("The request address could not be parsed: " + text.toStdString());
+    return url;
+}
+
+QCoro::Task<JsonValue> Api::send(QByteArray method, QString path, QueryItems query, std::optional<JsonValue> body)
+{
+    QByteArray encoded;
+    for (const auto &[key, value] : query) {
+        const std::optional<QString> text = textForm(value);
+        if (!text || text->isEmpty())
+            continue;
+        if (!encoded.isEmpty())
+            encoded += '&';
+        encoded += formEncode(key) + '=' + formEncode(*text);
+    }
+    QNetworkRequest request(requestUrl(path, encoded));
+    std::optional<QByteArray> bytes;
+    if (body) {
+        request.setRawHeader("Content-Type", "application/json");
+        bytes = toBytes(body->dump(-1, ' ', false, JsonValue::error_handler_t::replace));
+    }
+    co_return co_await dispatch(std::move(request), std::move(method), std::move(bytes), m_timeouts.json);
+}
+
+QCoro::Task<JsonValue> Api::dispatch(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
+                                     std::chrono::milliseconds timeout)
+{
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("X-App-Version", "1.8.0");
+    request.setRawHeader("X-App-Platform", "windows");
+    const QString network = networkHeader ? networkHeader() : QString();
+    if (!network.isEmpty())
+        request.setRawHeader("X-App-Network", network.toUtf8());
+    const std::optional<QString> sentToken = m_token;
+    if (sentToken)
+        request.setRawHeader("Authorization", "Bearer " + sentToken->toUtf8());
+    // Redirects are checked one by one so that the token never leaves the server's origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    // The header set is fixed: no cookies go out and none are kept.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+
+    ReplyHolder holder;
+    if (method == "GET")
+        holder.reply = m_client->get(request);
+    else if (method == "POST")
+        holder.reply = m_client->post(request, body.value_or(QByteArray()));
+    else if (method == "PUT")
+        holder.reply = m_client->put(request, body.value_or(QByteArray()));
+    else if (method == "DELETE")
+        holder.reply = m_client->deleteResource(request);
+    else
+        holder.reply = m_client->sendCustomRequest(request, method, body.value_or(QByteArray()));
+
+    QPointer<Api> self(this);
+    Outcome outcome;
+    {
+        ReplyWatch watch(holder.reply, timeout);
+        outcome = co_await watch.outcome();
+    }
+    if (!self || outcome == Outcome::Gone)
+        throw networkError(); // the client was shut down with the request still open
+    if (outcome == Outcome::TimedOut)
+        throw timeoutError();
+    if (outcome == Outcome::CrossOrigin)
+        throw networkError();
+
+    QNetworkReply *reply = holder.reply;
+    if (reply->error() == QNetworkReply::SslHandshakeFailedError)
+        throw std::runtime_error("TLS handshake failed: " + reply->errorString().toStdString());
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || isTransportError(reply->error()))
+        throw networkError();
+    co_return unwrap(reply->readAll(), status.toInt(), sentToken);
+}
+
+JsonValue Api::unwrap(const QByteArray &bytes, int status, const std::optional<QString> &sentToken)
+{
+    // The parser rejects invalid UTF-8 as well as broken JSON.
+    const JsonValue doc = JsonValue::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object())
+        throw badResponse(status);
+    const auto ok = doc.find("ok");
+    if (ok != doc.end() && ok->is_boolean() && ok->get<bool>()) {
+        const auto data = doc.find("data");
+        return data == doc.end() ? JsonValue() : *data;
+    }
+    const auto errorIt = doc.find("error");
+    const JsonValue error = errorIt != doc.end() && errorIt->is_object() ? *errorIt : JsonValue::object();
+
+    // Only the session that sent the request may be signed out by its 401.
+    if (status == 401 && sentToken && m_token == sentToken && onUnauthorized) {
+        const std::function<void()> hook = onUnauthorized;
+        hook();
+    }
+    const auto field = [&error](const char *name) {
+        const auto it = error.find(name);
+        return it == error.end() ? std::nullopt : textForm(*it);
+    };
+    throw ApiException(field("code").value_or(QStringLiteral("unknown")),
+                       field("message").value_or(QStringLiteral("Something went wrong. Please try again.")), status);
+}
+
+QCoro::Task<JsonValue> Api::get(QString path, QueryItems query)
+{
+    co_return co_await send("GET", std::move(path), std::move(query), std::nullopt);
+}
+
+QCoro::Task<JsonValue> Api::getMap(QString path, QueryItems query)
+{
+    co_return asMap(co_await get(std::move(path), std::move(query)));
+}
+
+QCoro::Task<JsonValue> Api::post(QString path, std::optional<JsonValue> body)
+{
+    // Every POST carries a JSON body.
+    if (!body)
+        body = JsonValue::object();
+    co_return co_await send("POST", std::move(path), {}, std::move(body));
+}
+
+QCoro::Task<JsonValue> Api::postMap(QString path, std::optional<JsonValue> body)
+{
+    co_return asMap(co_await post(std::move(path), std::move(body)));
+}
+
+QCoro::Task<JsonValue> Api::put(QString path, JsonValue body)
+{
+    co_return co_await send("PUT", std::move(path), {}, std::move(body));
+}
+
+QCoro::Task<JsonValue> Api::putMap(QString path, JsonValue body)
+{
+    co_return asMap(co_await put(std::move(path), std::move(body)));
+}
+
+QCoro::Task<JsonValue> Api::del(QString path)
+{
+    co_return co_await send("DELETE", std::move(path), {}, std::nullopt);
+}
+
+QCoro::Task<JsonValue> Api::uploadImages(QString path, QList<UploadFile> files)
+{
+    const QByteArray boundary = makeBoundary(files);
+    QByteArray body;
+    for (const UploadFile &file : files) {
+        body += "--" + boundary + "\r\n";
+        body += "content-type: application/octet-stream\r\n";
+        body += "content-disposition: form-data; name=\"" + dispositionText(QStringLiteral("files[]")) + "\"; filename=\""
+            + dispositionText(file.name) + "\"\r\n\r\n";
+        body += file.bytes;
+        body += "\r\n";
+    }
+    body += "--" + boundary + "--\r\n";
+
+    QNetworkRequest request(requestUrl(path, {}));
+    request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
+    co_return asMap(co_await dispatch(std::move(request), "POST", std::move(body), m_timeouts.upload));
+}
+
+JsonValue Api::asMap(const JsonValue &value) { return value.is_object() ? value : JsonValue::object(); }
+
 QString Api::segment(const QString &id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
-QString Api::segment(const JsonValue &id) { return segment(id.is_string() ? QString::fromStdString(id.get<std::string>()) : QString::fromStdString(id.dump())); }
+
+QString Api::segment(const JsonValue &id) { return segment(textForm(id).value_or(QString())); }

@@ -3,8 +3,10 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QCoro/QCoroTask>
 #include <chrono>
 #include <exception>
@@ -17,6 +19,8 @@ class Preferences;
 class QNetworkAccessManager;
 
 // Every failure the app expects from the web service. `message` is always fit to show.
+// Anything else (a failed TLS handshake, an address that cannot be parsed) reaches the caller
+// as a std::runtime_error instead.
 class ApiException : public std::exception {
 public:
     ApiException(QString code, QString message, int status = 0);
@@ -68,7 +72,8 @@ public:
     std::optional<QString> token() const { return m_token; }
     void setToken(std::optional<QString> token) { m_token = std::move(token); }
 
-    // Called when a 401 JSON reply arrives for a request sent with the current token.
+    // Called when a 401 JSON reply arrives for a request sent with the token still current
+    // (a late 401 for an older session never signs out a newer one).
     std::function<void()> onUnauthorized;
     // Process-wide source of the X-App-Network header; empty text leaves the header out.
     static std::function<QString()> networkHeader;
@@ -95,6 +100,11 @@ public:
 private:
     QCoro::Task<JsonValue> send(QByteArray method, QString path, QueryItems query,
                                 std::optional<JsonValue> body);
+    // Adds the common headers, sends, waits within both time-out phases and unwraps the reply.
+    QCoro::Task<JsonValue> dispatch(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
+                                    std::chrono::milliseconds timeout);
+    JsonValue unwrap(const QByteArray &bytes, int status, const std::optional<QString> &sentToken);
+    QUrl requestUrl(const QString &path, const QByteArray &query) const;
 
     Preferences *m_prefs;
     QNetworkAccessManager *m_client;

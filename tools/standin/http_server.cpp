@@ -358,7 +358,15 @@ private:
             lines.append(line);
         }
         if (headEnd < 0) {
-            if (m_buffer.size() > kMaxHead)
+            // Bytes that can never start a request (a TLS hello, binary noise) are refused
+            // at once rather than waited on.
+            const qsizetype firstEnd = lines.isEmpty() ? m_buffer.size() : m_buffer.indexOf('\n');
+            QByteArrayView first = QByteArrayView(m_buffer).first(firstEnd);
+            if (first.endsWith('\r'))
+                first.chop(1);
+            if (hasControlChars(first, false))
+                refuse(400);
+            else if (m_buffer.size() > kMaxHead)
                 refuse(431);
             return false;
         }

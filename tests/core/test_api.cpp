@@ -1,0 +1,832 @@
+#include <QtTest>
+
+#include "core/api.h"
+#include "core/preferences.h"
+#include "support/test_server.h"
+
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(QueryItems)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+const QString kTimeoutMessage = QStringLiteral("The server took too long to answer. Please try again.");
+const QString kNetworkMessage = QStringLiteral("Can't reach the server. Check your internet connection.");
+const QString kBadMessage = QStringLiteral("The server sent an unexpected response.");
+const QString kDefaultMessage = QStringLiteral("Something went wrong. Please try again.");
+
+// What one request ended with.
+struct Outcome {
+    bool finished = false;
+    JsonValue value;
+    std::optional<ApiException> apiError;
+    QString otherError; // the text of any exception that is not an ApiException
+};
+
+QCoro::Task<> collect(QCoro::Task<JsonValue> task, std::shared_ptr<Outcome> out)
+{
+    try {
+        out->value = co_await std::move(task);
+    } catch (const ApiException &e) {
+        out->apiError = e;
+    } catch (const std::exception &e) {
+        out->otherError = QString::fromUtf8(e.what());
+        if (out->otherError.isEmpty())
+            out->otherError = QStringLiteral("(empty)");
+    }
+    out->finished = true;
+}
+
+std::shared_ptr<Outcome> start(QCoro::Task<JsonValue> task)
+{
+    auto out = std::make_shared<Outcome>();
+    collect(std::move(task), out);
+    return out;
+}
+
+Outcome finish(QCoro::Task<JsonValue> task, int timeoutMs = 10000)
+{
+    const auto out = start(std::move(task));
+    (void)QTest::qWaitFor([&] { return out->finished; }, timeoutMs);
+    return *out;
+}
+
+JsonValue parse(const QByteArray &text) { return JsonValue::parse(text.constBegin(), text.constEnd()); }
+
+QByteArray dumped(const JsonValue &v) { return QByteArray::fromStdString(v.dump()); }
+
+// The app's own headers of a recorded request, in the order they were sent.
+HttpHeaders ownHeaders(const HttpRequest &request)
+{
+    static const QList<QByteArray> names = {"content-type", "accept", "x-app-version", "x-app-platform",
+                                            "x-app-network", "authorization"};
+    HttpHeaders out;
+    for (const auto &h : request.headers) {
+        if (names.contains(h.first.toLower()))
+            out.append({h.first.toLower(), h.second});
+    }
+    return out;
+}
+
+QPair<QByteArray, QByteArray> header(const QByteArray &name, const QByteArray &value) { return {name, value}; }
+
+struct RawResponse {
+    QByteArray statusLine;
+    QByteArray body;
+};
+
+// Reads `count` Content-Length framed replies from a raw connection.
+QList<RawResponse> readResponses(QTcpSocket &socket, int count, QByteArray &buffer)
+{
+    QList<RawResponse> out;
+    (void)QTest::qWaitFor([&] {
+        buffer += socket.readAll();
+        for (;;) {
+            const qsizetype end = buffer.indexOf("\r\n\r\n");
+            if (end < 0)
+                break;
+            const QByteArray head = buffer.left(end);
+            qsizetype length = 0;
+            for (const QByteArray &line : head.split('\n')) {
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            }
+            if (buffer.size() < end + 4 + length)
+                break;
+            out.append({head.left(head.indexOf('\r')), buffer.mid(end + 4, length)});
+            buffer.remove(0, end + 4 + length);
+        }
+        return out.size() >= count;
+    }, 5000);
+    return out;
+}
+
+} // namespace
+
+class ApiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void envelope_data();
+    void envelope();
+    void mapsFromData_data();
+    void mapsFromData();
+    void unauthorized_data();
+    void unauthorized();
+    void lateUnauthorized_data();
+    void lateUnauthorized();
+    void timeouts_data();
+    void timeouts();
+    void timedOutRequestIsCutOnTheWire();
+    void transportFailures_data();
+    void transportFailures();
+    void otherErrorsPassUnchanged_data();
+    void otherErrorsPassUnchanged();
+    void query_data();
+    void query();
+    void bodyAndHeaders_data();
+    void bodyAndHeaders();
+    void oneClientReusesConnection();
+    void uploadThreeFiles();
+    void saveBase_data();
+    void saveBase();
+    void loadBase_data();
+    void loadBase();
+    void redirects_data();
+    void redirects();
+    void clientGoneWhileWaiting();
+    void segmentEncodesIds();
+
+    void httpKeepAlive();
+    void httpMalformed_data();
+    void httpMalformed();
+    void httpParts_data();
+    void httpParts();
+
+private:
+    void useServer() { m_api->saveBase(m_server->base()); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Preferences> m_prefs;
+    std::unique_ptr<Api> m_api;
+    std::unique_ptr<TestServer> m_server;
+};
+
+void ApiTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_prefs = std::make_unique<Preferences>(m_dir->filePath(QStringLiteral("preferences.json")));
+    m_api = std::make_unique<Api>(m_prefs.get());
+    m_server = std::make_unique<TestServer>();
+    QVERIFY(m_server->isListening());
+    useServer();
+}
+
+void ApiTest::cleanup()
+{
+    Api::networkHeader = nullptr;
+    m_api.reset();
+    m_server.reset();
+    m_prefs.reset();
+    m_dir.reset();
+}
+
+void ApiTest::envelope_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QByteArray>("data"); // as JSON text, on success
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+
+    const QString none;
+    QTest::newRow("success keeps key order and reals") << 200 << QByteArray(R"({"ok":true,"data":{"b":1,"a":2.0}})") << true
+                                                       << QByteArray(R"({"b":1,"a":2.0})") << none << none;
+    QTest::newRow("success with HTTP 500") << 500 << QByteArray(R"({"ok":true,"data":[1]})") << true << QByteArray("[1]")
+                                           << none << none;
+    QTest::newRow("success without data") << 200 << QByteArray(R"({"ok":true})") << true << QByteArray("null") << none
+                                          << none;
+    QTest::newRow("ok as text") << 200 << QByteArray(R"({"ok":"true","data":1})") << false << QByteArray() << "unknown"
+                                << kDefaultMessage;
+    QTest::newRow("ok as 1") << 200 << QByteArray(R"({"ok":1,"data":1})") << false << QByteArray() << "unknown"
+                             << kDefaultMessage;
+    QTest::newRow("server code and message") << 422
+                                             << QByteArray(R"({"ok":false,"error":{"code":"reason_required","message":"Give a reason"}})")
+                                             << false << QByteArray() << "reason_required" << "Give a reason";
+    QTest::newRow("numeric code") << 400 << QByteArray(R"({"ok":false,"error":{"code":42}})") << false << QByteArray()
+                                  << "42" << kDefaultMessage;
+    QTest::newRow("missing code") << 409 << QByteArray(R"({"ok":false,"error":{"message":"Taken"}})") << false
+                                  << QByteArray() << "unknown" << "Taken";
+    QTest::newRow("error as text") << 500 << QByteArray(R"({"ok":false,"error":"boom"})") << false << QByteArray()
+                                   << "unknown" << kDefaultMessage;
+    QTest::newRow("empty message kept") << 400 << QByteArray(R"({"ok":false,"error":{"code":"x","message":""}})")
+                                        << false << QByteArray() << "x" << "";
+    QTest::newRow("HTML 502") << 502 << QByteArray("<html><body>Bad gateway</body></html>") << false << QByteArray()
+                              << "bad_response" << kBadMessage;
+    QTest::newRow("empty body") << 200 << QByteArray() << false << QByteArray() << "bad_response" << kBadMessage;
+    QTest::newRow("invalid UTF-8") << 200 << QByteArray("{\"ok\":true,\"data\":\"\xff\xfe\"}") << false << QByteArray()
+                                   << "bad_response" << kBadMessage;
+    QTest::newRow("top-level array") << 200 << QByteArray(R"([{"ok":true,"data":1}])") << false << QByteArray()
+                                     << "bad_response" << kBadMessage;
+    QTest::newRow("cut-off JSON") << 200 << QByteArray(R"({"ok":true,"data":)") << false << QByteArray() << "bad_response"
+                                  << kBadMessage;
+}
+
+void ApiTest::envelope()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, ok);
+    QFETCH(QByteArray, data);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+
+    m_server->on("GET", "/thing", TestReply::raw(status, body, "application/json"));
+    const Outcome r = finish(m_api->get(QStringLiteral("/thing")));
+    QVERIFY(r.finished);
+    QVERIFY(r.otherError.isEmpty());
+    if (ok) {
+        QVERIFY(!r.apiError);
+        QCOMPARE(dumped(r.value), data);
+        return;
+    }
+    QVERIFY(r.apiError);
+    QCOMPARE(r.apiError->code, code);
+    QCOMPARE(r.apiError->message, message);
+    QCOMPARE(r.apiError->status, status);
+}
+
+void ApiTest::mapsFromData_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("map");
+    QTest::newRow("getMap of null") << QByteArray("GET") << QByteArray("null") << QByteArray("{}");
+    QTest::newRow("postMap of an array") << QByteArray("POST") << QByteArray("[1,2]") << QByteArray("{}");
+    QTest::newRow("putMap of a text") << QByteArray("PUT") << QByteArray(R"("x")") << QByteArray("{}");
+    QTest::newRow("getMap of an object") << QByteArray("GET") << QByteArray(R"({"z":{"y":1}})") << QByteArray(R"({"z":{"y":1}})");
+}
+
+void ApiTest::mapsFromData()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, map);
+    m_server->on(method, "/m", TestReply::ok(parse(data)));
+    const QString path = QStringLiteral("/m");
+    const Outcome r = method == "GET" ? finish(m_api->getMap(path))
+        : method == "POST"           ? finish(m_api->postMap(path))
+                                     : finish(m_api->putMap(path, JsonValue::object()));
+    QVERIFY(r.finished);
+    QVERIFY(!r.apiError);
+    QCOMPARE(dumped(r.value), map);
+}
+
+void ApiTest::unauthorized_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("hookRuns");
+    QTest::addColumn<QString>("code");
+    const QByteArray json = R"({"ok":false,"error":{"code":"unauthorized","message":"Sign in again"}})";
+    QTest::newRow("signed in, JSON body") << true << json << 1 << "unauthorized";
+    QTest::newRow("signed out (wrong password)") << false << json << 0 << "unauthorized";
+    QTest::newRow("signed in, HTML body") << true << QByteArray("<html>401</html>") << 0 << "bad_response";
+}
+
+void ApiTest::unauthorized()
+{
+    QFETCH(bool, signedIn);
+    QFETCH(QByteArray, body);
+    QFETCH(int, hookRuns);
+    QFETCH(QString, code);
+
+    if (signedIn)
+        m_api->setToken(QStringLiteral("t1"));
+    std::shared_ptr<Outcome> out;
+    int runs = 0;
+    bool failedBeforeHook = false;
+    m_api->onUnauthorized = [&] {
+        ++runs;
+        failedBeforeHook = out && out->finished;
+    };
+    m_server->on("GET", "/me", TestReply::raw(401, body, "application/json"));
+    out = start(m_api->get(QStringLiteral("/me")));
+    QTRY_VERIFY(out->finished);
+    QCOMPARE(runs, hookRuns);
+    QVERIFY(!failedBeforeHook);
+    QVERIFY(out->apiError);
+    QCOMPARE(out->apiError->code, code);
+    QCOMPARE(out->apiError->status, 401);
+}
+
+void ApiTest::lateUnauthorized_data()
+{
+    QTest::addColumn<std::optional<QString>>("tokenAtReply");
+    QTest::addColumn<int>("hookRuns");
+    QTest::newRow("same session") << std::optional<QString>(QStringLiteral("old")) << 1;
+    QTest::newRow("newer session") << std::optional<QString>(QStringLiteral("new")) << 0;
+    QTest::newRow("signed out meanwhile") << std::optional<QString>() << 0;
+}
+
+void ApiTest::lateUnauthorized()
+{
+    QFETCH(std::optional<QString>, tokenAtReply);
+    QFETCH(int, hookRuns);
+
+    std::shared_ptr<HttpResponder> held;
+    m_server->onRaw("GET", "/slow", [&](const HttpRequest &, std::shared_ptr<HttpResponder> r) { held = std::move(r); });
+    int runs = 0;
+    m_api->onUnauthorized = [&] { ++runs; };
+    m_api->setToken(QStringLiteral("old"));
+    const auto out = start(m_api->get(QStringLiteral("/slow")));
+    m_api->setToken(tokenAtReply); // before the request has even reached the server
+    QTRY_VERIFY(held);
+    QCOMPARE(m_server->last().header("Authorization"), QByteArray("Bearer old"));
+
+    held->respond(401, R"({"ok":false,"error":{"code":"unauthorized","message":"Expired"}})");
+    QTRY_VERIFY(out->finished);
+    QCOMPARE(runs, hookRuns);
+    QVERIFY(out->apiError);
+    QCOMPARE(out->apiError->status, 401);
+    QCOMPARE(out->apiError->code, QStringLiteral("unauthorized"));
+}
+
+void ApiTest::timeouts_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<int>("headerDelay");
+    QTest::addColumn<int>("trickle"); // body spread over this long after the headers
+    QTest::addColumn<bool>("succeeds");
+    // The limits below are 800 ms for JSON requests and 2000 ms for uploads.
+    QTest::newRow("late headers") << false << 1200 << 0 << false;
+    QTest::newRow("slow body") << false << 0 << 1200 << false;
+    QTest::newRow("both phases just inside") << false << 600 << 600 << true;
+    QTest::newRow("upload within its own limit") << true << 1200 << 0 << true;
+    QTest::newRow("upload late headers") << true << 2400 << 0 << false;
+}
+
+void ApiTest::timeouts()
+{
+    QFETCH(bool, upload);
+    QFETCH(int, headerDelay);
+    QFETCH(int, trickle);
+    QFETCH(bool, succeeds);
+
+    m_api->setTimeouts({800ms, 2000ms});
+    m_server->on("POST", "/t", TestReply::ok(JsonValue{{"done", true}}).after(std::chrono::milliseconds(headerDelay))
+                                   .trickled(4, std::chrono::milliseconds(trickle)));
+    const QString path = QStringLiteral("/t");
+    const Outcome r = upload ? finish(m_api->uploadImages(path, {UploadFile{QStringLiteral("a.jpg"), "x"}}))
+                             : finish(m_api->post(path));
+    QVERIFY(r.finished);
+    if (succeeds) {
+        QVERIFY(!r.apiError);
+        QCOMPARE(dumped(r.value), QByteArray(R"({"done":true})"));
+        return;
+    }
+    QVERIFY(r.apiError);
+    QCOMPARE(r.apiError->code, QStringLiteral("timeout"));
+    QCOMPARE(r.apiError->message, kTimeoutMessage);
+    QCOMPARE(r.apiError->status, 0);
+}
+
+void ApiTest::timedOutRequestIsCutOnTheWire()
+{
+    std::shared_ptr<HttpResponder> held;
+    m_server->onRaw("GET", "/never", [&](const HttpRequest &, std::shared_ptr<HttpResponder> r) { held = std::move(r); });
+    m_api->setTimeouts({150ms, 150ms});
+    const Outcome r = finish(m_api->get(QStringLiteral("/never")));
+    QVERIFY(r.apiError);
+    QCOMPARE(r.apiError->code, QStringLiteral("timeout"));
+    QVERIFY(held);
+    QTRY_VERIFY(!held->isOpen());
+}
+
+void ApiTest::transportFailures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("refused port") << "refused";
+    QTest::newRow("connection dropped") << "dropped";
+    QTest::newRow("connection lost mid-body") << "cut";
+}
+
+void ApiTest::transportFailures()
+{
+    QFETCH(QString, kind);
+    if (kind == QLatin1String("refused")) {
+        m_api->saveBase(TestServer::closedBase());
+    } else if (kind == QLatin1String("dropped")) {
+        m_server->on("GET", "/x", TestReply::dropped());
+    } else {
+        m_server->onRaw("GET", "/x", [](const HttpRequest &, std::shared_ptr<HttpResponder> r) {
+            r->writeHead(200, {{"Content-Type", "application/json"}}, 100);
+            r->writeBody(R"({"ok":true,)");
+            r->abort();
+        });
+    }
+    const Outcome r = finish(m_api->get(QStringLiteral("/x")));
+    QVERIFY(r.finished);
+    QVERIFY(r.apiError);
+    QCOMPARE(r.apiError->code, QStringLiteral("network"));
+    QCOMPARE(r.apiError->message, kNetworkMessage);
+    QCOMPARE(r.apiError->status, 0);
+}
+
+void ApiTest::otherErrorsPassUnchanged_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("TLS handshake with a plain server") << true << "/x" << "TLS handshake failed";
+    QTest::newRow("address that cannot be parsed") << false << ":port/x" << "could not be parsed";
+}
+
+void ApiTest::otherErrorsPassUnchanged()
+{
+    QFETCH(bool, tls);
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    if (tls)
+        m_api->saveBase(QStringLiteral("https://127.0.0.1:%1").arg(m_server->port()));
+    const Outcome r = finish(m_api->get(path));
+    QVERIFY(r.finished);
+    QVERIFY(!r.apiError);
+    QVERIFY2(r.otherError.contains(text), qPrintable(r.otherError));
+}
+
+void ApiTest::query_data()
+{
+    QTest::addColumn<QueryItems>("items");
+    QTest::addColumn<bool>("hasQuery");
+    QTest::addColumn<QByteArray>("raw");
+
+    QTest::newRow("none, empty, 0, false, blank")
+        << QueryItems{{"none", JsonValue()}, {"empty", ""}, {"zero", 0}, {"no", false}, {"text", "two words"}}
+        << true << QByteArray("zero=0&no=false&text=two+words");
+    QTest::newRow("nothing left") << QueryItems{{"a", JsonValue()}, {"b", ""}} << false << QByteArray();
+    QTest::newRow("no items") << QueryItems{} << false << QByteArray();
+    QTest::newRow("caller's order") << QueryItems{{"z", 1}, {"a", 2}, {"m", "x"}} << true << QByteArray("z=1&a=2&m=x");
+    QTest::newRow("reserved and non-ASCII")
+        << QueryItems{{"q", "a&b=c+d/\xc3\xa9?%"}, {"k y", "~._-"}} << true
+        << QByteArray("q=a%26b%3Dc%2Bd%2F%C3%A9%3F%25&k+y=~._-");
+    QTest::newRow("real and true") << QueryItems{{"r", 1.5}, {"t", true}} << true << QByteArray("r=1.5&t=true");
+}
+
+void ApiTest::query()
+{
+    QFETCH(QueryItems, items);
+    QFETCH(bool, hasQuery);
+    QFETCH(QByteArray, raw);
+    m_server->on("GET", "/list", TestReply::ok());
+    const Outcome r = finish(m_api->get(QStringLiteral("/list"), items));
+    QVERIFY(!r.apiError);
+    QCOMPARE(m_server->requests().size(), 1);
+    const HttpRequest sent = m_server->last();
+    QCOMPARE(sent.path, QByteArray("/list"));
+    QCOMPARE(sent.hasQuery, hasQuery);
+    QCOMPARE(sent.rawQuery, raw);
+}
+
+void ApiTest::bodyAndHeaders_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("body"); // given by the caller; empty for none
+    QTest::addColumn<QString>("network");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QByteArray>("sent");
+
+    QTest::newRow("get, signed out") << QByteArray("GET") << QByteArray() << "" << "" << QByteArray();
+    QTest::newRow("delete, signed in, on the office network")
+        << QByteArray("DELETE") << QByteArray() << "aa:bb:cc:dd:ee:01,aa:bb:cc:dd:ee:02" << "t1" << QByteArray();
+    QTest::newRow("post without body") << QByteArray("POST") << QByteArray() << "" << "t1" << QByteArray("{}");
+    QTest::newRow("post keeps key order") << QByteArray("POST") << QByteArray(R"({"z":1,"a":"\u00e9","m":1.0})") << ""
+                                          << "" << QByteArray("{\"z\":1,\"a\":\"\xc3\xa9\",\"m\":1.0}");
+    QTest::newRow("put") << QByteArray("PUT") << QByteArray(R"({"x":[1,2]})") << "a" << "t2" << QByteArray(R"({"x":[1,2]})");
+}
+
+void ApiTest::bodyAndHeaders()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, network);
+    QFETCH(QString, token);
+    QFETCH(QByteArray, sent);
+
+    if (!network.isEmpty())
+        Api::networkHeader = [network] { return network; };
+    m_api->setToken(token.isEmpty() ? std::nullopt : std::optional<QString>(token));
+    m_server->on(method, "/r", TestReply::ok());
+    const QString path = QStringLiteral("/r");
+    const std::optional<JsonValue> given = body.isEmpty() ? std::nullopt : std::optional<JsonValue>(parse(body));
+    const Outcome r = method == "GET" ? finish(m_api->get(path))
+        : method == "DELETE"         ? finish(m_api->del(path))
+        : method == "POST"           ? finish(m_api->post(path, given))
+                                     : finish(m_api->put(path, *given));
+    QVERIFY(!r.apiError);
+    const HttpRequest req = m_server->last();
+    QCOMPARE(req.method, method);
+    QCOMPARE(req.body, sent);
+
+    HttpHeaders expected;
+    if (!sent.isEmpty())
+        expected.append(header("content-type", "application/json"));
+    expected.append(header("accept", "application/json"));
+    expected.append(header("x-app-version", "1.8.0"));
+    expected.append(header("x-app-platform", "windows"));
+    if (!network.isEmpty())
+        expected.append(header("x-app-network", network.toUtf8()));
+    if (!token.isEmpty())
+        expected.append(header("authorization", "Bearer " + token.toUtf8()));
+    QCOMPARE(ownHeaders(req), expected);
+    QVERIFY(!req.hasHeader("Cookie"));
+}
+
+void ApiTest::oneClientReusesConnection()
+{
+    m_server->on("GET", "/a", TestReply::ok());
+    QVERIFY(!finish(m_api->get(QStringLiteral("/a"))).apiError);
+    QVERIFY(!finish(m_api->get(QStringLiteral("/a"))).apiError);
+    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(m_server->requests()[0].connection, m_server->requests()[1].connection);
+}
+
+void ApiTest::uploadThreeFiles()
+{
+    const QList<UploadFile> files = {
+        {QStringLiteral("a.jpg"), QByteArray("\x00\xff\r\n--not a boundary\r\n", 24)},
+        {QStringLiteral("say \"hi\".png"), QByteArray("second")},
+        {QStringLiteral("two\r\nlines\nand\rmore.jpg"), QByteArray()},
+    };
+    m_server->on("POST", "/work/photos", TestReply::ok(JsonValue{{"photos", JsonValue::array()}}));
+    m_api->setToken(QStringLiteral("t1"));
+    const Outcome r = finish(m_api->uploadImages(QStringLiteral("/work/photos"), files));
+    QVERIFY(!r.apiError);
+    QCOMPARE(dumped(r.value), QByteArray(R"({"photos":[]})"));
+
+    const HttpRequest req = m_server->last();
+    QVERIFY(!req.hasQuery);
+    const HttpHeaders own = ownHeaders(req);
+    QCOMPARE(own.size(), 5);
+    QCOMPARE(own[0].first, QByteArray("content-type"));
+    QVERIFY(own[0].second.startsWith("multipart/form-data; boundary="));
+    QCOMPARE(own[4], (QPair<QByteArray, QByteArray>("authorization", "Bearer t1")));
+
+    const QList<HttpPart> parts = req.parts();
+    QCOMPARE(parts.size(), 3);
+    const QList<QByteArray> shownNames = {"a.jpg", "say %22hi%22.png", "two%0D%0Alines%0D%0Aand%0D%0Amore.jpg"};
+    for (int i = 0; i < 3; ++i) {
+        const HttpHeaders expected = {
+            {"content-type", "application/octet-stream"},
+            {"content-disposition", "form-data; name=\"files[]\"; filename=\"" + shownNames[i] + "\""},
+        };
+        QCOMPARE(parts[i].headers, expected);
+        QCOMPARE(parts[i].name, QByteArray("files[]"));
+        QCOMPARE(parts[i].fileName, shownNames[i]);
+        QCOMPARE(parts[i].body, files[i].bytes);
+    }
+}
+
+void ApiTest::saveBase_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("stored"); // empty when refused
+    const QString def = Api::defaultBase();
+    QTest::newRow("blanks and trailing slashes") << "  https://api.example.test/app/api///  "
+                                                 << "https://api.example.test/app/api";
+    QTest::newRow("blanks only") << " \t " << def;
+    QTest::newRow("empty") << "" << def;
+    QTest::newRow("slashes only") << "///" << def;
+    QTest::newRow("http to 127.0.0.1") << "http://127.0.0.1:8080/" << "http://127.0.0.1:8080";
+    QTest::newRow("http to 127.x.y.z") << "http://127.9.8.7/api" << "http://127.9.8.7/api";
+    QTest::newRow("http to localhost") << "http://localhost:9000/app/api" << "http://localhost:9000/app/api";
+    QTest::newRow("http to [::1]") << "http://[::1]:9000" << "http://[::1]:9000";
+    QTest::newRow("http to another host") << "http://api.example.test" << "";
+    QTest::newRow("http to a look-alike host") << "http://127.0.0.1.example.test" << "";
+    QTest::newRow("http with loopback user part") << "http://localhost@example.test" << "";
+    QTest::newRow("no scheme") << "api.example.test" << "";
+    QTest::newRow("other scheme") << "ftp://api.example.test" << "";
+    QTest::newRow("scheme only") << "https://" << "";
+}
+
+void ApiTest::saveBase()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, stored);
+    Api api(m_prefs.get());
+    api.saveBase(QStringLiteral("https://before.example.test"));
+
+    if (stored.isEmpty()) {
+        try {
+            api.saveBase(input);
+            QFAIL("refused address was accepted");
+        } catch (const ApiException &e) {
+            QCOMPARE(e.code, QStringLiteral("bad_address"));
+            QCOMPARE(e.message, QStringLiteral("The server address must start with https://"));
+            QCOMPARE(e.status, 0);
+        }
+        QCOMPARE(api.base(), QStringLiteral("https://before.example.test"));
+        QCOMPARE(m_prefs->getString(QStringLiteral("api_base")), QStringLiteral("https://before.example.test"));
+        return;
+    }
+    api.saveBase(input);
+    QCOMPARE(api.base(), stored);
+    QCOMPARE(m_prefs->getString(QStringLiteral("api_base")), stored);
+    Preferences reread(m_prefs->filePath());
+    Api next(&reread);
+    next.loadBase();
+    QCOMPARE(next.base(), stored);
+}
+
+void ApiTest::loadBase_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // JSON value; empty for absent
+    QTest::addColumn<QString>("base");
+    const QString def = Api::defaultBase();
+    QTest::newRow("absent") << QByteArray() << def;
+    QTest::newRow("stored, taken unchanged") << QByteArray(R"("https://x.example.test/api/")")
+                                             << "https://x.example.test/api/";
+    QTest::newRow("stored http to another host") << QByteArray(R"("http://x.example.test")") << def;
+    QTest::newRow("stored empty") << QByteArray(R"("")") << def;
+    QTest::newRow("stored not a text") << QByteArray("42") << def;
+}
+
+void ApiTest::loadBase()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, base);
+    if (!stored.isEmpty())
+        m_prefs->setValue(QStringLiteral("api_base"), parse(stored));
+    else
+        m_prefs->remove(QStringLiteral("api_base"));
+    m_api->loadBase();
+    QCOMPARE(m_api->base(), base);
+}
+
+void ApiTest::redirects_data()
+{
+    QTest::addColumn<QString>("target"); // "same", "relative", "port", "host"
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("same origin") << "same" << true;
+    QTest::newRow("same origin, relative") << "relative" << true;
+    QTest::newRow("another port") << "port" << false;
+    QTest::newRow("another host name") << "host" << false;
+}
+
+void ApiTest::redirects()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, followed);
+
+    TestServer other;
+    QVERIFY(other.isListening());
+    other.on("GET", "/final", TestReply::ok(JsonValue{{"where", "other"}}));
+    m_server->on("GET", "/final", TestReply::ok(JsonValue{{"where", "here"}}));
+    const QByteArray location = target == QLatin1String("same") ? (m_server->base() + "/final").toUtf8()
+        : target == QLatin1String("relative")                    ? QByteArray("/final")
+        : target == QLatin1String("port")                        ? (other.base() + "/final").toUtf8()
+                                                                 : QStringLiteral("http://localhost:%1/final").arg(m_server->port()).toUtf8();
+    m_server->on("GET", "/start", TestReply::redirect(302, location));
+    m_api->setToken(QStringLiteral("secret"));
+
+    const Outcome r = finish(m_api->get(QStringLiteral("/start")));
+    QVERIFY(r.finished);
+    if (followed) {
+        QVERIFY(!r.apiError);
+        QCOMPARE(dumped(r.value), QByteArray(R"({"where":"here"})"));
+        QCOMPARE(m_server->last().path, QByteArray("/final"));
+        QCOMPARE(m_server->last().header("Authorization"), QByteArray("Bearer secret"));
+        return;
+    }
+    QVERIFY(r.apiError);
+    QCOMPARE(r.apiError->code, QStringLiteral("network"));
+    QCOMPARE(r.apiError->status, 0);
+    QTest::qWait(50);
+    QCOMPARE(other.requests().size(), 0);
+    QCOMPARE(m_server->requests().size(), 1); // only /start
+}
+
+void ApiTest::clientGoneWhileWaiting()
+{
+    std::shared_ptr<HttpResponder> held;
+    m_server->onRaw("GET", "/slow", [&](const HttpRequest &, std::shared_ptr<HttpResponder> r) { held = std::move(r); });
+    const auto out = start(m_api->get(QStringLiteral("/slow")));
+    QTRY_VERIFY(held);
+    m_api.reset();
+    QTRY_VERIFY(out->finished);
+    QVERIFY(out->apiError);
+    QCOMPARE(out->apiError->code, QStringLiteral("network"));
+}
+
+void ApiTest::segmentEncodesIds()
+{
+    QCOMPARE(Api::segment(QStringLiteral("a/b c?d#e%f")), QStringLiteral("a%2Fb%20c%3Fd%23e%25f"));
+    QCOMPARE(Api::segment(JsonValue(42)), QStringLiteral("42"));
+    QCOMPARE(Api::segment(JsonValue("x/y")), QStringLiteral("x%2Fy"));
+}
+
+// ---- the HTTP layer under the test server ----
+
+void ApiTest::httpKeepAlive()
+{
+    m_server->on("POST", "/a", TestReply::ok(JsonValue("a")).after(100ms)); // answered after /b arrived
+    m_server->on("GET", "/b", TestReply::ok(JsonValue("b")));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+    QVERIFY(socket.waitForConnected(3000));
+    socket.write("POST /a HTTP/1.1\r\nHost: t\r\nContent-Length: 5\r\n\r\nhello"
+                 "GET /b?x=1&y=%C3%A9+z HTTP/1.1\r\nHost: t\r\n\r\n");
+    QByteArray buffer;
+    QList<RawResponse> replies = readResponses(socket, 2, buffer);
+    QCOMPARE(replies.size(), 2);
+    QCOMPARE(replies[0].body, QByteArray(R"({"ok":true,"data":"a"})")); // in request order
+    QCOMPARE(replies[1].body, QByteArray(R"({"ok":true,"data":"b"})"));
+
+    const QList<HttpRequest> seen = m_server->requests();
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0].body, QByteArray("hello"));
+    QCOMPARE(seen[0].connection, seen[1].connection);
+    QCOMPARE(seen[1].rawQuery, QByteArray("x=1&y=%C3%A9+z"));
+    QCOMPARE(seen[1].queryItems(), (QList<QPair<QString, QString>>{{"x", "1"}, {"y", QStringLiteral("\u00e9 z")}}));
+
+    // Still open; "Connection: close" ends it after the reply.
+    socket.write("GET /b HTTP/1.1\r\nConnection: close\r\n\r\n");
+    replies = readResponses(socket, 1, buffer);
+    QCOMPARE(replies.size(), 1);
+    QCOMPARE(replies[0].statusLine, QByteArray("HTTP/1.1 200 OK"));
+    QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(m_server->requests().size(), 3);
+}
+
+void ApiTest::httpMalformed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("status");
+    QTest::newRow("binary garbage") << QByteArray("\x00\x01\x02garbage\r\n\r\n", 14) << QByteArray("400");
+    QTest::newRow("no version") << QByteArray("GET /x\r\n\r\n") << QByteArray("400");
+    QTest::newRow("unknown version") << QByteArray("GET /x HTTP/2.0\r\n\r\n") << QByteArray("400");
+    QTest::newRow("target not a path") << QByteArray("GET x HTTP/1.1\r\n\r\n") << QByteArray("400");
+    QTest::newRow("header without colon") << QByteArray("GET /x HTTP/1.1\r\nBad Header\r\n\r\n") << QByteArray("400");
+    QTest::newRow("folded header") << QByteArray("GET /x HTTP/1.1\r\nA: b\r\n c\r\n\r\n") << QByteArray("400");
+    QTest::newRow("letters in length") << QByteArray("POST /x HTTP/1.1\r\nContent-Length: 1x\r\n\r\n") << QByteArray("400");
+    QTest::newRow("negative length") << QByteArray("POST /x HTTP/1.1\r\nContent-Length: -1\r\n\r\n") << QByteArray("400");
+    QTest::newRow("two lengths") << QByteArray("POST /x HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd")
+                                 << QByteArray("400");
+    QTest::newRow("chunked body") << QByteArray("POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n")
+                                  << QByteArray("501");
+    QTest::newRow("huge body") << QByteArray("POST /x HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n") << QByteArray("413");
+    QTest::newRow("endless head") << "GET /" + QByteArray(70000, 'a') << QByteArray("431");
+}
+
+void ApiTest::httpMalformed()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, status);
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+        QVERIFY(socket.waitForConnected(3000));
+        socket.write(bytes);
+        QByteArray buffer;
+        const QList<RawResponse> replies = readResponses(socket, 1, buffer);
+        QCOMPARE(replies.size(), 1);
+        QVERIFY2(replies[0].statusLine.startsWith("HTTP/1.1 " + status), replies[0].statusLine.constData());
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    }
+    QCOMPARE(m_server->requests().size(), 0);
+
+    // The server goes on serving.
+    m_server->on("GET", "/ok", TestReply::ok());
+    QVERIFY(!finish(m_api->get(QStringLiteral("/ok"))).apiError);
+}
+
+void ApiTest::httpParts_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QList<QByteArray>>("fileNames"); // one per part found
+    const QByteArray part1 = "--b-1\r\ncontent-disposition: form-data; name=\"f\"; filename=\"a;b.jpg\"\r\n\r\nAAA\r\n";
+    QTest::newRow("quoted boundary, semicolon in a name")
+        << QByteArray("multipart/form-data; boundary=\"b-1\"") << part1 + "--b-1--\r\n" << QList<QByteArray>{"a;b.jpg"};
+    QTest::newRow("preamble, part without headers")
+        << QByteArray("Multipart/Form-Data; charset=x; boundary=b-1") << "preamble\r\n" + part1 + "--b-1\r\n\r\nBBB\r\n--b-1--"
+        << QList<QByteArray>{"a;b.jpg", ""};
+    QTest::newRow("unterminated last part") << QByteArray("multipart/form-data; boundary=b-1") << part1 + "--b-1\r\nx: y\r\n\r\nhalf"
+                                            << QList<QByteArray>{"a;b.jpg"};
+    QTest::newRow("no boundary") << QByteArray("multipart/form-data") << part1 << QList<QByteArray>{};
+    QTest::newRow("not multipart") << QByteArray("application/json") << part1 << QList<QByteArray>{};
+    QTest::newRow("garbage") << QByteArray("multipart/form-data; boundary=b-1") << QByteArray("--b-1\x00\xff--b-", 12)
+                             << QList<QByteArray>{};
+    QTest::newRow("unterminated quote") << QByteArray("multipart/form-data; boundary=b-1")
+                                        << QByteArray("--b-1\r\ncontent-disposition: form-data; filename=\"abc\r\n\r\nX\r\n--b-1--")
+                                        << QList<QByteArray>{"abc"};
+}
+
+void ApiTest::httpParts()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(QList<QByteArray>, fileNames);
+    HttpRequest request;
+    request.headers = {{"Content-Type", contentType}};
+    request.body = body;
+    const QList<HttpPart> parts = request.parts();
+    QList<QByteArray> names;
+    for (const HttpPart &p : parts)
+        names.append(p.fileName);
+    QCOMPARE(names, fileNames);
+    if (!parts.isEmpty())
+        QCOMPARE(parts[0].body, QByteArray(fileNames.first() == "abc" ? "X" : "AAA"));
+}
+
+QTEST_MAIN(ApiTest)
+#include "test_api.moc"
