@@ -28,6 +28,8 @@ const Named kNamed[] = {
     {"check_circle", checkCircle},
     {"chevron_left", chevronLeft},
     {"chevron_right", chevronRight},
+    {"expand_more", expandMore},
+    {"expand_less", expandLess},
     {"circle", circle},
     {"close", close},
     {"cloud_off", cloudOff},

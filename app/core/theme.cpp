@@ -7,7 +7,8 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFontDatabase>
-#include <QStyle>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -126,20 +127,23 @@ QPushButton[kind="icon"] {
 QPushButton[kind="icon"]:hover { background: {hover}; }
 QPushButton[kind="icon"]:pressed { background: {pressed}; }
 
-QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {
+QLineEdit, QPlainTextEdit, QTextEdit {
     background: {surface}; color: {text};
     border: 1px solid {outline}; border-radius: 10px; padding: 14px;
     selection-background-color: {yellow}; selection-color: {ink};
 }
-QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus {
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus {
     border: 2px solid {text}; padding: 13px;
 }
-QLineEdit[error="true"], QPlainTextEdit[error="true"], QTextEdit[error="true"],
-QAbstractSpinBox[error="true"], QComboBox[error="true"] { border-color: {bad}; }
-QLineEdit[error="true"]:focus, QPlainTextEdit[error="true"]:focus, QTextEdit[error="true"]:focus,
-QAbstractSpinBox[error="true"]:focus, QComboBox[error="true"]:focus { border: 2px solid {bad}; }
-QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QAbstractSpinBox:disabled,
-QComboBox:disabled { color: {textMuted}; background: {surfaceAlt}; }
+QLineEdit[error="true"], QPlainTextEdit[error="true"], QTextEdit[error="true"] { border-color: {bad}; }
+QLineEdit[error="true"]:focus, QPlainTextEdit[error="true"]:focus, QTextEdit[error="true"]:focus {
+    border: 2px solid {bad};
+}
+QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled {
+    color: {textMuted}; background: {surfaceAlt};
+}
+/* Drawn by AppStyle; only their height is set here (their size hint ignores the style). */
+QAbstractSpinBox { min-height: 44px; }
 QComboBox QAbstractItemView {
     background: {surface}; color: {text}; border: 1px solid {border};
     selection-background-color: {fill}; selection-color: {text};
@@ -215,6 +219,104 @@ const ThemeData &themeFor(Brightness brightness)
     static const ThemeData dark = buildTheme(Brightness::dark);
     return brightness == Brightness::dark ? dark : light;
 }
+
+// Fusion, plus combo and spin boxes drawn like the text inputs (outline, radius 10, focus and
+// error borders, padding 14). The style sheet leaves those two alone: once it styles one, its
+// arrows get bevelled buttons that no rule removes without also removing the arrows.
+class AppStyle : public QProxyStyle {
+public:
+    AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        if (control != CC_ComboBox && control != CC_SpinBox) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const AppColors &c = ThemeX::c();
+        const bool enabled = option->state & State_Enabled;
+        const bool focused = option->state & State_HasFocus;
+        const bool error = widget && widget->property("error").toString() == QLatin1String("true");
+        const qreal width = focused ? 2 : 1;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(error ? c.bad : focused ? c.text : c.outline, width));
+        painter->setBrush(enabled ? c.surface : c.surfaceAlt);
+        const QRectF frame = QRectF(option->rect).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        painter->drawRoundedRect(frame, 10, 10);
+        painter->setPen(enabled ? c.textSecondary : c.textMuted);
+        if (control == CC_ComboBox) {
+            painter->setFont(Icons::font(22));
+            painter->drawText(subControlRect(control, option, SC_ComboBoxArrow, widget), Qt::AlignCenter,
+                              Icons::glyph(Icons::expandMore));
+        } else if (const auto *spin = qstyleoption_cast<const QStyleOptionSpinBox *>(option);
+                   spin && spin->buttonSymbols != QAbstractSpinBox::NoButtons) {
+            painter->setFont(Icons::font(18));
+            const auto arrow = [&](SubControl sub, QAbstractSpinBox::StepEnabledFlag step, char32_t icon) {
+                painter->setPen(enabled && (spin->stepEnabled & step) ? c.textSecondary : c.faint);
+                painter->drawText(subControlRect(control, option, sub, widget), Qt::AlignCenter, Icons::glyph(icon));
+            };
+            arrow(SC_SpinBoxUp, QAbstractSpinBox::StepUpEnabled, Icons::expandLess);
+            arrow(SC_SpinBoxDown, QAbstractSpinBox::StepDownEnabled, Icons::expandMore);
+        }
+        painter->restore();
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                         SubControl sub, const QWidget *widget) const override
+    {
+        if (control != CC_ComboBox && control != CC_SpinBox)
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        const QRect r = option->rect;
+        const QRect buttons(r.right() - kButtons - 6, r.top() + 1, kButtons, r.height() - 2);
+        const QRect field = r.adjusted(kPad, 2, -(kButtons + 8), -2);
+        // Sub-control values repeat across controls, so each control has its own test.
+        if (control == CC_ComboBox) {
+            if (sub == SC_ComboBoxArrow)
+                return buttons;
+            return sub == SC_ComboBoxEditField ? field : r;
+        }
+        // The two steps sit close together around the middle.
+        const int half = qMin(buttons.height() / 2, 16);
+        const int middle = buttons.center().y();
+        if (sub == SC_SpinBoxUp)
+            return QRect(buttons.left(), middle - half + 1, buttons.width(), half);
+        if (sub == SC_SpinBoxDown)
+            return QRect(buttons.left(), middle + 1, buttons.width(), half);
+        return sub == SC_SpinBoxEditField ? field : r;
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
+                           const QWidget *widget) const override
+    {
+        if (type != CT_ComboBox && type != CT_SpinBox)
+            return QProxyStyle::sizeFromContents(type, option, contents, widget);
+        // 14 of padding and the 1 px outline around the text, as the text inputs have.
+        return {contents.width() + kPad + kButtons + 8,
+                qMax(contents.height(), option->fontMetrics.height()) + 2 * kPad};
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
+        if (element != CE_ComboBoxLabel || !combo || combo->editable) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        const QRect field = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget);
+        painter->save();
+        painter->setPen(option->state & State_Enabled ? ThemeX::c().text : ThemeX::c().textMuted);
+        painter->drawText(field, Qt::AlignLeft | Qt::AlignVCenter,
+                          combo->fontMetrics.elidedText(combo->currentText, Qt::ElideRight, field.width()));
+        painter->restore();
+    }
+
+private:
+    static constexpr int kPad = 15;
+    static constexpr int kButtons = 24;
+};
 
 // The theme ThemeX answers with; light until something applies another.
 Brightness g_applied = Brightness::light;
@@ -321,8 +423,7 @@ void applyTheme(Brightness brightness)
         registerAppFonts();
         // Fusion draws from the palette on every system, so both brightnesses look the same
         // on Linux and Windows.
-        if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-            QApplication::setStyle(fusion);
+        QApplication::setStyle(new AppStyle);
         QApplication::setFont(theme.text.bodyMedium.font);
     }
     g_appliedToApp = true;

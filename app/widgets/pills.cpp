@@ -1,0 +1,228 @@
+#include "widgets/pills.h"
+
+#include "core/format.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace {
+
+// Content insets and spacing of a pill, logical pixels.
+constexpr int kPadLeft = 6;
+constexpr int kPadRight = 10;
+constexpr int kPadVertical = 3;
+constexpr int kIconSize = 16;
+constexpr int kGap = 4;
+
+struct StatusRow {
+    const char *key;
+    const char *label;
+    Tone tone;
+    char32_t icon;
+};
+
+// Matched top to bottom; the first exact match wins.
+constexpr StatusRow kStatusRows[] = {
+    {"checked_in", "Working", Tone::info, Icons::working},
+    {"working", "Working", Tone::info, Icons::working},
+    {"on_break", "On break", Tone::warn, Icons::onBreak},
+    {"done", "Checked out", Tone::good, Icons::checkCircle},
+    {"not_in", "Not in yet", Tone::mute, Icons::notIn},
+    {"present", "Present", Tone::good, Icons::checkCircle},
+    {"half_day", "Half day", Tone::warn, Icons::halfDay},
+    {"short_day", "Short day", Tone::warn, Icons::warning},
+    {"off_day", "Day off worked", Tone::info, Icons::extraTime},
+    {"late", "Late", Tone::warn, Icons::late},
+    {"extra", "Extra time", Tone::info, Icons::extraTime},
+    {"scheduled", "Scheduled", Tone::info, Icons::scheduled},
+    {"sent", "Sent", Tone::good, Icons::send},
+    {"absent", "Absent", Tone::bad, Icons::absent},
+    {"leave", "On leave", Tone::mute, Icons::leave},
+    {"wfh", "Work from home", Tone::info, Icons::home},
+    {"approved", "Approved", Tone::good, Icons::checkCircle},
+    {"rejected", "Rejected", Tone::bad, Icons::absent},
+    {"pending", "Pending", Tone::warn, Icons::pending},
+    {"cancelled", "Cancelled", Tone::mute, Icons::cancelled},
+};
+
+// The raw value when it is a JSON string; a value of another kind never matches a text.
+std::optional<QString> textOf(const JsonValue &record, const char *key)
+{
+    if (!record.is_object())
+        return std::nullopt;
+    const auto it = record.find(key);
+    if (it == record.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+std::optional<double> numberOf(const JsonValue &record, const char *key)
+{
+    if (!record.is_object())
+        return std::nullopt;
+    const auto it = record.find(key);
+    if (it == record.end() || !it->is_number())
+        return std::nullopt;
+    return it->get<double>();
+}
+
+// Kilometres with one decimal, halves away from zero ("1.2", "2.5").
+QString kilometres(double metres) { return QString::number(std::round(metres / 100.0) / 10.0, 'f', 1); }
+
+// Whole metres, halves away from zero; + 0.0 turns a rounded -0 into 0.
+QString wholeMetres(double metres) { return QString::number(std::round(metres) + 0.0, 'f', 0); }
+
+} // namespace
+
+ToneColors toneColors(Tone tone, const AppColors &c)
+{
+    switch (tone) {
+    case Tone::good:
+        return {c.good, c.goodBg};
+    case Tone::warn:
+        return {c.warn, c.warnBg};
+    case Tone::bad:
+        return {c.bad, c.badBg};
+    case Tone::info:
+        return {c.info, c.infoBg};
+    case Tone::mute:
+        break;
+    }
+    return {c.mute, c.muteBg};
+}
+
+Pill::Pill(const PillSpec &spec, QWidget *parent) : QWidget(parent), m_spec(spec)
+{
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setAccessibleName(m_spec.label);
+}
+
+void Pill::setSpec(const PillSpec &spec)
+{
+    if (spec == m_spec)
+        return;
+    m_spec = spec;
+    setAccessibleName(m_spec.label);
+    updateGeometry();
+    update();
+}
+
+// 12.5 px, weight 500.
+QFont Pill::labelFont() const { return ThemeX::t().labelMedium.font; }
+
+int Pill::labelRoom(int width) const
+{
+    return qMax(0, width - kPadLeft - kIconSize - kGap - kPadRight);
+}
+
+QString Pill::shownText() const
+{
+    return QFontMetrics(labelFont()).elidedText(m_spec.label, Qt::ElideRight, labelRoom(width()));
+}
+
+QSize Pill::sizeHint() const
+{
+    const QFontMetrics fm(labelFont());
+    const int content = kPadLeft + kIconSize + kGap + fm.horizontalAdvance(m_spec.label) + kPadRight;
+    const int height = kPadVertical * 2 + qMax(kIconSize, fm.height());
+    return {qMin(content, qMax(m_spec.maxWidth, 0)), height};
+}
+
+QSize Pill::minimumSizeHint() const
+{
+    const QFontMetrics fm(labelFont());
+    const int least = kPadLeft + kIconSize + kGap + fm.horizontalAdvance(QStringLiteral("…")) + kPadRight;
+    return {qMin(least, sizeHint().width()), sizeHint().height()};
+}
+
+void Pill::paintEvent(QPaintEvent *)
+{
+    const ToneColors colors = toneColors(m_spec.tone);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = rect();
+    // A radius past half the height gives fully round ends.
+    const qreal radius = qMin<qreal>(99, box.height() / 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colors.background);
+    p.drawRoundedRect(box, radius, radius);
+
+    p.setPen(colors.foreground);
+    const QRectF iconBox(kPadLeft, (box.height() - kIconSize) / 2, kIconSize, kIconSize);
+    p.setFont(Icons::font(kIconSize));
+    p.drawText(iconBox, Qt::AlignCenter, Icons::glyph(m_spec.icon));
+
+    p.setFont(labelFont());
+    const QRectF textBox(kPadLeft + kIconSize + kGap, 0, labelRoom(width()), box.height());
+    p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, shownText());
+}
+
+PillSpec Pill::status(const QString &key, const std::optional<QString> &label)
+{
+    for (const StatusRow &row : kStatusRows) {
+        if (key == QLatin1String(row.key))
+            return {label.value_or(QString::fromLatin1(row.label)), row.tone, row.icon, 150};
+    }
+    return {label.value_or(key), Tone::mute, Icons::neutral, 150};
+}
+
+std::optional<QString> placeText(const JsonValue &place, const std::optional<QString> &where)
+{
+    if (!where)
+        return std::nullopt;
+    if (*where == QLatin1String("office"))
+        return QStringLiteral("At the office");
+    QString away = QStringLiteral("location not shared");
+    if (const auto distance = numberOf(place, "distance")) {
+        away = *distance >= 1000 ? kilometres(*distance) + QStringLiteral(" km away")
+                                 : wholeMetres(*distance) + QStringLiteral(" m away");
+    }
+    return QStringLiteral("Away from the office · ") + away;
+}
+
+std::optional<PillSpec> placePill(const JsonValue &day)
+{
+    const auto where = textOf(day, "work_location");
+    if (where == QLatin1String("office"))
+        return PillSpec{QStringLiteral("Office"), Tone::good, Icons::office, 150};
+    if (where == QLatin1String("home"))
+        return PillSpec{QStringLiteral("Home"), Tone::warn, Icons::home, 150};
+    return std::nullopt;
+}
+
+std::optional<PillSpec> presencePill(const JsonValue &presence)
+{
+    if (!presence.is_object())
+        return std::nullopt;
+    const auto since = textOf(presence, "since");
+    const auto distance = numberOf(presence, "distance");
+    const bool viaNetwork = textOf(presence, "via") == QLatin1String("network");
+
+    QString suffix;
+    if (viaNetwork)
+        suffix = QStringLiteral(" (computer)");
+    else if (distance)
+        suffix = QStringLiteral(" · ") + (*distance >= 1000 ? kilometres(*distance) + QStringLiteral(" km")
+                                                             : wholeMetres(*distance) + QStringLiteral(" m"));
+
+    static const QStringList attention = {QStringLiteral("blocked"), QStringLiteral("permission"),
+                                          QStringLiteral("off"), QStringLiteral("old_app"),
+                                          QStringLiteral("error")};
+    const auto reason = textOf(presence, "reason");
+    const bool needsAttention = reason && attention.contains(*reason);
+
+    const auto state = textOf(presence, "state");
+    if (state == QLatin1String("office")) {
+        QString label = since ? QStringLiteral("At office since ") + Fmt::time(*since)
+                              : QStringLiteral("At office");
+        if (viaNetwork)
+            label += QStringLiteral(" (computer)");
+        return PillSpec{label, Tone::good, Icons::office, 260};
+    }
+    if (state == QLatin1String("away"))
+        return PillSpec{QStringLiteral("Out of office") + suffix, Tone::warn, Icons::position, 240};
+    const QString label = textOf(presence, "reason_label").value_or(QStringLiteral("Location off"));
+    return PillSpec{label, needsAttention ? Tone::warn : Tone::mute, Icons::position, 240};
+}

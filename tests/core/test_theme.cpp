@@ -1,0 +1,546 @@
+#include <QtTest>
+
+#include "core/icons.h"
+#include "core/preferences.h"
+#include "core/system_color_scheme.h"
+#include "core/theme.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+using platform::ColorScheme;
+
+namespace {
+
+// Runs a task that completes without waiting on anything else.
+void run(QCoro::Task<> task)
+{
+    bool done = false;
+    auto wrapper = [](QCoro::Task<> t, bool *flag) -> QCoro::Task<> {
+        co_await std::move(t);
+        *flag = true;
+    };
+    wrapper(std::move(task), &done);
+    QTRY_VERIFY(done);
+}
+
+using ColorField = QColor AppColors::*;
+const QList<std::pair<const char *, ColorField>> kFields = {
+    {"background", &AppColors::background},       {"surface", &AppColors::surface},
+    {"surfaceAlt", &AppColors::surfaceAlt},       {"fill", &AppColors::fill},
+    {"text", &AppColors::text},                   {"textSecondary", &AppColors::textSecondary},
+    {"textMuted", &AppColors::textMuted},         {"border", &AppColors::border},
+    {"outline", &AppColors::outline},             {"inverseText", &AppColors::inverseText},
+    {"accent", &AppColors::accent},               {"good", &AppColors::good},
+    {"goodBg", &AppColors::goodBg},               {"warn", &AppColors::warn},
+    {"warnBg", &AppColors::warnBg},               {"bad", &AppColors::bad},
+    {"badBg", &AppColors::badBg},                 {"info", &AppColors::info},
+    {"infoBg", &AppColors::infoBg},               {"mute", &AppColors::mute},
+    {"muteBg", &AppColors::muteBg},               {"faint", &AppColors::faint},
+};
+
+// A named colour, or chart series colour "chartN".
+QRgb colorOf(const AppColors &c, const QString &name)
+{
+    if (name.startsWith(QLatin1String("chart")))
+        return c.chart.at(name.mid(5).toInt()).rgba();
+    for (const auto &[field, member] : kFields) {
+        if (name == QLatin1String(field))
+            return (c.*member).rgba();
+    }
+    qFatal("unknown colour %s", qPrintable(name));
+}
+
+QRgb pixelAt(QWidget *w, QPoint at) { return w->grab().toImage().pixel(at); }
+
+// True when some pixel of the widget is within `tolerance` of `color` on every channel.
+bool shows(QWidget *w, const QColor &color, int tolerance = 6)
+{
+    const QImage image = w->grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (qAbs(p.red() - color.red()) <= tolerance && qAbs(p.green() - color.green()) <= tolerance
+                && qAbs(p.blue() - color.blue()) <= tolerance)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A stand-in for the desktop portal's Settings object, served on its own bus connection.
+class FakePortal : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public:
+    explicit FakePortal(QDBusConnection bus) : m_bus(std::move(bus)) {}
+    int value = 1; // below 0: the setting is absent
+
+    void emitChange(const QString &nameSpace, const QString &key, uint newValue)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            QString::fromLatin1(PortalColorScheme::kPath), QString::fromLatin1(PortalColorScheme::kInterface),
+            QStringLiteral("SettingChanged"));
+        signal << nameSpace << key << QVariant::fromValue(QDBusVariant(newValue));
+        m_bus.send(signal);
+    }
+
+public slots:
+    QDBusVariant Read(const QString &nameSpace, const QString &key)
+    {
+        if (value < 0 || nameSpace != QLatin1String(PortalColorScheme::kNamespace)
+            || key != QLatin1String(PortalColorScheme::kKey)) {
+            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                           QStringLiteral("Requested setting not found"));
+            return {};
+        }
+        // The portal wraps the value in a second variant.
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(uint(value))));
+    }
+
+private:
+    QDBusConnection m_bus;
+};
+
+} // namespace
+
+class ThemeTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString prefsPath() const { return m_dir.filePath(QStringLiteral("preferences.json")); }
+
+private slots:
+    void init()
+    {
+        QFile::remove(prefsPath());
+        applyTheme(Brightness::light);
+    }
+
+    void storedModeLoads_data()
+    {
+        QTest::addColumn<QString>("stored"); // JSON text of the stored value; empty: missing
+        QTest::addColumn<ThemeMode>("mode");
+        QTest::newRow("system") << "\"system\"" << ThemeMode::system;
+        QTest::newRow("light") << "\"light\"" << ThemeMode::light;
+        QTest::newRow("dark") << "\"dark\"" << ThemeMode::dark;
+        QTest::newRow("capital letter") << "\"Dark\"" << ThemeMode::system;
+        QTest::newRow("all capitals") << "\"LIGHT\"" << ThemeMode::system;
+        QTest::newRow("padded") << "\" dark\"" << ThemeMode::system;
+        QTest::newRow("other text") << "\"sepia\"" << ThemeMode::system;
+        QTest::newRow("empty text") << "\"\"" << ThemeMode::system;
+        QTest::newRow("missing") << "" << ThemeMode::system;
+        QTest::newRow("number") << "2" << ThemeMode::system;
+        QTest::newRow("boolean") << "true" << ThemeMode::system;
+    }
+
+    void storedModeLoads()
+    {
+        QFETCH(QString, stored);
+        QFETCH(ThemeMode, mode);
+        {
+            Preferences seed(prefsPath());
+            seed.setString(QStringLiteral("other"), QStringLiteral("x"));
+            if (!stored.isEmpty())
+                seed.setValue(QStringLiteral("theme_mode"), JsonValue::parse(stored.toStdString()));
+        }
+        Preferences prefs(prefsPath());
+        ThemeController theme(&prefs, new FixedColorScheme(ColorScheme::dark));
+        QCOMPARE(theme.mode(), ThemeMode::system);
+        QSignalSpy changed(&theme, &ThemeController::changed);
+        run(theme.load());
+        QCOMPARE(theme.mode(), mode);
+        QCOMPARE(changed.count(), 1);
+        // Mode system follows the (dark) system; the others force their own brightness.
+        QCOMPARE(theme.brightness(), mode == ThemeMode::light ? Brightness::light : Brightness::dark);
+        QCOMPARE(ThemeX::brightness(), theme.brightness());
+    }
+
+    void setNotifiesAndStores_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<ThemeMode>("mode");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("to dark") << "light" << ThemeMode::dark << "dark";
+        QTest::newRow("to light") << "dark" << ThemeMode::light << "light";
+        QTest::newRow("to system") << "dark" << ThemeMode::system << "system";
+        QTest::newRow("same dark") << "dark" << ThemeMode::dark << "dark";
+        QTest::newRow("same system, never stored") << "" << ThemeMode::system << "system";
+    }
+
+    void setNotifiesAndStores()
+    {
+        QFETCH(QString, before);
+        QFETCH(ThemeMode, mode);
+        QFETCH(QString, stored);
+        if (!before.isEmpty())
+            Preferences(prefsPath()).setString(QStringLiteral("theme_mode"), before);
+        Preferences prefs(prefsPath());
+        ThemeController theme(&prefs, new FixedColorScheme());
+        run(theme.load());
+
+        QSignalSpy changed(&theme, &ThemeController::changed);
+        QSignalSpy written(&prefs, &Preferences::changed);
+        // The mode is in force when listeners hear of it, before it is stored.
+        connect(&theme, &ThemeController::changed, this, [&] {
+            QCOMPARE(theme.mode(), mode);
+            QCOMPARE(written.count(), 0);
+        });
+        run(theme.set(mode));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(written.count(), 1);
+        // On disk, behind the store's prefix, as the mode's name.
+        QCOMPARE(Preferences(prefsPath()).getString(QStringLiteral("theme_mode")), stored);
+        QFile file(prefsPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(QStringLiteral("\"app.theme_mode\":\"%1\"").arg(stored).toUtf8()));
+    }
+
+    void systemModeFollowsScheme()
+    {
+        Preferences prefs(prefsPath());
+        auto *scheme = new FixedColorScheme(ColorScheme::unknown);
+        ThemeController theme(&prefs, scheme);
+        run(theme.load());
+        QCOMPARE(theme.brightness(), Brightness::light); // no preference reads as light
+        QSignalSpy changed(&theme, &ThemeController::changed);
+
+        scheme->setScheme(ColorScheme::dark);
+        QCOMPARE(theme.brightness(), Brightness::dark);
+        QCOMPARE(ThemeX::brightness(), Brightness::dark);
+        QCOMPARE(changed.count(), 1);
+        scheme->setScheme(ColorScheme::light);
+        QCOMPARE(ThemeX::brightness(), Brightness::light);
+        QCOMPARE(changed.count(), 2);
+        // Unknown after light is still light: nothing to announce.
+        scheme->setScheme(ColorScheme::unknown);
+        QCOMPARE(changed.count(), 2);
+
+        // A chosen mode ignores the system.
+        run(theme.set(ThemeMode::light));
+        changed.clear();
+        scheme->setScheme(ColorScheme::dark);
+        QCOMPARE(theme.brightness(), Brightness::light);
+        QCOMPARE(ThemeX::brightness(), Brightness::light);
+        QCOMPARE(changed.count(), 0);
+        // Back to system picks up the system's current choice.
+        run(theme.set(ThemeMode::system));
+        QCOMPARE(ThemeX::brightness(), Brightness::dark);
+    }
+
+    void colourTable_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<uint>("light");
+        QTest::addColumn<uint>("dark");
+        const auto row = [](const char *field, uint light, uint dark) {
+            QTest::newRow(field) << QString::fromLatin1(field) << light << dark;
+        };
+        row("background", 0xFFF5F3EF, 0xFF08090B);
+        row("surface", 0xFFFFFFFF, 0xFF121317);
+        row("surfaceAlt", 0xFFF9F8F5, 0xFF181A1F);
+        row("fill", 0xFFF1EEE8, 0xFF1D1F25);
+        row("text", 0xFF08090B, 0xFFF5F3EF);
+        row("textSecondary", 0xFF4E5057, 0xFFB4B5B7);
+        row("textMuted", 0xFF6C6E75, 0xFF8E9096);
+        row("border", 0xFFE7E4DD, 0xFF23252B);
+        row("outline", 0xFFD5D1C8, 0xFF34363D);
+        row("inverseText", 0xFFF5F3EF, 0xFF08090B);
+        row("chart0", 0xFFD19A00, 0xFFB58B00);
+        row("chart1", 0xFF2F6FDE, 0xFF3F7FE8);
+        row("chart2", 0xFFC2410C, 0xFFD9561F);
+        row("chart3", 0xFF0F9D8A, 0xFF109A85);
+        row("chart4", 0xFF8B5CF6, 0xFF8E6AEA);
+        row("accent", 0xFF08090B, 0xFFFFC900);
+        row("good", 0xFF1A7F4B, 0xFF52C98A);
+        row("goodBg", 0xFFE6F4EC, 0xFF12261C);
+        row("warn", 0xFF9A5B00, 0xFFEDB04F);
+        row("warnBg", 0xFFFBF0DC, 0xFF2A2110);
+        row("bad", 0xFFC0292B, 0xFFF27B7B);
+        row("badBg", 0xFFFBE9E9, 0xFF2C1516);
+        row("info", 0xFF1F5FC4, 0xFF79A9F5);
+        row("infoBg", 0xFFE7EFFB, 0xFF14213A);
+        row("mute", 0xFF6C6E75, 0xFF9A9CA2);
+        row("muteBg", 0xFFEFEDE8, 0xFF1E2025);
+        row("faint", 0xFFA9A69E, 0xFF5E6066);
+    }
+
+    void colourTable()
+    {
+        QFETCH(QString, field);
+        QFETCH(uint, light);
+        QFETCH(uint, dark);
+        QCOMPARE(colorOf(AppColors::light(), field), QRgb(light));
+        QCOMPARE(colorOf(AppColors::dark(), field), QRgb(dark));
+        // What screens read follows the theme applied.
+        applyTheme(Brightness::light);
+        QCOMPARE(colorOf(ThemeX::c(), field), QRgb(light));
+        applyTheme(Brightness::dark);
+        QCOMPARE(colorOf(ThemeX::c(), field), QRgb(dark));
+    }
+
+    void fixedColours()
+    {
+        QCOMPARE(Brand::yellow.rgba(), QRgb(0xFFFFC900));
+        QCOMPARE(Brand::ink.rgba(), QRgb(0xFF08090B));
+        QCOMPARE(Brand::white.rgba(), QRgb(0xFFFFFFFF));
+    }
+
+    void textStyles_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<qreal>("size");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<qreal>("spacing");
+        QTest::addColumn<bool>("muted");
+        QTest::newRow("displaySmall") << "displaySmall" << 34.0 << 500 << -1.0 << false;
+        QTest::newRow("headlineMedium") << "headlineMedium" << 26.0 << 600 << -0.6 << false;
+        QTest::newRow("headlineSmall") << "headlineSmall" << 22.0 << 600 << -0.4 << false;
+        QTest::newRow("titleLarge") << "titleLarge" << 19.0 << 600 << -0.3 << false;
+        QTest::newRow("titleMedium") << "titleMedium" << 15.5 << 600 << -0.1 << false;
+        QTest::newRow("titleSmall") << "titleSmall" << 14.0 << 500 << 0.0 << false;
+        QTest::newRow("bodyLarge") << "bodyLarge" << 15.0 << 400 << 0.0 << false;
+        QTest::newRow("bodyMedium") << "bodyMedium" << 14.0 << 400 << 0.0 << false;
+        QTest::newRow("bodySmall") << "bodySmall" << 12.5 << 400 << 0.0 << true;
+        QTest::newRow("labelLarge") << "labelLarge" << 14.5 << 600 << 0.0 << false;
+        QTest::newRow("labelMedium") << "labelMedium" << 12.5 << 500 << 0.0 << false;
+        QTest::newRow("labelSmall") << "labelSmall" << 11.5 << 500 << 0.0 << false;
+    }
+
+    void textStyles()
+    {
+        QFETCH(QString, style);
+        QFETCH(qreal, size);
+        QFETCH(int, weight);
+        QFETCH(qreal, spacing);
+        QFETCH(bool, muted);
+        const QHash<QString, TextStyle TextTheme::*> styles = {
+            {"displaySmall", &TextTheme::displaySmall},   {"headlineMedium", &TextTheme::headlineMedium},
+            {"headlineSmall", &TextTheme::headlineSmall}, {"titleLarge", &TextTheme::titleLarge},
+            {"titleMedium", &TextTheme::titleMedium},     {"titleSmall", &TextTheme::titleSmall},
+            {"bodyLarge", &TextTheme::bodyLarge},         {"bodyMedium", &TextTheme::bodyMedium},
+            {"bodySmall", &TextTheme::bodySmall},         {"labelLarge", &TextTheme::labelLarge},
+            {"labelMedium", &TextTheme::labelMedium},     {"labelSmall", &TextTheme::labelSmall},
+        };
+        for (const Brightness b : {Brightness::light, Brightness::dark}) {
+            applyTheme(b);
+            const TextStyle &s = ThemeX::t().*styles.value(style);
+            QCOMPARE(s.font.family(), QStringLiteral("Manrope"));
+            QCOMPARE(s.pixelSize, size);
+            QCOMPARE(s.font.pointSizeF(), size * 0.75);
+            QCOMPARE(s.weight, weight);
+            QCOMPARE(int(s.font.weight()), weight);
+            QCOMPARE(s.letterSpacing, spacing);
+            // QFont keeps spacing in 1/64 px steps.
+            QVERIFY(qAbs(s.font.letterSpacing() - spacing) <= 1.0 / 64);
+            QCOMPARE(s.font.letterSpacingType(), QFont::AbsoluteSpacing);
+            QCOMPARE(s.lineHeight, 1.35);
+            QCOMPARE(s.color, muted ? ThemeX::c().textMuted : ThemeX::c().text);
+        }
+    }
+
+    void styleSheetFollowsTheChange()
+    {
+        Preferences prefs(prefsPath());
+        ThemeController theme(&prefs, new FixedColorScheme());
+        run(theme.set(ThemeMode::light));
+        QCOMPARE(qApp->styleSheet(), buildTheme(Brightness::light).styleSheet);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), AppColors::light().background);
+
+        QFrame card;
+        card.setProperty("card", true);
+        card.resize(200, 120);
+        QFrame alt;
+        alt.setProperty("card", "alt");
+        alt.resize(200, 120);
+        QCOMPARE(pixelAt(&card, {100, 60}), AppColors::light().surface.rgba());
+        QCOMPARE(pixelAt(&card, {100, 0}), AppColors::light().border.rgba());
+        QCOMPARE(pixelAt(&alt, {100, 60}), AppColors::light().surfaceAlt.rgba());
+
+        run(theme.set(ThemeMode::dark));
+        QVERIFY(qApp->styleSheet().contains(AppColors::dark().surface.name()));
+        QCOMPARE(qApp->styleSheet(), buildTheme(Brightness::dark).styleSheet);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), AppColors::dark().background);
+        QCOMPARE(pixelAt(&card, {100, 60}), AppColors::dark().surface.rgba());
+        QCOMPARE(pixelAt(&card, {100, 0}), AppColors::dark().border.rgba());
+        QCOMPARE(pixelAt(&alt, {100, 60}), AppColors::dark().surfaceAlt.rgba());
+        QCOMPARE(QApplication::font().family(), QStringLiteral("Manrope"));
+    }
+
+    void disabledPrimaryButton()
+    {
+        for (const Brightness b : {Brightness::light, Brightness::dark}) {
+            applyTheme(b);
+            const AppColors &c = AppColors::of(b);
+            QPushButton button(QStringLiteral("Check in"));
+            button.setProperty("kind", "primary");
+            button.resize(160, 50);
+            QCOMPARE(pixelAt(&button, {80, 3}), Brand::yellow.rgba());
+            QVERIFY(shows(&button, Brand::ink));
+            button.setEnabled(false);
+            QCOMPARE(pixelAt(&button, {80, 3}), c.fill.rgba());
+            QVERIFY(shows(&button, c.textMuted));
+            QVERIFY(!shows(&button, Brand::ink, 20));
+            QVERIFY(button.minimumSizeHint().height() >= 50);
+        }
+    }
+
+    // Text fields by the style sheet, combo and spin boxes by the app's style: the same
+    // outline, the same error border, the same height.
+    void inputBorders_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("line edit") << "line edit";
+        QTest::newRow("combo box") << "combo box";
+        QTest::newRow("spin box") << "spin box";
+    }
+
+    void inputBorders()
+    {
+        QFETCH(QString, kind);
+        for (const Brightness b : {Brightness::light, Brightness::dark}) {
+            applyTheme(b);
+            const AppColors &c = AppColors::of(b);
+            std::unique_ptr<QWidget> field;
+            if (kind == QLatin1String("line edit"))
+                field = std::make_unique<QLineEdit>(QStringLiteral("Casual"));
+            else if (kind == QLatin1String("combo box"))
+                field = std::make_unique<QComboBox>();
+            else
+                field = std::make_unique<QSpinBox>();
+            field->resize(200, field->sizeHint().height());
+            QVERIFY(field->sizeHint().height() >= 50);
+            QCOMPARE(pixelAt(field.get(), {100, 0}), c.outline.rgba());
+            QCOMPARE(pixelAt(field.get(), {100, 20}), c.surface.rgba());
+            field->setProperty("error", true);
+            repolish(field.get());
+            QCOMPARE(pixelAt(field.get(), {100, 0}), c.bad.rgba());
+        }
+    }
+
+    void fontsAndIcons()
+    {
+        QVERIFY(registerAppFonts());
+        const QStringList families = QFontDatabase::families();
+        QVERIFY(families.contains(QStringLiteral("Manrope")));
+        QVERIFY(families.contains(QString::fromLatin1(Icons::kFontFamily)));
+        const QStringList manropeStyles = QFontDatabase::styles(QStringLiteral("Manrope"));
+        for (const char *style : {"Regular", "Medium", "SemiBold", "Bold", "ExtraBold"})
+            QVERIFY2(manropeStyles.contains(QLatin1String(style)), style);
+
+        // Every code point the app names exists in the embedded icon font.
+        const QFontMetricsF metrics(Icons::font(24));
+        for (const Icons::Named &icon : Icons::all())
+            QVERIFY2(metrics.inFontUcs4(icon.codePoint), icon.name);
+        QCOMPARE(Icons::glyph(QStringLiteral("check_circle")), Icons::glyph(Icons::checkCircle));
+        QCOMPARE(Icons::glyph(QStringLiteral("check_circle")).toUcs4(), QList<uint>{0xE86C});
+        QVERIFY(Icons::glyph(QStringLiteral("no_such_icon")).isEmpty());
+    }
+
+    void portalValues_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<ColorScheme>("scheme");
+        const auto wrap = [](const QVariant &v) { return QVariant::fromValue(QDBusVariant(v)); };
+        QTest::newRow("0 no preference") << QVariant(uint(0)) << ColorScheme::unknown;
+        QTest::newRow("1 dark") << QVariant(uint(1)) << ColorScheme::dark;
+        QTest::newRow("2 light") << QVariant(uint(2)) << ColorScheme::light;
+        QTest::newRow("3 unknown") << QVariant(uint(3)) << ColorScheme::unknown;
+        QTest::newRow("signed 1") << QVariant(int(1)) << ColorScheme::dark;
+        QTest::newRow("one variant") << wrap(uint(1)) << ColorScheme::dark;
+        QTest::newRow("variant in variant") << wrap(wrap(uint(2))) << ColorScheme::light;
+        QTest::newRow("text 1") << QVariant(QStringLiteral("1")) << ColorScheme::unknown;
+        QTest::newRow("real 1") << QVariant(1.0) << ColorScheme::unknown;
+        QTest::newRow("absent") << QVariant() << ColorScheme::unknown;
+    }
+
+    void portalValues()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(ColorScheme, scheme);
+        QCOMPARE(PortalColorScheme::fromPortalValue(value), scheme);
+    }
+
+    void portalWithoutBus()
+    {
+        PortalColorScheme portal(QDBusConnection(QStringLiteral("no-such-connection")));
+        QVERIFY(portal.settled());
+        QCOMPARE(portal.scheme(), ColorScheme::unknown);
+    }
+
+    // Over a private session bus (the suite runs under dbus-run-session).
+    void portalOverTheBus()
+    {
+        QDBusConnection client = QDBusConnection::sessionBus();
+        if (!client.isConnected())
+            QSKIP("no session bus");
+
+        // No portal on the bus: answers unknown, without blocking.
+        {
+            PortalColorScheme portal(client);
+            QVERIFY(!portal.settled());
+            QTRY_VERIFY(portal.settled());
+            QCOMPARE(portal.scheme(), ColorScheme::unknown);
+        }
+
+        QDBusConnection server = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                               QStringLiteral("fake-portal"));
+        FakePortal fake(server);
+        QVERIFY(server.registerObject(QString::fromLatin1(PortalColorScheme::kPath), &fake,
+                                      QDBusConnection::ExportAllSlots));
+        QVERIFY(server.registerService(QString::fromLatin1(PortalColorScheme::kService)));
+        const auto cleanup = qScopeGuard([&] {
+            server.unregisterService(QString::fromLatin1(PortalColorScheme::kService));
+            server.unregisterObject(QString::fromLatin1(PortalColorScheme::kPath));
+            QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal"));
+        });
+
+        // The setting is absent: no preference.
+        fake.value = -1;
+        {
+            PortalColorScheme portal(client);
+            QTRY_VERIFY(portal.settled());
+            QCOMPARE(portal.scheme(), ColorScheme::unknown);
+        }
+
+        fake.value = 1;
+        auto *portal = new PortalColorScheme(client);
+        Preferences prefs(prefsPath());
+        ThemeController theme(&prefs, portal);
+        run(theme.load());
+        QSignalSpy changed(&theme, &ThemeController::changed);
+        QTRY_COMPARE(portal->scheme(), ColorScheme::dark);
+        QCOMPARE(theme.brightness(), Brightness::dark);
+        QCOMPARE(ThemeX::brightness(), Brightness::dark);
+        QCOMPARE(changed.count(), 1);
+
+        // Changes of other settings are not ours; a setting of 0 is no preference (light).
+        QSignalSpy portalChanged(portal, &ColorSchemeSource::changed);
+        fake.emitChange(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"), 2);
+        fake.emitChange(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme"), 2);
+        fake.emitChange(QString::fromLatin1(PortalColorScheme::kNamespace),
+                        QString::fromLatin1(PortalColorScheme::kKey), 0);
+        QTRY_COMPARE(portal->scheme(), ColorScheme::unknown);
+        QCOMPARE(portalChanged.count(), 1);
+        QCOMPARE(ThemeX::brightness(), Brightness::light);
+        QCOMPARE(changed.count(), 2);
+
+        fake.emitChange(QString::fromLatin1(PortalColorScheme::kNamespace),
+                        QString::fromLatin1(PortalColorScheme::kKey), 1);
+        QTRY_COMPARE(ThemeX::brightness(), Brightness::dark);
+    }
+};
+
+QTEST_MAIN(ThemeTest)
+#include "test_theme.moc"
