@@ -454,6 +454,8 @@ private slots:
             {"POST", "/attendance/absence", meera, {{"reason", "Fever"}}},
             {"POST", "/leaves", meera, {{"from_date", "2026-12-28"}, {"to_date", "2026-12-29"}, {"leave_type", "sick"}, {"reason", "Surgery"}}},
             {"POST", "/corrections", meera, {{"work_date", "2026-12-14"}, {"check_in", nullptr}, {"check_out", "17:20"}, {"reason", "Forgot"}}},
+            {"POST", "/me/deletion", meera, {{"password", "demo1234"}, {"reason", " Moving away "}}},
+            {"DELETE", "/me/deletion", meera, nullptr},
             {"POST", "/notifications/" + notification + "/read", vikram, sj::object()},
             {"POST", "/notifications/read-all", vikram, sj::object()},
             {"POST", "/auth/change-password", sana, {{"current_password", "temp1234"}, {"new_password", "my-own-pass"}}},

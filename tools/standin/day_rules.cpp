@@ -2,6 +2,7 @@
 
 #include "ist_time.h"
 
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 

@@ -6,6 +6,8 @@ namespace {
 
 ApiError invalid(const QString &message) { return {422, QStringLiteral("invalid_input"), message}; }
 
+constexpr int kDeletionDays = 30;
+
 int unreadCount(const StandinState &state, int userId)
 {
     int n = 0;
@@ -100,6 +102,40 @@ void StandinService::addAccountRoutes()
         if (std::find(tokens.begin(), tokens.end(), JsonValue(sj::str(token))) == tokens.end())
             tokens.push_back(sj::str(token));
         return sj::object();
+    });
+
+    const auto deletionStatus = [](const JsonValue &user) -> JsonValue {
+        return {{"request", user.value("deletion_request", JsonValue())},
+                {"days", kDeletionDays},
+                {"removed", {"Your profile and sign-in", "Your photos and notes", "Your desktop activity minutes"}},
+                {"kept", {"Attendance and work records, without your name, for the company's books"}}};
+    };
+
+    m_router.add("GET", "/me/deletion", Access::SignedIn,
+                 [this, deletionStatus](ApiCall &call) -> JsonValue { return deletionStatus(me(call)); });
+
+    m_router.add("POST", "/me/deletion", Access::SignedIn, [this, deletionStatus](ApiCall &call) -> JsonValue {
+        JsonValue &user = me(call);
+        if (!StandinState::checkPassword(user, sj::text(call.body, "password")))
+            throw ApiError{422, QStringLiteral("wrong_password"), QStringLiteral("Your password is not right.")};
+        if (sj::has(user, "deletion_request"))
+            throw ApiError{409, QStringLiteral("already_requested"), QStringLiteral("You have already asked for this.")};
+        const QDateTime at = now();
+        user["deletion_request"] = {{"requested_at", sj::str(Ist::iso(at))},
+                                    {"due_by", sj::str(Ist::dateOf(at).addDays(kDeletionDays).toString(QStringLiteral("d MMMM yyyy")))},
+                                    {"reason", sj::str(sj::text(call.body, "reason").trimmed().left(500))}};
+        m_state.notifyAdmins(QStringLiteral("deletion_request"),
+                             QStringLiteral("%1 asked to delete their account").arg(sj::text(user, "name")),
+                             sj::text(call.body, "reason").trimmed().left(500), {{"type", "deletion_request"}}, at);
+        return deletionStatus(user);
+    });
+
+    m_router.add("DELETE", "/me/deletion", Access::SignedIn, [this, deletionStatus](ApiCall &call) -> JsonValue {
+        JsonValue &user = me(call);
+        if (!sj::has(user, "deletion_request"))
+            throw ApiError{404, QStringLiteral("not_found"), QStringLiteral("There is no request to cancel.")};
+        user.erase("deletion_request");
+        return deletionStatus(user);
     });
 
     m_router.add("GET", "/notifications/unread-count", Access::SignedIn, [this](ApiCall &call) -> JsonValue {

@@ -20,6 +20,7 @@ QString query(const ApiCall &call, const char *key)
     return {};
 }
 
+// A row as the employee sees it.
 // Figures of a run of days, the same for the period, a week or a month.
 struct Tally {
     JsonValue counts = DayRules::normalCounts(sj::object());
@@ -59,7 +60,7 @@ struct Tally {
     }
 };
 
-JsonValue leaveRow(const JsonValue &l)
+JsonValue withoutOwner(const JsonValue &l)
 {
     JsonValue row = l;
     row.erase("user_id");
@@ -152,7 +153,7 @@ void StandinService::addRecordRoutes()
         const JsonValue &all = m_state.list("leaves");
         for (auto it = all.rbegin(); it != all.rend(); ++it)
             if (sj::integer(*it, "user_id") == call.userId)
-                rows.push_back(leaveRow(*it));
+                rows.push_back(withoutOwner(*it));
         return rows;
     });
 
@@ -193,7 +194,7 @@ void StandinService::addRecordRoutes()
         m_state.list("leaves").push_back(row);
         m_state.notifyAdmins(QStringLiteral("leave_request"), QStringLiteral("%1 asked for leave").arg(sj::text(user, "name")),
                              reason, {{"type", "leave_request"}, {"date", sj::str(Ist::dateText(from))}}, at);
-        return leaveRow(row);
+        return withoutOwner(row);
     });
 
     m_router.add("DELETE", "/leaves/:id", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
@@ -215,7 +216,7 @@ void StandinService::addRecordRoutes()
         const JsonValue &all = m_state.list("corrections");
         for (auto it = all.rbegin(); it != all.rend(); ++it)
             if (sj::integer(*it, "user_id") == call.userId)
-                rows.push_back(leaveRow(*it));
+                rows.push_back(withoutOwner(*it));
         return rows;
     });
 
@@ -258,6 +259,6 @@ void StandinService::addRecordRoutes()
         m_state.notifyAdmins(QStringLiteral("correction_request"),
                              QStringLiteral("%1 asked for a time correction").arg(sj::text(user, "name")), reason,
                              {{"type", "correction_request"}, {"date", sj::str(Ist::dateText(date))}}, at);
-        return leaveRow(row);
+        return withoutOwner(row);
     });
 }

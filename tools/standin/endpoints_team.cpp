@@ -5,6 +5,7 @@
 #include "standin_service.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
