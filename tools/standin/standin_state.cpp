@@ -81,6 +81,8 @@ bool StandinState::saveFile(const QString &path, QString *error) const
     const std::string text = m_doc.dump(1);
     file.write(text.data(), static_cast<qint64>(text.size()));
     file.write("\n");
+    // Sign-in and password hashes: readable by the owner only.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!file.commit()) {
         *error = file.errorString();
         return false;
