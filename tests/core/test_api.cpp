@@ -98,7 +98,7 @@ QList<RawResponse> readResponses(QTcpSocket &socket, int count, QByteArray &buff
             }
             if (buffer.size() < end + 4 + length)
                 break;
-            out.append({head.left(head.indexOf('\r')), buffer.mid(end + 4, length)});
+            out.append({head.split('\r').first(), buffer.mid(end + 4, length)});
             buffer.remove(0, end + 4 + length);
         }
         return out.size() >= count;
@@ -146,6 +146,7 @@ private slots:
     void segmentEncodesIds();
 
     void httpKeepAlive();
+    void httpExpectContinue();
     void httpMalformed_data();
     void httpMalformed();
     void httpParts_data();
@@ -299,7 +300,9 @@ void ApiTest::unauthorized()
         ++runs;
         failedBeforeHook = out && out->finished;
     };
-    m_server->on("GET", "/me", TestReply::raw(401, body, "application/json"));
+    TestReply reply = TestReply::raw(401, body, "application/json");
+    reply.headers.append(header("WWW-Authenticate", "Bearer")); // as real services send it
+    m_server->on("GET", "/me", reply);
     out = start(m_api->get(QStringLiteral("/me")));
     QTRY_VERIFY(out->finished);
     QCOMPARE(runs, hookRuns);
@@ -543,7 +546,7 @@ void ApiTest::oneClientReusesConnection()
 void ApiTest::uploadThreeFiles()
 {
     const QList<UploadFile> files = {
-        {QStringLiteral("a.jpg"), QByteArray("\x00\xff\r\n--not a boundary\r\n", 24)},
+        {QStringLiteral("a.jpg"), QByteArray("\x00\xff\r\n--not a boundary\r\n", 22)},
         {QStringLiteral("say \"hi\".png"), QByteArray("second")},
         {QStringLiteral("two\r\nlines\nand\rmore.jpg"), QByteArray()},
     };
@@ -709,9 +712,14 @@ void ApiTest::clientGoneWhileWaiting()
 
 void ApiTest::segmentEncodesIds()
 {
-    QCOMPARE(Api::segment(QStringLiteral("a/b c?d#e%f")), QStringLiteral("a%2Fb%20c%3Fd%23e%25f"));
     QCOMPARE(Api::segment(JsonValue(42)), QStringLiteral("42"));
     QCOMPARE(Api::segment(JsonValue("x/y")), QStringLiteral("x%2Fy"));
+    // The encoding survives the trip: the server sees one segment, not a path or a query.
+    const QString id = QStringLiteral("a/b c?d#e%f\u00e9");
+    QCOMPARE(Api::segment(id), QStringLiteral("a%2Fb%20c%3Fd%23e%25f%C3%A9"));
+    m_server->on("GET", "/admin/employees/a%2Fb%20c%3Fd%23e%25f%C3%A9", TestReply::ok());
+    QVERIFY(!finish(m_api->get(QStringLiteral("/admin/employees/") + Api::segment(id))).apiError);
+    QCOMPARE(m_server->last().hasQuery, false);
 }
 
 // ---- the HTTP layer under the test server ----
@@ -745,6 +753,24 @@ void ApiTest::httpKeepAlive()
     QCOMPARE(replies[0].statusLine, QByteArray("HTTP/1.1 200 OK"));
     QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(m_server->requests().size(), 3);
+}
+
+void ApiTest::httpExpectContinue()
+{
+    m_server->on("POST", "/big", TestReply::ok());
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+    QVERIFY(socket.waitForConnected(3000));
+    socket.write("POST /big HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n");
+    QByteArray buffer;
+    QList<RawResponse> replies = readResponses(socket, 1, buffer);
+    QCOMPARE(replies.size(), 1);
+    QCOMPARE(replies[0].statusLine, QByteArray("HTTP/1.1 100 Continue"));
+    socket.write("abc");
+    replies = readResponses(socket, 1, buffer);
+    QCOMPARE(replies.size(), 1);
+    QCOMPARE(replies[0].statusLine, QByteArray("HTTP/1.1 200 OK"));
+    QCOMPARE(m_server->last().body, QByteArray("abc"));
 }
 
 void ApiTest::httpMalformed_data()
@@ -804,7 +830,7 @@ void ApiTest::httpParts_data()
                                             << QList<QByteArray>{"a;b.jpg"};
     QTest::newRow("no boundary") << QByteArray("multipart/form-data") << part1 << QList<QByteArray>{};
     QTest::newRow("not multipart") << QByteArray("application/json") << part1 << QList<QByteArray>{};
-    QTest::newRow("garbage") << QByteArray("multipart/form-data; boundary=b-1") << QByteArray("--b-1\x00\xff--b-", 12)
+    QTest::newRow("garbage") << QByteArray("multipart/form-data; boundary=b-1") << QByteArray("--b-1\x00\xff--b-", 11)
                              << QList<QByteArray>{};
     QTest::newRow("unterminated quote") << QByteArray("multipart/form-data; boundary=b-1")
                                         << QByteArray("--b-1\r\ncontent-disposition: form-data; filename=\"abc\r\n\r\nX\r\n--b-1--")

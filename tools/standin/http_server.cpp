@@ -431,6 +431,9 @@ private:
             return false;
         }
         m_keepAlive = first[2] == "HTTP/1.1" && !headerHasToken(request.headers, "Connection", "close");
+        // Clients that ask first (curl with larger bodies) are told to go on.
+        if (length > 0 && m_buffer.size() < length && headerHasToken(request.headers, "Expect", "100-continue"))
+            m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
         m_request = std::move(request);
         m_bodyLength = length;
         m_inBody = true;
