@@ -19,6 +19,7 @@
 // GLib's headers use `signals` as a field name, which Qt defines as a macro.
 #pragma push_macro("signals")
 #undef signals
+#define SECRET_API_SUBJECT_TO_CHANGE // the item-path calls
 #include <libsecret/secret.h>
 #pragma pop_macro("signals")
 
@@ -63,21 +64,59 @@ QString takeError(GError *error)
     return text;
 }
 
-// The item's object; an item that is not a JSON object is dropped from the keyring (a damaged
+// The item's object. A locked item that cannot be unlocked (no prompt without a display)
+// counts as no keyring, not as an empty store, so a removal is never reported done while the
+// value stays behind. An item that is not a JSON object is dropped from the keyring (a damaged
 // item would otherwise hide every later value) and reads as empty.
 bool loadItem(JsonValue &object, QString &error)
 {
+    // Works on item paths: item objects (and secret_password_search_sync) leave GDBus
+    // subscription data behind on a worker thread's short-lived main context.
     GError *gerror = nullptr;
-    gchar *secret = secret_password_lookup_sync(schema(), nullptr, &gerror, "store", kStoreName, nullptr);
+    SecretService *service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &gerror);
     if (gerror) {
+        if (service)
+            g_object_unref(service);
+        error = takeError(gerror);
+        return false;
+    }
+    GHashTable *attributes = secret_attributes_build(schema(), "store", kStoreName, nullptr);
+    gchar **unlocked = nullptr;
+    gchar **locked = nullptr;
+    secret_service_search_for_dbus_paths_sync(service, schema(), attributes, nullptr, &unlocked, &locked, &gerror);
+    g_hash_table_unref(attributes);
+    if (!gerror && (!unlocked || !unlocked[0]) && locked && locked[0]) {
+        // Asks for the password; with no display the prompt fails and the item stays locked.
+        g_strfreev(unlocked);
+        unlocked = nullptr;
+        secret_service_unlock_dbus_paths_sync(service, const_cast<const gchar **>(locked), nullptr, &unlocked, &gerror);
+    }
+    const bool anyItem = locked && locked[0];
+    g_strfreev(locked);
+    SecretValue *secret = nullptr;
+    if (!gerror && unlocked && unlocked[0])
+        secret = secret_service_get_secret_for_dbus_path_sync(service, unlocked[0], nullptr, &gerror);
+    const bool reachable = unlocked && unlocked[0];
+    g_strfreev(unlocked);
+    g_object_unref(service);
+    if (gerror) {
+        if (secret)
+            secret_value_unref(secret);
         error = takeError(gerror);
         return false;
     }
     object = JsonValue::object();
-    if (!secret)
+    if (!reachable && !anyItem)
         return true;
-    JsonValue parsed = JsonValue::parse(secret, nullptr, false);
-    secret_password_free(secret);
+    if (!secret) {
+        // Unreachable is not damaged: the item stays.
+        error = reachable ? QStringLiteral("the secret could not be loaded") : QStringLiteral("the keyring is locked");
+        return false;
+    }
+    JsonValue parsed;
+    if (const gchar *text = secret_value_get_text(secret))
+        parsed = JsonValue::parse(text, nullptr, false);
+    secret_value_unref(secret);
     if (parsed.is_object()) {
         object = std::move(parsed);
         return true;
@@ -173,8 +212,11 @@ struct KeyringState {
 
 class KeyringSecureStore : public SecureStore {
 public:
-    QCoro::Task<std::optional<QString>> read(const QString &key) override
+    // Each operation copies its arguments before the first suspension: the caller's
+    // references may be temporaries that die while the job runs.
+    QCoro::Task<std::optional<QString>> read(const QString &keyArg) override
     {
+        const QString key = keyArg;
         const auto state = m_state;
         const Outcome out = co_await QtConcurrent::run(&state->pool, keyringRead, key.toStdString());
         // Checked after the keyring so that changes asked for before this read count.
@@ -188,8 +230,10 @@ public:
         co_return out.value;
     }
 
-    QCoro::Task<bool> write(const QString &key, const QString &value) override
+    QCoro::Task<bool> write(const QString &keyArg, const QString &valueArg) override
     {
+        const QString key = keyArg;
+        const QString value = valueArg;
         const auto state = m_state;
         const quint64 change = state->begin(key);
         const Outcome out = co_await QtConcurrent::run(&state->pool, keyringWrite, key.toStdString(),
@@ -208,8 +252,9 @@ public:
     }
 
     // false when the keyring could not be updated; the value is gone from memory either way.
-    QCoro::Task<bool> remove(const QString &key) override
+    QCoro::Task<bool> remove(const QString &keyArg) override
     {
+        const QString key = keyArg;
         const auto state = m_state;
         const quint64 change = state->begin(key);
         const Outcome out = co_await QtConcurrent::run(&state->pool, keyringRemove, key.toStdString());

@@ -63,6 +63,45 @@ void setRawItem(const char *secret)
     }
 }
 
+// Locks the default collection, as a screen lock would; with no display it stays locked, so
+// the case that uses it comes last.
+bool lockKeyring()
+{
+    GError *error = nullptr;
+    SecretService *service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    SecretCollection *collection =
+        service ? secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error)
+                : nullptr;
+    bool locked = false;
+    if (collection) {
+        GList objects = {collection, nullptr, nullptr};
+        locked = secret_service_lock_sync(service, &objects, nullptr, nullptr, &error) > 0;
+        g_object_unref(collection);
+    }
+    if (service)
+        g_object_unref(service);
+    if (error) {
+        qWarning("keyring lock failed: %s", error->message);
+        g_error_free(error);
+    }
+    return locked;
+}
+
+// Whether the item exists, without unlocking it.
+bool itemExists()
+{
+    SecretService *service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, nullptr);
+    if (!service)
+        return false;
+    GHashTable *attributes = secret_attributes_build(itemSchema(), "store", "quorvane", nullptr);
+    GList *items = secret_service_search_sync(service, itemSchema(), attributes, SECRET_SEARCH_ALL, nullptr, nullptr);
+    g_hash_table_unref(attributes);
+    g_object_unref(service);
+    const bool found = items != nullptr;
+    g_list_free_full(items, g_object_unref);
+    return found;
+}
+
 void clearRawItem()
 {
     secret_password_clear_sync(itemSchema(), nullptr, nullptr, "store", "quorvane", nullptr);
@@ -110,6 +149,7 @@ private slots:
     void secureKeysShareOneItem();
     void damagedSecureItemIsReplaced();
     void secretNeverLandsInClearUnderHome();
+    void lockedKeyringCountsAsNoKeyring();
 
     void cleanupTestCase();
 
@@ -308,6 +348,25 @@ void TestStores::secretNeverLandsInClearUnderHome()
             QVERIFY2(!bytes.contains(form), qPrintable("secret in clear in " + file.fileName()));
     }
     QVERIFY(files > 0);
+}
+
+void TestStores::lockedKeyringCountsAsNoKeyring()
+{
+    requireKeyring();
+    if (qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        QSKIP("an unlock prompt would open on the display");
+    m_secrets << "kept-while-locked" << "memory-while-locked";
+    auto store = SecureStore::createDefault();
+    QVERIFY(QCoro::waitFor(store->write("auth_token", "kept-while-locked")));
+    QVERIFY(lockKeyring());
+
+    // The stored value cannot be reached, so neither change may be reported as done.
+    QVERIFY(!QCoro::waitFor(store->remove("auth_token")));
+    QVERIFY(!QCoro::waitFor(store->write("auth_token", "memory-while-locked")));
+    QCOMPARE(QCoro::waitFor(store->read("auth_token")), std::optional<QString>("memory-while-locked"));
+
+    QVERIFY(itemExists());
+    QCOMPARE(QCoro::waitFor(SecureStore::createDefault()->read("auth_token")), std::nullopt);
 }
 
 void TestStores::cleanupTestCase()
