@@ -7,6 +7,7 @@
 #include <optional>
 
 class AppContext;
+class Navigator;
 class QMainWindow;
 class QVBoxLayout;
 
@@ -60,10 +61,11 @@ public:
     ~QuorvaneApp() override;
 
     AppContext &context() const { return *m_ctx; }
+    Navigator *navigator() const { return m_navigator; }
     RootGate *gate() const { return m_gate; }
 
 private:
     std::unique_ptr<AppContext> m_ctx;
-    QWidget *m_root;
+    Navigator *m_navigator;
     RootGate *m_gate;
 };
