@@ -167,7 +167,7 @@ Outcome keyringWrite(const std::string &key, std::string value)
     Outcome out;
     JsonValue object;
     if (loadItem(object, out.error)) {
-        object[key] = std::move(value);
+        object[key] = value;
         out.reached = saveItem(object, out.error);
     }
     wipe(value);
@@ -192,7 +192,11 @@ Outcome keyringRemove(const std::string &key)
 // State shared by the store and its running operations, so that an operation whose store is
 // destroyed meanwhile finishes safely. Touched only on the UI thread.
 struct KeyringState {
-    KeyringState() { pool.setMaxThreadCount(1); }
+    KeyringState()
+    {
+        pool.setMaxThreadCount(1);
+        pool.setExpiryTimeout(-1); // one thread for all libsecret calls, kept while the store lives
+    }
 
     // Registers a change of `key` and returns its number: only the latest change of a key may
     // update `memory` when it completes (completions can be seen out of order).
@@ -251,7 +255,7 @@ public:
         co_return true;
     }
 
-    // false when the keyring could not be updated; the value is gone from memory either way.
+    // false when the keyring could not be updated; the value leaves memory either way.
     QCoro::Task<bool> remove(const QString &keyArg) override
     {
         const QString key = keyArg;
