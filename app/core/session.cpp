@@ -4,6 +4,7 @@
 #include "core/preferences.h"
 #include "core/secure_store.h"
 #include "core/tasks.h"
+#include "widgets/json.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDebug>
@@ -12,50 +13,21 @@
 
 namespace {
 
-// A JSON value's text form: a string as itself, anything else as JSON text (12, 12.5, null).
-QString textOf(const JsonValue &value)
-{
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(value.dump());
-}
+const JsonValue kNoRecord = JsonValue::object();
 
-// The text form parsed as a decimal integer; 0 when that fails.
-qint64 integerOf(const JsonValue &value)
-{
-    bool ok = false;
-    const qint64 n = textOf(value).toLongLong(&ok, 10);
-    return ok ? n : 0;
-}
+const JsonValue &recordOf(const std::optional<JsonValue> &user) { return user ? *user : kNoRecord; }
 
-const JsonValue *field(const std::optional<JsonValue> &record, const char *key)
+// Flags count only when the raw value is the boolean true (not 1, not "true").
+bool isTrue(const JsonValue &record, const char *key)
 {
-    if (!record || !record->is_object())
-        return nullptr;
-    const auto it = record->find(key);
-    return it == record->end() ? nullptr : &*it;
-}
-
-bool fieldIsText(const std::optional<JsonValue> &record, const char *key, const char *text)
-{
-    const JsonValue *v = field(record, key);
-    return v && v->is_string() && v->get<std::string>() == text;
-}
-
-bool fieldIsTrue(const std::optional<JsonValue> &record, const char *key)
-{
-    const JsonValue *v = field(record, key);
-    return v && v->is_boolean() && v->get<bool>();
+    if (!record.is_object())
+        return false;
+    const auto it = record.find(key);
+    return it != record.end() && it->is_boolean() && it->get<bool>();
 }
 
 // A password-change or profile reply is only taken as the new record when it is one.
-bool isUserRecord(const JsonValue &value)
-{
-    if (!value.is_object())
-        return false;
-    const auto it = value.find("id");
-    return it != value.end() && !it->is_null();
-}
+bool isUserRecord(const JsonValue &value) { return value.is_object() && Json::sOrNull(value, "id").has_value(); }
 
 ApiException unexpectedResponse()
 {
@@ -73,19 +45,16 @@ Session::Session(Api &api, Preferences &prefs, SecureStore &secureStore, QObject
 
 Session::~Session() { m_api.onUnauthorized = nullptr; }
 
-bool Session::isAdmin() const { return fieldIsText(m_user, "role", "admin"); }
+bool Session::isAdmin() const { return Json::s(recordOf(m_user), "role") == QLatin1String("admin"); }
 
 qint64 Session::userId() const
 {
-    const JsonValue *v = field(m_user, "id");
-    return v ? integerOf(*v) : 0;
+    bool ok = false;
+    const qint64 id = Json::s(recordOf(m_user), "id").toLongLong(&ok, 10);
+    return ok ? id : 0;
 }
 
-QString Session::name() const
-{
-    const JsonValue *v = field(m_user, "name");
-    return v ? textOf(*v) : QString();
-}
+QString Session::name() const { return Json::s(recordOf(m_user), "name"); }
 
 QString Session::firstName() const
 {
@@ -94,9 +63,9 @@ QString Session::firstName() const
     return blank < 0 ? full : full.left(blank);
 }
 
-bool Session::mustChangePassword() const { return fieldIsTrue(m_user, "must_change_password"); }
+bool Session::mustChangePassword() const { return isTrue(recordOf(m_user), "must_change_password"); }
 
-bool Session::isReportWriter() const { return fieldIsText(m_user, "work_mode", "report"); }
+bool Session::isReportWriter() const { return Json::s(recordOf(m_user), "work_mode") == QLatin1String("report"); }
 
 void Session::setUser(JsonValue record)
 {
@@ -191,9 +160,8 @@ QCoro::Task<> Session::login(QString email, QString password, QString device)
     if (!stored)
         qDebug() << "Session: the sign-in could not be stored securely; it lasts for this run only";
 
-    const auto userIt = reply.find("user");
-    if (userIt != reply.end() && userIt->is_object())
-        setUser(*userIt);
+    if (const JsonValue *user = Json::mapOrNull(reply, "user"))
+        setUser(*user);
     setState(SessionState::signedIn);
     startPushRegistration();
     startDetached(refreshAndNotify());
@@ -219,12 +187,10 @@ QCoro::Task<> Session::refreshUser()
     const JsonValue data = co_await m_api.getMap(QStringLiteral("/me"));
     if (!self || generation != m_generation)
         co_return;
-    const auto userIt = data.find("user");
-    if (userIt != data.end() && userIt->is_object())
-        setUser(*userIt);
-    const auto companyIt = data.find("company_name");
-    if (companyIt != data.end() && !companyIt->is_null())
-        m_companyName = textOf(*companyIt);
+    if (const JsonValue *user = Json::mapOrNull(data, "user"))
+        setUser(*user);
+    if (const std::optional<QString> company = Json::sOrNull(data, "company_name"))
+        m_companyName = *company;
 }
 
 QCoro::Task<> Session::changePassword(QString current, QString next)
@@ -348,9 +314,8 @@ QCoro::Task<> Inbox::refresh()
         const JsonValue data = co_await m_api.getMap(QStringLiteral("/notifications/unread-count"));
         if (!self || generation != m_generation)
             co_return;
-        const auto it = data.find("unread");
         bool ok = false;
-        const int n = it == data.end() ? 0 : textOf(*it).toInt(&ok, 10);
+        const int n = Json::s(data, "unread").toInt(&ok, 10);
         set(ok ? n : 0);
     } catch (...) {
     }
