@@ -18,7 +18,21 @@ for tool in dbus-run-session gnome-keyring-daemon; do
 done
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/qv-keyring.XXXXXX") || exit 2
-trap 'rm -rf "$tmp"' EXIT
+
+# A keyring daemon usually ends with the session bus, but not always (it may still be starting
+# when the bus goes): end every process still running with this run's XDG_RUNTIME_DIR.
+cleanup() {
+    unset XDG_RUNTIME_DIR
+    for envf in /proc/[0-9]*/environ; do
+        pid=${envf#/proc/}
+        pid=${pid%/environ}
+        if grep -qzxF -- "XDG_RUNTIME_DIR=$tmp/run" "$envf" 2>/dev/null; then
+            kill "$pid" 2>/dev/null
+        fi
+    done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
