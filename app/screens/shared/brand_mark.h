@@ -1,0 +1,43 @@
+#pragma once
+#include <QPoint>
+#include <QWidget>
+#include <chrono>
+
+class QTimer;
+
+// The app's logo, `size` wide, its height following the image; the image for dark
+// backgrounds while the dark theme is applied. Holding the left button on it, without
+// moving away, emits longPressed() once the hold time has passed.
+class BrandMark : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kDefaultHoldTime{500};
+
+    explicit BrandMark(double size, QWidget *parent = nullptr);
+
+    double markSize() const { return m_size; }
+    // The resource shown for the theme applied now.
+    static QString imagePath();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // Tests shorten it.
+    void setHoldTime(std::chrono::milliseconds time);
+
+signals:
+    void longPressed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    double m_size;
+    QTimer *m_hold;
+    QPoint m_pressAt;
+};
