@@ -1,0 +1,242 @@
+#pragma once
+#include "core/theme.h"
+#include "widgets/ink.h"
+
+#include <QColor>
+#include <QMargins>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QHBoxLayout;
+class QVBoxLayout;
+
+// The blocks that fill pages. Colours come from the applied theme at paint time (or through
+// the style sheet's textColor variants), so every piece follows a switch of brightness.
+
+// One line of text in a text style and a theme colour, cut with an ellipsis at the end.
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+public:
+    ElidedLabel(const QString &text, TextStyle TextTheme::*style, QColor AppColors::*color,
+                QWidget *parent = nullptr);
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+    // The text as drawn at the current width.
+    QString shownText() const;
+    void setFontWeight(int weight);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont shownFont() const;
+
+    QString m_text;
+    TextStyle TextTheme::*m_style;
+    QColor AppColors::*m_color;
+    std::optional<int> m_weight;
+};
+
+// A count on a capsule: `fill` behind, `ink` text, a given text size and weight, and the
+// given space at left/right and above/below the text.
+class CountBadge : public QWidget {
+    Q_OBJECT
+public:
+    struct Look {
+        QColor fill = Brand::yellow;
+        QColor ink = Brand::ink;
+        qreal fontPx = 12;
+        int weight = 700;
+        int padH = 8;
+        int padV = 1;
+        int minWidth = 0; // a round badge for one digit
+    };
+    explicit CountBadge(Look look, QWidget *parent = nullptr);
+    explicit CountBadge(QWidget *parent = nullptr);
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // Draws a badge with `look` and `text` into `rect` (for widgets that paint their own).
+    static void paint(QPainter &painter, const QRectF &rect, const Look &look, const QString &text);
+    static QSizeF sizeFor(const Look &look, const QString &text);
+    static QFont fontFor(const Look &look);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Look m_look;
+    QString m_text;
+};
+
+// The card that frames almost every block: `surface` (or the given fill), a 1 px `border` (or
+// the given border colour), radius 16, the child inside `padding` (16 unless given). With a
+// tap action the whole card is clickable and shows the press ripple inside its shape.
+class AppCard : public InkWell {
+    Q_OBJECT
+public:
+    static constexpr qreal kRadius = 16;
+    static constexpr int kPadding = 16;
+
+    explicit AppCard(QWidget *child = nullptr, QWidget *parent = nullptr);
+
+    // Replaces the child (the old one is deleted).
+    void setChild(QWidget *child);
+    QWidget *child() const { return m_child; }
+    void setPadding(int padding) { setPadding(QMargins(padding, padding, padding, padding)); }
+    void setPadding(const QMargins &padding);
+    void setColor(std::optional<QColor> color);
+    void setBorderColor(std::optional<QColor> color);
+
+    // What is painted now.
+    QColor shownFill() const;
+    QColor shownBorder() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QVBoxLayout *m_layout;
+    QWidget *m_child = nullptr;
+    std::optional<QColor> m_color;
+    std::optional<QColor> m_border;
+};
+
+// A heading row: the title (medium title style) with the optional subtitle (small body style)
+// below it, filling the row, and the optional trailing component at the right.
+class SectionHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit SectionHeader(const QString &title, const QString &subtitle = {}, QWidget *trailing = nullptr,
+                           QWidget *parent = nullptr);
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *subtitleLabel() const { return m_subtitle; }
+
+private:
+    QLabel *m_title;
+    QLabel *m_subtitle;
+};
+
+// A figure on a card: the label (and an optional icon at the right), the figure at size 25
+// with an optional unit after it, and an optional caption. Each line is cut with an ellipsis.
+class StatTile : public AppCard {
+    Q_OBJECT
+public:
+    StatTile(const QString &label, const QString &value, std::optional<char32_t> icon = std::nullopt,
+             const QString &caption = {}, const QString &unit = {}, QWidget *parent = nullptr);
+
+    void setValue(const QString &value, const QString &unit = {});
+    void setCaption(const QString &caption);
+
+    // The figure line as drawn at the current width: the figure's part and the unit's part
+    // (the unit's part starts with the blank); either may end with the ellipsis.
+    QPair<QString, QString> shownFigure() const;
+    ElidedLabel *labelLine() const { return m_label; }
+    ElidedLabel *captionLine() const { return m_caption; }
+
+private:
+    class FigureLine;
+    ElidedLabel *m_label;
+    FigureLine *m_figure;
+    ElidedLabel *m_caption;
+};
+
+// A person's initials on a circle of diameter `size`: `fill` with `text` initials, or yellow
+// with ink initials when highlighted; the initials at 0.34 × size, weight 600.
+class Avatar : public QWidget {
+    Q_OBJECT
+public:
+    Avatar(const QString &name, qreal size, bool highlighted = false, QWidget *parent = nullptr);
+    void setName(const QString &name);
+    void setHighlighted(bool highlighted);
+    QString initials() const { return m_initials; }
+    qreal fontPixelSize() const { return m_size * 0.34; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_initials;
+    qreal m_size;
+    bool m_highlighted;
+};
+
+// A name and a value on one row: the name muted in the left half, the value right-aligned in
+// the right half (weight 700 when bold, else 500), 16 apart; both wrap when long.
+class KvRow : public QWidget {
+    Q_OBJECT
+public:
+    KvRow(const QString &name, const QString &value, bool bold = false, QWidget *parent = nullptr);
+    void setValue(const QString &value);
+    QLabel *nameLabel() const { return m_name; }
+    QLabel *valueLabel() const { return m_value; }
+
+private:
+    QLabel *m_name;
+    QLabel *m_value;
+};
+
+// A menu row: icon, title (and subtitle), an optional yellow count, and at the end the
+// trailing component, or a chevron when the row has a tap action. Danger rows are drawn in
+// the `bad` colour. Without a tap action the row ignores clicks.
+class MenuRow : public InkWell {
+    Q_OBJECT
+public:
+    MenuRow(char32_t icon, const QString &title, QWidget *parent = nullptr);
+
+    void setSubtitle(const QString &subtitle);
+    void setTap(std::function<void()> onTap);
+    // Takes ownership; null removes it.
+    void setTrailing(QWidget *trailing);
+    void setBadge(int badge);
+    void setDanger(bool danger);
+
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *subtitleLabel() const { return m_subtitle; }
+    CountBadge *badge() const { return m_badge; }
+    QLabel *chevron() const { return m_chevron; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+
+    QHBoxLayout *m_row;
+    QLabel *m_icon;
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    CountBadge *m_badge;
+    QLabel *m_chevron;
+    QWidget *m_trailing = nullptr;
+    bool m_danger = false;
+};
+
+// A titled group of rows: the title in capitals above a card that holds the rows with an
+// indented divider between each two.
+class MenuGroup : public QWidget {
+    Q_OBJECT
+public:
+    explicit MenuGroup(const QString &title, const QList<QWidget *> &rows = {}, QWidget *parent = nullptr);
+    void addRow(QWidget *row);
+    int rowCount() const { return m_rows; }
+    QLabel *titleLabel() const { return m_title; }
+    AppCard *card() const { return m_card; }
+
+    static constexpr int kDividerIndent = 54;
+
+private:
+    QLabel *m_title;
+    AppCard *m_card;
+    QVBoxLayout *m_column;
+    int m_rows = 0;
+};

@@ -1,0 +1,252 @@
+#include "widgets/selectors.h"
+
+#include "core/theme.h"
+#include "widgets/ink.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+namespace {
+
+QFont optionFont(bool selected)
+{
+    QFont f(QStringLiteral("Manrope"));
+    f.setPointSizeF(13 * 0.75);
+    f.setWeight(selected ? QFont::DemiBold : QFont::Medium);
+    return f;
+}
+
+QColor mix(const QColor &a, const QColor &b, qreal t)
+{
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+}
+
+// One segment: its fill fades in and out over 150 ms as it becomes (un)selected.
+class Segment : public QAbstractButton {
+public:
+    Segment(const QString &label, QWidget *parent) : QAbstractButton(parent), m_fade(new QVariantAnimation(this))
+    {
+        setText(label);
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setSizePolicy(policy);
+        m_fade->setDuration(150);
+        connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_level = v.toReal();
+            update();
+        });
+    }
+
+    void setSelected(bool selected, bool animate)
+    {
+        if (selected == isChecked() && m_fade->state() != QAbstractAnimation::Running)
+            return;
+        setChecked(selected);
+        m_fade->stop();
+        const qreal target = selected ? 1.0 : 0.0;
+        if (!animate) {
+            m_level = target;
+            update();
+            return;
+        }
+        m_fade->setStartValue(m_level);
+        m_fade->setEndValue(target);
+        m_fade->start();
+    }
+
+    qreal level() const { return m_level; }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(optionFont(true));
+        return {fm.horizontalAdvance(text()) + 16, fm.height() + 16};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void nextCheckState() override {}
+
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppColors &c = ThemeX::c();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (m_level > 0) {
+            QColor fill = c.text;
+            fill.setAlphaF(fill.alphaF() * m_level);
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawRoundedRect(QRectF(rect()), 9, 9);
+        }
+        const bool selected = isChecked();
+        p.setFont(optionFont(selected));
+        p.setPen(mix(c.textSecondary, c.inverseText, m_level));
+        const QRect text = rect().adjusted(6, 8, -6, -8);
+        p.drawText(text, Qt::AlignCenter, QFontMetrics(p.font()).elidedText(this->text(), Qt::ElideRight, text.width()));
+        if (hasFocus()) {
+            QColor ring = c.text;
+            ring.setAlphaF(0.35);
+            p.setPen(QPen(ring, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+        }
+    }
+
+private:
+    QVariantAnimation *m_fade;
+    qreal m_level = 0;
+};
+
+// The box behind the segments: surface, 1 px border, radius 12, 3 inside.
+class SegBox : public QWidget {
+public:
+    SegBox() { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppColors &c = ThemeX::c();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(c.border, 1));
+        p.setBrush(c.surface);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+
+// One filter chip: a capsule with the press ripple inside it.
+class Chip : public InkWell {
+public:
+    Chip(const QString &label, QWidget *parent) : InkWell(parent)
+    {
+        setText(label);
+        setCheckable(true);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(optionFont(false));
+        return {fm.horizontalAdvance(text()) + 28 + 2, FilterRowBase::kHeight};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppColors &c = ThemeX::c();
+        const bool selected = isChecked();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(r, r.height() / 2, r.height() / 2);
+        p.fillPath(shape, selected ? c.text : c.surface);
+        paintInk(p, shape, selected ? c.inverseText : c.text);
+        p.setPen(QPen(selected ? c.text : c.border, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(shape);
+        p.setFont(optionFont(false));
+        p.setPen(selected ? c.inverseText : c.textSecondary);
+        p.drawText(rect().adjusted(14, 0, -14, 0), Qt::AlignCenter, text());
+    }
+};
+
+QWidget *makeBox(const QStringList &labels, QList<QAbstractButton *> &segments)
+{
+    auto *box = new SegBox;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(0);
+    for (const QString &label : labels) {
+        auto *segment = new Segment(label, box);
+        row->addWidget(segment, 1);
+        segments.append(segment);
+    }
+    return box;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// SegTabsBase
+
+SegTabsBase::SegTabsBase(const QStringList &labels, int selected, QWidget *parent)
+    : HeaderControl(makeBox(labels, m_segments), kOptionWidth * int(labels.size()), parent), m_selected(-1)
+{
+    for (qsizetype i = 0; i < m_segments.size(); ++i)
+        connect(m_segments.at(i), &QAbstractButton::clicked, this, [this, i] { emit activated(int(i)); });
+    for (qsizetype i = 0; i < m_segments.size(); ++i)
+        static_cast<Segment *>(m_segments.at(i))->setSelected(i == selected, false);
+    m_selected = selected;
+}
+
+void SegTabsBase::setSelectedIndex(int index)
+{
+    if (index == m_selected)
+        return;
+    m_selected = index;
+    for (qsizetype i = 0; i < m_segments.size(); ++i)
+        static_cast<Segment *>(m_segments.at(i))->setSelected(i == index, isVisible());
+}
+
+QAbstractButton *SegTabsBase::segment(int index) const { return m_segments.value(index); }
+
+// ---------------------------------------------------------------------------------------
+// FilterRowBase
+
+FilterRowBase::FilterRowBase(const QStringList &labels, int selected, QWidget *parent)
+    : QScrollArea(parent), m_selected(selected)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+
+    auto *strip = new QWidget;
+    strip->setAutoFillBackground(false);
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        auto *chip = new Chip(labels.at(i), strip);
+        chip->setChecked(i == selected);
+        chip->setOnTap([this, i] { emit activated(int(i)); });
+        row->addWidget(chip);
+        row->addSpacing(6);
+        m_chips.append(chip);
+    }
+    row->addStretch(1);
+    setWidget(strip);
+}
+
+void FilterRowBase::setSelectedIndex(int index)
+{
+    m_selected = index;
+    for (qsizetype i = 0; i < m_chips.size(); ++i)
+        m_chips.at(i)->setChecked(i == index);
+}
+
+QAbstractButton *FilterRowBase::chip(int index) const { return m_chips.value(index); }
+
+void FilterRowBase::wheelEvent(QWheelEvent *event)
+{
+    // A vertical wheel moves the row sideways; it has nothing to scroll up or down.
+    QScrollBar *bar = horizontalScrollBar();
+    const QPoint delta = event->angleDelta();
+    const int step = delta.x() != 0 ? delta.x() : delta.y();
+    if (bar->maximum() <= 0 || step == 0) {
+        event->ignore();
+        return;
+    }
+    bar->setValue(bar->value() - step / 2);
+    event->accept();
+}

@@ -1,0 +1,137 @@
+#pragma once
+#include "widgets/layout.h"
+
+#include <QList>
+#include <QPair>
+#include <QScrollArea>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QAbstractButton;
+class QHBoxLayout;
+
+// The two selectors at the top of pages. Both are generic over the key type: the templates
+// below map keys to the positions of a Qt base class that does the drawing. A click on an
+// option always reports it, also when it is the selected one; the owner sets the selection.
+
+// Segmented tabs: one box, at most 140 per option wide (less when the page is narrower), at
+// the left of the 1200-wide page frame; the selected segment filled with the text colour.
+class SegTabsBase : public HeaderControl {
+    Q_OBJECT
+public:
+    static constexpr int kOptionWidth = 140;
+    SegTabsBase(const QStringList &labels, int selected, QWidget *parent = nullptr);
+
+    void setSelectedIndex(int index);
+    int selectedIndex() const { return m_selected; }
+    int count() const { return int(m_segments.size()); }
+    QAbstractButton *segment(int index) const;
+    // The box that holds the segments.
+    QWidget *box() const { return child(); }
+
+signals:
+    void activated(int index);
+
+private:
+    QList<QAbstractButton *> m_segments;
+    int m_selected;
+};
+
+template <typename K>
+class SegTabs : public SegTabsBase {
+public:
+    using Options = QList<QPair<K, QString>>;
+
+    SegTabs(Options options, K selected, std::function<void(K)> onChanged, QWidget *parent = nullptr)
+        : SegTabsBase(labels(options), indexIn(options, selected), parent), m_options(std::move(options)),
+          m_onChanged(std::move(onChanged))
+    {
+        QObject::connect(this, &SegTabsBase::activated, this, [this](int index) {
+            if (m_onChanged && index >= 0 && index < m_options.size())
+                m_onChanged(m_options.at(index).first);
+        });
+    }
+
+    void setSelected(const K &key) { setSelectedIndex(indexIn(m_options, key)); }
+
+private:
+    static QStringList labels(const Options &options)
+    {
+        QStringList out;
+        for (const auto &option : options)
+            out << option.second;
+        return out;
+    }
+    static int indexIn(const Options &options, const K &key)
+    {
+        for (qsizetype i = 0; i < options.size(); ++i)
+            if (options.at(i).first == key)
+                return int(i);
+        return -1;
+    }
+
+    Options m_options;
+    std::function<void(K)> m_onChanged;
+};
+
+// Filter chips: a row 38 high that scrolls sideways (the wheel scrolls it too), one capsule
+// per option, each followed by 6 of space; the selected one filled with the text colour.
+class FilterRowBase : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 38;
+    FilterRowBase(const QStringList &labels, int selected, QWidget *parent = nullptr);
+
+    void setSelectedIndex(int index);
+    int selectedIndex() const { return m_selected; }
+    int count() const { return int(m_chips.size()); }
+    QAbstractButton *chip(int index) const;
+
+signals:
+    void activated(int index);
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    QList<QAbstractButton *> m_chips;
+    int m_selected;
+};
+
+template <typename K>
+class FilterRow : public FilterRowBase {
+public:
+    using Options = QList<QPair<K, QString>>;
+
+    FilterRow(Options options, K selected, std::function<void(K)> onChanged, QWidget *parent = nullptr)
+        : FilterRowBase(labels(options), indexIn(options, selected), parent), m_options(std::move(options)),
+          m_onChanged(std::move(onChanged))
+    {
+        QObject::connect(this, &FilterRowBase::activated, this, [this](int index) {
+            if (m_onChanged && index >= 0 && index < m_options.size())
+                m_onChanged(m_options.at(index).first);
+        });
+    }
+
+    void setSelected(const K &key) { setSelectedIndex(indexIn(m_options, key)); }
+
+private:
+    static QStringList labels(const Options &options)
+    {
+        QStringList out;
+        for (const auto &option : options)
+            out << option.second;
+        return out;
+    }
+    static int indexIn(const Options &options, const K &key)
+    {
+        for (qsizetype i = 0; i < options.size(); ++i)
+            if (options.at(i).first == key)
+                return int(i);
+        return -1;
+    }
+
+    Options m_options;
+    std::function<void(K)> m_onChanged;
+};
