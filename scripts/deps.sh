@@ -9,6 +9,10 @@ QV_PACKAGES=(
   fonts-manrope fonts-material-design-icons-iconfont
   gnome-keyring dbus dbus-x11 xvfb xauth trayer
 )
+# CI only: the Windows layer's cross build and its checks under wine (scripts/test-win32).
+QV_CI_PACKAGES=(
+  g++-mingw-w64-x86-64-posix wine64 wine
+)
 
 qv_install_deps() {
   local missing=() pkg
