@@ -1,0 +1,60 @@
+#pragma once
+#include <QCoro/QCoroTask>
+#include <QWidget>
+#include <functional>
+
+class TodayScreen;
+
+// The places of the today screen's page that cards fill.
+enum class TodaySlot {
+    hero,      // the office day (check-in, breaks, check-out)
+    extra,     // extra time and work from home
+    notComing, // telling the admin about not coming in
+    work,      // the day's work form, beside the cards while a session runs (counts mode)
+    report,    // the written report with photos, in its place in report mode
+};
+
+// A card of the today screen. The screen makes each card once, the first time its slot
+// shows, keeps it (hidden while its slot is not shown) and tells it when to update; a card
+// keeps no copy of the day: it reads the screen's getters in refresh() and tick(), and runs
+// the screen's actions.
+class TodayCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit TodayCard(TodayScreen &screen, QWidget *parent = nullptr) : QWidget(parent), m_screen(screen) {}
+
+    TodayScreen &screen() const { return m_screen; }
+
+    // The day, the form or its save state changed: update in place (keep widgets that hold
+    // input or focus; rebuild only parts whose structure changed).
+    virtual void refresh() = 0;
+    // Every second while office time or an extra session runs: move the clocks; texts only.
+    virtual void tick() {}
+
+private:
+    TodayScreen &m_screen;
+};
+
+using TodayCardFactory = std::function<TodayCard *(TodayScreen &)>;
+
+// The promotions row of the work form hands its three actions to these (a promotion of a
+// chosen type added, one removed, the whole breakdown edited). Unset, the row's steps are off.
+struct PromotionActions {
+    std::function<QCoro::Task<>(TodayScreen &)> add;
+    std::function<QCoro::Task<>(TodayScreen &)> remove;
+    std::function<QCoro::Task<>(TodayScreen &)> edit;
+};
+
+// Which card fills which slot. A card's source file registers it with one line, run when the
+// library loads:
+//   static const bool registered = TodayCards::add(TodaySlot::hero, [](TodayScreen &s) { return new HeroCard(s); });
+// A slot without a card stays empty.
+namespace TodayCards {
+
+bool add(TodaySlot slot, TodayCardFactory factory);
+TodayCardFactory factory(TodaySlot slot);
+
+bool setPromotionActions(PromotionActions actions);
+const PromotionActions &promotionActions();
+
+} // namespace TodayCards

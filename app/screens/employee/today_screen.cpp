@@ -1,0 +1,724 @@
+#include "screens/employee/today_screen.h"
+
+#include "core/app_context.h"
+#include "core/clock.h"
+#include "core/events.h"
+#include "core/format.h"
+#include "core/icons.h"
+#include "core/session.h"
+#include "core/tasks.h"
+#include "core/theme.h"
+#include "screens/employee/day_records.h"
+#include "widgets/bell_button.h"
+#include "widgets/json.h"
+#include "widgets/layout.h"
+#include "widgets/messages.h"
+#include "widgets/navigator.h"
+#include "widgets/pills.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kSingleWidth = 620;
+constexpr int kPageWidth = 1240;
+constexpr int kLeftWidth = 420;
+constexpr int kSplitWidth = 940;
+constexpr int kStackedWidth = 640;
+
+void setTextColor(QLabel *label, const char *variant)
+{
+    label->setProperty("textColor", variant ? QString::fromLatin1(variant) : QVariant());
+    repolish(label);
+}
+
+QWidget *gap(int height, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setFixedHeight(height);
+    w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return w;
+}
+
+// The cards alone: at most 620 wide and centred while the page is wide, else full width.
+class SingleLayout : public WidthLayout {
+public:
+    SingleLayout(QWidget *parent, std::function<bool()> wide) : WidthLayout(parent), m_wide(std::move(wide)) {}
+
+    void addChild(QWidget *widget)
+    {
+        addChildWidget(widget);
+        m_items.append(new QWidgetItem(widget));
+        invalidate();
+    }
+
+protected:
+    int arrange(const QRect &rect, bool apply) const override
+    {
+        int y = rect.y();
+        for (QLayoutItem *item : visibleItems()) {
+            const int w = m_wide() ? std::min(kSingleWidth, rect.width()) : rect.width();
+            const int h = itemHeight(item, w);
+            if (apply)
+                item->setGeometry(QRect(rect.x() + (rect.width() - w) / 2, y, w, h));
+            y += h;
+        }
+        return y - rect.y();
+    }
+
+private:
+    std::function<bool()> m_wide;
+};
+
+// One calendar item of the day: a rounded box in its tone, icon, title and description.
+class DayBanner : public QWidget {
+public:
+    explicit DayBanner(const JsonValue &item, QWidget *parent = nullptr) : QWidget(parent)
+    {
+        const QString kind = Json::s(item, "kind");
+        if (kind == QLatin1String("holiday")) {
+            m_tone = Tone::bad;
+            m_icon = Icons::beachAccess;
+        } else if (kind == QLatin1String("event")) {
+            m_tone = Tone::info;
+            m_icon = Icons::event;
+        } else if (kind == QLatin1String("working_day")) {
+            m_tone = Tone::good;
+            m_icon = Icons::work;
+        } else {
+            m_tone = Tone::mute;
+            m_icon = Icons::calendarToday;
+        }
+        setObjectName(QStringLiteral("qv_day_banner"));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(10);
+        m_glyph = new QLabel(Icons::glyph(m_icon), this);
+        m_glyph->setFont(Icons::font(22));
+        m_glyph->setFixedSize(22, 22);
+        m_glyph->setAlignment(Qt::AlignCenter);
+        row->addWidget(m_glyph, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setContentsMargins(0, 0, 0, 0);
+        texts->setSpacing(2);
+        m_title = new QLabel(Json::s(item, "title"), this);
+        QFont titleFont = ThemeX::t().bodyMedium.font;
+        titleFont.setWeight(QFont::DemiBold);
+        m_title->setFont(titleFont);
+        m_title->setWordWrap(true);
+        m_title->setTextFormat(Qt::PlainText);
+        texts->addWidget(m_title);
+        if (DayRecords::present(item, "description")) {
+            m_description = new QLabel(Json::s(item, "description"), this);
+            QFont small = ThemeX::t().bodyMedium.font;
+            small.setPointSizeF(12.5 * 0.75);
+            m_description->setFont(small);
+            m_description->setWordWrap(true);
+            m_description->setTextFormat(Qt::PlainText);
+            texts->addWidget(m_description);
+        }
+        row->addLayout(texts, 1);
+        applyColors();
+    }
+
+    QString title() const { return m_title->text(); }
+    QString description() const { return m_description ? m_description->text() : QString(); }
+    Tone tone() const { return m_tone; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(toneColors(m_tone).background);
+        p.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+            applyColors();
+        QWidget::changeEvent(event);
+    }
+
+private:
+    void applyColors()
+    {
+        const QString css = QStringLiteral("color: %1;").arg(toneColors(m_tone).foreground.name(QColor::HexArgb));
+        for (QLabel *label : {m_glyph, m_title, m_description}) {
+            if (label && label->styleSheet() != css)
+                label->setStyleSheet(css);
+        }
+        update();
+    }
+
+    Tone m_tone = Tone::mute;
+    char32_t m_icon = 0;
+    QLabel *m_glyph = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_description = nullptr;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Life
+
+TodayScreen::TodayScreen(AppContext &ctx, QWidget *parent) : TodayScreen(ctx, Timings{}, parent) {}
+
+TodayScreen::TodayScreen(AppContext &ctx, Timings timings, QWidget *parent)
+    : QWidget(parent),
+      m_ctx(ctx),
+      m_timings(timings),
+      m_ticker(new QTimer(this)),
+      m_form(new WorkForm(this)),
+      m_autosave(new WorkAutosave(*ctx.api, this)),
+      m_reloadTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("qv_today_screen"));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The header: greeting and date, refresh and the bell.
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("qv_today_header"));
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(20, 12, 4, 8);
+    headerRow->setSpacing(4);
+    auto *titles = new QVBoxLayout;
+    titles->setContentsMargins(0, 0, 0, 0);
+    titles->setSpacing(0);
+    m_title = new QLabel(header);
+    m_title->setObjectName(QStringLiteral("qv_today_title"));
+    m_title->setFont(ThemeX::t().titleLarge.font);
+    m_title->setTextFormat(Qt::PlainText);
+    titles->addWidget(m_title);
+    m_date = new QLabel(header);
+    m_date->setObjectName(QStringLiteral("qv_today_date"));
+    m_date->setFont(ThemeX::t().bodySmall.font);
+    m_date->setTextFormat(Qt::PlainText);
+    setTextColor(m_date, "secondary");
+    m_date->hide();
+    titles->addWidget(m_date);
+    headerRow->addLayout(titles, 1);
+    auto *refresh = new QPushButton(Icons::glyph(Icons::refresh), header);
+    refresh->setObjectName(QStringLiteral("qv_today_refresh"));
+    refresh->setProperty("kind", QStringLiteral("icon"));
+    refresh->setToolTip(QStringLiteral("Refresh"));
+    refresh->setAccessibleName(QStringLiteral("Refresh"));
+    refresh->setCursor(Qt::PointingHandCursor);
+    headerRow->addWidget(refresh, 0, Qt::AlignVCenter);
+    headerRow->addWidget(new BellButton(ctx, header), 0, Qt::AlignVCenter);
+    headerRow->addSpacing(4);
+    column->addWidget(header);
+
+    // The body: a spinner, the failure view, or the page.
+    m_body = new QStackedWidget(this);
+    m_spinner = new QWidget(m_body);
+    {
+        auto *l = new QVBoxLayout(m_spinner);
+        auto *label = new QLabel(Icons::glyph(Icons::hourglassEmpty), m_spinner);
+        label->setFont(Icons::font(26));
+        setTextColor(label, "muted");
+        l->addWidget(label, 0, Qt::AlignCenter);
+    }
+    m_body->addWidget(m_spinner);
+    m_errorHolder = new QWidget(m_body);
+    new QVBoxLayout(m_errorHolder);
+    m_body->addWidget(m_errorHolder);
+
+    m_page = new PageList(m_body, kPageWidth, 28);
+    m_page->setObjectName(QStringLiteral("qv_today_page"));
+    auto *holder = new QWidget;
+    auto *holderColumn = new QVBoxLayout(holder);
+    holderColumn->setContentsMargins(0, 0, 0, 0);
+    holderColumn->setSpacing(0);
+    m_single = new QWidget(holder);
+    auto *single = new SingleLayout(m_single, [this] { return m_page->width() >= PageList::kWideWidth; });
+    holderColumn->addWidget(m_single);
+    m_page->addWidget(holder);
+
+    m_cardsColumn = new QWidget;
+    m_cardsColumn->setObjectName(QStringLiteral("qv_today_cards"));
+    m_cardsLayout = new QVBoxLayout(m_cardsColumn);
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardsLayout->setSpacing(0);
+    m_bannerBox = new QWidget(m_cardsColumn);
+    m_bannerColumn = new QVBoxLayout(m_bannerBox);
+    m_bannerColumn->setContentsMargins(0, 0, 0, 0);
+    m_bannerColumn->setSpacing(0);
+    m_cardsLayout->addWidget(m_bannerBox);
+    // Card slots and their gaps are filled in order by ensureCard(); the tail gap separates
+    // the column from what stands below it in the stacked two-column form.
+    for (size_t i = 0; i < m_gaps.size(); ++i) {
+        m_gaps[i] = gap(12, m_cardsColumn);
+        m_gaps[i]->hide();
+    }
+    auto *tail = gap(2, m_cardsColumn);
+    tail->setObjectName(QStringLiteral("qv_today_tail"));
+    tail->hide();
+    m_cardsLayout->addWidget(tail);
+    single->addChild(m_cardsColumn);
+
+    m_workColumn = new QWidget(holder);
+    m_workColumn->setObjectName(QStringLiteral("qv_today_work"));
+    m_workLayout = new QVBoxLayout(m_workColumn);
+    m_workLayout->setContentsMargins(0, 0, 0, 0);
+    m_workLayout->setSpacing(0);
+    m_workColumn->hide();
+
+    m_body->addWidget(m_page);
+    column->addWidget(m_body, 1);
+
+    // The day's work.
+    m_autosave->setDelay(m_timings.autosave);
+    m_autosave->target = [this] { return WorkAutosave::Target{sessionIsExtra(), workPayload()}; };
+    m_autosave->apply = [this](bool extraSession, JsonValue reply) {
+        if (!m_today)
+            return;
+        if (extraSession)
+            TodayMap::setExtraOpen(*m_today, std::move(reply));
+        else
+            (*m_today)["attendance"] = std::move(reply);
+        wrote();
+        dayChanged();
+    };
+    m_autosave->failed = [this](const QString &message) { showMessage(this, message, true); };
+    connect(m_autosave, &WorkAutosave::stateChanged, this, [this] {
+        refreshCards();
+        emit changed();
+    });
+    connect(m_form, &WorkForm::changed, this, [this] {
+        refreshCards();
+        emit changed();
+    });
+    connect(m_form, &WorkForm::edited, this, &TodayScreen::queueSave);
+
+    // Reloads: the refresh button, F5, the periodic timer and every attendance announcement.
+    connect(refresh, &QPushButton::clicked, this, [this, refresh] {
+        refresh->setEnabled(false);
+        QPointer<QPushButton> button(refresh);
+        startDetached(
+            [](TodayScreen *screen, QPointer<QPushButton> b) -> QCoro::Task<> {
+                co_await screen->load();
+                if (b)
+                    b->setEnabled(true);
+            }(this, button),
+            QStringLiteral("Today: "));
+    });
+    auto *f5 = new QShortcut(QKeySequence::Refresh, this);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, this, [this] { startDetached(load(), QStringLiteral("Today: ")); });
+
+    connect(m_ctx.session.get(), &Session::changed, this, &TodayScreen::updateHeader);
+
+    // The first load is queued, not run inside the constructor.
+    QTimer::singleShot(0, this, [this] { startDetached(load(), QStringLiteral("Today: ")); });
+    m_ticker->setInterval(m_timings.tick);
+    connect(m_ticker, &QTimer::timeout, this, &TodayScreen::onTick);
+    m_ticker->start();
+    m_reloadTimer->setInterval(m_timings.reload);
+    connect(m_reloadTimer, &QTimer::timeout, this, &TodayScreen::onReloadTick);
+    m_reloadTimer->start();
+    connect(&attendanceChanged(), &AttendanceChanged::changed, this,
+            [this] { startDetached(load(), QStringLiteral("Today: ")); });
+
+    updateHeader();
+    updateBody();
+}
+
+TodayScreen::~TodayScreen()
+{
+    m_ticker->stop();
+    m_reloadTimer->stop();
+    disconnect(&attendanceChanged(), nullptr, this, nullptr);
+    // The screen goes while signed in (a change of role or of work mode): an edit still
+    // waiting for its quiet period is sent on its own, with the token that is still valid.
+    if (std::optional<WorkAutosave::Target> pending = m_autosave->takePending()) {
+        if (m_ctx.session->state() == SessionState::signedIn && m_ctx.api->token()) {
+            startDetached(
+                [](Api &api, WorkAutosave::Target t) -> QCoro::Task<> { co_await api.put(t.path(), t.body); }(
+                    *m_ctx.api, std::move(*pending)),
+                QStringLiteral("Work not saved: "));
+        }
+    }
+    m_autosave->cancelTimer();
+    // The cards go while the state they read is still here.
+    delete m_body;
+    m_body = nullptr;
+    delete m_autosave;
+    m_autosave = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// The day
+
+QDateTime TodayScreen::now() const { return Clock::instance().nowUtc().addMSecs(m_clockOffsetMs); }
+
+namespace {
+const JsonValue kEmpty = JsonValue::object();
+}
+
+const JsonValue *TodayScreen::attendance() const { return m_today ? TodayMap::attendance(*m_today) : nullptr; }
+const JsonValue &TodayScreen::extra() const { return m_today ? TodayMap::extra(*m_today) : kEmpty; }
+const JsonValue *TodayScreen::extraOpen() const { return m_today ? TodayMap::extraOpen(*m_today) : nullptr; }
+bool TodayScreen::officeRunning() const { return DayRecord::isRunning(attendance()); }
+const JsonValue *TodayScreen::session() const { return m_today ? TodayMap::session(*m_today) : nullptr; }
+bool TodayScreen::sessionIsExtra() const { return m_today && TodayMap::sessionIsExtra(*m_today); }
+bool TodayScreen::isReport() const { return m_today && TodayMap::isReport(*m_today); }
+bool TodayScreen::locationOn() const { return m_today && TodayMap::locationCheck(*m_today); }
+const JsonValue &TodayScreen::officeRules() const { return m_today ? TodayMap::location(*m_today) : kEmpty; }
+bool TodayScreen::pcAtOffice() const { return m_today && TodayMap::pcAtOffice(*m_today); }
+bool TodayScreen::hasCheckIn() const { return DayRecord::hasCheckIn(attendance()); }
+qint64 TodayScreen::workedSeconds() const { return DayRecord::workedSeconds(attendance(), now()); }
+qint64 TodayScreen::extraSeconds() const { return ExtraSession::seconds(extraOpen(), now()); }
+int TodayScreen::maxFiles() const { return m_today ? TodayMap::maxFiles(*m_today) : 10; }
+bool TodayScreen::showOfficeCard() const { return m_today && TodayMap::showOfficeCard(*m_today); }
+bool TodayScreen::showExtraCard() const { return m_today && TodayMap::showExtraCard(*m_today); }
+bool TodayScreen::showNotComing() const { return m_today && TodayMap::showNotComing(*m_today); }
+
+QCoro::Task<> TodayScreen::load()
+{
+    QPointer<TodayScreen> self(this);
+    // Any write applied while this load runs is newer than its reply.
+    const quint64 generation = m_writeGeneration;
+    Api &api = *m_ctx.api;
+    co_await m_ctx.officeNetwork->refresh(false);
+    if (!self)
+        co_return;
+    JsonValue day;
+    try {
+        day = co_await api.getMap(QStringLiteral("/today"));
+    } catch (const ApiException &e) {
+        if (!self || !isMounted(self))
+            co_return;
+        m_error = e;
+        if (m_today)
+            showMessage(this, e.message, true);
+        updateBody();
+        emit changed();
+        co_return;
+    }
+    if (!self || !isMounted(self) || generation != m_writeGeneration)
+        co_return;
+    const std::optional<QDateTime> serverNow = TodayMap::serverNow(day);
+    m_today = std::move(day);
+    m_error.reset();
+    if (serverNow)
+        m_clockOffsetMs = Clock::instance().nowUtc().msecsTo(*serverNow);
+    syncForm();
+    dayChanged();
+}
+
+void TodayScreen::wrote() { ++m_writeGeneration; }
+
+void TodayScreen::setAttendance(JsonValue attendance)
+{
+    if (m_today) {
+        TodayMap::setAttendance(*m_today, std::move(attendance));
+        wrote();
+        dayChanged();
+    }
+    startDetached(m_ctx.tracker->sync(false), QStringLiteral("Activity sync: "));
+}
+
+void TodayScreen::setSession(JsonValue session)
+{
+    if (!sessionIsExtra()) {
+        setAttendance(std::move(session));
+        return;
+    }
+    if (m_today) {
+        TodayMap::setExtraOpen(*m_today, std::move(session));
+        wrote();
+        dayChanged();
+    }
+}
+
+void TodayScreen::setExtra(JsonValue extra)
+{
+    if (!m_today)
+        return;
+    (*m_today)["extra"] = std::move(extra);
+    wrote();
+    dayChanged();
+}
+
+void TodayScreen::setToday(JsonValue today)
+{
+    m_today = today.is_object() ? std::move(today) : JsonValue::object();
+    wrote();
+    dayChanged();
+}
+
+// ---------------------------------------------------------------------------------------
+// The day's work
+
+void TodayScreen::syncForm()
+{
+    const std::optional<QString> key = m_today ? TodayMap::sessionKey(*m_today) : std::nullopt;
+    m_form->sync(session(), key, m_autosave->holdsUnsaved(), WorkForm::isFocused());
+}
+
+JsonValue TodayScreen::workPayload() const { return m_form->payload(isReport()); }
+
+void TodayScreen::queueSave() { m_autosave->queueSave(); }
+
+QCoro::Task<> TodayScreen::flushSave() { co_await m_autosave->flushSave(); }
+
+QCoro::Task<> TodayScreen::flushPendingSave() { co_await m_autosave->flushPending(); }
+
+QCoro::Task<> TodayScreen::flushAllPendingSaves()
+{
+    QList<QPointer<TodayScreen>> screens;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *s = qobject_cast<TodayScreen *>(top))
+            screens.append(s);
+        for (TodayScreen *s : top->findChildren<TodayScreen *>())
+            screens.append(s);
+    }
+    for (const QPointer<TodayScreen> &s : screens) {
+        if (s)
+            co_await s->flushPendingSave();
+    }
+}
+
+void TodayScreen::setUploading(bool uploading)
+{
+    if (m_uploading == uploading)
+        return;
+    m_uploading = uploading;
+    refreshCards();
+    emit changed();
+}
+
+// ---------------------------------------------------------------------------------------
+// Life
+
+void TodayScreen::setLifecycle(Lifecycle state)
+{
+    m_lifecycle = state;
+    if (state == Lifecycle::resumed)
+        startDetached(load(), QStringLiteral("Today: "));
+    else if (state == Lifecycle::paused)
+        startDetached(flushSave(), QStringLiteral("Autosave: "));
+}
+
+void TodayScreen::onTick()
+{
+    if (!(officeRunning() || extraOpen()) || !isMounted(this))
+        return;
+    for (TodayCard *c : m_cards) {
+        if (c && c->isVisibleTo(this))
+            c->tick();
+    }
+}
+
+void TodayScreen::onReloadTick()
+{
+    if (!isMounted(this) || m_lifecycle != Lifecycle::resumed || m_autosave->isBusy())
+        return;
+    startDetached(load(), QStringLiteral("Today: "));
+}
+
+// ---------------------------------------------------------------------------------------
+// What shows
+
+void TodayScreen::dayChanged()
+{
+    updateHeader();
+    updateBody();
+    updateBanners();
+    updateCards();
+    refreshCards();
+    emit changed();
+}
+
+void TodayScreen::updateHeader()
+{
+    const QDateTime moment = m_today ? Fmt::ist(Json::s(*m_today, "server_now")) : Fmt::nowIst();
+    m_title->setText(Fmt::greeting(moment) + QStringLiteral(", ") + m_ctx.session->firstName());
+    if (m_today) {
+        m_date->setText(Fmt::dayLong(Json::s(*m_today, "date")));
+        m_date->show();
+    } else {
+        m_date->hide();
+    }
+}
+
+void TodayScreen::updateBody()
+{
+    if (m_today) {
+        m_body->setCurrentWidget(m_page);
+        return;
+    }
+    if (!m_error) {
+        m_body->setCurrentWidget(m_spinner);
+        return;
+    }
+    delete m_errorView;
+    m_errorView = new QWidget(m_errorHolder);
+    m_errorView->setObjectName(QStringLiteral("qv_today_error"));
+    auto *l = new QVBoxLayout(m_errorView);
+    auto *title = new QLabel(QStringLiteral("Couldn't load this"), m_errorView);
+    title->setFont(ThemeX::t().titleSmall.font);
+    auto *message = new QLabel(m_error->message, m_errorView);
+    message->setObjectName(QStringLiteral("qv_today_error_message"));
+    message->setWordWrap(true);
+    auto *retry = new QPushButton(QStringLiteral("Try again"), m_errorView);
+    retry->setObjectName(QStringLiteral("qv_today_retry"));
+    connect(retry, &QPushButton::clicked, this, [this] { startDetached(load(), QStringLiteral("Today: ")); });
+    l->addStretch(1);
+    l->addWidget(title, 0, Qt::AlignHCenter);
+    l->addWidget(message, 0, Qt::AlignHCenter);
+    l->addWidget(retry, 0, Qt::AlignHCenter);
+    l->addStretch(1);
+    m_errorHolder->layout()->addWidget(m_errorView);
+    m_body->setCurrentWidget(m_errorHolder);
+}
+
+void TodayScreen::updateBanners()
+{
+    JsonValue items = JsonValue::array();
+    if (m_today) {
+        for (const JsonValue &item : TodayMap::calendarItems(*m_today))
+            items.push_back(item);
+        if (items.empty() && DayRecords::is(*m_today, "day_type", "weekly_off"))
+            items.push_back({{"kind", "off"},
+                             {"title", "Weekly off"},
+                             {"description", "Enjoy your day. You can still check in if you are working."}});
+    }
+    if (items == m_shownBanners)
+        return;
+    m_shownBanners = items;
+    while (QLayoutItem *item = m_bannerColumn->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const JsonValue &item : items) {
+        m_bannerColumn->addWidget(new DayBanner(item, m_bannerBox));
+        m_bannerColumn->addWidget(gap(10, m_bannerBox));
+    }
+    m_bannerBox->setVisible(!items.empty());
+}
+
+QList<QWidget *> TodayScreen::banners() const
+{
+    QList<QWidget *> out;
+    for (QWidget *w : m_bannerBox->findChildren<QWidget *>(QStringLiteral("qv_day_banner"), Qt::FindDirectChildrenOnly))
+        out.append(w);
+    return out;
+}
+
+QString TodayScreen::bodyState() const
+{
+    if (m_body->currentWidget() == m_page)
+        return QStringLiteral("content");
+    return m_body->currentWidget() == m_errorHolder ? QStringLiteral("error") : QStringLiteral("spinner");
+}
+
+TodayCard *TodayScreen::ensureCard(TodaySlot slot)
+{
+    TodayCard *&card = m_cards[size_t(slot)];
+    if (card)
+        return card;
+    const TodayCardFactory make = TodayCards::factory(slot);
+    if (!make)
+        return nullptr;
+    card = make(*this);
+    card->setObjectName(QStringLiteral("qv_today_card_%1").arg(int(slot)));
+    switch (slot) {
+    case TodaySlot::hero:
+    case TodaySlot::extra:
+    case TodaySlot::notComing: {
+        // Slot order in the column: banners, hero, gap, extra, gap, not coming, gap, tail.
+        const int rank = int(slot);
+        int at = 1;
+        for (int i = 0; i < rank; ++i)
+            at += m_cards[size_t(i)] ? 2 : 0;
+        m_cardsLayout->insertWidget(at, card);
+        m_cardsLayout->insertWidget(at + 1, m_gaps[size_t(rank)]);
+        break;
+    }
+    case TodaySlot::work:
+    case TodaySlot::report:
+        m_workLayout->addWidget(card);
+        break;
+    }
+    card->hide();
+    return card;
+}
+
+void TodayScreen::updateCards()
+{
+    const std::array<std::pair<TodaySlot, bool>, 3> column{{
+        {TodaySlot::hero, showOfficeCard()},
+        {TodaySlot::extra, showExtraCard()},
+        {TodaySlot::notComing, showNotComing()},
+    }};
+    for (const auto &[slot, shown] : column) {
+        TodayCard *card = shown ? ensureCard(slot) : m_cards[size_t(slot)];
+        if (card)
+            card->setVisible(shown);
+        m_gaps[size_t(slot)]->setVisible(shown && card);
+    }
+    const bool running = session() != nullptr;
+    const bool report = isReport();
+    for (const auto &[slot, shown] : {std::pair{TodaySlot::work, running && !report},
+                                      std::pair{TodaySlot::report, running && report}}) {
+        TodayCard *card = shown ? ensureCard(slot) : m_cards[size_t(slot)];
+        if (card)
+            card->setVisible(shown);
+    }
+    placeColumns(running);
+}
+
+void TodayScreen::placeColumns(bool twoPane)
+{
+    if (twoPane == (m_pane != nullptr))
+        return;
+    QWidget *tail = m_cardsColumn->findChild<QWidget *>(QStringLiteral("qv_today_tail"));
+    QWidget *holder = m_single->parentWidget();
+    if (twoPane) {
+        m_pane = new TwoPane(kLeftWidth, kSplitWidth, 20, kStackedWidth, holder);
+        m_pane->setObjectName(QStringLiteral("qv_today_pane"));
+        m_pane->addLeft(m_cardsColumn);
+        m_pane->addRight(m_workColumn);
+        m_cardsColumn->show();
+        m_workColumn->show();
+        tail->show();
+        holder->layout()->addWidget(m_pane);
+        m_single->hide();
+        m_pane->show();
+    } else {
+        tail->hide();
+        m_workColumn->hide();
+        m_workColumn->setParent(holder);
+        static_cast<SingleLayout *>(m_single->layout())->addChild(m_cardsColumn);
+        m_cardsColumn->show();
+        m_single->show();
+        delete m_pane;
+        m_pane = nullptr;
+    }
+}
+
+void TodayScreen::refreshCards()
+{
+    for (TodayCard *c : m_cards) {
+        if (c && c->isVisibleTo(this))
+            c->refresh();
+    }
+}

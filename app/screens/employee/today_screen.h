@@ -1,0 +1,191 @@
+#pragma once
+#include "core/api.h"
+#include "core/json_value.h"
+#include "screens/employee/today_card.h"
+#include "screens/employee/work_autosave.h"
+#include "screens/employee/work_form.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <QCoro/QCoroTask>
+#include <array>
+#include <chrono>
+#include <optional>
+
+class AppContext;
+class PageList;
+class QLabel;
+class QStackedWidget;
+class QTimer;
+class QVBoxLayout;
+class TwoPane;
+
+// The employee's day as the web service sees it, and where the office day, extra time and the
+// day's work are run. The screen keeps no state machine of its own: every card reads the last
+// day that GET /today returned, and every action writes the service's answer back into it.
+//
+// Loads may overlap, and the reply that arrives last normally wins; but a reply of a load that
+// started before a write was applied (an action reply, a save) is dropped, so a slow earlier
+// load never undoes a check-in on screen or refills the form with older values.
+class TodayScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct Timings {
+        std::chrono::milliseconds tick{1000};
+        std::chrono::milliseconds reload{30000};
+        std::chrono::milliseconds autosave{WorkAutosave::kDelay};
+    };
+
+    // The app lifecycle as the screen hears it (the window active, shown but not active,
+    // minimised or in the tray, then paused).
+    enum class Lifecycle { resumed, inactive, hidden, paused };
+
+    explicit TodayScreen(AppContext &ctx, QWidget *parent = nullptr);
+    TodayScreen(AppContext &ctx, Timings timings, QWidget *parent = nullptr);
+    // A pending edit still waiting for its quiet period is sent on its own (the answer is
+    // not waited for) while the token is held.
+    ~TodayScreen() override;
+
+    AppContext &context() const { return m_ctx; }
+
+    // ---- the day ----
+    // The last day loaded (action replies written in); null before the first success.
+    const JsonValue *today() const { return m_today ? &*m_today : nullptr; }
+    const std::optional<ApiException> &error() const { return m_error; }
+    // The web service's clock minus this computer's, from the last reply that carried one.
+    qint64 clockOffsetMs() const { return m_clockOffsetMs; }
+    // This computer's clock corrected by the offset.
+    QDateTime now() const;
+
+    const JsonValue *attendance() const;
+    const JsonValue &extra() const;
+    const JsonValue *extraOpen() const;
+    bool officeRunning() const;
+    const JsonValue *session() const;
+    bool sessionIsExtra() const;
+    bool isReport() const;
+    bool locationOn() const;
+    const JsonValue &officeRules() const;
+    bool pcAtOffice() const;
+    bool hasCheckIn() const;
+    qint64 workedSeconds() const;
+    qint64 extraSeconds() const;
+    int maxFiles() const;
+
+    bool showOfficeCard() const;
+    bool showExtraCard() const;
+    bool showNotComing() const;
+
+    // Refreshes the day: an office-network read (unforced) and GET /today. An ApiException
+    // is kept as error() and, once a day is on screen, shown as a message.
+    QCoro::Task<> load();
+
+    // Writes of action replies. Each is applied only with a day loaded; once applied, loads
+    // that started before it are dropped when they answer.
+    // Check-in, break start and end, check-out: the attendance; then the tracker syncs.
+    void setAttendance(JsonValue attendance);
+    // A photo reply: the open extra session while that runs, else the attendance.
+    void setSession(JsonValue session);
+    // Start and stop of extra time: the whole extra block.
+    void setExtra(JsonValue extra);
+    // Not coming in: the whole day.
+    void setToday(JsonValue today);
+
+    // ---- the day's work ----
+    WorkForm &form() { return *m_form; }
+    const WorkForm &form() const { return *m_form; }
+    WorkAutosave &autosave() { return *m_autosave; }
+    SaveState saveState() const { return m_autosave->state(); }
+    // Refills the form from the running session (not while it holds unsaved values).
+    void syncForm();
+    // The body that carries the form (the autosave, check-out, stopping extra time).
+    JsonValue workPayload() const;
+    // The autosave's entry points: after every edit, and before check-out / stopping extra time.
+    void queueSave();
+    QCoro::Task<> flushSave();
+    // Sends a pending edit and waits until the web service has answered every edit so far.
+    // For the sign-out and quit paths, while the token is still valid.
+    QCoro::Task<> flushPendingSave();
+    // Every today screen in the app's windows, flushed in turn.
+    static QCoro::Task<> flushAllPendingSaves();
+
+    bool uploading() const { return m_uploading; }
+    void setUploading(bool uploading);
+
+    // ---- life ----
+    // The app's lifecycle: resumed reloads, paused flushes the form; while not resumed the
+    // periodic reload is skipped.
+    void setLifecycle(Lifecycle state);
+    Lifecycle lifecycle() const { return m_lifecycle; }
+
+    // ---- what shows ----
+    // The card of `slot`, once it has been made; null before.
+    TodayCard *card(TodaySlot slot) const { return m_cards[size_t(slot)]; }
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *dateLabel() const { return m_date; }
+    PageList *page() const { return m_page; }
+    // The day banners as shown now.
+    QList<QWidget *> banners() const;
+    // The body's face: "spinner", "error" or "content".
+    QString bodyState() const;
+    QWidget *errorView() const { return m_errorView; }
+    // Two columns (or their stacked form) while a session runs.
+    bool isTwoPane() const { return m_pane != nullptr; }
+
+signals:
+    // After every change of the day, the form or its save state.
+    void changed();
+
+private:
+    // One write applied: loads started before it are stale.
+    void wrote();
+    void dayChanged();
+    void updateHeader();
+    void updateBody();
+    void updateBanners();
+    void updateCards();
+    void refreshCards();
+    void onTick();
+    void onReloadTick();
+    TodayCard *ensureCard(TodaySlot slot);
+    void placeColumns(bool twoPane);
+
+    AppContext &m_ctx;
+    Timings m_timings;
+
+    // The state, in the order the day's record is read.
+    std::optional<JsonValue> m_today;
+    std::optional<ApiException> m_error;
+    QTimer *m_ticker;
+    qint64 m_clockOffsetMs = 0;
+    WorkForm *m_form;
+    WorkAutosave *m_autosave;
+    bool m_uploading = false;
+    QTimer *m_reloadTimer;
+    Lifecycle m_lifecycle = Lifecycle::resumed;
+    // Raised by every applied write; a load remembers it when it starts.
+    quint64 m_writeGeneration = 0;
+
+    // The page.
+    QLabel *m_title;
+    QLabel *m_date;
+    QStackedWidget *m_body;
+    QWidget *m_spinner;
+    QWidget *m_errorHolder;
+    QWidget *m_errorView = nullptr;
+    PageList *m_page;
+    QWidget *m_bannerBox;
+    QVBoxLayout *m_bannerColumn;
+    JsonValue m_shownBanners;
+    // The cards' column and the work column, moved between the two forms of the page.
+    QWidget *m_single;     // no session: the cards alone, at most 620 wide
+    QWidget *m_cardsColumn;
+    QVBoxLayout *m_cardsLayout;
+    QWidget *m_workColumn;
+    QVBoxLayout *m_workLayout;
+    TwoPane *m_pane = nullptr;
+    std::array<TodayCard *, 5> m_cards{};
+    std::array<QWidget *, 3> m_gaps{}; // after hero, extra, not-coming
+};

@@ -1,0 +1,143 @@
+#include "screens/employee/work_autosave.h"
+
+#include "core/api.h"
+#include "core/tasks.h"
+
+#include <QTimer>
+
+QString WorkAutosave::Target::path() const
+{
+    return extra ? QStringLiteral("/extra/work") : QStringLiteral("/work/today");
+}
+
+WorkAutosave::WorkAutosave(Api &api, QObject *parent) : QObject(parent), m_api(api), m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(kDelay);
+    connect(m_timer, &QTimer::timeout, this, [this] { startDetached(flushSave(), QStringLiteral("Autosave: ")); });
+}
+
+WorkAutosave::~WorkAutosave()
+{
+    // Waiters resume later, find this object gone and stop.
+    m_flightDone.complete();
+}
+
+void WorkAutosave::setDelay(std::chrono::milliseconds delay) { m_timer->setInterval(delay); }
+
+void WorkAutosave::setState(SaveState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+void WorkAutosave::queueSave()
+{
+    m_timer->stop();
+    // A repeat of pending still repaints: the header follows every edit.
+    if (m_state == SaveState::pending)
+        emit stateChanged();
+    else
+        setState(SaveState::pending);
+    m_timer->start();
+}
+
+void WorkAutosave::cancelTimer() { m_timer->stop(); }
+
+void WorkAutosave::reset()
+{
+    m_timer->stop();
+    setState(SaveState::idle);
+}
+
+std::optional<WorkAutosave::Target> WorkAutosave::takePending()
+{
+    m_timer->stop();
+    if (m_state != SaveState::pending || !target)
+        return std::nullopt;
+    Target t = target();
+    setState(SaveState::idle);
+    return t;
+}
+
+QCoro::Task<> WorkAutosave::flushSave()
+{
+    QPointer<WorkAutosave> self(this);
+    m_timer->stop();
+    if (m_state != SaveState::pending)
+        co_return;
+    while (m_inFlight) {
+        PendingResult done = m_flightDone;
+        co_await done.wait();
+        if (!self || m_state != SaveState::pending)
+            co_return;
+    }
+    co_await send();
+}
+
+QCoro::Task<> WorkAutosave::flushPending()
+{
+    QPointer<WorkAutosave> self(this);
+    while (m_inFlight) {
+        PendingResult done = m_flightDone;
+        co_await done.wait();
+        if (!self)
+            co_return;
+    }
+    co_await flushSave();
+}
+
+QCoro::Task<> WorkAutosave::send()
+{
+    QPointer<WorkAutosave> self(this);
+    setState(SaveState::saving);
+    m_inFlight = true;
+    m_flightDone = PendingResult();
+    PendingResult done = m_flightDone;
+    const Target t = target();
+
+    JsonValue reply;
+    std::optional<QString> error;
+    try {
+        reply = co_await m_api.put(t.path(), t.body);
+    } catch (const ApiException &e) {
+        error = e.message;
+    } catch (...) {
+        // Transport errors the client lets through end the save like any other failure.
+        error = currentExceptionText();
+    }
+    if (!self) {
+        done.complete();
+        co_return;
+    }
+    m_inFlight = false;
+    if (error) {
+        setState(SaveState::failed);
+        if (failed)
+            failed(*error);
+    } else {
+        if (reply.is_object() && !reply.empty() && apply)
+            apply(t.extra, std::move(reply));
+        if (self && m_state == SaveState::saving)
+            setState(SaveState::saved);
+    }
+    done.complete();
+}
+
+QString WorkAutosave::label(SaveState state)
+{
+    switch (state) {
+    case SaveState::idle:
+        return QStringLiteral("Saves automatically");
+    case SaveState::pending:
+    case SaveState::saving:
+        return QStringLiteral("Saving...");
+    case SaveState::saved:
+        return QStringLiteral("All changes saved");
+    case SaveState::failed:
+        return QStringLiteral("Not saved. Change something to try again.");
+    }
+    return QString();
+}
