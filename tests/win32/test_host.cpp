@@ -79,6 +79,25 @@ struct PersonalizeValue {
         RegSetKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme", REG_DWORD, &value, sizeof(value));
     }
     static void clear() { RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme"); }
+    static bool get(DWORD &value)
+    {
+        DWORD size = sizeof(value);
+        return RegGetValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size) ==
+               ERROR_SUCCESS;
+    }
+};
+
+// Puts the user's own setting back, should the checks ever run outside a throw-away prefix.
+struct KeepPersonalizeValue {
+    DWORD value = 0;
+    bool present = PersonalizeValue::get(value);
+    ~KeepPersonalizeValue()
+    {
+        if (present)
+            PersonalizeValue::set(value);
+        else
+            PersonalizeValue::clear();
+    }
 };
 
 } // namespace
@@ -173,6 +192,7 @@ TEST_CASE(command_line_splits_into_utf8_arguments)
 
 TEST_CASE(title_bar_and_colour_scheme_follow_the_apps_setting)
 {
+    const KeepPersonalizeValue keep;
     HWND window = CreateWindowExW(0, L"STATIC", L"Quorvane", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
     CHECK(window != nullptr);
@@ -197,7 +217,6 @@ TEST_CASE(title_bar_and_colour_scheme_follow_the_apps_setting)
         CHECK(platform::systemColorScheme() == row.scheme);
     }
     CHECK(platform::applySystemThemeToTitleBar(nullptr) == platform::TitleBarTheme::unchanged);
-    PersonalizeValue::clear();
     if (window)
         DestroyWindow(window);
 }
