@@ -1,0 +1,107 @@
+#pragma once
+#include "core/json_value.h"
+
+#include <QGeoPositionInfo>
+#include <QGeoPositionInfoSource>
+#include <QString>
+#include <QCoro/QCoroTask>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Preferences;
+
+// Why no position could be read.
+enum class LocationProblem {
+    off,           // location services are switched off on the device
+    denied,        // the app may not read the location
+    deniedForever, // refused for good; only the system settings can allow it
+    timeout,       // no fix within the time limit
+    unavailable,   // any other failure
+};
+
+// One reading: a position, or the problem that stopped it (then the numbers are none).
+struct LocationResult {
+    std::optional<double> lat;
+    std::optional<double> lng;
+    std::optional<double> accuracy; // metres, as the positioning service reports it
+    std::optional<LocationProblem> problem;
+
+    static LocationResult position(double lat, double lng, std::optional<double> accuracy);
+    static LocationResult failed(LocationProblem problem);
+
+    // The problem's sentence; "" for a position.
+    QString message() const;
+    // What requests carry as a position: lat, lng, accuracy in that order, or {} for a problem.
+    JsonValue body() const;
+
+    bool operator==(const LocationResult &) const = default;
+};
+
+// What one request to the positioning service ended in: NoError with a valid `info`, or
+// the service's error (UpdateTimeoutError when no fix came within the limit).
+struct PositionReading {
+    QGeoPositionInfoSource::Error error = QGeoPositionInfoSource::NoError;
+    QGeoPositionInfo info;
+};
+
+// The positioning service as DeviceLocation uses it: one fix, as accurate as it can be.
+class PositionSource {
+public:
+    virtual ~PositionSource() = default;
+    virtual QCoro::Task<PositionReading> requestFix(std::chrono::milliseconds limit) = 0;
+
+    // The system's service (QGeoPositionInfoSource::createDefaultSource), or null when the
+    // system has none.
+    static std::unique_ptr<PositionSource> system();
+    // Wraps a Qt source and takes ownership of it; null gives null.
+    static std::unique_ptr<PositionSource> fromQt(QGeoPositionInfoSource *source);
+};
+
+// One position reading through the system's positioning service.
+//
+// Qt 6.4 offers no way to ask for, or ask about, the app's permission, so the steps of a
+// reading map onto what Qt does tell:
+// - no positioning source on the system at all: `unavailable` (with the debug line), and no
+//   disclosure, as there is nothing to ask for;
+// - the permission is unknown until a fix is requested, so the disclosure (shown only until
+//   it is accepted once) comes before every request; declined, the result is `denied` and
+//   the service is not asked;
+// - AccessError: `denied` (Qt cannot tell a refusal for good from one that may be asked
+//   again, so `deniedForever` is not produced here);
+// - ClosedError (the service went away, as when location is switched off): `off`;
+// - UpdateTimeoutError, or no answer within the limit: `timeout`;
+// - UnknownSourceError, an invalid fix or anything thrown: `unavailable` with the debug line
+//   "Location failed: " and the error's text.
+class DeviceLocation {
+public:
+    static constexpr std::chrono::milliseconds kDefaultLimit{15000};
+
+    // Never fails. `prefs` holds the disclosure's answer and must outlive the call.
+    static QCoro::Task<LocationResult> current(Preferences &prefs,
+                                               std::chrono::milliseconds limit = kDefaultLimit);
+
+    // `off` opens the system's location settings, anything else the app's own location
+    // permission; a failure to open is ignored. Windows only: elsewhere there is no settings
+    // page to open and nothing happens.
+    static QCoro::Task<> openSettings(LocationProblem problem);
+
+    // Test seam: where the position sources come from; an empty factory restores the system's.
+    using SourceFactory = std::function<std::unique_ptr<PositionSource>()>;
+    static void setSourceFactory(SourceFactory factory);
+};
+
+// The one-time explanation of why the app uses location, shown before the system is asked.
+class LocationDisclosure {
+public:
+    static constexpr const char *kPreferenceKey = "location_disclosure_v1";
+
+    // Shows the disclosure and answers whether the user agreed; unset until the entry
+    // installs its dialog.
+    static std::function<QCoro::Task<bool>()> prompt;
+
+    // True when accepted before (stored); else the prompt's answer, stored only when yes;
+    // true without a prompt, storing nothing.
+    static QCoro::Task<bool> accepted(Preferences &prefs);
+};
