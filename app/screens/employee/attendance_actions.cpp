@@ -1,0 +1,303 @@
+#include "screens/employee/attendance_actions.h"
+
+#include "core/api.h"
+#include "core/app_context.h"
+#include "core/session.h"
+#include "core/tasks.h"
+#include "core/theme.h"
+#include "screens/employee/card_parts.h"
+#include "screens/employee/day_records.h"
+#include "screens/employee/today_screen.h"
+#include "widgets/json.h"
+#include "widgets/messages.h"
+#include "widgets/navigator.h"
+#include "widgets/overlay.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kReasonLimit = 255;
+
+// Built outside coroutines: g++ 12 mis-compiles braced JSON initialisers inside them.
+JsonValue reasonBody(const QString &reason)
+{
+    JsonValue body = JsonValue::object();
+    body["reason"] = reason.toStdString();
+    return body;
+}
+constexpr const char *kBreakBusy = "qv_break_busy";
+
+bool onBreak(const TodayScreen &screen)
+{
+    const JsonValue *a = screen.attendance();
+    return a && DayRecords::flag(*a, "on_break");
+}
+
+
+QLabel *secondary(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(ThemeX::t().bodyMedium.font);
+    label->setProperty("textColor", QStringLiteral("secondary"));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// The break dialog: the typed reason (as typed) when confirmed, none otherwise.
+QCoro::Task<std::optional<QString>> askBreakReason(QWidget *context)
+{
+    const JsonValue result = co_await showSheet(context, [] {
+        auto *content = new QWidget;
+        content->setObjectName(QStringLiteral("qv_break_dialog"));
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(24, 4, 24, 20);
+        column->setSpacing(12);
+        auto *title = new QLabel(QStringLiteral("Take a break"), content);
+        title->setFont(ThemeX::t().titleLarge.font);
+        column->addWidget(title);
+        column->addWidget(secondary(QStringLiteral("Your break time is not counted as working time."), content));
+        auto *label = new QLabel(QStringLiteral("Reason (optional)"), content);
+        label->setFont(ThemeX::t().bodySmall.font);
+        label->setProperty("textColor", QStringLiteral("secondary"));
+        column->addWidget(label);
+        auto *field = new QLineEdit(content);
+        field->setObjectName(QStringLiteral("qv_break_reason"));
+        field->setMaxLength(kReasonLimit);
+        column->addWidget(field);
+        auto *counter = new QLabel(QStringLiteral("0/%1").arg(kReasonLimit), content);
+        counter->setFont(ThemeX::t().bodySmall.font);
+        counter->setProperty("textColor", QStringLiteral("muted"));
+        column->addWidget(counter, 0, Qt::AlignRight);
+        QObject::connect(field, &QLineEdit::textChanged, counter,
+                         [counter](const QString &t) { counter->setText(QStringLiteral("%1/%2").arg(t.size()).arg(kReasonLimit)); });
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto *cancel = new QPushButton(QStringLiteral("Cancel"), content);
+        cancel->setObjectName(QStringLiteral("qv_break_cancel"));
+        cancel->setProperty("kind", QStringLiteral("text"));
+        auto *start = new QPushButton(QStringLiteral("Start break"), content);
+        start->setObjectName(QStringLiteral("qv_break_start"));
+        start->setProperty("kind", QStringLiteral("primary"));
+        buttons->addWidget(cancel);
+        buttons->addWidget(start);
+        column->addLayout(buttons);
+        QObject::connect(cancel, &QPushButton::clicked, cancel, [cancel] {
+            if (Overlay *o = Overlay::of(cancel))
+                o->close(false);
+        });
+        QObject::connect(start, &QPushButton::clicked, start, [start, field] {
+            if (Overlay *o = Overlay::of(start))
+                o->close(JsonValue(field->text().toStdString()));
+        });
+        QTimer::singleShot(0, field, [field] { field->setFocus(); });
+        return content;
+    });
+    if (!result.is_string())
+        co_return std::nullopt;
+    co_return QString::fromStdString(result.get<std::string>());
+}
+
+} // namespace
+
+namespace AttendanceActions {
+
+QCoro::Task<std::optional<JsonValue>> officePosition(TodayScreen &screen, QString label)
+{
+    if (!screen.locationOn())
+        co_return JsonValue::object();
+    QPointer<TodayScreen> self(&screen);
+    AppContext &ctx = screen.context();
+    co_await ctx.officeNetwork->refresh(true);
+    if (!self)
+        co_return std::nullopt;
+    if (DayRecords::flag(screen.officeRules(), "pc_checkin"))
+        co_return JsonValue::object();
+    if (isMounted(self))
+        showMessage(self, label + QStringLiteral(" is done from your phone, at the office."), true);
+    co_return std::nullopt;
+}
+
+QCoro::Task<> checkIn(TodayScreen &screen)
+{
+    QPointer<TodayScreen> self(&screen);
+    Api &api = *screen.context().api;
+    std::optional<JsonValue> body = co_await officePosition(screen, QStringLiteral("Office check-in"));
+    if (!body || !self || !isMounted(self))
+        co_return;
+    const std::optional<JsonValue> reply = co_await CardParts::run(self, [&api, self, b = *body]() -> QCoro::Task<JsonValue> {
+        JsonValue r = co_await api.postMap(QStringLiteral("/attendance/check-in"), b);
+        if (self) {
+            self->setAttendance(r);
+            self->syncForm();
+        }
+        co_return r;
+    });
+    if (!reply || !self || !isMounted(self))
+        co_return;
+    startDetached(self->context().inbox->refresh(), QStringLiteral("Unread count: "));
+    showMessage(self, QStringLiteral("Checked in at the office. Have a good day!"));
+}
+
+bool breakRunning(const TodayScreen &screen) { return CardParts::BusyMark::isSet(screen, kBreakBusy); }
+
+QCoro::Task<> toggleBreak(TodayScreen &screen)
+{
+    if (breakRunning(screen))
+        co_return;
+    CardParts::BusyMark busy(screen, kBreakBusy);
+    QPointer<TodayScreen> self(&screen);
+    Api &api = *screen.context().api;
+    if (onBreak(screen)) {
+        std::optional<JsonValue> body = co_await officePosition(screen, QStringLiteral("Resuming office time"));
+        if (!body || !self || !isMounted(self))
+            co_return;
+        co_await CardParts::run(
+            self,
+            [&api, self, b = *body]() -> QCoro::Task<JsonValue> {
+                JsonValue r = co_await api.postMap(QStringLiteral("/attendance/break/end"), b);
+                if (self)
+                    self->setAttendance(r);
+                co_return r;
+            },
+            QStringLiteral("Welcome back"));
+        co_return;
+    }
+    const std::optional<QString> reason = co_await askBreakReason(self);
+    if (!reason || !self || !isMounted(self))
+        co_return;
+    co_await CardParts::run(self, [&api, self, r = *reason]() -> QCoro::Task<JsonValue> {
+        JsonValue reply =
+            co_await api.postMap(QStringLiteral("/attendance/break/start"), reasonBody(r));
+        if (self)
+            self->setAttendance(reply);
+        co_return reply;
+    });
+}
+
+QCoro::Task<> notComing(TodayScreen &screen)
+{
+    QPointer<TodayScreen> self(&screen);
+    const JsonValue *attendance = screen.attendance();
+    const QString prefill = attendance && DayRecords::is(*attendance, "status", "absent")
+                                ? Json::s(*attendance, "reason")
+                                : QString();
+    const QString date = screen.today() ? Json::s(*screen.today(), "date") : QString();
+    Api &api = *screen.context().api;
+
+    const JsonValue result = co_await showFormSheet(
+        self,
+        [self, prefill, &api] {
+            auto *content = new QWidget;
+            content->setObjectName(QStringLiteral("qv_not_coming_sheet"));
+            auto *column = new QVBoxLayout(content);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(12);
+            column->addWidget(secondary(
+                QStringLiteral("Your admin will see this. If you come in later, you can still check in."), content));
+            auto *label = new QLabel(QStringLiteral("Reason"), content);
+            label->setFont(ThemeX::t().bodySmall.font);
+            label->setProperty("textColor", QStringLiteral("secondary"));
+            column->addWidget(label);
+            auto *field = new QPlainTextEdit(content);
+            field->setObjectName(QStringLiteral("qv_not_coming_reason"));
+            field->setPlaceholderText(QStringLiteral("Fever, will be back tomorrow"));
+            field->setPlainText(prefill);
+            field->setTabChangesFocus(true);
+            const int line = field->fontMetrics().lineSpacing();
+            field->setMinimumHeight(2 * line + 20);
+            field->setMaximumHeight(4 * line + 20);
+            column->addWidget(field);
+            auto *counter = new QLabel(content);
+            counter->setFont(ThemeX::t().bodySmall.font);
+            counter->setProperty("textColor", QStringLiteral("muted"));
+            column->addWidget(counter, 0, Qt::AlignRight);
+            const auto count = [field, counter] {
+                QString t = field->toPlainText();
+                if (t.size() > kReasonLimit) {
+                    t.truncate(kReasonLimit);
+                    const QSignalBlocker block(field);
+                    field->setPlainText(t);
+                    field->moveCursor(QTextCursor::End);
+                }
+                counter->setText(QStringLiteral("%1/%2").arg(t.size()).arg(kReasonLimit));
+            };
+            count();
+            QObject::connect(field, &QPlainTextEdit::textChanged, counter, count);
+            field->moveCursor(QTextCursor::End);
+            QTimer::singleShot(0, field, [field] { field->setFocus(); });
+
+            auto *send = new ActionButton(QStringLiteral("Send reason"), 0, false, content);
+            send->setObjectName(QStringLiteral("qv_not_coming_send"));
+            QPointer<QWidget> sheet(content);
+            send->setAction([sheet, field, self, &api]() -> QCoro::Task<> {
+                const QString reason = field->toPlainText().trimmed();
+                if (reason.isEmpty()) {
+                    showMessage(sheet, QStringLiteral("Write a short reason first"));
+                    co_return;
+                }
+                const std::optional<JsonValue> reply = co_await CardParts::run(sheet, [&api, reason]() {
+                    return api.postMap(QStringLiteral("/attendance/absence"), reasonBody(reason));
+                });
+                if (!reply || !sheet || !isMounted(sheet))
+                    co_return;
+                if (self)
+                    self->setToday(*reply);
+                if (Overlay *o = Overlay::of(sheet))
+                    o->close(true);
+            });
+            column->addWidget(send);
+            auto *leave = new QPushButton(QStringLiteral("Ask for leave instead"), content);
+            leave->setObjectName(QStringLiteral("qv_not_coming_leave"));
+            leave->setMinimumHeight(44);
+            QObject::connect(leave, &QPushButton::clicked, leave, [leave] {
+                if (Overlay *o = Overlay::of(leave))
+                    o->close(JsonValue("leave"));
+            });
+            column->addWidget(leave);
+            return content;
+        },
+        QStringLiteral("Not coming in today?"));
+    if (!self || !isMounted(self))
+        co_return;
+    if (result.is_boolean() && result.get<bool>()) {
+        showMessage(self, QStringLiteral("Sent to your admin"));
+    } else if (result == JsonValue("leave")) {
+        TodayPages::openRequests(self, date, true);
+    }
+}
+
+} // namespace AttendanceActions
+
+namespace TodayPages {
+
+namespace {
+RequestsFactory &factory()
+{
+    static RequestsFactory f;
+    return f;
+}
+} // namespace
+
+void setRequests(RequestsFactory f) { factory() = std::move(f); }
+const RequestsFactory &requests() { return factory(); }
+
+void openRequests(QWidget *context, const QString &date, bool leave)
+{
+    Navigator *nav = Navigator::of(context);
+    if (!nav || !factory())
+        return;
+    if (QWidget *page = factory()(date, leave))
+        startDetached([](Navigator *n, QWidget *p) -> QCoro::Task<> { co_await n->push(p); }(nav, page),
+                      QStringLiteral("Requests: "));
+}
+
+} // namespace TodayPages

@@ -1,0 +1,147 @@
+#include "screens/employee/card_parts.h"
+
+#include "core/api.h"
+#include "core/icons.h"
+#include "core/tasks.h"
+#include "core/theme.h"
+#include "widgets/messages.h"
+#include "widgets/navigator.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+
+namespace CardParts {
+
+QCoro::Task<std::optional<JsonValue>> run(QWidget *context, std::function<QCoro::Task<JsonValue>()> action,
+                                          QString success)
+{
+    QPointer<QWidget> ctx(context);
+    try {
+        JsonValue reply = co_await action();
+        if (ctx && isMounted(ctx) && !success.isEmpty())
+            showMessage(ctx, success);
+        co_return std::optional<JsonValue>(std::move(reply));
+    } catch (const ApiException &e) {
+        if (ctx && isMounted(ctx))
+            showMessage(ctx, e.message, true);
+    }
+    co_return std::nullopt;
+}
+
+QLabel *glyph(char32_t icon, qreal px, QWidget *parent)
+{
+    auto *label = new QLabel(Icons::glyph(icon), parent);
+    label->setFont(Icons::font(px));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedSize(int(px + 0.5), int(px + 0.5));
+    return label;
+}
+
+QLabel *text(const QString &content, qreal px, int weight, QWidget *parent)
+{
+    auto *label = new QLabel(content, parent);
+    QFont f = ThemeX::t().bodyMedium.font;
+    f.setPointSizeF(px * 0.75);
+    f.setWeight(QFont::Weight(weight));
+    label->setFont(f);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QWidget *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setProperty("divider", true);
+    line->setFixedHeight(1);
+    return line;
+}
+
+BusyMark::BusyMark(QObject &owner, const char *flag) : m_owner(&owner), m_flag(flag) { owner.setProperty(flag, true); }
+
+BusyMark::~BusyMark()
+{
+    if (m_owner)
+        m_owner->setProperty(m_flag, false);
+}
+
+bool BusyMark::isSet(const QObject &owner, const char *flag) { return owner.property(flag).toBool(); }
+
+} // namespace CardParts
+
+ActionButton::ActionButton(const QString &label, char32_t icon, bool outlined, QWidget *parent)
+    : QPushButton(parent), m_label(label), m_icon(icon)
+{
+    if (!outlined)
+        setProperty("kind", QStringLiteral("primary"));
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(44);
+    connect(this, &QPushButton::clicked, this, &ActionButton::trigger);
+    updateLook();
+}
+
+void ActionButton::setAction(std::function<QCoro::Task<>()> action)
+{
+    m_action = std::move(action);
+    updateLook();
+}
+
+void ActionButton::setLabel(const QString &label, char32_t icon)
+{
+    m_label = label;
+    m_icon = icon;
+    updateLook();
+}
+
+void ActionButton::setAllowed(bool allowed)
+{
+    m_enabledWanted = allowed;
+    updateLook();
+}
+
+void ActionButton::trigger()
+{
+    if (m_busy || !m_action || !m_enabledWanted)
+        return;
+    setBusy(true);
+    QPointer<ActionButton> self(this);
+    startDetached(
+        [](QPointer<ActionButton> button, std::function<QCoro::Task<>()> action) -> QCoro::Task<> {
+            struct Clear {
+                QPointer<ActionButton> b;
+                ~Clear()
+                {
+                    if (b)
+                        b->setBusy(false);
+                }
+            } clear{button};
+            co_await action();
+        }(self, m_action),
+        QStringLiteral("Action: "));
+}
+
+void ActionButton::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    updateLook();
+    emit busyChanged(busy);
+}
+
+void ActionButton::updateLook()
+{
+    if (m_busy) {
+        setIcon(QIcon());
+        setText(Icons::glyph(Icons::hourglassEmpty));
+        setFont(Icons::font(20));
+    } else {
+        setFont(ThemeX::t().labelLarge.font);
+        setText(m_label);
+        const bool filled = property("kind").toString() == QLatin1String("primary");
+        setIcon(m_icon ? Icons::icon(m_icon, filled ? Brand::ink : ThemeX::c().text, 22) : QIcon());
+        setIconSize(QSize(22, 22));
+    }
+    setEnabled(!m_busy && m_action && m_enabledWanted);
+}

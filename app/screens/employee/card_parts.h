@@ -1,0 +1,75 @@
+#pragma once
+#include "core/json_value.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QCoro/QCoroTask>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QWidget;
+
+// Small pieces shared by the today screen's cards.
+namespace CardParts {
+
+// Runs one server action for `context`: on success shows `success` (when given) and gives the
+// reply; an ApiException is shown as an error message and gives none. Other errors pass on.
+// Nothing is shown through a context that has gone.
+QCoro::Task<std::optional<JsonValue>> run(QWidget *context, std::function<QCoro::Task<JsonValue>()> action,
+                                          QString success = {});
+
+// A label holding one icon glyph of `px` pixels.
+QLabel *glyph(char32_t icon, qreal px, QWidget *parent);
+// A plain-text label at `px` pixels and `weight`, wrapping.
+QLabel *text(const QString &text, qreal px, int weight, QWidget *parent);
+// A 1 px line in the border colour.
+QWidget *divider(QWidget *parent);
+
+// Marks an action as running on `owner` (a dynamic property named `flag`) while alive, so
+// controls rebuilt meanwhile still refuse a second press.
+class BusyMark {
+public:
+    BusyMark(QObject &owner, const char *flag);
+    ~BusyMark();
+    BusyMark(const BusyMark &) = delete;
+    BusyMark &operator=(const BusyMark &) = delete;
+    static bool isSet(const QObject &owner, const char *flag);
+
+private:
+    QPointer<QObject> m_owner;
+    const char *m_flag;
+};
+
+} // namespace CardParts
+
+// A button that starts an action and ignores presses until it ends: disabled with a spinner
+// glyph while it runs. Filled (the primary look) unless outlined.
+class ActionButton : public QPushButton {
+    Q_OBJECT
+public:
+    ActionButton(const QString &label, char32_t icon, bool outlined = false, QWidget *parent = nullptr);
+    void setAction(std::function<QCoro::Task<>()> action);
+    void setLabel(const QString &label, char32_t icon);
+    bool isBusy() const { return m_busy; }
+    // Runs the action as a press would; nothing while busy or without an action.
+    void trigger();
+
+signals:
+    void busyChanged(bool busy);
+
+private:
+    void setBusy(bool busy);
+    void updateLook();
+
+    std::function<QCoro::Task<>()> m_action;
+    QString m_label;
+    char32_t m_icon;
+    bool m_busy = false;
+    bool m_enabledWanted = true;
+
+public:
+    // Enabled as asked, and never while busy.
+    void setAllowed(bool allowed);
+};

@@ -1,0 +1,361 @@
+#include "screens/employee/checkout_sheet.h"
+
+#include "core/api.h"
+#include "core/app_context.h"
+#include "core/content_types.h"
+#include "core/format.h"
+#include "core/icons.h"
+#include "core/location.h"
+#include "core/session.h"
+#include "core/tasks.h"
+#include "core/theme.h"
+#include "screens/employee/card_parts.h"
+#include "screens/employee/day_records.h"
+#include "screens/employee/today_screen.h"
+#include "widgets/cards.h"
+#include "widgets/json.h"
+#include "widgets/messages.h"
+#include "widgets/navigator.h"
+#include "widgets/overlay.h"
+#include "widgets/pills.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char *kCheckOutBusy = "qv_checkout_busy";
+std::chrono::milliseconds g_positionLimit{10000};
+
+QLabel *colored(const QString &text, qreal px, const char *color, QWidget *parent)
+{
+    QLabel *l = CardParts::text(text, px, 400, parent);
+    if (color)
+        l->setProperty("textColor", QString::fromLatin1(color));
+    return l;
+}
+
+} // namespace
+
+CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), m_values(std::move(values))
+{
+    setObjectName(QStringLiteral("qv_checkout_sheet"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 4, 24, 24);
+    column->setSpacing(10);
+
+    auto *title = new QLabel(QStringLiteral("Check out"), this);
+    title->setFont(ThemeX::t().titleLarge.font);
+    column->addWidget(title);
+
+    auto *row = new QHBoxLayout;
+    auto *worked = new QLabel(Fmt::duration(double(m_values.workedMinutes)), this);
+    worked->setObjectName(QStringLiteral("qv_checkout_worked"));
+    worked->setFont(ThemeX::t().displaySmall.font);
+    row->addWidget(worked, 1);
+    PillSpec spec;
+    spec.label = result();
+    spec.maxWidth = 150;
+    if (early()) {
+        spec.tone = Tone::warn;
+        spec.icon = Icons::warning;
+    } else if (offDay()) {
+        spec.tone = Tone::info;
+        spec.icon = Icons::moreTime;
+    } else {
+        spec.tone = Tone::good;
+        spec.icon = Icons::checkCircle;
+    }
+    m_pill = new Pill(spec, this);
+    row->addWidget(m_pill, 0, Qt::AlignVCenter);
+    column->addLayout(row);
+
+    QString small;
+    if (offDay())
+        small = QStringLiteral("All of it counts as extra time, because today is a day off");
+    else if (extraMinutes() >= 1)
+        small = QStringLiteral("Includes ") + Fmt::duration(double(extraMinutes())) + QStringLiteral(" of extra time");
+    else if (m_values.breakMinutes < 1)
+        small = QStringLiteral("Worked today");
+    else
+        small = QStringLiteral("Worked today, after ") + Fmt::duration(double(m_values.breakMinutes)) +
+                QStringLiteral(" of breaks");
+    column->addWidget(colored(small, 12.5, "secondary", this));
+    column->addWidget(CardParts::divider(this));
+
+    if (m_values.reportMode) {
+        const qint64 n = words();
+        column->addWidget(new KvRow(QStringLiteral("Report"),
+                                    n == 0 ? QStringLiteral("Not written")
+                                           : QString::number(n) + QStringLiteral(" word") +
+                                                 (n == 1 ? QString() : QStringLiteral("s")),
+                                    false, this));
+        column->addWidget(new KvRow(QStringLiteral("Photos"), QString::number(m_values.photoCount), false, this));
+        if (missingReport())
+            column->addWidget(
+                colored(QStringLiteral("Write your report or add a photo of it before you check out."), 13, "bad", this));
+    } else {
+        const QStringList &keys = ContentTypes::keys();
+        const QStringList &labels = ContentTypes::labels();
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const qint64 count = Json::i(m_values.counts, keys[i].toStdString());
+            QString value = QString::number(count);
+            if (keys[i] == QLatin1String("promotions") && count > 0)
+                value += QStringLiteral(" (") + ContentTypes::promoText(m_values.counts, QStringLiteral(", ")) +
+                         QStringLiteral(")");
+            column->addWidget(new KvRow(labels[i], value, false, this));
+        }
+        column->addWidget(CardParts::divider(this));
+        column->addWidget(new KvRow(QStringLiteral("Sub total"), QString::number(subTotal()), true, this));
+        if (subTotal() == 0)
+            column->addWidget(colored(
+                QStringLiteral("You haven't added any work today. You can go back and add it first."), 13, "warn", this));
+    }
+
+    m_reasonBox = new QWidget(this);
+    auto *reasonColumn = new QVBoxLayout(m_reasonBox);
+    reasonColumn->setContentsMargins(0, 4, 0, 0);
+    reasonColumn->setSpacing(8);
+    if (early()) {
+        auto *warning = new QFrame(m_reasonBox);
+        warning->setObjectName(QStringLiteral("qv_checkout_warning"));
+        const ToneColors warn = toneColors(Tone::warn);
+        warning->setStyleSheet(QStringLiteral("QFrame#qv_checkout_warning { background: %1; border-radius: 12px; }")
+                                   .arg(warn.background.name(QColor::HexArgb)));
+        auto *wrow = new QHBoxLayout(warning);
+        wrow->setContentsMargins(12, 10, 12, 10);
+        wrow->setSpacing(10);
+        QLabel *icon = CardParts::glyph(Icons::warning, 20, warning);
+        icon->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(warn.foreground.name()));
+        wrow->addWidget(icon, 0, Qt::AlignTop);
+        QLabel *text = CardParts::text(
+            QStringLiteral("A present day needs ") + Fmt::duration(double(rule("full_day_minutes"))) +
+                QStringLiteral(", so checking out now counts as: ") + result().toLower() +
+                QStringLiteral(". You and your admin will be notified."),
+            13, 400, warning);
+        text->setObjectName(QStringLiteral("qv_checkout_warning_text"));
+        text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(warn.foreground.name()));
+        wrow->addWidget(text, 1);
+        reasonColumn->addWidget(warning);
+    }
+    auto *reasonLabel = new QLabel(QStringLiteral("Reason for leaving early"), m_reasonBox);
+    reasonLabel->setFont(ThemeX::t().bodySmall.font);
+    reasonLabel->setProperty("textColor", QStringLiteral("secondary"));
+    reasonColumn->addWidget(reasonLabel);
+    m_reason = new QLineEdit(m_reasonBox);
+    m_reason->setObjectName(QStringLiteral("qv_checkout_reason"));
+    m_reason->setMaxLength(255);
+    reasonColumn->addWidget(m_reason);
+    m_errorLabel = colored(QString(), 12, "bad", m_reasonBox);
+    m_errorLabel->setObjectName(QStringLiteral("qv_checkout_error"));
+    m_errorLabel->hide();
+    reasonColumn->addWidget(m_errorLabel);
+    connect(m_reason, &QLineEdit::textEdited, this, [this] { setError(QString()); });
+    column->addWidget(m_reasonBox);
+    m_reasonBox->setVisible(early());
+
+    column->addSpacing(6);
+    m_confirm = new ActionButton(QStringLiteral("Confirm check-out"), Icons::logout, false, this);
+    m_confirm->setObjectName(QStringLiteral("qv_checkout_confirm"));
+    QPointer<CheckOutSheet> self(this);
+    m_confirm->setAction([self]() -> QCoro::Task<> {
+        if (self)
+            co_await self->submit();
+    });
+    m_confirm->setAllowed(!missingReport());
+    column->addWidget(m_confirm);
+}
+
+qint64 CheckOutSheet::rule(const char *key) const { return Json::i(m_values.rules, key); }
+
+bool CheckOutSheet::offDay() const { return m_values.dayType != QLatin1String("workday"); }
+
+bool CheckOutSheet::early() const { return !offDay() && m_values.workedMinutes < rule("full_day_minutes"); }
+
+QString CheckOutSheet::result() const
+{
+    if (offDay())
+        return QStringLiteral("Day off work");
+    if (m_values.workedMinutes >= rule("full_day_minutes"))
+        return QStringLiteral("Present");
+    if (m_values.workedMinutes < rule("half_day_minutes"))
+        return QStringLiteral("Short day");
+    return QStringLiteral("Half day");
+}
+
+bool CheckOutSheet::missingReport() const
+{
+    return m_values.reportMode && m_values.reportText.trimmed().isEmpty() && m_values.photoCount == 0;
+}
+
+qint64 CheckOutSheet::extraMinutes() const
+{
+    return offDay() ? m_values.workedMinutes : m_values.workedMinutes - rule("standard_minutes");
+}
+
+qint64 CheckOutSheet::words() const
+{
+    const QString text = m_values.reportText.trimmed();
+    if (text.isEmpty())
+        return 0;
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return text.split(space).size();
+}
+
+qint64 CheckOutSheet::subTotal() const
+{
+    qint64 sum = 0;
+    for (const QString &key : ContentTypes::keys())
+        sum += Json::i(m_values.counts, key.toStdString());
+    return sum;
+}
+
+bool CheckOutSheet::reasonShown() const { return m_reasonBox->isVisibleTo(this); }
+
+void CheckOutSheet::setError(const QString &error)
+{
+    m_error = error;
+    m_errorLabel->setText(error);
+    m_errorLabel->setVisible(!error.isEmpty());
+    m_reason->setProperty("error", !error.isEmpty());
+    repolish(m_reason);
+}
+
+QCoro::Task<> CheckOutSheet::submit()
+{
+    const QString reason = m_reason->text().trimmed();
+    if (early() && DayRecords::flag(m_values.rules, "require_early_reason") && reason.isEmpty()) {
+        setError(QStringLiteral("Please say why you are leaving early"));
+        co_return;
+    }
+    QPointer<CheckOutSheet> self(this);
+    try {
+        co_await m_values.onSubmit(reason);
+    } catch (const ApiException &e) {
+        if (!self || !isMounted(self))
+            co_return;
+        if (e.code == QLatin1String("reason_required")) {
+            // Also when the day did not look early here: the field shows so the answer can go in.
+            m_reasonAsked = true;
+            m_reasonBox->show();
+            setError(e.message);
+            m_reason->setFocus();
+        } else if (e.code == QLatin1String("report_required")) {
+            if (Overlay *o = Overlay::of(this)) {
+                // The sheet is going: the message shows on what stays.
+                QWidget *host = o->parentWidget();
+                o->close(false);
+                showMessage(host, e.message, true);
+            }
+        } else {
+            showMessage(this, e.message, true);
+        }
+        co_return;
+    }
+    if (self && isMounted(self)) {
+        if (Overlay *o = Overlay::of(self))
+            o->close(true);
+    }
+}
+
+QStringList CheckOutSheet::texts() const
+{
+    QStringList out;
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(this))
+            continue;
+        if (auto *kv = qobject_cast<KvRow *>(w))
+            out.append(kv->nameLabel()->text() + QStringLiteral(": ") + kv->valueLabel()->text());
+        else if (auto *l = qobject_cast<QLabel *>(w); l && !qobject_cast<KvRow *>(l->parentWidget()) && !l->text().isEmpty())
+            out.append(l->text());
+    }
+    return out;
+}
+
+namespace CheckOut {
+
+bool running(const TodayScreen &screen) { return CardParts::BusyMark::isSet(screen, kCheckOutBusy); }
+
+void setPositionLimit(std::chrono::milliseconds limit) { g_positionLimit = limit; }
+
+CheckOutSheet::Values values(TodayScreen &screen)
+{
+    CheckOutSheet::Values v;
+    const JsonValue empty = JsonValue::object();
+    const JsonValue &today = screen.today() ? *screen.today() : empty;
+    const JsonValue *a = screen.attendance();
+    v.dayType = Json::s(today, "day_type");
+    v.reportMode = screen.isReport();
+    v.reportText = screen.form().summary();
+    v.photoCount = a ? Json::list(*a, "files").size() : 0;
+    v.workedMinutes = screen.workedSeconds() / 60;
+    v.rules = Json::obj(today, "rules");
+    v.breakMinutes = a ? Json::i(*a, "break_minutes") : 0;
+    v.counts = screen.form().counts();
+    for (const auto &[k, value] : screen.form().promoSplit().items())
+        v.counts[k] = value;
+    QPointer<TodayScreen> s(&screen);
+    v.onSubmit = [s](QString reason) -> QCoro::Task<> {
+        if (s)
+            co_await send(*s, reason);
+    };
+    return v;
+}
+
+QCoro::Task<> send(TodayScreen &screen, QString reason)
+{
+    QPointer<TodayScreen> self(&screen);
+    AppContext &ctx = screen.context();
+    Api &api = *ctx.api;
+    JsonValue position = JsonValue::object();
+    if (screen.locationOn()) {
+        const LocationResult where = co_await DeviceLocation::current(*ctx.prefs, g_positionLimit);
+        if (!self)
+            co_return;
+        position = where.body();
+    }
+    JsonValue body = screen.workPayload();
+    for (const auto &[k, value] : position.items())
+        body[k] = value;
+    if (!reason.isEmpty())
+        body["reason"] = reason.toStdString();
+    JsonValue reply = co_await api.postMap(QStringLiteral("/attendance/check-out"), body);
+    if (!self)
+        co_return;
+    screen.autosave().reset();
+    if (isMounted(self)) {
+        screen.setAttendance(std::move(reply));
+        screen.syncForm();
+    }
+}
+
+QCoro::Task<> run(TodayScreen &screen)
+{
+    if (running(screen))
+        co_return;
+    CardParts::BusyMark busy(screen, kCheckOutBusy);
+    QPointer<TodayScreen> self(&screen);
+    co_await screen.flushSave();
+    if (!self || !isMounted(self))
+        co_return;
+    CheckOutSheet::Values v = values(screen);
+    SheetOptions options;
+    options.isScrollControlled = true;
+    options.useSafeArea = true;
+    const JsonValue result =
+        co_await showSheet(self, [v = std::move(v)]() mutable -> QWidget * { return new CheckOutSheet(std::move(v)); },
+                           options);
+    if (!self || !isMounted(self))
+        co_return;
+    if (result.is_boolean() && result.get<bool>()) {
+        startDetached(self->context().inbox->refresh(), QStringLiteral("Unread count: "));
+        showMessage(self, QStringLiteral("Checked out. See you tomorrow!"));
+    }
+}
+
+} // namespace CheckOut

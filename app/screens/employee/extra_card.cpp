@@ -1,0 +1,290 @@
+#include "screens/employee/extra_card.h"
+
+#include "core/api.h"
+#include "core/app_context.h"
+#include "core/format.h"
+#include "core/icons.h"
+#include "core/session.h"
+#include "core/tasks.h"
+#include "core/theme.h"
+#include "screens/employee/card_parts.h"
+#include "screens/employee/day_records.h"
+#include "screens/employee/today_screen.h"
+#include "widgets/cards.h"
+#include "widgets/json.h"
+#include "widgets/messages.h"
+#include "widgets/navigator.h"
+#include "widgets/overlay.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+bool afterHours(const TodayScreen &s) { return ExtraSession::isAfterHours(s.extraOpen()); }
+
+QLabel *styled(const QString &text, const TextStyle &style, const char *color, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(style.font);
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    if (color)
+        l->setProperty("textColor", QString::fromLatin1(color));
+    return l;
+}
+
+} // namespace
+
+ExtraCard::ExtraCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen, parent)
+{
+    setObjectName(QStringLiteral("qv_extra_card"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_card = new AppCard(nullptr, this);
+    m_card->setPadding(18);
+    outer->addWidget(m_card);
+}
+
+QString ExtraCard::structureKey() const
+{
+    JsonValue key = JsonValue::object();
+    key["extra"] = screen().extra();
+    key["in"] = screen().hasCheckIn();
+    const std::optional<QString> note = ExtraTime::placeNote(screen());
+    key["note"] = note ? JsonValue(note->toStdString()) : JsonValue();
+    key["recheck"] = ExtraTime::canRecheck(screen());
+    return QString::fromStdString(key.dump());
+}
+
+void ExtraCard::refresh()
+{
+    const QString key = structureKey();
+    if (key != m_key)
+        rebuild(key);
+    tick();
+}
+
+void ExtraCard::rebuild(const QString &key)
+{
+    m_key = key;
+    m_title = m_subtitle = m_intro = m_note = m_clock = nullptr;
+    m_recheck = nullptr;
+    m_start = m_stop = nullptr;
+    m_sessionLines.clear();
+
+    TodayScreen &s = screen();
+    const JsonValue &extra = s.extra();
+    const JsonValue *open = s.extraOpen();
+    const bool checkedIn = s.hasCheckIn();
+    const bool running = open != nullptr;
+    const bool extraKind = running ? afterHours(s) : checkedIn;
+    m_card->setBorderColor(running ? std::optional<QColor>(Brand::yellow) : std::nullopt);
+
+    m_content = new QWidget;
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    QLabel *icon = CardParts::glyph(extraKind ? Icons::moreTime : Icons::home, 26, m_content);
+    icon->setProperty("textColor", running ? QVariant() : QVariant(QStringLiteral("secondary")));
+    header->addWidget(icon, 0, Qt::AlignTop);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    m_title = styled((extraKind ? QStringLiteral("Extra time") : QStringLiteral("Work from home")) +
+                         (running ? QStringLiteral(" running") : QString()),
+                     ThemeX::t().titleMedium, nullptr, m_content);
+    titles->addWidget(m_title);
+    m_subtitle = styled(running ? QStringLiteral("Started ") + Fmt::time(Json::s(*open, "started_at")) +
+                                      QStringLiteral(" \u00B7 counts as extra time")
+                                : QStringLiteral("Counts as extra time, like office work"),
+                        ThemeX::t().bodySmall, "secondary", m_content);
+    titles->addWidget(m_subtitle);
+    header->addLayout(titles, 1);
+    column->addLayout(header);
+
+    QPointer<TodayScreen> sp(&s);
+    if (!running) {
+        m_intro = styled(checkedIn ? QStringLiteral("Worked more after checking out? Start extra time, then add what you made.")
+                                   : QStringLiteral("Working away from the office? Start here, then add what you made. "
+                                                    "Office time is only at the office."),
+                         ThemeX::t().bodyMedium, "secondary", m_content);
+        column->addWidget(m_intro);
+        if (const std::optional<QString> note = ExtraTime::placeNote(s)) {
+            auto *row = new QHBoxLayout;
+            row->setSpacing(8);
+            QLabel *info = CardParts::glyph(Icons::info, 16, m_content);
+            info->setProperty("textColor", QStringLiteral("muted"));
+            row->addWidget(info, 0, Qt::AlignTop);
+            m_note = styled(*note, ThemeX::t().bodySmall, "secondary", m_content);
+            row->addWidget(m_note, 1);
+            if (ExtraTime::canRecheck(s)) {
+                m_recheck = new QPushButton(QStringLiteral("Check again"), m_content);
+                m_recheck->setObjectName(QStringLiteral("qv_extra_recheck"));
+                m_recheck->setProperty("kind", QStringLiteral("text"));
+                m_recheck->setCursor(Qt::PointingHandCursor);
+                connect(m_recheck, &QPushButton::clicked, this, [sp] {
+                    if (sp)
+                        startDetached(ExtraTime::recheckNetwork(*sp), QStringLiteral("Office network: "));
+                });
+                row->addWidget(m_recheck, 0, Qt::AlignVCenter);
+            }
+            column->addLayout(row);
+        }
+        if (DayRecords::flag(extra, "can_start")) {
+            m_start = new ActionButton(checkedIn ? QStringLiteral("Start extra time") : QStringLiteral("Start work from home"),
+                                       Icons::playArrow, false, m_content);
+            m_start->setObjectName(QStringLiteral("qv_extra_start"));
+            m_start->setAction([sp]() -> QCoro::Task<> {
+                if (sp)
+                    co_await ExtraTime::start(*sp);
+            });
+            column->addWidget(m_start);
+        }
+    } else {
+        m_clock = styled(QString(), ThemeX::t().displaySmall, nullptr, m_content);
+        m_clock->setObjectName(QStringLiteral("qv_extra_clock"));
+        QFont f = m_clock->font();
+        f.setPointSizeF(34 * 0.75);
+        f.setWeight(QFont::Medium);
+        m_clock->setFont(f);
+        m_clock->setAlignment(Qt::AlignHCenter);
+        column->addWidget(m_clock);
+        m_stop = new ActionButton(extraKind ? QStringLiteral("Stop extra time") : QStringLiteral("Stop work from home"),
+                                  Icons::stop, false, m_content);
+        m_stop->setObjectName(QStringLiteral("qv_extra_stop"));
+        m_stop->setAction([sp]() -> QCoro::Task<> {
+            if (sp)
+                co_await ExtraTime::stop(*sp);
+        });
+        column->addWidget(m_stop);
+    }
+
+    const QList<JsonValue> sessions = Json::list(extra, "sessions");
+    if (!sessions.isEmpty()) {
+        column->addWidget(CardParts::divider(m_content));
+        column->addWidget(styled(QStringLiteral("Today"), ThemeX::t().labelLarge, "secondary", m_content));
+        for (const JsonValue &session : sessions) {
+            const QString left = Fmt::time(Json::s(session, "started_at")) + QStringLiteral(" to ") +
+                                 Fmt::time(Json::s(session, "ended_at")) + QStringLiteral(" \u00B7 ") +
+                                 Json::s(session, "kind_label");
+            QString right = Fmt::duration(double(Json::i(session, "minutes")));
+            const qint64 pieces = Json::i(session, "total_content");
+            if (pieces > 0)
+                right += QStringLiteral("  \u00B7  ") + QString::number(pieces) + QStringLiteral(" pcs");
+            auto *row = new QHBoxLayout;
+            row->addWidget(styled(left, ThemeX::t().bodyMedium, nullptr, m_content), 1);
+            QLabel *r = styled(right, ThemeX::t().bodyMedium, "secondary", m_content);
+            r->setWordWrap(false);
+            row->addWidget(r);
+            column->addLayout(row);
+            m_sessionLines.append(left + QStringLiteral(" | ") + right);
+        }
+    }
+    m_card->setChild(m_content);
+}
+
+void ExtraCard::tick()
+{
+    if (m_clock)
+        m_clock->setText(Fmt::clock(screen().extraSeconds()));
+}
+
+QString ExtraCard::title() const { return m_title ? m_title->text() : QString(); }
+QString ExtraCard::subtitle() const { return m_subtitle ? m_subtitle->text() : QString(); }
+QString ExtraCard::intro() const { return m_intro ? m_intro->text() : QString(); }
+QString ExtraCard::note() const { return m_note ? m_note->text() : QString(); }
+QString ExtraCard::clockText() const { return m_clock ? m_clock->text() : QString(); }
+
+namespace ExtraTime {
+
+std::optional<QString> placeNote(const TodayScreen &s)
+{
+    if (!s.locationOn() || s.hasCheckIn() || s.pcAtOffice())
+        return std::nullopt;
+    const JsonValue &rules = s.officeRules();
+    if (!DayRecords::flag(rules, "pc_checkin"))
+        return QStringLiteral("Office check-in is from your phone, at the office.");
+    if (DayRecords::flag(rules, "office_networks_ready"))
+        return QStringLiteral("This computer is not on the office network. At the office? Connect to the office Wi-Fi "
+                              "or cable, or check in from your phone.");
+    return QStringLiteral("This computer cannot confirm it is at the office yet. Check in from your phone at the "
+                          "office; the office network is learned from that.");
+}
+
+bool canRecheck(const TodayScreen &s)
+{
+    return s.locationOn() && DayRecords::flag(s.officeRules(), "pc_checkin") && !s.hasCheckIn();
+}
+
+QCoro::Task<> recheckNetwork(TodayScreen &screen)
+{
+    QPointer<TodayScreen> self(&screen);
+    co_await screen.context().officeNetwork->refresh(true);
+    if (!self)
+        co_return;
+    co_await screen.load();
+    if (self && isMounted(self) && !self->pcAtOffice())
+        showMessage(self, QStringLiteral("This computer is still not on the office network."), true);
+}
+
+QCoro::Task<> start(TodayScreen &screen)
+{
+    QPointer<TodayScreen> self(&screen);
+    Api &api = *screen.context().api;
+    const std::optional<JsonValue> reply = co_await CardParts::run(
+        self, [&api]() { return api.postMap(QStringLiteral("/extra/start"), JsonValue::object()); });
+    if (!reply || !self || !isMounted(self))
+        co_return;
+    self->setExtra(*reply);
+    self->syncForm();
+    startDetached(self->context().tracker->sync(false), QStringLiteral("Activity sync: "));
+    const JsonValue &open = Json::obj(*reply, "open");
+    showMessage(self, DayRecords::is(open, "kind", "after_hours") ? QStringLiteral("Extra time started")
+                                                                  : QStringLiteral("Work from home started"));
+}
+
+QCoro::Task<> stop(TodayScreen &screen)
+{
+    QPointer<TodayScreen> self(&screen);
+    co_await screen.flushSave();
+    if (!self || !isMounted(self) || !self->extraOpen())
+        co_return;
+    QString pieces;
+    if (!self->isReport()) {
+        const qint64 total = self->form().subTotal();
+        pieces = QStringLiteral(" \u00B7 ") + QString::number(total) + QStringLiteral(" ") +
+                 (total == 1 ? QStringLiteral("piece") : QStringLiteral("pieces"));
+    }
+    const bool extraKind = afterHours(*self);
+    const bool confirmed = co_await confirmDialog(
+        self, QStringLiteral("Stop ") + (extraKind ? QStringLiteral("extra time") : QStringLiteral("work from home")) + QStringLiteral("?"),
+        Fmt::duration(double(self->extraSeconds() / 60)) + pieces + QStringLiteral(". It counts as extra time."),
+        QStringLiteral("Stop"));
+    if (!confirmed || !self || !isMounted(self))
+        co_return;
+    Api &api = *self->context().api;
+    const JsonValue body = self->workPayload();
+    const std::optional<JsonValue> reply =
+        co_await CardParts::run(self, [&api, body]() { return api.postMap(QStringLiteral("/extra/stop"), body); });
+    if (!reply || !self || !isMounted(self))
+        co_return;
+    self->autosave().reset();
+    self->setExtra(*reply);
+    self->syncForm();
+    startDetached(self->context().tracker->sync(false), QStringLiteral("Activity sync: "));
+    startDetached(self->context().inbox->refresh(), QStringLiteral("Unread count: "));
+    showMessage(self, QStringLiteral("Stopped. ") + Fmt::duration(double(Json::i(*reply, "minutes"))) +
+                          QStringLiteral(" of extra time today."));
+}
+
+} // namespace ExtraTime
+
+namespace {
+const bool registered = TodayCards::add(TodaySlot::extra, [](TodayScreen &s) { return new ExtraCard(s); });
+}

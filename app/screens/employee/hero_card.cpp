@@ -1,0 +1,585 @@
+#include "screens/employee/hero_card.h"
+
+#include "core/format.h"
+#include "core/icons.h"
+#include "core/tasks.h"
+#include "core/theme.h"
+#include "screens/employee/attendance_actions.h"
+#include "screens/employee/card_parts.h"
+#include "screens/employee/checkout_sheet.h"
+#include "screens/employee/day_records.h"
+#include "screens/employee/today_screen.h"
+#include "widgets/json.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QColor kInk = QColor::fromRgba(0xFF08090B);
+const QColor kLight = QColor::fromRgba(0xFFF5F3EF);
+const QColor kYellow = QColor::fromRgba(0xFFFFC900);
+
+QString rgba(QColor c, qreal alpha = 1.0)
+{
+    c.setAlphaF(alpha);
+    return c.name(QColor::HexArgb);
+}
+
+QLabel *label(const QString &text, qreal px, int weight, qreal alpha, QWidget *parent, QColor color = kLight)
+{
+    QLabel *l = CardParts::text(text, px, weight, parent);
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(color, alpha)));
+    return l;
+}
+
+// A fully rounded pill in white at 10 %: icon and one line of text.
+class Chip : public QWidget {
+public:
+    Chip(char32_t icon, const QString &text, QWidget *parent) : QWidget(parent)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 5, 12, 5);
+        row->setSpacing(6);
+        QLabel *g = CardParts::glyph(icon, 15, this);
+        g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(kLight)));
+        row->addWidget(g);
+        QLabel *t = label(text, 12.5, 500, 1.0, this);
+        t->setWordWrap(false);
+        t->setMaximumWidth(260);
+        t->setText(t->fontMetrics().elidedText(text, Qt::ElideRight, 260));
+        row->addWidget(t);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 26));
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+};
+
+// Wraps its children into centred rows (or left-aligned ones).
+class FlowRow : public QWidget {
+public:
+    FlowRow(bool centred, QWidget *parent) : QWidget(parent), m_centred(centred) {}
+    void add(QWidget *w)
+    {
+        w->setParent(this);
+        m_items.append(w);
+        updateGeometry();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return place(w, false); }
+    QSize sizeHint() const override { return {200, heightForWidth(width() > 0 ? width() : 380)}; }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(width() > 0 ? width() : 380)}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(width(), true); }
+
+private:
+    int place(int width, bool apply) const
+    {
+        constexpr int hGap = 8, vGap = 6;
+        int y = 0;
+        int i = 0;
+        while (i < m_items.size()) {
+            int rowW = 0, rowH = 0, j = i;
+            while (j < m_items.size()) {
+                const QSize s = m_items[j]->sizeHint();
+                const int add = (j == i ? 0 : hGap) + std::min(s.width(), width);
+                if (j > i && rowW + add > width)
+                    break;
+                rowW += add;
+                rowH = std::max(rowH, s.height());
+                ++j;
+            }
+            if (apply) {
+                int x = m_centred ? (width - rowW) / 2 : 0;
+                for (int k = i; k < j; ++k) {
+                    const QSize s = m_items[k]->sizeHint();
+                    const int w = std::min(s.width(), width);
+                    m_items[k]->setGeometry(x, y + (rowH - s.height()) / 2, w, s.height());
+                    x += w + hGap;
+                }
+            }
+            y += rowH + vGap;
+            i = j;
+        }
+        return y > 0 ? y - vGap : 0;
+    }
+
+    bool m_centred;
+    QList<QWidget *> m_items;
+};
+
+// A stat: label over value, one equal share of its row.
+QWidget *stat(const QString &name, const QString &value, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    auto *column = new QVBoxLayout(w);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(label(name, 12.5, 400, 0.65, w));
+    column->addWidget(label(value, 17, 600, 1.0, w));
+    return w;
+}
+
+QString status(const JsonValue &a) { return Json::s(a, "status"); }
+
+} // namespace
+
+// The 188 × 188 ring: a track in white at 12 %, the fill in brand yellow with round caps.
+class ProgressRing : public QWidget {
+public:
+    explicit ProgressRing(QWidget *parent) : QWidget(parent) { setFixedSize(188, 188); }
+    void setValue(double v)
+    {
+        v = std::clamp(v, 0.0, 1.0);
+        if (v != m_value) {
+            m_value = v;
+            update();
+        }
+    }
+    double value() const { return m_value; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+        QPen track(QColor(255, 255, 255, 31), 4);
+        p.setPen(track);
+        p.drawEllipse(r);
+        if (m_value > 0) {
+            QPen fill(kYellow, 4);
+            fill.setCapStyle(Qt::RoundCap);
+            p.setPen(fill);
+            p.drawArc(r, 90 * 16, -int(m_value * 360 * 16));
+        }
+    }
+
+private:
+    double m_value = 0;
+};
+
+HeroCard::HeroCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen, parent)
+{
+    setObjectName(QStringLiteral("qv_hero_card"));
+    setAttribute(Qt::WA_StyledBackground, false);
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(20, 20, 20, 20);
+    m_outer->setSpacing(0);
+}
+
+void HeroCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor border = ThemeX::brightness() == Brightness::dark ? QColor(255, 255, 255, 31) : kInk;
+    p.setPen(QPen(border, 1));
+    p.setBrush(kInk);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+void HeroCard::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        update();
+    TodayCard::changeEvent(event);
+}
+
+QString HeroCard::structureKey() const
+{
+    const JsonValue *today = screen().today();
+    const JsonValue *a = screen().attendance();
+    JsonValue key = JsonValue::object();
+    key["a"] = a ? *a : JsonValue();
+    if (today) {
+        for (const char *k : {"rules", "window", "day_type", "date"})
+            key[k] = today->is_object() && today->contains(k) ? (*today)[k] : JsonValue();
+        key["check"] = screen().locationOn();
+    }
+    key["blocked"] = screen().locationOn() && !screen().pcAtOffice();
+    return QString::fromStdString(key.dump());
+}
+
+void HeroCard::refresh()
+{
+    const QString key = structureKey();
+    if (key != m_key)
+        rebuild(key);
+    tick();
+}
+
+void HeroCard::rebuild(const QString &key)
+{
+    m_key = key;
+    delete m_content;
+    m_content = new QWidget(this);
+    m_title = m_line = m_clock = m_target = nullptr;
+    m_ring = nullptr;
+    m_chips.clear();
+    m_notes.clear();
+    m_stats.clear();
+    m_checkIn = m_checkOut = nullptr;
+    m_break = m_correction = nullptr;
+    const JsonValue *a = screen().attendance();
+    if (a && status(*a) == QLatin1String("checked_in"))
+        buildWorking();
+    else if (a && DayRecords::present(*a, "check_in"))
+        buildClosed();
+    else
+        buildNotStarted();
+    m_outer->addWidget(m_content);
+    m_content->show();
+}
+
+void HeroCard::buildNotStarted()
+{
+    m_face = Face::notStarted;
+    const JsonValue &today = *screen().today();
+    const JsonValue *a = screen().attendance();
+    const JsonValue &window = Json::obj(today, "window");
+    const JsonValue &rules = Json::obj(today, "rules");
+    const bool open = DayRecords::flag(window, "open");
+    const bool workday = DayRecords::is(today, "day_type", "workday");
+    const bool checkInOff = !workday && !DayRecords::flag(rules, "allow_offday_checkin");
+    QString title, line;
+    char32_t icon = Icons::login;
+    if (a && status(*a) == QLatin1String("absent")) {
+        title = open ? QStringLiteral("Not coming in today") : QStringLiteral("Marked absent");
+        if (DayRecords::present(*a, "reason"))
+            line = Json::s(*a, "reason");
+        else
+            line = open ? QStringLiteral("If you are here, you can still check in.")
+                        : QStringLiteral("Check-in is closed for today.");
+        icon = Icons::eventBusy;
+    } else if (a && status(*a) == QLatin1String("leave")) {
+        title = QStringLiteral("You are on leave");
+        line = QStringLiteral("If you are working anyway, you can still check in.");
+        icon = Icons::leave;
+    } else if (checkInOff) {
+        title = QStringLiteral("Not a working day");
+        line = QStringLiteral("Check-in is turned off today.");
+        icon = Icons::beachAccess;
+    } else if (open && !workday) {
+        title = QStringLiteral("Working today?");
+        line = QStringLiteral("It is a day off, so every hour you work today counts as extra time.");
+        icon = Icons::moreTime;
+    } else if (open) {
+        title = QStringLiteral("Ready to start?");
+        if (DayRecords::present(rules, "late_after"))
+            line = QStringLiteral("Check in by ") + Json::s(rules, "late_after") + QStringLiteral(" to be on time.");
+        else
+            line = QStringLiteral("Check-in closes at ") + Fmt::time(Json::s(window, "closes_at")) + QStringLiteral(" IST.");
+        if (screen().locationOn())
+            line += QStringLiteral(" Check in at the office to count as Office.");
+        icon = Icons::work;
+    } else {
+        title = QStringLiteral("Check-in is closed");
+        line = QStringLiteral("Open from ") + Fmt::time(Json::s(window, "opens_at")) + QStringLiteral(" to ") +
+               Fmt::time(Json::s(window, "closes_at")) + QStringLiteral(" IST.");
+        icon = Icons::lock;
+    }
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(8);
+    QLabel *g = CardParts::glyph(icon, 40, m_content);
+    g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(kYellow)));
+    column->addWidget(g, 0, Qt::AlignHCenter);
+    m_title = label(title, 24, 600, 1.0, m_content);
+    m_title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_title);
+    m_line = label(line, 14, 400, 0.7, m_content);
+    m_line->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_line);
+    if (open && !checkInOff) {
+        column->addSpacing(8);
+        m_checkIn = new ActionButton(QStringLiteral("Check in"), Icons::login, false, m_content);
+        m_checkIn->setObjectName(QStringLiteral("qv_hero_check_in"));
+        QPointer<TodayScreen> s(&screen());
+        m_checkIn->setAction([s]() -> QCoro::Task<> {
+            if (s)
+                co_await AttendanceActions::checkIn(*s);
+        });
+        column->addWidget(m_checkIn);
+    }
+}
+
+void HeroCard::buildWorking()
+{
+    m_face = Face::working;
+    const JsonValue &a = *screen().attendance();
+    const bool onBreak = DayRecords::flag(a, "on_break");
+    const bool blocked = screen().locationOn() && !screen().pcAtOffice();
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    m_ring = new ProgressRing(m_content);
+    auto *inside = new QVBoxLayout(m_ring);
+    inside->setContentsMargins(16, 16, 16, 16);
+    inside->setSpacing(2);
+    inside->addStretch(1);
+    m_title = label(onBreak ? QStringLiteral("On a break") : QStringLiteral("Working"), 13, 500, 0.7, m_ring);
+    m_title->setAlignment(Qt::AlignHCenter);
+    inside->addWidget(m_title);
+    m_clock = label(QString(), 34, 500, 1.0, m_ring);
+    m_clock->setObjectName(QStringLiteral("qv_hero_clock"));
+    m_clock->setAlignment(Qt::AlignHCenter);
+    m_clock->setWordWrap(false);
+    inside->addWidget(m_clock);
+    m_target = label(QString(), 13, 400, 0.7, m_ring);
+    m_target->setAlignment(Qt::AlignHCenter);
+    inside->addWidget(m_target);
+    inside->addStretch(1);
+    column->addWidget(m_ring, 0, Qt::AlignHCenter);
+
+    auto *chips = new FlowRow(true, m_content);
+    const auto chip = [&](char32_t icon, const QString &text) {
+        chips->add(new Chip(icon, text, chips));
+        m_chips.append(text);
+    };
+    chip(Icons::login, QStringLiteral("In at ") + Fmt::time(Json::s(a, "check_in")));
+    if (DayRecords::is(a, "work_location", "office"))
+        chip(Icons::office, QStringLiteral("Office"));
+    if (DayRecords::is(a, "work_location", "home"))
+        chip(Icons::home, QStringLiteral("Work from home"));
+    if (Json::i(a, "break_minutes") > 0)
+        chip(Icons::onBreak, Fmt::duration(double(Json::i(a, "break_minutes"))) + QStringLiteral(" break"));
+    if (DayRecords::flag(a, "is_late"))
+        chip(Icons::late, QStringLiteral("Late ") + Fmt::duration(double(Json::i(a, "late_minutes"))));
+    column->addWidget(chips);
+
+    const auto note = [&](const QString &text, qreal px, qreal alpha, QColor color) {
+        QLabel *l = label(text, px, 400, alpha, m_content, color);
+        l->setAlignment(Qt::AlignHCenter);
+        column->addWidget(l);
+        m_notes.append(text);
+    };
+    if (onBreak && DayRecords::is(a, "on_break_source", "left_office"))
+        note(QStringLiteral("You left the office at ") + Fmt::time(Json::s(a, "on_break_since")) +
+                 QStringLiteral(", so office time is paused. Resume it when you are back at the office."),
+             12.5, 1.0, kYellow);
+    else if (onBreak && blocked)
+        note(QStringLiteral("Resume from your phone, at the office."), 12.5, 0.7, kLight);
+    if (DayRecords::flag(a, "is_late") && DayRecords::present(a, "late_after"))
+        note(QStringLiteral("On time means checking in by ") + Json::s(a, "late_after") +
+                 QStringLiteral(". Ask your admin if this was not your fault."),
+             12, 0.6, kLight);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    m_break = new QPushButton(m_content);
+    m_break->setObjectName(QStringLiteral("qv_hero_break"));
+    m_break->setMinimumHeight(44);
+    m_break->setCursor(Qt::PointingHandCursor);
+    m_break->setText(onBreak ? QStringLiteral("Resume") : QStringLiteral("Break"));
+    m_break->setIcon(Icons::icon(onBreak ? Icons::playArrow : Icons::onBreak, kLight, 22));
+    m_break->setIconSize(QSize(22, 22));
+    m_break->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: 12px; "
+                       "padding: 0 16px; } QPushButton:disabled { color: %3; border-color: %4; }")
+            .arg(rgba(kLight), rgba(Qt::white, 0.3), rgba(kLight, 0.4), rgba(Qt::white, 0.12)));
+    m_break->setFont(ThemeX::t().labelLarge.font);
+    QPointer<TodayScreen> s(&screen());
+    QPointer<HeroCard> self(this);
+    connect(m_break, &QPushButton::clicked, this, [s, self] {
+        if (!s || AttendanceActions::breakRunning(*s))
+            return;
+        startDetached(
+            [](QPointer<TodayScreen> screen, QPointer<HeroCard> card) -> QCoro::Task<> {
+                auto task = AttendanceActions::toggleBreak(*screen);
+                if (card)
+                    card->updateBreakButton();
+                co_await std::move(task);
+                if (card)
+                    card->refresh();
+            }(s, self),
+            QStringLiteral("Break: "));
+    });
+    m_break->setEnabled(!onBreak || !blocked);
+    buttons->addWidget(m_break, 1);
+    m_checkOut = new ActionButton(QStringLiteral("Check out"), Icons::logout, false, m_content);
+    m_checkOut->setObjectName(QStringLiteral("qv_hero_check_out"));
+    m_checkOut->setAction([s]() -> QCoro::Task<> {
+        if (s)
+            co_await CheckOut::run(*s);
+    });
+    buttons->addWidget(m_checkOut, 1);
+    column->addLayout(buttons);
+    updateBreakButton();
+}
+
+void HeroCard::updateBreakButton()
+{
+    if (!m_break)
+        return;
+    const JsonValue *a = screen().attendance();
+    const bool onBreak = a && DayRecords::flag(*a, "on_break");
+    const bool blocked = screen().locationOn() && !screen().pcAtOffice();
+    m_break->setEnabled((!onBreak || !blocked) && !AttendanceActions::breakRunning(screen()));
+    if (m_checkOut)
+        m_checkOut->setAllowed(!CheckOut::running(screen()));
+}
+
+void HeroCard::buildClosed()
+{
+    m_face = Face::closed;
+    const JsonValue &today = *screen().today();
+    const JsonValue &a = *screen().attendance();
+    const JsonValue &rules = Json::obj(today, "rules");
+    const bool autoClosed = DayRecords::is(a, "checkout_source", "auto");
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(10);
+    QLabel *g = CardParts::glyph(Icons::taskAlt, 34, m_content);
+    g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(kYellow)));
+    header->addWidget(g);
+    m_title = label(autoClosed ? QStringLiteral("Closed automatically") : QStringLiteral("Day complete"), 21, 600, 1.0,
+                    m_content);
+    header->addWidget(m_title, 1);
+    const QString statusLabel = Json::s(a, "status_label");
+    auto *statusChip = new Chip(Icons::checkCircle, statusLabel, m_content);
+    header->addWidget(statusChip, 0, Qt::AlignVCenter);
+    m_chips.append(statusLabel);
+    column->addLayout(header);
+
+    const auto statRow = [&](const QList<QPair<QString, QString>> &items) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        for (const auto &[name, value] : items) {
+            row->addWidget(stat(name, value, m_content), 1);
+            m_stats.append(name + QStringLiteral(": ") + value);
+        }
+        for (qsizetype i = items.size(); i < 3; ++i)
+            row->addWidget(new QWidget(m_content), 1);
+        column->addLayout(row);
+    };
+    statRow({{QStringLiteral("Worked"), Fmt::duration(double(Json::i(a, "worked_minutes")))},
+             {QStringLiteral("In"), Fmt::time(Json::s(a, "check_in"))},
+             {QStringLiteral("Out"), Fmt::time(Json::s(a, "check_out"))}});
+
+    const auto leftChip = [&](char32_t icon, const QString &text) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(new Chip(icon, text, m_content));
+        row->addStretch(1);
+        column->addLayout(row);
+        m_chips.append(text);
+    };
+    if (DayRecords::is(a, "work_location", "office"))
+        leftChip(Icons::office, QStringLiteral("At the office"));
+    else if (DayRecords::is(a, "work_location", "home"))
+        leftChip(Icons::home, QStringLiteral("Worked from home"));
+
+    const qint64 overtime = Json::i(a, "overtime_minutes");
+    const qint64 breaks = Json::i(a, "break_minutes");
+    if (overtime > 0 || breaks > 0) {
+        QList<QPair<QString, QString>> items;
+        if (overtime > 0)
+            items.append({QStringLiteral("Extra time"), Fmt::duration(double(overtime))});
+        if (breaks > 0)
+            items.append({QStringLiteral("Break"), Fmt::duration(double(breaks))});
+        statRow(items);
+    }
+
+    const auto note = [&](const QString &text, qreal px) {
+        QLabel *l = label(text, px, 400, 0.7, m_content);
+        column->addWidget(l);
+        m_notes.append(text);
+    };
+    const QString why = HeroCard::statusWhy(a, rules);
+    if (!why.isEmpty())
+        note(why, 13);
+    if (Json::i(a, "extra_minutes") > 0)
+        note(QStringLiteral("Includes ") + Fmt::duration(double(Json::i(a, "extra_minutes"))) +
+                 QStringLiteral(" of approved extra time from outside the office."),
+             13);
+    if (DayRecords::is(a, "checkout_source", "admin"))
+        note(QStringLiteral("An admin checked you out."), 13);
+    if (autoClosed) {
+        note(QStringLiteral("You did not check out, so the day closed on its own. If you left earlier, send a correction."),
+             13);
+        m_correction = new QPushButton(QStringLiteral("Send a correction"), m_content);
+        m_correction->setObjectName(QStringLiteral("qv_hero_correction"));
+        m_correction->setMinimumHeight(40);
+        m_correction->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: 12px; "
+                           "padding: 0 16px; }")
+                .arg(rgba(kLight), rgba(Qt::white, 0.3)));
+        const QString date = Json::s(today, "date");
+        connect(m_correction, &QPushButton::clicked, this,
+                [this, date] { TodayPages::openRequests(this, date, false); });
+        column->addWidget(m_correction, 0, Qt::AlignLeft);
+    }
+}
+
+QString HeroCard::statusWhy(const JsonValue &a, const JsonValue &rules)
+{
+    const QString worked = Fmt::duration(double(Json::i(a, "worked_minutes")));
+    const QString late = DayRecords::flag(a, "is_late")
+                             ? QStringLiteral(" You were ") + Fmt::duration(double(Json::i(a, "late_minutes"))) +
+                                   QStringLiteral(" late.")
+                             : QString();
+    const QString s = status(a);
+    if (s == QLatin1String("half_day"))
+        return QStringLiteral("You worked ") + worked + QStringLiteral(". A full day needs ") +
+               Fmt::duration(double(Json::i(rules, "full_day_minutes"))) +
+               QStringLiteral(", so this counts as a half day.") + late;
+    if (s == QLatin1String("short_day"))
+        return QStringLiteral("You worked ") + worked + QStringLiteral(", less than the ") +
+               Fmt::duration(double(Json::i(rules, "half_day_minutes"))) + QStringLiteral(" needed for a half day.") +
+               late;
+    if (s == QLatin1String("off_day"))
+        return QStringLiteral("You worked on a day off, so all ") + worked +
+               QStringLiteral(" counts as extra time. It does not affect your attendance.");
+    return late.isEmpty() ? QString() : late.mid(1);
+}
+
+void HeroCard::tick()
+{
+    if (m_face != Face::working || !m_clock)
+        return;
+    const qint64 seconds = screen().workedSeconds();
+    const JsonValue *today = screen().today();
+    const qint64 standard = today ? Json::i(Json::obj(*today, "rules"), "standard_minutes") : 0;
+    m_clock->setText(Fmt::clock(seconds));
+    m_ring->setValue(standard > 0 ? double(seconds) / double(standard * 60) : 1.0);
+    const qint64 over = seconds / 60 - standard;
+    if (over >= 1) {
+        m_target->setText(QStringLiteral("+") + Fmt::duration(double(over)) + QStringLiteral(" extra"));
+        m_target->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-weight: 600;").arg(rgba(kYellow)));
+    } else {
+        m_target->setText(QStringLiteral("of ") + Fmt::duration(double(standard)));
+        m_target->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(kLight, 0.7)));
+    }
+    updateBreakButton();
+}
+
+QString HeroCard::title() const { return m_title ? m_title->text() : QString(); }
+QString HeroCard::line() const { return m_line ? m_line->text() : QString(); }
+QStringList HeroCard::chips() const { return m_chips; }
+QStringList HeroCard::notes() const { return m_notes; }
+QStringList HeroCard::stats() const { return m_stats; }
+QString HeroCard::clockText() const { return m_clock ? m_clock->text() : QString(); }
+QString HeroCard::targetText() const { return m_target ? m_target->text() : QString(); }
+double HeroCard::progress() const { return m_ring ? m_ring->value() : 0; }
+
+namespace {
+const bool registered = TodayCards::add(TodaySlot::hero, [](TodayScreen &s) { return new HeroCard(s); });
+}
