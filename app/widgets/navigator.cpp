@@ -52,9 +52,11 @@ bool PendingResult::isDone() const { return m_state->done; }
 
 QCoro::Task<JsonValue> PendingResult::wait() const
 {
-    // The frame keeps the state alive until the value has been handed over.
-    auto state = m_state;
-    co_return co_await PendingAwaiter{state};
+    // The frame keeps the state alive until the value has been handed over. The awaiter is a
+    // named local: g++ 12 destroys a temporary awaiter inside co_await twice.
+    PendingAwaiter awaiter{m_state};
+    JsonValue value = co_await awaiter;
+    co_return value;
 }
 
 // ---- Navigator ----

@@ -1,0 +1,544 @@
+#include "widgets/overlay.h"
+
+#include "core/icons.h"
+#include "core/theme.h"
+#include "widgets/messages.h"
+#include "widgets/responsive.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QColor kBarrier = QColor::fromRgba(0x8A000000);
+
+// Sheet dialogs and form dialogs.
+constexpr int kDialogRadius = 18;
+// Alert dialogs and bottom sheets, as the theme draws them.
+constexpr int kAlertRadius = 20;
+constexpr int kSheetRadius = 22;
+// The drag handle and the area it sits in.
+constexpr int kHandleArea = 48;
+constexpr QSize kHandleSize(32, 4);
+
+// Open overlays, oldest first: the newest in a window keeps the keyboard focus.
+std::vector<QPointer<Overlay>> &openOverlays()
+{
+    static std::vector<QPointer<Overlay>> list;
+    return list;
+}
+
+// The surface of a dialog or sheet.
+class Panel : public QWidget {
+public:
+    Panel(int radius, bool topCornersOnly, bool dragHandle)
+        : m_radius(radius), m_topOnly(topCornersOnly), m_handle(dragHandle)
+    {
+        setObjectName(QStringLiteral("qv_overlay_panel"));
+    }
+
+    QPushButton *closeButton = nullptr; // kept in the top right corner when set
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        QPainterPath path;
+        if (m_topOnly) {
+            const qreal d = 2.0 * m_radius;
+            path.moveTo(r.left(), r.bottom() + 1);
+            path.lineTo(r.left(), r.top() + m_radius);
+            path.arcTo(QRectF(r.left(), r.top(), d, d), 180, -90);
+            path.lineTo(r.right() + 1 - m_radius, r.top());
+            path.arcTo(QRectF(r.right() + 1 - d, r.top(), d, d), 90, -90);
+            path.lineTo(r.right() + 1, r.bottom() + 1);
+            path.closeSubpath();
+        } else {
+            path.addRoundedRect(r, m_radius, m_radius);
+        }
+        p.fillPath(path, ThemeX::c().surface);
+        if (m_handle) {
+            const QRectF handle((width() - kHandleSize.width()) / 2.0,
+                                (kHandleArea - kHandleSize.height()) / 2.0, kHandleSize.width(),
+                                kHandleSize.height());
+            p.setPen(Qt::NoPen);
+            p.setBrush(ThemeX::c().outline);
+            p.drawRoundedRect(handle, 2, 2);
+        }
+    }
+
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (closeButton) {
+            // 6 from the top and the right edge, above the content.
+            const QSize size = closeButton->sizeHint();
+            closeButton->setGeometry(width() - 6 - size.width(), 6, size.width(), size.height());
+            closeButton->raise();
+        }
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+            update();
+        QWidget::changeEvent(event);
+    }
+
+private:
+    int m_radius;
+    bool m_topOnly;
+    bool m_handle;
+};
+
+QPushButton *makeCloseButton(QWidget *parent)
+{
+    auto *button = new QPushButton(Icons::glyph(Icons::close), parent);
+    button->setObjectName(QStringLiteral("qv_overlay_close"));
+    button->setProperty("kind", QStringLiteral("icon"));
+    button->setStyleSheet(QStringLiteral("font-size: 18px;"));
+    button->setToolTip(QStringLiteral("Close"));
+    button->setAccessibleName(QStringLiteral("Close"));
+    button->setCursor(Qt::PointingHandCursor);
+    QObject::connect(button, &QPushButton::clicked, button, [button] {
+        if (Overlay *overlay = Overlay::of(button))
+            overlay->close();
+    });
+    return button;
+}
+
+QLabel *makeTitle(const QString &text, QWidget *parent)
+{
+    auto *title = new QLabel(text, parent);
+    title->setObjectName(QStringLiteral("qv_overlay_title"));
+    title->setFont(ThemeX::t().titleLarge.font);
+    title->setWordWrap(true);
+    title->setTextFormat(Qt::PlainText);
+    return title;
+}
+
+int heightFor(const QWidget *widget, int width)
+{
+    if (widget->hasHeightForWidth())
+        return widget->heightForWidth(width);
+    if (const QLayout *layout = widget->layout(); layout && layout->hasHeightForWidth())
+        return layout->totalHeightForWidth(width);
+    return widget->sizeHint().height();
+}
+
+// The outermost navigator holding `context`: the window's own stack.
+Navigator *topNavigator(QWidget *context)
+{
+    Navigator *found = nullptr;
+    for (QWidget *w = context; w; w = w->parentWidget()) {
+        if (auto *nav = qobject_cast<Navigator *>(w))
+            found = nav;
+    }
+    return found;
+}
+
+QWidget *hostFor(Navigator *nav, QWidget *context)
+{
+    return nav ? static_cast<QWidget *>(nav) : context->window();
+}
+
+// A scroll area that shows its widget at the area's width, without frame or background.
+QScrollArea *makeScroll(QWidget *content, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setObjectName(QStringLiteral("qv_overlay_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+} // namespace
+
+// ---- Overlay ----
+
+Overlay::Overlay(QWidget *host, QWidget *panel, Layout layout)
+    : QWidget(host), m_host(host), m_panel(panel), m_layout(std::move(layout))
+{
+    setObjectName(QStringLiteral("qv_overlay"));
+    setFocusPolicy(Qt::StrongFocus);
+    panel->setParent(this);
+    host->installEventFilter(this);
+    panel->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &Overlay::onFocusChanged);
+}
+
+Overlay::~Overlay()
+{
+    // Children are deleted after this body, which moves the focus; nothing of this class may
+    // answer that.
+    disconnect(qApp, nullptr, this, nullptr);
+    m_host->removeEventFilter(this);
+    m_panel->removeEventFilter(this);
+    std::erase_if(openOverlays(), [this](const QPointer<Overlay> &o) { return !o || o == this; });
+    if (!m_closed) {
+        m_closed = true;
+        m_result.complete(nullptr);
+    }
+}
+
+Overlay *Overlay::open(QWidget *host, Navigator *navigator, QWidget *panel, Layout layout)
+{
+    auto *overlay = new Overlay(host, panel, std::move(layout));
+    overlay->m_previousFocus = QApplication::focusWidget();
+    overlay->setGeometry(host->rect());
+    overlay->relayout();
+    overlay->show();
+    overlay->raise();
+    openOverlays().push_back(overlay);
+    if (navigator) {
+        QPointer<Overlay> guard = overlay;
+        navigator->addOverlay(overlay, [guard](JsonValue result) {
+            if (guard)
+                guard->close(std::move(result));
+        });
+    }
+    if (MessageHost *messages = MessageHost::lookup(host))
+        messages->raiseBar();
+
+    // The first control of the content takes the keyboard, or else the overlay itself, so
+    // that Escape reaches it.
+    QWidget *first = nullptr;
+    for (QWidget *w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain()) {
+        if (!panel->isAncestorOf(w))
+            break;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(panel)
+            && w->objectName() != QLatin1String("qv_overlay_close")) {
+            first = w;
+            break;
+        }
+    }
+    if (first)
+        first->setFocus(Qt::PopupFocusReason);
+    else
+        overlay->setFocus(Qt::PopupFocusReason);
+    return overlay;
+}
+
+Overlay *Overlay::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *overlay = qobject_cast<Overlay *>(const_cast<QWidget *>(w)))
+            return overlay;
+    }
+    return nullptr;
+}
+
+void Overlay::close(JsonValue result)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    std::erase_if(openOverlays(), [this](const QPointer<Overlay> &o) { return !o || o == this; });
+    markUnmounted(this);
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget()) || hasFocus();
+    hide();
+    if (hadFocus && m_previousFocus && isMounted(m_previousFocus))
+        m_previousFocus->setFocus(Qt::PopupFocusReason);
+    deleteLater();
+    m_result.complete(result);
+    emit finished(result);
+}
+
+int Overlay::contentHeight(int width) const
+{
+    if (m_layout.naturalHeight)
+        return m_layout.naturalHeight(width);
+    return heightFor(m_panel, width);
+}
+
+void Overlay::relayout()
+{
+    const int w = width();
+    const int h = height();
+    const int windowHeight = window()->height();
+    if (m_layout.placement == Placement::Centred) {
+        int panelWidth = std::max(0, std::min(m_layout.maxWidth, w - 2 * m_layout.insetH));
+        if (m_layout.shrinkWidth) {
+            const int natural = m_layout.naturalWidth ? m_layout.naturalWidth()
+                                                      : m_panel->sizeHint().width();
+            panelWidth = std::min(panelWidth, std::max(natural, m_layout.minWidth));
+        }
+        const int maxHeight = std::max(
+            0, std::min(int(m_layout.maxHeightFactor * windowHeight), h - 2 * m_layout.insetV));
+        const int panelHeight = std::min(contentHeight(panelWidth), maxHeight);
+        m_panel->setGeometry((w - panelWidth) / 2, (h - panelHeight) / 2, panelWidth, panelHeight);
+    } else {
+        const int maxHeight = std::min(int(m_layout.maxHeightFactor * windowHeight), h);
+        const int panelHeight = std::min(contentHeight(w), maxHeight);
+        m_panel->setGeometry(0, h - panelHeight + m_dragOffset, w, panelHeight);
+    }
+}
+
+void Overlay::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), kBarrier);
+}
+
+void Overlay::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!m_panel->geometry().contains(event->position().toPoint()))
+        close();
+}
+
+void Overlay::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    // Nothing below the barrier takes keys.
+    event->accept();
+}
+
+bool Overlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize) {
+        setGeometry(m_host->rect());
+        relayout();
+    } else if (watched == m_panel) {
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
+            relayout();
+            break;
+        case QEvent::MouseButtonPress:
+            if (m_layout.placement == Placement::Bottom) {
+                auto *me = static_cast<QMouseEvent *>(event);
+                if (me->button() == Qt::LeftButton) {
+                    m_dragging = true;
+                    m_dragStartY = int(me->globalPosition().y());
+                    m_dragOffset = 0;
+                    return true;
+                }
+            }
+            break;
+        case QEvent::MouseMove:
+            if (m_dragging) {
+                auto *me = static_cast<QMouseEvent *>(event);
+                m_dragOffset = std::max(0, int(me->globalPosition().y()) - m_dragStartY);
+                relayout();
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (m_dragging) {
+                m_dragging = false;
+                const int pulled = m_dragOffset;
+                m_dragOffset = 0;
+                if (pulled >= kDragCloseDistance || pulled * 3 >= m_panel->height())
+                    close();
+                else
+                    relayout();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Overlay::onFocusChanged(QWidget *, QWidget *now)
+{
+    if (m_closed || !now || now->window() != window() || isAncestorOf(now) || now == this)
+        return;
+    // Only the newest open overlay of the window holds the keyboard.
+    const auto &list = openOverlays();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (*it && (*it)->window() == window() && !(*it)->m_closed) {
+            if (*it == this)
+                setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+// ---- Dialogs and sheets ----
+
+namespace {
+
+Overlay::Layout dialogLayout(qreal maxHeightFactor)
+{
+    Overlay::Layout layout;
+    layout.placement = Overlay::Placement::Centred;
+    layout.maxWidth = 560;
+    layout.insetH = 24;
+    layout.insetV = 24;
+    layout.maxHeightFactor = maxHeightFactor;
+    return layout;
+}
+
+} // namespace
+
+QCoro::Task<JsonValue> showSheet(QWidget *context, ContentBuilder builder, SheetOptions options)
+{
+    if (!context)
+        co_return JsonValue();
+    QWidget *content = builder();
+    Overlay *overlay = nullptr;
+    if (ResponsiveContext::isLargeScreen(context)) {
+        auto *panel = new Panel(kDialogRadius, false, false);
+        auto *column = new QVBoxLayout(panel);
+        column->setContentsMargins(0, 20, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(content);
+        panel->closeButton = makeCloseButton(panel);
+        Navigator *nav = topNavigator(context);
+        overlay = Overlay::open(hostFor(nav, context), nav, panel, dialogLayout(0.88));
+    } else {
+        auto *panel = new Panel(kSheetRadius, true, options.showDragHandle);
+        auto *column = new QVBoxLayout(panel);
+        column->setContentsMargins(0, options.showDragHandle ? kHandleArea : 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(content);
+        Overlay::Layout layout;
+        layout.placement = Overlay::Placement::Bottom;
+        layout.maxHeightFactor = options.isScrollControlled ? 1.0 : 9.0 / 16.0;
+        Navigator *nav = Navigator::of(context);
+        overlay = Overlay::open(hostFor(nav, context), nav, panel, layout);
+    }
+    co_return co_await overlay->result();
+}
+
+QCoro::Task<JsonValue> showFormSheet(QWidget *context, ContentBuilder builder,
+                                     const QString &title)
+{
+    if (!context)
+        co_return JsonValue();
+    QWidget *form = builder();
+    const bool large = ResponsiveContext::isLargeScreen(context);
+
+    auto *inner = new QWidget;
+    inner->setObjectName(QStringLiteral("qv_form_body"));
+    auto *column = new QVBoxLayout(inner);
+    column->setSpacing(0);
+    Panel *panel = nullptr;
+    int top = 0;
+    if (large) {
+        panel = new Panel(kDialogRadius, false, false);
+        column->setContentsMargins(24, 16, 24, 24);
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        row->addWidget(makeTitle(title, inner), 1);
+        row->addWidget(makeCloseButton(inner), 0, Qt::AlignTop);
+        column->addLayout(row);
+        column->addSpacing(12);
+    } else {
+        panel = new Panel(kSheetRadius, true, true);
+        top = kHandleArea;
+        column->setContentsMargins(20, 0, 20, 24);
+        column->addWidget(makeTitle(title, inner));
+        column->addSpacing(16);
+    }
+    column->addWidget(form);
+
+    auto *panelColumn = new QVBoxLayout(panel);
+    panelColumn->setContentsMargins(0, top, 0, 0);
+    panelColumn->setSpacing(0);
+    panelColumn->addWidget(makeScroll(inner, panel));
+
+    Overlay::Layout layout;
+    if (large) {
+        layout = dialogLayout(0.9);
+    } else {
+        layout.placement = Overlay::Placement::Bottom;
+        layout.maxHeightFactor = 1.0;
+    }
+    // The panel is as tall as the form, up to its limit; the form scrolls beyond it.
+    layout.naturalHeight = [inner, top](int width) { return top + heightFor(inner, width); };
+
+    Navigator *nav = large ? topNavigator(context) : Navigator::of(context);
+    Overlay *overlay = Overlay::open(hostFor(nav, context), nav, panel, std::move(layout));
+    co_return co_await overlay->result();
+}
+
+QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, const QString &message,
+                                const QString &confirmLabel, bool danger)
+{
+    if (!context)
+        co_return false;
+    auto *panel = new Panel(kAlertRadius, false, false);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+
+    QLabel *titleLabel = makeTitle(title, panel);
+    column->addWidget(titleLabel);
+    column->addSpacing(16);
+
+    auto *messageLabel = new QLabel(message, panel);
+    messageLabel->setObjectName(QStringLiteral("qv_confirm_message"));
+    messageLabel->setFont(ThemeX::t().bodyMedium.font);
+    messageLabel->setProperty("textColor", QStringLiteral("secondary"));
+    messageLabel->setWordWrap(true);
+    messageLabel->setTextFormat(Qt::PlainText);
+    column->addWidget(messageLabel);
+    column->addSpacing(24);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), panel);
+    cancel->setObjectName(QStringLiteral("qv_confirm_cancel"));
+    cancel->setProperty("kind", QStringLiteral("text"));
+    auto *confirm = new QPushButton(confirmLabel, panel);
+    confirm->setObjectName(QStringLiteral("qv_confirm_ok"));
+    confirm->setProperty("kind", QStringLiteral("text"));
+    if (danger)
+        confirm->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeX::c().bad.name()));
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    column->addLayout(buttons);
+
+    QObject::connect(cancel, &QPushButton::clicked, cancel, [cancel] {
+        if (Overlay *o = Overlay::of(cancel))
+            o->close(false);
+    });
+    QObject::connect(confirm, &QPushButton::clicked, confirm, [confirm] {
+        if (Overlay *o = Overlay::of(confirm))
+            o->close(true);
+    });
+
+    Overlay::Layout layout = dialogLayout(1.0);
+    layout.insetH = 40;
+    layout.minWidth = 280;
+    layout.shrinkWidth = true;
+    layout.naturalWidth = [titleLabel, messageLabel, cancel, confirm] {
+        const int text = std::max(QFontMetrics(titleLabel->font()).horizontalAdvance(titleLabel->text()),
+                                  QFontMetrics(messageLabel->font()).horizontalAdvance(messageLabel->text()));
+        const int actions = cancel->sizeHint().width() + 8 + confirm->sizeHint().width();
+        return 48 + std::max(text, actions) + 2;
+    };
+
+    Navigator *nav = topNavigator(context);
+    Overlay *overlay = Overlay::open(hostFor(nav, context), nav, panel, std::move(layout));
+    const JsonValue result = co_await overlay->result();
+    co_return result.is_boolean() && result.get<bool>();
+}

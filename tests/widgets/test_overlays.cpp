@@ -1,0 +1,357 @@
+#include <QtTest>
+
+#include "core/theme.h"
+#include "widgets/messages.h"
+#include "widgets/navigator.h"
+#include "widgets/overlay.h"
+#include "widgets/responsive.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <optional>
+
+namespace {
+
+template <typename T>
+struct Outcome {
+    std::optional<T> value;
+};
+
+template <typename T>
+QCoro::Task<> keep(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out)
+{
+    out->value = co_await std::move(task);
+}
+
+template <typename T>
+std::shared_ptr<Outcome<T>> track(QCoro::Task<T> task)
+{
+    auto out = std::make_shared<Outcome<T>>();
+    keep(std::move(task), out);
+    return out;
+}
+
+// A window whose central area is the root navigator, as the entry builds it.
+struct Window {
+    QWidget window;
+    Navigator *root = new Navigator;
+    QWidget *home = new QWidget;
+
+    explicit Window(QSize size)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(root);
+        Navigator::setRoot(root);
+        root->push(home);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    ~Window() { Navigator::setRoot(nullptr); }
+
+    Overlay *overlay() const { return window.findChild<Overlay *>(); }
+};
+
+// Content of a given height; its button closes the sheet with "picked".
+QWidget *content(int height)
+{
+    auto *w = new QWidget;
+    w->setObjectName("content");
+    w->setMinimumHeight(height);
+    auto *layout = new QVBoxLayout(w);
+    auto *pick = new QPushButton("Pick", w);
+    pick->setObjectName("pick");
+    layout->addWidget(pick);
+    QObject::connect(pick, &QPushButton::clicked, pick,
+                     [pick] { Navigator::of(pick)->pop(JsonValue("picked")); });
+    return w;
+}
+
+void saveShot(QWidget &window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QV_RENDER_DIR");
+    if (!dir.isEmpty())
+        window.grab().save(dir + "/" + name + ".png");
+}
+
+} // namespace
+
+class OverlaysTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void confirmAnswers_data();
+    void confirmAnswers();
+    void sheetLayoutFollowsWidth_data();
+    void sheetLayoutFollowsWidth();
+    void sheetResults();
+    void smallSheetOpensInNearestNavigator();
+    void dialogsKeepWithinLimits();
+    void popToFirstClosesDialogs();
+    void messages();
+    void messageWithoutHost();
+};
+
+void OverlaysTest::initTestCase()
+{
+    registerAppFonts();
+    applyTheme(Brightness::light);
+}
+
+void OverlaysTest::confirmAnswers_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("confirm") << "confirm" << true;
+    QTest::newRow("cancel") << "cancel" << false;
+    QTest::newRow("escape") << "escape" << false;
+    QTest::newRow("outside click") << "outside" << false;
+    QTest::newRow("click on the dialog itself") << "inside" << true; // then confirm
+}
+
+void OverlaysTest::confirmAnswers()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, expected);
+    Window w(QSize(1280, 820));
+    auto out = track(confirmDialog(w.home, "Sign out?", "You will need your password to sign back in.",
+                                   "Sign out", true));
+    Overlay *overlay = w.overlay();
+    QVERIFY(overlay);
+    QCOMPARE(overlay->parentWidget(), w.root);
+    QVERIFY(overlay->isVisible());
+    auto *cancel = overlay->findChild<QPushButton *>("qv_confirm_cancel");
+    auto *confirm = overlay->findChild<QPushButton *>("qv_confirm_ok");
+    QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+    QCOMPARE(confirm->text(), QStringLiteral("Sign out"));
+    QVERIFY(cancel->x() < confirm->x());
+    saveShot(w.window, "confirm_1280");
+
+    if (how == "confirm") {
+        QTest::mouseClick(confirm, Qt::LeftButton);
+    } else if (how == "cancel") {
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    } else if (how == "escape") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    } else if (how == "outside") {
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
+    } else {
+        QTest::mouseClick(overlay->panel(), Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(!overlay->isClosed());
+        QTest::mouseClick(confirm, Qt::LeftButton);
+    }
+    QTRY_VERIFY(out->value.has_value());
+    QCOMPARE(*out->value, expected);
+    QTRY_VERIFY(!w.overlay());
+}
+
+void OverlaysTest::sheetLayoutFollowsWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("form");
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("sheet 720") << 720 << false << true;
+    QTest::newRow("sheet 719") << 719 << false << false;
+    QTest::newRow("form 720") << 720 << true << true;
+    QTest::newRow("form 719") << 719 << true << false;
+    QTest::newRow("sheet 1280") << 1280 << false << true;
+    QTest::newRow("form 420") << 420 << true << false;
+}
+
+void OverlaysTest::sheetLayoutFollowsWidth()
+{
+    QFETCH(int, width);
+    QFETCH(bool, form);
+    QFETCH(bool, dialog);
+    Window w(QSize(width, 800));
+    QCOMPARE(ResponsiveContext::isLargeScreen(w.home), dialog);
+    auto out = form ? track(showFormSheet(w.home, [] { return content(120); }, "Leave request"))
+                    : track(showSheet(w.home, [] { return content(120); }));
+    Overlay *overlay = w.overlay();
+    QVERIFY(overlay);
+    QTRY_VERIFY(overlay->panel()->isVisible());
+    const QRect panel = overlay->panel()->geometry();
+    auto *close = overlay->findChild<QPushButton *>("qv_overlay_close");
+    if (dialog) {
+        QCOMPARE(panel.width(), std::min(560, width - 48));
+        QCOMPARE(panel.center().x(), overlay->rect().center().x());
+        QVERIFY(panel.top() >= 24 && panel.bottom() <= 800 - 24);
+        QVERIFY(close);
+        QCOMPARE(close->toolTip(), QStringLiteral("Close"));
+    } else {
+        QCOMPARE(panel.width(), width);
+        QCOMPARE(panel.bottom(), overlay->rect().bottom());
+        QVERIFY(!close);
+    }
+    if (form) {
+        auto *title = overlay->findChild<QLabel *>("qv_overlay_title");
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Leave request"));
+        // The form stands below the title, stretched across the body.
+        auto *c = overlay->findChild<QWidget *>("content");
+        QVERIFY(c->mapTo(overlay, QPoint(0, 0)).y() > title->mapTo(overlay, QPoint(0, 0)).y());
+    }
+    saveShot(w.window, QString("%1_%2").arg(form ? "form" : "sheet").arg(width));
+    overlay->close();
+    QTRY_VERIFY(out->value.has_value());
+    QVERIFY(out->value->is_null());
+}
+
+void OverlaysTest::sheetResults()
+{
+    // The content closes with a value through its navigator; the close button and a click
+    // above a bottom sheet give none.
+    for (int width : {1280, 420}) {
+        Window w(QSize(width, 800));
+        auto picked = track(showSheet(w.home, [] { return content(100); }));
+        QTest::mouseClick(w.overlay()->findChild<QPushButton *>("pick"), Qt::LeftButton);
+        QTRY_VERIFY(picked->value.has_value());
+        QCOMPARE(*picked->value, JsonValue("picked"));
+        QTRY_VERIFY(!w.overlay());
+
+        auto dismissed = track(showSheet(w.home, [] { return content(100); }));
+        if (auto *close = w.overlay()->findChild<QPushButton *>("qv_overlay_close"))
+            QTest::mouseClick(close, Qt::LeftButton);
+        else
+            QTest::mouseClick(w.overlay(), Qt::LeftButton, {}, QPoint(width / 2, 10));
+        QTRY_VERIFY(dismissed->value.has_value());
+        QVERIFY(dismissed->value->is_null());
+    }
+
+    // Pulling a bottom sheet down far enough closes it; a short pull does not.
+    Window w(QSize(420, 800));
+    auto pulled = track(showSheet(w.home, [] { return content(200); }, {.showDragHandle = true}));
+    Overlay *overlay = w.overlay();
+    QWidget *panel = overlay->panel();
+    const QRect before = panel->geometry();
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::mouseMove(panel, QPoint(20, 40));
+    QCOMPARE(panel->geometry().top(), before.top() + 30);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(20, 40));
+    QCOMPARE(panel->geometry(), before);
+    QVERIFY(!overlay->isClosed());
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::mouseMove(panel, QPoint(20, 10 + Overlay::kDragCloseDistance));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(20, 10 + Overlay::kDragCloseDistance));
+    QTRY_VERIFY(pulled->value.has_value());
+    QVERIFY(pulled->value->is_null());
+}
+
+void OverlaysTest::smallSheetOpensInNearestNavigator()
+{
+    // On a small window a sheet covers only the page's own stack; a dialog covers the window.
+    Window w(QSize(420, 800));
+    auto *inner = new Navigator;
+    w.root->push(inner);
+    auto *page = new QWidget;
+    inner->push(page);
+
+    auto sheet = track(showSheet(page, [] { return content(100); }));
+    Overlay *overlay = w.overlay();
+    QCOMPARE(overlay->parentWidget(), inner);
+    auto confirm = track(confirmDialog(page, "Title", "Message", "OK"));
+    QVERIFY(inner->hasOverlay() && w.root->hasOverlay());
+    // The dialog opened last takes the keyboard.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(confirm->value.has_value());
+    QVERIFY(!sheet->value.has_value());
+    // A pop on the page's stack closes its sheet before any page.
+    QVERIFY(inner->pop(JsonValue(3)));
+    QTRY_VERIFY(sheet->value.has_value());
+    QCOMPARE(*sheet->value, JsonValue(3));
+    QCOMPARE(inner->depth(), 1);
+}
+
+void OverlaysTest::dialogsKeepWithinLimits()
+{
+    // However tall the content, a sheet dialog keeps to 0.88 and a form dialog to 0.9 of the
+    // window's height; a small sheet to nine sixteenths unless scroll-controlled.
+    struct Case {
+        QSize window;
+        bool form;
+        SheetOptions options;
+        int maxHeight;
+        int maxWidth;
+    };
+    const Case cases[] = {
+        {QSize(1600, 1000), false, {}, 880, 560},
+        {QSize(1600, 1000), true, {}, 900, 560},
+        {QSize(700, 1000), false, {}, 562, 700},
+        {QSize(700, 1000), false, {.isScrollControlled = true}, 1000, 700},
+        {QSize(700, 1000), true, {}, 1000, 700},
+    };
+    for (const Case &c : cases) {
+        Window w(c.window);
+        auto out = c.form ? track(showFormSheet(w.home, [] { return content(3000); }, "Form"))
+                          : track(showSheet(w.home, [] { return content(3000); }, c.options));
+        QWidget *panel = w.overlay()->panel();
+        QTRY_COMPARE(panel->height(), c.maxHeight);
+        QCOMPARE(panel->width(), c.maxWidth);
+        w.overlay()->close();
+        QTRY_VERIFY(out->value.has_value());
+    }
+}
+
+void OverlaysTest::popToFirstClosesDialogs()
+{
+    Window w(QSize(1280, 820));
+    auto page = track(w.root->push(new QLabel("pushed")));
+    auto confirm = track(confirmDialog(w.home, "Title", "Message", "OK"));
+    auto sheet = track(showFormSheet(w.home, [] { return content(100); }, "Form"));
+    w.root->popToFirst();
+    QTRY_VERIFY(confirm->value && sheet->value && page->value);
+    QCOMPARE(*confirm->value, false);
+    QVERIFY(sheet->value->is_null());
+    QTRY_VERIFY(!w.overlay());
+    QCOMPARE(w.root->depth(), 1);
+}
+
+void OverlaysTest::messages()
+{
+    Window w(QSize(1280, 820));
+    MessageHost *host = MessageHost::find(w.root);
+    QVERIFY(host);
+    host->setDisplayTime(std::chrono::milliseconds(200));
+
+    showMessage(w.home, "First");
+    showMessage(w.home, "Saved", false);
+    // They never stack: only the second shows.
+    const auto bars = w.window.findChildren<QFrame *>("qv_message_bar");
+    QCOMPARE(std::count_if(bars.cbegin(), bars.cend(), [](QFrame *f) { return f->isVisible(); }), 1);
+    QCOMPARE(host->text(), QStringLiteral("Saved"));
+    auto *icon = host->bar()->findChild<QLabel *>("qv_message_icon");
+    const QString check = icon->text();
+    const QRect bar = host->bar()->geometry();
+    QVERIFY(bar.bottom() < w.root->height() && bar.bottom() > w.root->height() - 20);
+    QCOMPARE(bar.left(), w.root->width() - 1 - bar.right());
+    saveShot(w.window, "message_1280");
+
+    // The error flag swaps the icon and nothing else.
+    showMessage(w.home, "Something failed", true);
+    QVERIFY(host->isError());
+    QVERIFY(host->bar()->findChild<QLabel *>("qv_message_icon")->text() != check);
+    QCOMPARE(host->bar()->geometry(), bar);
+
+    // A message from inside a dialog shows above its barrier.
+    auto out = track(confirmDialog(w.home, "Title", "Message", "OK"));
+    showMessage(w.overlay()->panel(), "Over the dialog");
+    QWidget *top = w.root->childAt(host->bar()->geometry().center());
+    QVERIFY(top && (top == host->bar() || host->bar()->isAncestorOf(top)));
+    w.overlay()->close();
+
+    // It goes by itself after the display time.
+    QTRY_VERIFY(!host->bar());
+    QTRY_VERIFY(out->value.has_value());
+}
+
+void OverlaysTest::messageWithoutHost()
+{
+    QWidget loose;
+    showMessage(&loose, "Nobody sees this"); // must not crash or create anything
+    QVERIFY(loose.findChildren<QWidget *>().isEmpty());
+}
+
+QTEST_MAIN(OverlaysTest)
+#include "test_overlays.moc"
