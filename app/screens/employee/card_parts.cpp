@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
+#include <algorithm>
 
 namespace CardParts {
 
@@ -144,4 +145,61 @@ void ActionButton::updateLook()
         setIconSize(QSize(22, 22));
     }
     setEnabled(!m_busy && m_action && m_enabledWanted);
+}
+
+WrapRow::WrapRow(bool centred, QWidget *parent, int hGap, int vGap)
+    : QWidget(parent), m_centred(centred), m_hGap(hGap), m_vGap(vGap)
+{
+}
+
+void WrapRow::add(QWidget *w)
+{
+    w->setParent(this);
+    w->show();
+    m_items.append(w);
+    updateGeometry();
+    place(width(), true);
+}
+
+void WrapRow::clear()
+{
+    qDeleteAll(m_items);
+    m_items.clear();
+    updateGeometry();
+}
+
+QSize WrapRow::sizeHint() const { return {200, heightForWidth(width() > 0 ? width() : 380)}; }
+QSize WrapRow::minimumSizeHint() const { return {0, heightForWidth(width() > 0 ? width() : 380)}; }
+
+void WrapRow::resizeEvent(QResizeEvent *) { place(width(), true); }
+
+int WrapRow::place(int width, bool apply) const
+{
+    int y = 0;
+    qsizetype i = 0;
+    while (i < m_items.size()) {
+        int rowW = 0, rowH = 0;
+        qsizetype j = i;
+        while (j < m_items.size()) {
+            const QSize s = m_items[j]->sizeHint();
+            const int add = (j == i ? 0 : m_hGap) + std::min(s.width(), width);
+            if (j > i && rowW + add > width)
+                break;
+            rowW += add;
+            rowH = std::max(rowH, s.height());
+            ++j;
+        }
+        if (apply) {
+            int x = m_centred ? (width - rowW) / 2 : 0;
+            for (qsizetype k = i; k < j; ++k) {
+                const QSize s = m_items[k]->sizeHint();
+                const int w = std::min(s.width(), width);
+                m_items[k]->setGeometry(x, y + (rowH - s.height()) / 2, w, s.height());
+                x += w + m_hGap;
+            }
+        }
+        y += rowH + m_vGap;
+        i = j;
+    }
+    return y > 0 ? y - m_vGap : 0;
 }

@@ -44,6 +44,29 @@ private:
 
 } // namespace CardParts
 
+// Lays its children out in rows that wrap, 8 apart and 6 between rows; centred or from the left.
+class WrapRow : public QWidget {
+public:
+    explicit WrapRow(bool centred, QWidget *parent = nullptr, int hGap = 8, int vGap = 6);
+    void add(QWidget *w);
+    void clear();
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return place(w, false); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int place(int width, bool apply) const;
+
+    bool m_centred;
+    int m_hGap;
+    int m_vGap;
+    QList<QWidget *> m_items;
+};
+
 // A button that starts an action and ignores presses until it ends: disabled with a spinner
 // glyph while it runs. Filled (the primary look) unless outlined.
 class ActionButton : public QPushButton {

@@ -69,60 +69,6 @@ protected:
     }
 };
 
-// Wraps its children into centred rows (or left-aligned ones).
-class FlowRow : public QWidget {
-public:
-    FlowRow(bool centred, QWidget *parent) : QWidget(parent), m_centred(centred) {}
-    void add(QWidget *w)
-    {
-        w->setParent(this);
-        m_items.append(w);
-        updateGeometry();
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override { return place(w, false); }
-    QSize sizeHint() const override { return {200, heightForWidth(width() > 0 ? width() : 380)}; }
-    QSize minimumSizeHint() const override { return {0, heightForWidth(width() > 0 ? width() : 380)}; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { place(width(), true); }
-
-private:
-    int place(int width, bool apply) const
-    {
-        constexpr int hGap = 8, vGap = 6;
-        int y = 0;
-        int i = 0;
-        while (i < m_items.size()) {
-            int rowW = 0, rowH = 0, j = i;
-            while (j < m_items.size()) {
-                const QSize s = m_items[j]->sizeHint();
-                const int add = (j == i ? 0 : hGap) + std::min(s.width(), width);
-                if (j > i && rowW + add > width)
-                    break;
-                rowW += add;
-                rowH = std::max(rowH, s.height());
-                ++j;
-            }
-            if (apply) {
-                int x = m_centred ? (width - rowW) / 2 : 0;
-                for (int k = i; k < j; ++k) {
-                    const QSize s = m_items[k]->sizeHint();
-                    const int w = std::min(s.width(), width);
-                    m_items[k]->setGeometry(x, y + (rowH - s.height()) / 2, w, s.height());
-                    x += w + hGap;
-                }
-            }
-            y += rowH + vGap;
-            i = j;
-        }
-        return y > 0 ? y - vGap : 0;
-    }
-
-    bool m_centred;
-    QList<QWidget *> m_items;
-};
-
 // A stat: label over value, one equal share of its row.
 QWidget *stat(const QString &name, const QString &value, QWidget *parent)
 {
@@ -347,7 +293,7 @@ void HeroCard::buildWorking()
     inside->addStretch(1);
     column->addWidget(m_ring, 0, Qt::AlignHCenter);
 
-    auto *chips = new FlowRow(true, m_content);
+    auto *chips = new WrapRow(true, m_content);
     const auto chip = [&](char32_t icon, const QString &text) {
         chips->add(new Chip(icon, text, chips));
         m_chips.append(text);

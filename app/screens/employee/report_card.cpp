@@ -1,0 +1,436 @@
+#include "screens/employee/report_card.h"
+
+#include "core/api.h"
+#include "core/app_context.h"
+#include "core/icons.h"
+#include "core/tasks.h"
+#include "core/theme.h"
+#include "screens/employee/card_parts.h"
+#include "screens/employee/image_picker.h"
+#include "screens/employee/today_screen.h"
+#include "screens/employee/work_form.h"
+#include "widgets/cards.h"
+#include "widgets/json.h"
+#include "widgets/messages.h"
+#include "widgets/navigator.h"
+#include "widgets/net_image.h"
+#include "widgets/overlay.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+ReportPhotos::Viewer &viewer()
+{
+    static ReportPhotos::Viewer v;
+    return v;
+}
+
+QLabel *fieldLabel(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(ThemeX::t().labelLarge.font);
+    l->setProperty("textColor", QStringLiteral("secondary"));
+    return l;
+}
+
+// One photo: the image filling an 88 × 88 square, and a small round remove button on its
+// top-right corner.
+class PhotoTile : public QWidget {
+public:
+    PhotoTile(const QString &url, std::function<void()> onOpen, std::function<void()> onRemove, QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("qv_photo_tile"));
+        setFixedSize(88, 88);
+        auto *image = new NetImage(url, 88, 88, NetImage::Fit::cover, 12, this);
+        image->setGeometry(0, 0, 88, 88);
+        auto *open = new QPushButton(this);
+        open->setObjectName(QStringLiteral("qv_photo_open"));
+        open->setAccessibleName(QStringLiteral("Open photo"));
+        open->setFlat(true);
+        open->setCursor(Qt::PointingHandCursor);
+        open->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+        open->setGeometry(0, 0, 88, 88);
+        connect(open, &QPushButton::clicked, this, std::move(onOpen));
+        auto *remove = new QPushButton(Icons::glyph(Icons::close), this);
+        remove->setObjectName(QStringLiteral("qv_photo_remove"));
+        remove->setAccessibleName(QStringLiteral("Remove photo"));
+        remove->setToolTip(QStringLiteral("Remove photo"));
+        remove->setCursor(Qt::PointingHandCursor);
+        remove->setFont(Icons::font(14));
+        remove->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(0, 0, 0, 138); border: none; "
+                                             "border-radius: 12px; padding: 0; min-height: 0; min-width: 0; }"));
+        remove->setGeometry(88 - 2 - 24, 2, 24, 24);
+        connect(remove, &QPushButton::clicked, this, std::move(onRemove));
+    }
+};
+
+// The add tile: a camera over "Add", or a spinner while photos are being uploaded.
+class AddPhotoTile : public QAbstractButton {
+public:
+    AddPhotoTile(bool busy, std::function<void()> onTap, QWidget *parent) : QAbstractButton(parent), m_busy(busy)
+    {
+        setObjectName(QStringLiteral("qv_photo_add"));
+        setAccessibleName(QStringLiteral("Add photos"));
+        setFixedSize(88, 88);
+        setCursor(busy ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        setEnabled(!busy && onTap);
+        if (onTap)
+            connect(this, &QAbstractButton::clicked, this, std::move(onTap));
+    }
+    bool busy() const { return m_busy; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const AppColors &c = ThemeX::c();
+        p.setPen(QPen(c.outline, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        if (m_busy) {
+            p.setPen(QPen(c.accent, 2));
+            p.drawArc(QRectF(33, 33, 22, 22), 90 * 16, 270 * 16);
+            return;
+        }
+        p.setPen(c.textSecondary);
+        p.setFont(Icons::font(26));
+        p.drawText(QRect(0, 18, 88, 30), Qt::AlignCenter, Icons::glyph(Icons::photoCamera));
+        QFont f = ThemeX::t().bodySmall.font;
+        p.setFont(f);
+        p.drawText(QRect(0, 52, 88, 20), Qt::AlignCenter, QStringLiteral("Add"));
+    }
+
+private:
+    bool m_busy;
+};
+
+} // namespace
+
+ReportCard::ReportCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen, parent)
+{
+    setObjectName(QStringLiteral("qv_report_card"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *body = new QWidget;
+    auto *card = new AppCard(body, this);
+    card->setPadding(16);
+    outer->addWidget(card);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_saveIcon = CardParts::glyph(Icons::checkCircle, 20, body);
+    m_saveIcon->hide();
+    m_header = new SectionHeader(QStringLiteral("Today's report"), QString(), m_saveIcon, body);
+    column->addWidget(m_header);
+    column->addSpacing(14);
+
+    column->addWidget(fieldLabel(QStringLiteral("Your report"), body));
+    column->addSpacing(6);
+    m_report = new QPlainTextEdit(body);
+    m_report->setObjectName(QStringLiteral("qv_report_text"));
+    m_report->setPlaceholderText(
+        QStringLiteral("What did you do today? Meetings, tasks finished, progress, problems, plans for tomorrow..."));
+    m_report->setTabChangesFocus(true);
+    column->addWidget(m_report);
+    m_counter = new QLabel(body);
+    m_counter->setObjectName(QStringLiteral("qv_report_counter"));
+    m_counter->setFont(ThemeX::t().bodySmall.font);
+    m_counter->setProperty("textColor", QStringLiteral("muted"));
+    column->addSpacing(4);
+    column->addWidget(m_counter, 0, Qt::AlignRight);
+    column->addSpacing(10);
+
+    auto *photosRow = new QHBoxLayout;
+    auto *photosLabel = new QLabel(QStringLiteral("Photos of your written report"), body);
+    photosLabel->setFont(ThemeX::t().titleSmall.font);
+    photosRow->addWidget(photosLabel, 1);
+    m_count = new QLabel(body);
+    m_count->setObjectName(QStringLiteral("qv_report_count"));
+    m_count->setFont(ThemeX::t().bodySmall.font);
+    m_count->setProperty("textColor", QStringLiteral("secondary"));
+    photosRow->addWidget(m_count);
+    column->addLayout(photosRow);
+    column->addSpacing(2);
+    auto *hint = new QLabel(QStringLiteral("Wrote it on paper? Take a clear photo of each page."), body);
+    hint->setFont(ThemeX::t().bodySmall.font);
+    hint->setProperty("textColor", QStringLiteral("secondary"));
+    hint->setWordWrap(true);
+    column->addWidget(hint);
+    column->addSpacing(10);
+    m_tiles = new WrapRow(false, body, 8, 8);
+    m_tiles->setObjectName(QStringLiteral("qv_report_tiles"));
+    column->addWidget(m_tiles);
+    column->addSpacing(14);
+
+    column->addWidget(fieldLabel(QStringLiteral("Notes (optional)"), body));
+    column->addSpacing(6);
+    m_notes = new QLineEdit(body);
+    m_notes->setObjectName(QStringLiteral("qv_report_notes"));
+    m_notes->setPlaceholderText(QStringLiteral("Anything your admin should know"));
+    m_notes->setMaxLength(kNotesLimit);
+    column->addWidget(m_notes);
+
+    connect(m_report, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_updating)
+            return;
+        QString text = m_report->toPlainText();
+        if (text.size() > kReportLimit) {
+            const QSignalBlocker block(m_report);
+            text.truncate(kReportLimit);
+            m_report->setPlainText(text);
+            m_report->moveCursor(QTextCursor::End);
+        }
+        m_counter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(kReportLimit));
+        fitReportHeight();
+        this->screen().form().editSummary(text);
+    });
+    connect(m_notes, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!m_updating)
+            this->screen().form().editNotes(text);
+    });
+    m_counter->setText(QStringLiteral("0/%1").arg(kReportLimit));
+    fitReportHeight();
+}
+
+void ReportCard::fitReportHeight()
+{
+    // 6 to 16 lines, growing with the text.
+    const int line = m_report->fontMetrics().lineSpacing();
+    const int lines = std::clamp(int(m_report->document()->size().height()), 6, 16);
+    m_report->setFixedHeight(lines * line + 24);
+}
+
+void ReportCard::refresh()
+{
+    TodayScreen &s = screen();
+    m_header->titleLabel()->setText(s.sessionIsExtra() ? QStringLiteral("Extra time report")
+                                                       : QStringLiteral("Today's report"));
+    m_header->subtitleLabel()->setText(s.autosave().label());
+    m_header->subtitleLabel()->setVisible(true);
+    showSaveIcon(m_saveIcon, s.saveState());
+
+    m_updating = true;
+    if (m_report->toPlainText() != s.form().summary()) {
+        m_report->setPlainText(s.form().summary());
+        m_counter->setText(QStringLiteral("%1/%2").arg(s.form().summary().size()).arg(kReportLimit));
+        fitReportHeight();
+    }
+    if (m_notes->text() != s.form().notes())
+        m_notes->setText(s.form().notes());
+    m_updating = false;
+
+    const JsonValue *session = s.session();
+    const QList<JsonValue> files = session ? Json::list(*session, "files") : QList<JsonValue>();
+    const int max = s.maxFiles();
+    m_count->setText(QStringLiteral("%1/%2").arg(files.size()).arg(max));
+
+    JsonValue shown = JsonValue::array();
+    for (const JsonValue &f : files)
+        shown.push_back(f);
+    shown.push_back(max);
+    if (shown == m_shownFiles && s.uploading() == m_shownBusy && m_tiles->heightForWidth(1) > 0)
+        return;
+    m_shownFiles = shown;
+    m_shownBusy = s.uploading();
+    m_tiles->clear();
+    QStringList urls;
+    for (const JsonValue &f : files)
+        urls.append(Json::s(f, "url"));
+    QPointer<TodayScreen> sp(&s);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const JsonValue file = files[i];
+        const int index = int(i);
+        auto onOpen = [this, urls, index] {
+            if (viewer())
+                startDetached(viewer()(this, urls, index), QStringLiteral("Photos: "));
+        };
+        auto onRemove = [sp, file] {
+            if (sp)
+                startDetached(ReportPhotos::remove(*sp, file), QStringLiteral("Photo: "));
+        };
+        m_tiles->add(new PhotoTile(Json::sOrNull(file, "url").value_or(QString()), onOpen, onRemove, m_tiles));
+    }
+    if (files.size() < max) {
+        std::function<void()> onTap;
+        if (!s.uploading())
+            onTap = [sp] {
+                if (sp)
+                    startDetached(ReportPhotos::add(*sp), QStringLiteral("Photos: "));
+            };
+        m_tiles->add(new AddPhotoTile(s.uploading(), onTap, m_tiles));
+    }
+}
+
+int ReportCard::photoTiles() const
+{
+    return int(m_tiles->findChildren<QWidget *>(QStringLiteral("qv_photo_tile"), Qt::FindDirectChildrenOnly).size());
+}
+
+QWidget *ReportCard::addTile() const
+{
+    return m_tiles->findChild<QWidget *>(QStringLiteral("qv_photo_add"), Qt::FindDirectChildrenOnly);
+}
+
+namespace ReportPhotos {
+
+void setViewer(Viewer v) { viewer() = std::move(v); }
+
+QString uploadName(const QString &path)
+{
+    QString name = path;
+    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    if (cut >= 0)
+        name = name.mid(cut + 1);
+    return name.isEmpty() ? QStringLiteral("report.jpg") : name;
+}
+
+namespace {
+
+int fileCount(const TodayScreen &s)
+{
+    const JsonValue *session = s.session();
+    return session ? int(Json::list(*session, "files").size()) : 0;
+}
+
+// The source sheet: on this computer, only the gallery.
+QCoro::Task<bool> chooseGallery(QWidget *context, int free)
+{
+    const JsonValue choice = co_await showSheet(
+        context,
+        [free] {
+            auto *content = new QWidget;
+            content->setObjectName(QStringLiteral("qv_photo_sources"));
+            auto *column = new QVBoxLayout(content);
+            column->setContentsMargins(12, 4, 12, 16);
+            auto *row = new QPushButton(content);
+            row->setObjectName(QStringLiteral("qv_photo_gallery"));
+            row->setProperty("kind", QStringLiteral("text"));
+            row->setCursor(Qt::PointingHandCursor);
+            row->setMinimumHeight(60);
+            auto *inner = new QHBoxLayout(row);
+            inner->setContentsMargins(12, 8, 12, 8);
+            inner->setSpacing(14);
+            QLabel *icon = CardParts::glyph(Icons::photo, 24, row);
+            icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+            inner->addWidget(icon);
+            auto *texts = new QVBoxLayout;
+            auto *title = new QLabel(QStringLiteral("Choose from gallery"), row);
+            title->setFont(ThemeX::t().titleSmall.font);
+            title->setAttribute(Qt::WA_TransparentForMouseEvents);
+            auto *sub = new QLabel(QStringLiteral("Up to %1 more").arg(free), row);
+            sub->setObjectName(QStringLiteral("qv_photo_gallery_limit"));
+            sub->setFont(ThemeX::t().bodySmall.font);
+            sub->setProperty("textColor", QStringLiteral("secondary"));
+            sub->setAttribute(Qt::WA_TransparentForMouseEvents);
+            texts->addWidget(title);
+            texts->addWidget(sub);
+            inner->addLayout(texts, 1);
+            QObject::connect(row, &QPushButton::clicked, row, [row] {
+                if (Overlay *o = Overlay::of(row))
+                    o->close("gallery");
+            });
+            column->addWidget(row);
+            return content;
+        },
+        SheetOptions{false, false, true});
+    co_return choice == JsonValue("gallery");
+}
+
+} // namespace
+
+QCoro::Task<> add(TodayScreen &screen)
+{
+    QPointer<TodayScreen> self(&screen);
+    const int max = screen.maxFiles();
+    const int free = max - fileCount(screen);
+    if (free <= 0) {
+        showMessage(self, QStringLiteral("You can attach up to %1 photos a day.").arg(max), true);
+        co_return;
+    }
+    if (!co_await chooseGallery(self, free) || !self || !isMounted(self))
+        co_return;
+    QStringList paths;
+    try {
+        paths = co_await ImagePicker::instance().pickImages(self);
+    } catch (...) {
+        if (self && isMounted(self))
+            showMessage(self, QStringLiteral("Could not open the gallery. Check the app permissions."), true);
+        co_return;
+    }
+    if (paths.isEmpty() || !self || !isMounted(self))
+        co_return;
+    paths = paths.mid(0, free);
+    QList<UploadFile> files;
+    for (const QString &path : paths) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            showMessage(self, QStringLiteral("Could not read ") + uploadName(path), true);
+            co_return;
+        }
+        files.append(UploadFile{uploadName(path), f.readAll()});
+    }
+    // Cleared however the upload ends, so the add tile never stays disabled.
+    struct Uploading {
+        QPointer<TodayScreen> s;
+        ~Uploading()
+        {
+            if (s)
+                s->setUploading(false);
+        }
+    } uploading{self};
+    self->setUploading(true);
+    const QString path = self->sessionIsExtra() ? QStringLiteral("/extra/files") : QStringLiteral("/work/today/files");
+    const QString success =
+        files.size() == 1 ? QStringLiteral("Photo added") : QStringLiteral("%1 photos added").arg(files.size());
+    Api &api = *self->context().api;
+    co_await CardParts::run(
+        self,
+        [&api, path, files, self]() -> QCoro::Task<JsonValue> {
+            JsonValue reply = co_await api.uploadImages(path, files);
+            if (self && isMounted(self) && reply.is_object() && !reply.empty())
+                self->setSession(reply);
+            co_return reply;
+        },
+        success);
+}
+
+QCoro::Task<> remove(TodayScreen &screen, JsonValue file)
+{
+    QPointer<TodayScreen> self(&screen);
+    const bool confirmed = co_await confirmDialog(self, QStringLiteral("Remove this photo?"),
+                                                  QStringLiteral("It will be deleted from today's report."),
+                                                  QStringLiteral("Remove"), true);
+    if (!confirmed || !self || !isMounted(self))
+        co_return;
+    const QString id = Api::segment(file.is_object() && file.contains("id") ? file["id"] : JsonValue());
+    const QString path = (self->sessionIsExtra() ? QStringLiteral("/extra/files/") : QStringLiteral("/work/files/")) + id;
+    Api &api = *self->context().api;
+    co_await CardParts::run(
+        self,
+        [&api, path, self]() -> QCoro::Task<JsonValue> {
+            JsonValue reply = co_await api.del(path);
+            if (self && isMounted(self) && reply.is_object())
+                self->setSession(reply);
+            co_return reply;
+        },
+        QStringLiteral("Photo removed"));
+}
+
+} // namespace ReportPhotos
+
+namespace {
+const bool registered = TodayCards::add(TodaySlot::report, [](TodayScreen &s) { return new ReportCard(s); });
+}
