@@ -1,0 +1,123 @@
+#pragma once
+#include "core/app_context.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <QCoro/QCoroTask>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+class Preferences;
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace platform {
+class Autostart;
+}
+
+// Makes the app a tray application: prepares the main window the host created hidden and
+// shows it unless started hidden, keeps an icon with a menu in the notification area, turns
+// the window's close button into hiding it, quits in order (asking first, stopping the
+// tracker, removing the icon, closing the window, ending the event loop), and keeps the
+// current user's start-with-the-system entry.
+//
+// Closing hides the window only while the app itself decides: once the system's session is
+// ending (log-off, shut-down) or the application is asked to quit, close requests go
+// through, so the session is never held up by the tray.
+class DesktopShell : public QObject, public DesktopWindow {
+    Q_OBJECT
+public:
+    static constexpr const char *kAutostartSetKey = "autostart_set";
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 820;
+    static constexpr int kMinWidth = 420;
+    static constexpr int kMinHeight = 600;
+    static constexpr std::chrono::milliseconds kAttentionTime{600};
+
+    // The process's shell; made on first use and kept for the process.
+    static DesktopShell &instance();
+
+    explicit DesktopShell(QObject *parent = nullptr);
+    ~DesktopShell() override;
+
+    // Set once by the entry; a hook that is not set is skipped. confirmQuit answering
+    // anything but true keeps the app running; a failing beforeQuit does not stop the quit.
+    std::function<QCoro::Task<bool>()> confirmQuit;
+    std::function<QCoro::Task<>()> beforeQuit;
+    // Called synchronously when the system's session ends or the application is about to
+    // quit: saves what must survive the process.
+    std::function<void()> onSessionEnd;
+
+    // Prepares `window` (not owned) and the tray; shows the window unless `hidden`.
+    QCoro::Task<> init(QWidget *window, bool hidden);
+    // Shows the window, restored when minimised, and gives it the focus.
+    QCoro::Task<> show() override;
+    // show(), then keeps the window on top for a moment.
+    QCoro::Task<> attention();
+    // Completes only when quitting was refused (or a quit is already on its way); otherwise
+    // the event loop ends with exit code 0.
+    QCoro::Task<> quit();
+    // The tracker's tray hook: the on or off icon, then the tooltip. Never fails.
+    QCoro::Task<> setTracking(bool active, QString tooltip);
+    // The window's close request: hides it; the process and the tray go on.
+    void onWindowClose();
+    // The system's session is ending: close requests go through from now on, and
+    // onSessionEnd runs.
+    void endSession();
+
+    // Never fails: any problem reads as not set.
+    QCoro::Task<bool> startsWithWindows();
+    // Throws when the entry cannot be written, or is still there after turning it off.
+    QCoro::Task<> setStartWithWindows(bool on);
+    // The first successful add per user profile sets `autostart_set`; failures are debug
+    // lines, and the next call tries again.
+    QCoro::Task<> addStartWithSystemOnce() override;
+
+    // The preference store for `autostart_set` (not owned).
+    void setPreferences(Preferences *prefs) { m_prefs = prefs; }
+    // Where the start-with-the-system entry lives, and the program it starts.
+    void setAutostart(std::string programPath, std::string place = {});
+    // Ends the event loop at the end of a quit (QCoreApplication::exit unless set).
+    void setExit(std::function<void(int)> exit) { m_exit = std::move(exit); }
+    // The folder holding tray/tray_on.ico and tray/tray_off.ico (":/assets" unless set).
+    void setIconFolder(QString folder) { m_iconFolder = std::move(folder); }
+    void setAttentionTime(std::chrono::milliseconds time) { m_attentionTime = time; }
+
+    QWidget *window() const { return m_window; }
+    QSystemTrayIcon *trayIcon() const { return m_tray; }
+    QMenu *trayMenu() const { return m_menu.get(); }
+    bool trayReady() const { return m_trayReady; }
+    bool isQuitting() const { return m_quitting; }
+    // The icon file shown now (relative to the icon folder); empty before the first set.
+    QString trayIconFile() const { return m_iconFile; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyWindowOptions();
+    QCoro::Task<> moveOldStartEntry();
+    const platform::Autostart &autostart();
+
+    QPointer<QWidget> m_window;
+    QSystemTrayIcon *m_tray = nullptr;
+    std::unique_ptr<QMenu> m_menu;
+    QAction *m_openAction = nullptr;
+    QAction *m_quitAction = nullptr;
+    Preferences *m_prefs = nullptr;
+    std::unique_ptr<platform::Autostart> m_autostart;
+    std::function<void(int)> m_exit;
+    QString m_iconFolder = QStringLiteral(":/assets");
+    QString m_iconFile;
+    std::chrono::milliseconds m_attentionTime = kAttentionTime;
+    bool m_trayReady = false;
+    bool m_quitting = false;
+    // Close requests reach the window (the session ends, or the app quits).
+    bool m_letClose = false;
+    bool m_sessionEndHandled = false;
+};
