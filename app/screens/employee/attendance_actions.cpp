@@ -55,7 +55,7 @@ QLabel *secondary(const QString &text, QWidget *parent)
 // The break dialog: the typed reason (as typed) when confirmed, none otherwise.
 QCoro::Task<std::optional<QString>> askBreakReason(QWidget *context)
 {
-    const JsonValue result = co_await showSheet(context, [] {
+    const ContentBuilder build = [] {
         auto *content = new QWidget;
         content->setObjectName(QStringLiteral("qv_break_dialog"));
         auto *column = new QVBoxLayout(content);
@@ -100,7 +100,8 @@ QCoro::Task<std::optional<QString>> askBreakReason(QWidget *context)
         });
         QTimer::singleShot(0, field, [field] { field->setFocus(); });
         return content;
-    });
+    };
+    const JsonValue result = co_await showSheet(context, build);
     if (!result.is_string())
         co_return std::nullopt;
     co_return QString::fromStdString(result.get<std::string>());
@@ -133,14 +134,15 @@ QCoro::Task<> checkIn(TodayScreen &screen)
     std::optional<JsonValue> body = co_await officePosition(screen, QStringLiteral("Office check-in"));
     if (!body || !self || !isMounted(self))
         co_return;
-    const std::optional<JsonValue> reply = co_await CardParts::run(self, [&api, self, b = *body]() -> QCoro::Task<JsonValue> {
+    const CardParts::Action send = [&api, self, b = *body]() -> QCoro::Task<JsonValue> {
         JsonValue r = co_await api.postMap(QStringLiteral("/attendance/check-in"), b);
         if (self) {
             self->setAttendance(r);
             self->syncForm();
         }
         co_return r;
-    });
+    };
+    const std::optional<JsonValue> reply = co_await CardParts::run(self, send);
     if (!reply || !self || !isMounted(self))
         co_return;
     startDetached(self->context().inbox->refresh(), QStringLiteral("Unread count: "));
@@ -160,27 +162,26 @@ QCoro::Task<> toggleBreak(TodayScreen &screen)
         std::optional<JsonValue> body = co_await officePosition(screen, QStringLiteral("Resuming office time"));
         if (!body || !self || !isMounted(self))
             co_return;
-        co_await CardParts::run(
-            self,
-            [&api, self, b = *body]() -> QCoro::Task<JsonValue> {
-                JsonValue r = co_await api.postMap(QStringLiteral("/attendance/break/end"), b);
-                if (self)
-                    self->setAttendance(r);
-                co_return r;
-            },
-            QStringLiteral("Welcome back"));
+        const CardParts::Action send = [&api, self, b = *body]() -> QCoro::Task<JsonValue> {
+            JsonValue r = co_await api.postMap(QStringLiteral("/attendance/break/end"), b);
+            if (self)
+                self->setAttendance(r);
+            co_return r;
+        };
+        const QString welcome = QStringLiteral("Welcome back");
+        co_await CardParts::run(self, send, welcome);
         co_return;
     }
     const std::optional<QString> reason = co_await askBreakReason(self);
     if (!reason || !self || !isMounted(self))
         co_return;
-    co_await CardParts::run(self, [&api, self, r = *reason]() -> QCoro::Task<JsonValue> {
-        JsonValue reply =
-            co_await api.postMap(QStringLiteral("/attendance/break/start"), reasonBody(r));
+    const CardParts::Action send = [&api, self, r = *reason]() -> QCoro::Task<JsonValue> {
+        JsonValue reply = co_await api.postMap(QStringLiteral("/attendance/break/start"), reasonBody(r));
         if (self)
             self->setAttendance(reply);
         co_return reply;
-    });
+    };
+    co_await CardParts::run(self, send);
 }
 
 QCoro::Task<> notComing(TodayScreen &screen)
@@ -193,9 +194,7 @@ QCoro::Task<> notComing(TodayScreen &screen)
     const QString date = screen.today() ? Json::s(*screen.today(), "date") : QString();
     Api &api = *screen.context().api;
 
-    const JsonValue result = co_await showFormSheet(
-        self,
-        [self, prefill, &api] {
+    const ContentBuilder build = [self, prefill, &api] {
             auto *content = new QWidget;
             content->setObjectName(QStringLiteral("qv_not_coming_sheet"));
             auto *column = new QVBoxLayout(content);
@@ -244,9 +243,10 @@ QCoro::Task<> notComing(TodayScreen &screen)
                     showMessage(sheet, QStringLiteral("Write a short reason first"));
                     co_return;
                 }
-                const std::optional<JsonValue> reply = co_await CardParts::run(sheet, [&api, reason]() {
+                const CardParts::Action send = [&api, reason]() {
                     return api.postMap(QStringLiteral("/attendance/absence"), reasonBody(reason));
-                });
+                };
+                const std::optional<JsonValue> reply = co_await CardParts::run(sheet, send);
                 if (!reply || !sheet || !isMounted(sheet))
                     co_return;
                 if (self)
@@ -264,8 +264,9 @@ QCoro::Task<> notComing(TodayScreen &screen)
             });
             column->addWidget(leave);
             return content;
-        },
-        QStringLiteral("Not coming in today?"));
+        };
+    const QString title = QStringLiteral("Not coming in today?");
+    const JsonValue result = co_await showFormSheet(self, build, title);
     if (!self || !isMounted(self))
         co_return;
     if (result.is_boolean() && result.get<bool>()) {

@@ -14,8 +14,7 @@
 
 namespace CardParts {
 
-QCoro::Task<std::optional<JsonValue>> run(QWidget *context, std::function<QCoro::Task<JsonValue>()> action,
-                                          QString success)
+QCoro::Task<std::optional<JsonValue>> run(QWidget *context, const Action &action, QString success)
 {
     QPointer<QWidget> ctx(context);
     try {

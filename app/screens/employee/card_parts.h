@@ -14,11 +14,13 @@ class QWidget;
 // Small pieces shared by the today screen's cards.
 namespace CardParts {
 
+using Action = std::function<QCoro::Task<JsonValue>()>;
+
 // Runs one server action for `context`: on success shows `success` (when given) and gives the
 // reply; an ApiException is shown as an error message and gives none. Other errors pass on.
-// Nothing is shown through a context that has gone.
-QCoro::Task<std::optional<JsonValue>> run(QWidget *context, std::function<QCoro::Task<JsonValue>()> action,
-                                          QString success = {});
+// Nothing is shown through a context that has gone. `action` must outlive the call: pass a
+// named object (g++ 12 destroys temporaries of a co_await expression twice).
+QCoro::Task<std::optional<JsonValue>> run(QWidget *context, const Action &action, QString success = {});
 
 // A label holding one icon glyph of `px` pixels.
 QLabel *glyph(char32_t icon, qreal px, QWidget *parent);

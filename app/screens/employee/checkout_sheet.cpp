@@ -347,9 +347,8 @@ QCoro::Task<> run(TodayScreen &screen)
     SheetOptions options;
     options.isScrollControlled = true;
     options.useSafeArea = true;
-    const JsonValue result =
-        co_await showSheet(self, [v = std::move(v)]() mutable -> QWidget * { return new CheckOutSheet(std::move(v)); },
-                           options);
+    const ContentBuilder build = [v]() -> QWidget * { return new CheckOutSheet(v); };
+    const JsonValue result = co_await showSheet(self, build, options);
     if (!self || !isMounted(self))
         co_return;
     if (result.is_boolean() && result.get<bool>()) {

@@ -237,8 +237,8 @@ QCoro::Task<> start(TodayScreen &screen)
 {
     QPointer<TodayScreen> self(&screen);
     Api &api = *screen.context().api;
-    const std::optional<JsonValue> reply = co_await CardParts::run(
-        self, [&api]() { return api.postMap(QStringLiteral("/extra/start"), JsonValue::object()); });
+    const CardParts::Action send = [&api]() { return api.postMap(QStringLiteral("/extra/start"), JsonValue::object()); };
+    const std::optional<JsonValue> reply = co_await CardParts::run(self, send);
     if (!reply || !self || !isMounted(self))
         co_return;
     self->setExtra(*reply);
@@ -262,16 +262,17 @@ QCoro::Task<> stop(TodayScreen &screen)
                  (total == 1 ? QStringLiteral("piece") : QStringLiteral("pieces"));
     }
     const bool extraKind = afterHours(*self);
-    const bool confirmed = co_await confirmDialog(
-        self, QStringLiteral("Stop ") + (extraKind ? QStringLiteral("extra time") : QStringLiteral("work from home")) + QStringLiteral("?"),
-        Fmt::duration(double(self->extraSeconds() / 60)) + pieces + QStringLiteral(". It counts as extra time."),
-        QStringLiteral("Stop"));
+    const QString title =
+        QStringLiteral("Stop ") + (extraKind ? QStringLiteral("extra time") : QStringLiteral("work from home")) + QStringLiteral("?");
+    const QString text = Fmt::duration(double(self->extraSeconds() / 60)) + pieces + QStringLiteral(". It counts as extra time.");
+    const QString stopLabel = QStringLiteral("Stop");
+    const bool confirmed = co_await confirmDialog(self, title, text, stopLabel);
     if (!confirmed || !self || !isMounted(self))
         co_return;
     Api &api = *self->context().api;
     const JsonValue body = self->workPayload();
-    const std::optional<JsonValue> reply =
-        co_await CardParts::run(self, [&api, body]() { return api.postMap(QStringLiteral("/extra/stop"), body); });
+    const CardParts::Action send = [&api, body]() { return api.postMap(QStringLiteral("/extra/stop"), body); };
+    const std::optional<JsonValue> reply = co_await CardParts::run(self, send);
     if (!reply || !self || !isMounted(self))
         co_return;
     self->autosave().reset();

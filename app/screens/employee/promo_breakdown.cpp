@@ -31,9 +31,8 @@ QString rgba(QColor c, qreal alpha)
 QCoro::Task<QString> pick(QWidget *context, QString title, QString subtitle, JsonValue counts, QStringList types,
                           bool adding)
 {
-    const JsonValue chosen = co_await showSheet(context, [=] {
-        return new PromoPicker(title, subtitle, counts, types, adding);
-    });
+    const ContentBuilder build = [=] { return new PromoPicker(title, subtitle, counts, types, adding); };
+    const JsonValue chosen = co_await showSheet(context, build);
     co_return chosen.is_string() ? QString::fromStdString(chosen.get<std::string>()) : QString();
 }
 
@@ -194,8 +193,10 @@ bool changePromo(TodayScreen &screen, const QString &type, int delta)
 QCoro::Task<> addPromotion(TodayScreen &screen)
 {
     QPointer<TodayScreen> self(&screen);
-    const QString type = co_await pick(self, QStringLiteral("What did you promote?"), QStringLiteral("Tap one to add it."),
-                                       screen.form().promoSplit(), kAddTypes, true);
+    const QString title = QStringLiteral("What did you promote?");
+    const QString subtitle = QStringLiteral("Tap one to add it.");
+    const JsonValue counts = screen.form().promoSplit();
+    const QString type = co_await pick(self, title, subtitle, counts, kAddTypes, true);
     if (type.isEmpty() || !self || !isMounted(self))
         co_return;
     changePromo(*self, type, +1);
@@ -213,8 +214,10 @@ QCoro::Task<> removePromotion(TodayScreen &screen)
         co_return;
     QString type = candidates.first();
     if (candidates.size() > 1) {
-        type = co_await pick(self, QStringLiteral("Which promotion to remove?"), QStringLiteral("Tap one to remove it."),
-                             screen.form().promoSplit(), candidates, false);
+        const QString title = QStringLiteral("Which promotion to remove?");
+        const QString subtitle = QStringLiteral("Tap one to remove it.");
+        const JsonValue counts = screen.form().promoSplit();
+        type = co_await pick(self, title, subtitle, counts, candidates, false);
         if (type.isEmpty() || !self || !isMounted(self))
             co_return;
     }
@@ -230,7 +233,8 @@ QCoro::Task<> editPromotions(TodayScreen &screen)
     const JsonValue split = screen.form().promoSplit();
     SheetOptions options;
     options.isScrollControlled = true;
-    const JsonValue result = co_await showSheet(self, [split] { return new PromoEditor(split); }, options);
+    const ContentBuilder build = [split] { return new PromoEditor(split); };
+    const JsonValue result = co_await showSheet(self, build, options);
     if (!result.is_object() || !self || !isMounted(self))
         co_return;
     self->form().setPromoSplit(result);

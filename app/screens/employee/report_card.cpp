@@ -308,9 +308,7 @@ int fileCount(const TodayScreen &s)
 // The source sheet: on this computer, only the gallery.
 QCoro::Task<bool> chooseGallery(QWidget *context, int free)
 {
-    const JsonValue choice = co_await showSheet(
-        context,
-        [free] {
+    const ContentBuilder build = [free] {
             auto *content = new QWidget;
             content->setObjectName(QStringLiteral("qv_photo_sources"));
             auto *column = new QVBoxLayout(content);
@@ -344,8 +342,9 @@ QCoro::Task<bool> chooseGallery(QWidget *context, int free)
             });
             column->addWidget(row);
             return content;
-        },
-        SheetOptions{false, false, true});
+        };
+    const SheetOptions options{false, false, true};
+    const JsonValue choice = co_await showSheet(context, build, options);
     co_return choice == JsonValue("gallery");
 }
 
@@ -396,37 +395,35 @@ QCoro::Task<> add(TodayScreen &screen)
     const QString success =
         files.size() == 1 ? QStringLiteral("Photo added") : QStringLiteral("%1 photos added").arg(files.size());
     Api &api = *self->context().api;
-    co_await CardParts::run(
-        self,
-        [&api, path, files, self]() -> QCoro::Task<JsonValue> {
-            JsonValue reply = co_await api.uploadImages(path, files);
-            if (self && isMounted(self) && reply.is_object() && !reply.empty())
-                self->setSession(reply);
-            co_return reply;
-        },
-        success);
+    const CardParts::Action send = [&api, path, files, self]() -> QCoro::Task<JsonValue> {
+        JsonValue reply = co_await api.uploadImages(path, files);
+        if (self && isMounted(self) && reply.is_object() && !reply.empty())
+            self->setSession(reply);
+        co_return reply;
+    };
+    co_await CardParts::run(self, send, success);
 }
 
 QCoro::Task<> remove(TodayScreen &screen, JsonValue file)
 {
     QPointer<TodayScreen> self(&screen);
-    const bool confirmed = co_await confirmDialog(self, QStringLiteral("Remove this photo?"),
-                                                  QStringLiteral("It will be deleted from today's report."),
-                                                  QStringLiteral("Remove"), true);
+    const QString title = QStringLiteral("Remove this photo?");
+    const QString text = QStringLiteral("It will be deleted from today's report.");
+    const QString removeLabel = QStringLiteral("Remove");
+    const bool confirmed = co_await confirmDialog(self, title, text, removeLabel, true);
     if (!confirmed || !self || !isMounted(self))
         co_return;
     const QString id = Api::segment(file.is_object() && file.contains("id") ? file["id"] : JsonValue());
     const QString path = (self->sessionIsExtra() ? QStringLiteral("/extra/files/") : QStringLiteral("/work/files/")) + id;
     Api &api = *self->context().api;
-    co_await CardParts::run(
-        self,
-        [&api, path, self]() -> QCoro::Task<JsonValue> {
-            JsonValue reply = co_await api.del(path);
-            if (self && isMounted(self) && reply.is_object())
-                self->setSession(reply);
-            co_return reply;
-        },
-        QStringLiteral("Photo removed"));
+    const CardParts::Action send = [&api, path, self]() -> QCoro::Task<JsonValue> {
+        JsonValue reply = co_await api.del(path);
+        if (self && isMounted(self) && reply.is_object())
+            self->setSession(reply);
+        co_return reply;
+    };
+    const QString removed = QStringLiteral("Photo removed");
+    co_await CardParts::run(self, send, removed);
 }
 
 } // namespace ReportPhotos

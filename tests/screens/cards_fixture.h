@@ -1,0 +1,132 @@
+#pragma once
+// Shared by the today cards' suites: a signed-in employee against the test server, the today
+// screen on a root navigator with its message bar, fakes of the office-network probe and the
+// activity tracker, and helpers to reach overlays and requests.
+#include "core/app_context.h"
+#include "core/clock.h"
+#include "core/session_fixture.h"
+#include "core/theme.h"
+#include "screens/employee/today_screen.h"
+#include "widgets/messages.h"
+#include "widgets/navigator.h"
+#include "widgets/overlay.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+inline const QDateTime kCardsNow = QDateTime(QDate(2024, 5, 1), QTime(4, 30), Qt::UTC); // 10:00 in India
+
+class FakeOfficeNetwork : public OfficeNetworkProbe {
+public:
+    QCoro::Task<> refresh(bool force) override
+    {
+        (force ? forced : unforced) += 1;
+        co_return;
+    }
+    int forced = 0;
+    int unforced = 0;
+};
+
+class FakeTracker : public ActivityTracking {
+public:
+    QCoro::Task<> sync(bool) override
+    {
+        ++syncs;
+        co_return;
+    }
+    int syncs = 0;
+};
+
+struct CardsEnv {
+    ManualClock clock{kCardsNow};
+    std::unique_ptr<SessionEnv> env;
+    FakeOfficeNetwork network;
+    FakeTracker tracker;
+    Navigator *nav = nullptr;
+    QPointer<TodayScreen> screen;
+
+    CardsEnv()
+    {
+        applyTheme(Brightness::light);
+        Clock::setInstance(&clock);
+        env = std::make_unique<SessionEnv>();
+        env->signIn({{"id", 7}, {"name", "Asha Rao"}, {"role", "employee"}});
+        env->ctx->officeNetwork = &network;
+        env->ctx->tracker = &tracker;
+    }
+
+    ~CardsEnv()
+    {
+        delete nav;
+        Navigator::setRoot(nullptr);
+        env.reset();
+        Clock::setInstance(nullptr);
+    }
+
+    TestServer &server() { return env->server; }
+
+    // The screen with `day` loaded, in a window of the given size.
+    void open(const JsonValue &day, QSize size = {1280, 820})
+    {
+        server().on("GET", "/today", TestReply::ok(day));
+        nav = new Navigator;
+        Navigator::setRoot(nav);
+        MessageHost::find(nav)->setDisplayTime(60s);
+        screen = new TodayScreen(*env->ctx, TodayScreen::Timings{1000ms, 3600s, 40ms});
+        nav->push(screen);
+        nav->resize(size);
+        nav->show();
+        QTRY_VERIFY(screen->today() != nullptr);
+        server().clearRequests();
+        network.forced = network.unforced = 0;
+        tracker.syncs = 0;
+    }
+
+    template <class Card> Card *card(TodaySlot slot) const { return qobject_cast<Card *>(screen->card(slot)); }
+
+    QString message() const { return MessageHost::find(nav)->text(); }
+    bool messageIsError() const { return MessageHost::find(nav)->isError(); }
+    qsizetype count(const QByteArray &method, const QByteArray &path) const { return env->count(method, path); }
+
+    // The body of the last request to `method` `path`; null when none came.
+    JsonValue body(const QByteArray &method, const QByteArray &path) const
+    {
+        const QList<HttpRequest> &all = env->server.requests();
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            if (it->method == method && it->path == path)
+                return parsed(it->body);
+        }
+        return nullptr;
+    }
+
+    // The newest overlay still open, or null.
+    Overlay *overlay() const
+    {
+        Overlay *found = nullptr;
+        for (Overlay *o : nav->findChildren<Overlay *>()) {
+            if (!o->isClosed())
+                found = o;
+        }
+        return found;
+    }
+    template <class W> W *inOverlay(const QString &name) const
+    {
+        Overlay *o = overlay();
+        return o ? o->findChild<W *>(name) : nullptr;
+    }
+    bool click(const QString &buttonName) const
+    {
+        auto *b = inOverlay<QAbstractButton>(buttonName);
+        if (!b)
+            return false;
+        b->click();
+        return true;
+    }
+};
+
+// Runs `task` detached, so that the test can drive the dialogs it opens.
+inline std::shared_ptr<Ended> start(QCoro::Task<> task) { return launch(std::move(task)); }
