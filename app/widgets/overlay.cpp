@@ -164,8 +164,9 @@ QScrollArea *makeScroll(QWidget *content, QWidget *parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     scroll->setWidget(content);
+    // setWidget() turns the background on; the panel draws the surface.
+    content->setAutoFillBackground(false);
     return scroll;
 }
 
@@ -191,6 +192,10 @@ Overlay::~Overlay()
     disconnect(qApp, nullptr, this, nullptr);
     m_host->removeEventFilter(this);
     m_panel->removeEventFilter(this);
+    for (QObject *w : std::as_const(m_watched)) {
+        if (w)
+            w->removeEventFilter(this);
+    }
     std::erase_if(openOverlays(), [this](const QPointer<Overlay> &o) { return !o || o == this; });
     if (!m_closed) {
         m_closed = true;
@@ -234,6 +239,12 @@ Overlay *Overlay::open(QWidget *host, Navigator *navigator, QWidget *panel, Layo
     else
         overlay->setFocus(Qt::PopupFocusReason);
     return overlay;
+}
+
+void Overlay::watchLayoutOf(QWidget *widget)
+{
+    m_watched.append(widget);
+    widget->installEventFilter(this);
 }
 
 Overlay *Overlay::of(const QWidget *widget)
@@ -319,6 +330,9 @@ bool Overlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize) {
         setGeometry(m_host->rect());
+        relayout();
+    } else if (event->type() == QEvent::LayoutRequest && watched != m_panel
+               && m_watched.contains(watched)) {
         relayout();
     } else if (watched == m_panel) {
         switch (event->type()) {
@@ -475,6 +489,7 @@ QCoro::Task<JsonValue> showFormSheet(QWidget *context, ContentBuilder builder,
 
     Navigator *nav = large ? topNavigator(context) : Navigator::of(context);
     Overlay *overlay = Overlay::open(hostFor(nav, context), nav, panel, std::move(layout));
+    overlay->watchLayoutOf(inner);
     co_return co_await overlay->result();
 }
 

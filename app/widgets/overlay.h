@@ -2,6 +2,7 @@
 #include "core/json_value.h"
 #include "widgets/navigator.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <QCoro/QCoroTask>
@@ -47,6 +48,8 @@ public:
     bool isClosed() const { return m_closed; }
 
     QWidget *panel() const { return m_panel; }
+    // Fits the panel again whenever `widget` (inside it, e.g. a scrolled body) changes size.
+    void watchLayoutOf(QWidget *widget);
     // Sheets: pulling the panel down by this many pixels, or by a third of its height, closes it.
     static constexpr int kDragCloseDistance = 120;
 
@@ -72,6 +75,7 @@ private:
     Layout m_layout;
     PendingResult m_result;
     QPointer<QWidget> m_previousFocus;
+    QList<QPointer<QObject>> m_watched;
     bool m_closed = false;
     // Pulling a sheet down.
     bool m_dragging = false;

@@ -72,8 +72,12 @@ QWidget *content(int height)
 void saveShot(QWidget &window, const QString &name)
 {
     const QString dir = qEnvironmentVariable("QV_RENDER_DIR");
-    if (!dir.isEmpty())
-        window.grab().save(dir + "/" + name + ".png");
+    if (dir.isEmpty())
+        return;
+    // Let pending layout settle (scroll bars are fitted late).
+    for (int k = 0; k < 3; ++k)
+        QCoreApplication::processEvents();
+    window.grab().save(dir + "/" + name + ".png");
 }
 
 } // namespace
