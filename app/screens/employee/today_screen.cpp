@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/clock.h"
+#include "core/live_location.h"
 #include "core/events.h"
 #include "core/format.h"
 #include "core/icons.h"
@@ -12,6 +13,7 @@
 #include "widgets/bell_button.h"
 #include "widgets/json.h"
 #include "widgets/layout.h"
+#include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/pills.h"
@@ -21,8 +23,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -225,22 +225,8 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, QWidget *parent)
     headerRow->addSpacing(4);
     column->addWidget(header);
 
-    // The body: a spinner, the failure view, or the page.
-    m_body = new QStackedWidget(this);
-    m_spinner = new QWidget(m_body);
-    {
-        auto *l = new QVBoxLayout(m_spinner);
-        auto *label = new QLabel(Icons::glyph(Icons::hourglassEmpty), m_spinner);
-        label->setFont(Icons::font(26));
-        setTextColor(label, "muted");
-        l->addWidget(label, 0, Qt::AlignCenter);
-    }
-    m_body->addWidget(m_spinner);
-    m_errorHolder = new QWidget(m_body);
-    new QVBoxLayout(m_errorHolder);
-    m_body->addWidget(m_errorHolder);
-
-    m_page = new PageList(m_body, kPageWidth, 28);
+    // The body: the loader's spinner and failure view until the first day, then the page.
+    m_page = new PageList(nullptr, kPageWidth, 28);
     m_page->setObjectName(QStringLiteral("qv_today_page"));
     auto *holder = new QWidget;
     auto *holderColumn = new QVBoxLayout(holder);
@@ -280,8 +266,14 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, QWidget *parent)
     m_workLayout->setSpacing(0);
     m_workColumn->hide();
 
-    m_body->addWidget(m_page);
-    column->addWidget(m_body, 1);
+    m_loader = new Loader([this] { return fetchDay(); },
+                          [this](const JsonValue &day, Loader *) {
+                              applyDay(day);
+                              return static_cast<QWidget *>(m_page);
+                          },
+                          this);
+    m_loader->setUpdate([this](QWidget *, const JsonValue &day) { applyDay(day); });
+    column->addWidget(m_loader, 1);
 
     // The day's work.
     m_autosave->setDelay(m_timings.autosave);
@@ -307,26 +299,12 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, QWidget *parent)
     });
     connect(m_form, &WorkForm::edited, this, &TodayScreen::queueSave);
 
-    // Reloads: the refresh button, F5, the periodic timer and every attendance announcement.
-    connect(refresh, &QPushButton::clicked, this, [this, refresh] {
-        refresh->setEnabled(false);
-        QPointer<QPushButton> button(refresh);
-        startDetached(
-            [](TodayScreen *screen, QPointer<QPushButton> b) -> QCoro::Task<> {
-                co_await screen->load();
-                if (b)
-                    b->setEnabled(true);
-            }(this, button),
-            QStringLiteral("Today: "));
-    });
-    auto *f5 = new QShortcut(QKeySequence::Refresh, this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { startDetached(load(), QStringLiteral("Today: ")); });
+    // Reloads: the refresh button (F5 and scrolling on past the top are the loader's), the
+    // periodic timer and every attendance announcement. The loader queues the first load.
+    connect(refresh, &QPushButton::clicked, this, &TodayScreen::refresh);
 
     connect(m_ctx.session.get(), &Session::changed, this, &TodayScreen::updateHeader);
 
-    // The first load is queued, not run inside the constructor.
-    QTimer::singleShot(0, this, [this] { startDetached(load(), QStringLiteral("Today: ")); });
     m_ticker->setInterval(m_timings.tick);
     connect(m_ticker, &QTimer::timeout, this, &TodayScreen::onTick);
     m_ticker->start();
@@ -337,7 +315,6 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, QWidget *parent)
             [this] { startDetached(load(), QStringLiteral("Today: ")); });
 
     updateHeader();
-    updateBody();
 }
 
 TodayScreen::~TodayScreen()
@@ -357,8 +334,12 @@ TodayScreen::~TodayScreen()
     }
     m_autosave->cancelTimer();
     // The cards go while the state they read is still here.
-    delete m_body;
-    m_body = nullptr;
+    // Without a day the page was never handed to the loader.
+    if (!m_page->parent())
+        delete m_page;
+    m_page = nullptr;
+    delete m_loader;
+    m_loader = nullptr;
     delete m_autosave;
     m_autosave = nullptr;
 }
@@ -390,37 +371,36 @@ bool TodayScreen::showOfficeCard() const { return m_today && TodayMap::showOffic
 bool TodayScreen::showExtraCard() const { return m_today && TodayMap::showExtraCard(*m_today); }
 bool TodayScreen::showNotComing() const { return m_today && TodayMap::showNotComing(*m_today); }
 
-QCoro::Task<> TodayScreen::load()
+const std::optional<ApiException> &TodayScreen::error() const { return m_loader->state().error; }
+
+QCoro::Task<> TodayScreen::load() { co_await m_loader->reload(); }
+
+void TodayScreen::refresh() { m_loader->refresh(); }
+
+QCoro::Task<JsonValue> TodayScreen::fetchDay()
 {
+    // The loader takes only the newest load's reply, so this is the start of the one that
+    // counts; a write applied after it makes its reply stale.
+    m_loadStartGeneration = m_writeGeneration;
     QPointer<TodayScreen> self(this);
-    // Any write applied while this load runs is newer than its reply.
-    const quint64 generation = m_writeGeneration;
     Api &api = *m_ctx.api;
     co_await m_ctx.officeNetwork->refresh(false);
     if (!self)
-        co_return;
-    JsonValue day;
-    try {
-        day = co_await api.getMap(QStringLiteral("/today"));
-    } catch (const ApiException &e) {
-        if (!self || !isMounted(self))
-            co_return;
-        m_error = e;
-        if (m_today)
-            showMessage(this, e.message, true);
-        updateBody();
-        emit changed();
-        co_return;
-    }
-    if (!self || !isMounted(self) || generation != m_writeGeneration)
-        co_return;
+        co_return JsonValue();
+    co_return co_await api.getMap(QStringLiteral("/today"));
+}
+
+void TodayScreen::applyDay(const JsonValue &day)
+{
+    if (m_loadStartGeneration != m_writeGeneration)
+        return;
     const std::optional<QDateTime> serverNow = TodayMap::serverNow(day);
-    m_today = std::move(day);
-    m_error.reset();
+    m_today = day;
     if (serverNow)
         m_clockOffsetMs = Clock::instance().nowUtc().msecsTo(*serverNow);
     syncForm();
     dayChanged();
+    startDetached(LiveLocation::instance().sync(*m_ctx.api, *m_today), QStringLiteral("Live location: "));
 }
 
 void TodayScreen::wrote() { ++m_writeGeneration; }
@@ -433,6 +413,8 @@ void TodayScreen::setAttendance(JsonValue attendance)
         dayChanged();
     }
     startDetached(m_ctx.tracker->sync(false), QStringLiteral("Activity sync: "));
+    if (m_today)
+        startDetached(LiveLocation::instance().sync(*m_ctx.api, *m_today), QStringLiteral("Live location: "));
 }
 
 void TodayScreen::setSession(JsonValue session)
@@ -508,13 +490,34 @@ void TodayScreen::setUploading(bool uploading)
 // ---------------------------------------------------------------------------------------
 // Life
 
-void TodayScreen::setLifecycle(Lifecycle state)
+void TodayScreen::setLifecycle(AppLifecycle::State state)
 {
     m_lifecycle = state;
-    if (state == Lifecycle::resumed)
+    if (state == AppLifecycle::State::resumed)
         startDetached(load(), QStringLiteral("Today: "));
-    else if (state == Lifecycle::paused)
+    else if (state == AppLifecycle::State::paused)
         startDetached(flushSave(), QStringLiteral("Autosave: "));
+}
+
+void TodayScreen::followLifecycle(AppLifecycle *lifecycle)
+{
+    if (m_lifecycleSource)
+        disconnect(m_lifecycleSource, nullptr, this, nullptr);
+    m_lifecycleSource = lifecycle;
+    if (!lifecycle)
+        return;
+    m_lifecycle = lifecycle->state();
+    connect(lifecycle, &AppLifecycle::changed, this, &TodayScreen::setLifecycle);
+}
+
+void TodayScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_lifecycleSource) {
+        auto *own = new AppLifecycle(this);
+        own->watch(window());
+        followLifecycle(own);
+    }
 }
 
 void TodayScreen::onTick()
@@ -522,14 +525,14 @@ void TodayScreen::onTick()
     if (!(officeRunning() || extraOpen()) || !isMounted(this))
         return;
     for (TodayCard *c : m_cards) {
-        if (c && c->isVisibleTo(this))
+        if (c && !c->isHidden())
             c->tick();
     }
 }
 
 void TodayScreen::onReloadTick()
 {
-    if (!isMounted(this) || m_lifecycle != Lifecycle::resumed || m_autosave->isBusy())
+    if (!isMounted(this) || m_lifecycle != AppLifecycle::State::resumed || m_autosave->isBusy())
         return;
     startDetached(load(), QStringLiteral("Today: "));
 }
@@ -540,7 +543,6 @@ void TodayScreen::onReloadTick()
 void TodayScreen::dayChanged()
 {
     updateHeader();
-    updateBody();
     updateBanners();
     updateCards();
     refreshCards();
@@ -557,37 +559,6 @@ void TodayScreen::updateHeader()
     } else {
         m_date->hide();
     }
-}
-
-void TodayScreen::updateBody()
-{
-    if (m_today) {
-        m_body->setCurrentWidget(m_page);
-        return;
-    }
-    if (!m_error) {
-        m_body->setCurrentWidget(m_spinner);
-        return;
-    }
-    delete m_errorView;
-    m_errorView = new QWidget(m_errorHolder);
-    m_errorView->setObjectName(QStringLiteral("qv_today_error"));
-    auto *l = new QVBoxLayout(m_errorView);
-    auto *title = new QLabel(QStringLiteral("Couldn't load this"), m_errorView);
-    title->setFont(ThemeX::t().titleSmall.font);
-    auto *message = new QLabel(m_error->message, m_errorView);
-    message->setObjectName(QStringLiteral("qv_today_error_message"));
-    message->setWordWrap(true);
-    auto *retry = new QPushButton(QStringLiteral("Try again"), m_errorView);
-    retry->setObjectName(QStringLiteral("qv_today_retry"));
-    connect(retry, &QPushButton::clicked, this, [this] { startDetached(load(), QStringLiteral("Today: ")); });
-    l->addStretch(1);
-    l->addWidget(title, 0, Qt::AlignHCenter);
-    l->addWidget(message, 0, Qt::AlignHCenter);
-    l->addWidget(retry, 0, Qt::AlignHCenter);
-    l->addStretch(1);
-    m_errorHolder->layout()->addWidget(m_errorView);
-    m_body->setCurrentWidget(m_errorHolder);
 }
 
 void TodayScreen::updateBanners()
@@ -625,10 +596,13 @@ QList<QWidget *> TodayScreen::banners() const
 
 QString TodayScreen::bodyState() const
 {
-    if (m_body->currentWidget() == m_page)
+    const LoaderState &state = m_loader->state();
+    if (!state.data.is_null())
         return QStringLiteral("content");
-    return m_body->currentWidget() == m_errorHolder ? QStringLiteral("error") : QStringLiteral("spinner");
+    return state.loading ? QStringLiteral("spinner") : QStringLiteral("error");
 }
+
+ErrorRetry *TodayScreen::errorView() const { return m_loader->findChild<ErrorRetry *>(); }
 
 TodayCard *TodayScreen::ensureCard(TodaySlot slot)
 {
@@ -718,7 +692,7 @@ void TodayScreen::placeColumns(bool twoPane)
 void TodayScreen::refreshCards()
 {
     for (TodayCard *c : m_cards) {
-        if (c && c->isVisibleTo(this))
+        if (c && !c->isHidden())
             c->refresh();
     }
 }

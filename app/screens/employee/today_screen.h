@@ -4,6 +4,7 @@
 #include "screens/employee/today_card.h"
 #include "screens/employee/work_autosave.h"
 #include "screens/employee/work_form.h"
+#include "widgets/app_lifecycle.h"
 
 #include <QDateTime>
 #include <QList>
@@ -15,6 +16,8 @@
 #include <optional>
 
 class AppContext;
+class ErrorRetry;
+class Loader;
 class PageList;
 class QLabel;
 class QStackedWidget;
@@ -38,10 +41,6 @@ public:
         std::chrono::milliseconds autosave{WorkAutosave::kDelay};
     };
 
-    // The app lifecycle as the screen hears it (the window active, shown but not active,
-    // minimised or in the tray, then paused).
-    enum class Lifecycle { resumed, inactive, hidden, paused };
-
     explicit TodayScreen(AppContext &ctx, QWidget *parent = nullptr);
     TodayScreen(AppContext &ctx, Timings timings, QWidget *parent = nullptr);
     // A pending edit still waiting for its quiet period is sent on its own (the answer is
@@ -53,7 +52,7 @@ public:
     // ---- the day ----
     // The last day loaded (action replies written in); null before the first success.
     const JsonValue *today() const { return m_today ? &*m_today : nullptr; }
-    const std::optional<ApiException> &error() const { return m_error; }
+    const std::optional<ApiException> &error() const;
     // The web service's clock minus this computer's, from the last reply that carried one.
     qint64 clockOffsetMs() const { return m_clockOffsetMs; }
     // This computer's clock corrected by the offset.
@@ -79,8 +78,11 @@ public:
     bool showNotComing() const;
 
     // Refreshes the day: an office-network read (unforced) and GET /today. An ApiException
-    // is kept as error() and, once a day is on screen, shown as a message.
+    // is kept as error() and, once a day is on screen, shown as a message. Of loads that
+    // overlap only the newest started counts.
     QCoro::Task<> load();
+    // load() with the refresh indicator (the header's button, F5, scrolling on past the top).
+    void refresh();
 
     // Writes of action replies. Each is applied only with a day loaded; once applied, loads
     // that started before it are dropped when they answer.
@@ -117,8 +119,11 @@ public:
     // ---- life ----
     // The app's lifecycle: resumed reloads, paused flushes the form; while not resumed the
     // periodic reload is skipped.
-    void setLifecycle(Lifecycle state);
-    Lifecycle lifecycle() const { return m_lifecycle; }
+    void setLifecycle(AppLifecycle::State state);
+    AppLifecycle::State lifecycle() const { return m_lifecycle; }
+    // Hears `lifecycle` from now on (its current state is taken without acting on it). Until
+    // one is given, the screen follows its own window once it is first shown.
+    void followLifecycle(AppLifecycle *lifecycle);
 
     // ---- what shows ----
     // The card of `slot`, once it has been made; null before.
@@ -130,7 +135,8 @@ public:
     QList<QWidget *> banners() const;
     // The body's face: "spinner", "error" or "content".
     QString bodyState() const;
-    QWidget *errorView() const { return m_errorView; }
+    ErrorRetry *errorView() const;
+    Loader *loader() const { return m_loader; }
     // Two columns (or their stacked form) while a session runs.
     bool isTwoPane() const { return m_pane != nullptr; }
 
@@ -138,12 +144,16 @@ signals:
     // After every change of the day, the form or its save state.
     void changed();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     // One write applied: loads started before it are stale.
     void wrote();
+    QCoro::Task<JsonValue> fetchDay();
+    void applyDay(const JsonValue &day);
     void dayChanged();
     void updateHeader();
-    void updateBody();
     void updateBanners();
     void updateCards();
     void refreshCards();
@@ -157,24 +167,22 @@ private:
 
     // The state, in the order the day's record is read.
     std::optional<JsonValue> m_today;
-    std::optional<ApiException> m_error;
     QTimer *m_ticker;
     qint64 m_clockOffsetMs = 0;
     WorkForm *m_form;
     WorkAutosave *m_autosave;
     bool m_uploading = false;
     QTimer *m_reloadTimer;
-    Lifecycle m_lifecycle = Lifecycle::resumed;
-    // Raised by every applied write; a load remembers it when it starts.
+    AppLifecycle::State m_lifecycle = AppLifecycle::State::resumed;
+    QPointer<AppLifecycle> m_lifecycleSource;
+    // Raised by every applied write; the newest load remembers it when it starts.
     quint64 m_writeGeneration = 0;
+    quint64 m_loadStartGeneration = 0;
 
     // The page.
     QLabel *m_title;
     QLabel *m_date;
-    QStackedWidget *m_body;
-    QWidget *m_spinner;
-    QWidget *m_errorHolder;
-    QWidget *m_errorView = nullptr;
+    Loader *m_loader;
     PageList *m_page;
     QWidget *m_bannerBox;
     QVBoxLayout *m_bannerColumn;

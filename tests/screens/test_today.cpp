@@ -1,0 +1,694 @@
+// The today screen against the test server: loading and its failures, the periodic reload,
+// replies that arrive after newer writes, the refill of the work form, and the autosave.
+#include "core/clock.h"
+#include "core/session_fixture.h"
+#include "core/theme.h"
+#include "screens/employee/day_records.h"
+#include "screens/employee/today_screen.h"
+#include "widgets/cards.h"
+#include "widgets/json.h"
+#include "widgets/loader.h"
+#include "widgets/messages.h"
+#include "widgets/navigator.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QDateTime kNow = QDateTime(QDate(2024, 5, 1), QTime(4, 30), Qt::UTC); // 10:00 in India
+
+JsonValue officeDay(int id, int staticPosts, const char *summary)
+{
+    return {{"server_now", "2024-05-01T04:30:00Z"},
+            {"date", "2024-05-01"},
+            {"day_type", "workday"},
+            {"window", {{"open", true}}},
+            {"attendance",
+             {{"id", id},
+              {"status", "checked_in"},
+              {"check_in", "2024-05-01T03:30:00Z"},
+              {"counts", {{"static_posts", staticPosts}}},
+              {"summary", summary},
+              {"notes", ""}}}};
+}
+
+JsonValue openDay()
+{
+    return {{"server_now", "2024-05-01T04:30:00Z"}, {"date", "2024-05-01"}, {"day_type", "workday"},
+            {"window", {{"open", true}}}, {"attendance", nullptr}};
+}
+
+QByteArray okBody(const JsonValue &data) { return TestReply::ok(data).body; }
+
+QStringList keysOf(const JsonValue &object)
+{
+    QStringList out;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        out.append(QString::fromStdString(it.key()));
+    return out;
+}
+
+// A card that counts what the screen asks of it.
+class CountingCard : public TodayCard {
+public:
+    using TodayCard::TodayCard;
+    void refresh() override { ++refreshes; }
+    void tick() override { ++ticks; }
+    int refreshes = 0;
+    int ticks = 0;
+};
+
+} // namespace
+
+class TestToday : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstLoadFailsThenLaterLoadFails();
+    void offsetFromServerClock();
+    void pageFollowsTheDay();
+    void periodicReload_data();
+    void periodicReload();
+    void staleLoadIsDropped_data();
+    void staleLoadIsDropped();
+    void refill_data();
+    void refill();
+    void quickEditsSendOnePut();
+    void editDuringSaveGoesAfterIt();
+    void failedSave();
+    void transportFailureEndsInFailed();
+    void emptySaveReply_data();
+    void emptySaveReply();
+    void payload_data();
+    void payload();
+    void pendingEditLeavesFirst_data();
+    void pendingEditLeavesFirst();
+    void flushWaitsForSaveInFlight();
+
+private:
+    // A signed-in employee, a root navigator with its message bar, and the screen on it.
+    void open(TodayScreen::Timings timings = {1000ms, 30000ms, 40ms});
+    void loadNow();
+    WorkCard *workCard() const { return static_cast<WorkCard *>(m_screen->card(TodaySlot::work)); }
+    qsizetype count(const QByteArray &method, const QByteArray &path) const { return m_env->count(method, path); }
+    QString message() const { return MessageHost::find(m_nav)->text(); }
+    // PUT /work/today replies kept to be answered by the test.
+    void holdSaves();
+    void focusSummary();
+
+    ManualClock m_clock{kNow};
+    std::unique_ptr<SessionEnv> m_env;
+    Navigator *m_nav = nullptr;
+    AppLifecycle *m_lifecycle = nullptr;
+    QPointer<TodayScreen> m_screen;
+    std::vector<std::shared_ptr<HttpResponder>> m_held;
+};
+
+void TestToday::initTestCase()
+{
+    applyTheme(Brightness::light);
+    TodayCards::add(TodaySlot::hero, [](TodayScreen &s) { return new CountingCard(s); });
+}
+
+void TestToday::init()
+{
+    Clock::setInstance(&m_clock);
+    m_clock.set(kNow);
+    m_env = std::make_unique<SessionEnv>();
+    m_env->signIn({{"id", 7}, {"name", "Asha Rao"}, {"role", "employee"}});
+    m_env->server.clearRequests();
+    m_held.clear();
+}
+
+void TestToday::cleanup()
+{
+    // An edit left waiting would go out on its own when the screen closes.
+    if (m_screen)
+        m_screen->autosave().reset();
+    delete m_nav;
+    m_nav = nullptr;
+    m_lifecycle = nullptr;
+    Navigator::setRoot(nullptr);
+    m_held.clear();
+    m_env.reset();
+    Clock::setInstance(nullptr);
+}
+
+void TestToday::open(TodayScreen::Timings timings)
+{
+    m_nav = new Navigator;
+    Navigator::setRoot(m_nav);
+    MessageHost::find(m_nav)->setDisplayTime(60s);
+    m_screen = new TodayScreen(*m_env->ctx, timings);
+    // The window shown and active, as the tests tell it.
+    m_lifecycle = new AppLifecycle(m_nav);
+    m_screen->followLifecycle(m_lifecycle);
+    m_nav->push(m_screen);
+    m_nav->resize(1280, 820);
+}
+
+void TestToday::loadNow()
+{
+    const Ended end = finish(m_screen->load());
+    QVERIFY(end.finished && !end.otherError);
+}
+
+void TestToday::holdSaves()
+{
+    m_env->server.onRaw("PUT", "/work/today",
+                        [this](const HttpRequest &, std::shared_ptr<HttpResponder> r) { m_held.push_back(r); });
+}
+
+void TestToday::focusSummary()
+{
+    m_nav->show();
+    QApplication::setActiveWindow(m_nav);
+    QVERIFY(QTest::qWaitForWindowActive(m_nav));
+    workCard()->summaryEdit()->setFocus();
+    QTRY_VERIFY(WorkForm::isFocused());
+}
+
+void TestToday::firstLoadFailsThenLaterLoadFails()
+{
+    m_env->server.on("GET", "/today", TestReply::fail(500, "server_error", "Server is down"));
+    open();
+    QCOMPARE(m_screen->bodyState(), QStringLiteral("spinner"));
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("error"));
+    QCOMPARE(m_screen->errorView()->message(), QStringLiteral("Server is down"));
+    QVERIFY(message().isEmpty());
+
+    // "Try again" loads again.
+    m_env->server.on("GET", "/today", TestReply::ok(openDay()));
+    m_screen->errorView()->retryButton()->click();
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+    QVERIFY(!m_screen->error());
+
+    // Once a day is on screen a failure keeps it and says so.
+    m_env->server.on("GET", "/today", TestReply::fail(503, "unavailable", "Try later"));
+    loadNow();
+    QCOMPARE(m_screen->bodyState(), QStringLiteral("content"));
+    QCOMPARE(*m_screen->today(), openDay());
+    QCOMPARE(message(), QStringLiteral("Try later"));
+    QVERIFY(MessageHost::find(m_nav)->isError());
+
+    // A reply that is not an object reads as an empty day.
+    m_env->server.on("GET", "/today", TestReply::ok(JsonValue::array()));
+    loadNow();
+    QCOMPARE(*m_screen->today(), JsonValue::object());
+    QVERIFY(m_screen->showOfficeCard());
+    QVERIFY(!m_screen->showExtraCard() && !m_screen->showNotComing());
+}
+
+void TestToday::offsetFromServerClock()
+{
+    // The service's clock runs an hour ahead; the day began ten minutes ago by its clock.
+    JsonValue day = officeDay(1, 0, "");
+    day["server_now"] = "2024-05-01T05:30:00Z";
+    day["attendance"]["check_in"] = "2024-05-01T05:20:00Z";
+    m_env->server.on("GET", "/today", TestReply::ok(day));
+    open();
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+    QCOMPARE(m_screen->clockOffsetMs(), qint64(3600000));
+    QCOMPARE(m_screen->workedSeconds(), qint64(600));
+    m_clock.advanceMs(2000);
+    QCOMPARE(m_screen->workedSeconds(), qint64(602));
+
+    // Without server_now the offset stays.
+    day.erase("server_now");
+    m_env->server.on("GET", "/today", TestReply::ok(day));
+    loadNow();
+    QCOMPARE(m_screen->clockOffsetMs(), qint64(3600000));
+}
+
+void TestToday::pageFollowsTheDay()
+{
+    JsonValue day = openDay();
+    day["day_type"] = "weekly_off";
+    m_env->server.on("GET", "/today", TestReply::ok(day));
+    open();
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+    QCOMPARE(m_screen->titleLabel()->text(), QStringLiteral("Good morning, Asha"));
+    QCOMPARE(m_screen->dateLabel()->text(), QStringLiteral("Wednesday, 1 May"));
+    QCOMPARE(m_screen->banners().size(), 1);
+    QCOMPARE(m_screen->banners().first()->findChildren<QLabel *>().at(1)->text(), QStringLiteral("Weekly off"));
+
+    // A weekly off with items shows only the items (non-maps ignored).
+    day["calendar_items"] = JsonValue::array({JsonValue{{"kind", "holiday"}, {"title", "Founders' Day"}}, 3});
+    m_env->server.on("GET", "/today", TestReply::ok(day));
+    loadNow();
+    QCOMPARE(m_screen->banners().size(), 1);
+    QCOMPARE(m_screen->banners().first()->findChildren<QLabel *>().at(1)->text(), QStringLiteral("Founders' Day"));
+
+    // The hero's slot follows its gate; the cards stand alone until a session runs.
+    auto *hero = dynamic_cast<CountingCard *>(m_screen->card(TodaySlot::hero));
+    QVERIFY(hero && hero->isVisibleTo(m_screen));
+    QVERIFY(!m_screen->isTwoPane());
+    const int ticksBefore = hero->ticks;
+    QTest::qWait(50);
+    QCOMPARE(hero->ticks, ticksBefore); // nothing runs, so the clocks do not move
+
+    m_env->server.on("GET", "/today", TestReply::ok(officeDay(1, 0, "")));
+    loadNow();
+    QVERIFY(m_screen->isTwoPane());
+    QVERIFY(workCard() && workCard()->isVisibleTo(m_screen));
+    QVERIFY(hero->refreshes > 0);
+}
+
+void TestToday::periodicReload_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<bool>("reloads");
+    QTest::newRow("resumed") << "resumed" << true;
+    QTest::newRow("inactive") << "inactive" << false;
+    QTest::newRow("hidden") << "hidden" << false;
+    QTest::newRow("edit pending") << "pending" << false;
+    QTest::newRow("save in flight") << "saving" << false;
+    QTest::newRow("after a failed save") << "failed" << true;
+}
+
+void TestToday::periodicReload()
+{
+    QFETCH(QString, condition);
+    QFETCH(bool, reloads);
+    m_env->server.on("GET", "/today", TestReply::ok(officeDay(1, 0, "")));
+    // The quiet period is long enough that a pending edit stays pending.
+    open({1000ms, 30ms, condition == QLatin1String("pending") ? 60s : 10ms});
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+
+    if (condition == QLatin1String("inactive"))
+        m_lifecycle->update(true, false, false);
+    if (condition == QLatin1String("hidden"))
+        m_lifecycle->update(false, true, false);
+    if (condition == QLatin1String("saving"))
+        holdSaves();
+    if (condition == QLatin1String("failed"))
+        m_env->server.on("PUT", "/work/today", TestReply::fail(500, "server_error", "No"));
+    if (condition != QLatin1String("resumed") && condition != QLatin1String("inactive") &&
+        condition != QLatin1String("hidden"))
+        m_screen->form().changeCount("reels", 1);
+    if (condition == QLatin1String("saving"))
+        QTRY_COMPARE(m_screen->saveState(), SaveState::saving);
+    if (condition == QLatin1String("failed"))
+        QTRY_COMPARE(m_screen->saveState(), SaveState::failed);
+
+    // A reload that started before the condition took hold reaches the server first.
+    QTest::qWait(60);
+    m_env->server.clearRequests();
+    if (reloads) {
+        QTRY_VERIFY(count("GET", "/today") >= 2);
+    } else {
+        QTest::qWait(200);
+        QCOMPARE(count("GET", "/today"), 0);
+    }
+
+    // Coming back to the window reloads at once.
+    if (condition == QLatin1String("hidden")) {
+        m_lifecycle->update(true, false, true);
+        QTRY_VERIFY(count("GET", "/today") >= 1);
+    }
+}
+
+void TestToday::staleLoadIsDropped_data()
+{
+    QTest::addColumn<bool>("bySave");
+    QTest::newRow("check-in reply") << false;
+    QTest::newRow("save reply") << true;
+}
+
+void TestToday::staleLoadIsDropped()
+{
+    QFETCH(bool, bySave);
+    const JsonValue before = bySave ? officeDay(5, 1, "old") : openDay();
+    m_env->server.on("GET", "/today", TestReply::ok(before));
+    open({1000ms, 30000ms, 10ms});
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+
+    // A load starts and its reply is held back.
+    std::vector<std::shared_ptr<HttpResponder>> loads;
+    m_env->server.onRaw("GET", "/today",
+                        [&loads](const HttpRequest &, std::shared_ptr<HttpResponder> r) { loads.push_back(r); });
+    const auto slow = launch(m_screen->load());
+    QTRY_COMPARE(loads.size(), size_t(1));
+
+    // A write is applied meanwhile.
+    JsonValue written;
+    if (bySave) {
+        written = before["attendance"];
+        written["counts"] = {{"static_posts", 4}};
+        m_env->server.on("PUT", "/work/today", TestReply::ok(written));
+        m_screen->form().changeCount("static_posts", 4);
+        QTRY_COMPARE(m_screen->saveState(), SaveState::saved);
+    } else {
+        written = {{"id", 9}, {"status", "checked_in"}, {"check_in", "2024-05-01T04:29:00Z"}};
+        m_screen->setAttendance(written);
+    }
+    QCOMPARE(*m_screen->attendance(), written);
+
+    // The older reply arrives last and changes nothing.
+    loads.front()->respond(200, okBody(before));
+    QTRY_VERIFY(slow->finished);
+    QVERIFY(m_screen->attendance());
+    QCOMPARE(*m_screen->attendance(), written);
+    if (bySave)
+        QCOMPARE(m_screen->form().count("static_posts"), qint64(4));
+
+    // A load that starts after the write takes its reply as usual.
+    m_env->server.on("GET", "/today", TestReply::ok(before));
+    loadNow();
+    QCOMPARE(*m_screen->today(), before);
+}
+
+void TestToday::refill_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<QString>("next"); // the session of the next load: same, other or none
+    QTest::addColumn<bool>("counts");  // the counts were refilled
+    QTest::addColumn<bool>("texts");   // the texts were refilled
+
+    QTest::newRow("idle") << "idle" << false << "same" << true << true;
+    QTest::newRow("idle, typing") << "idle" << true << "same" << true << false;
+    QTest::newRow("idle, typing, other session") << "idle" << true << "other" << true << true;
+    QTest::newRow("saved, typing") << "saved" << true << "same" << true << false;
+    QTest::newRow("saved") << "saved" << false << "same" << true << true;
+    QTest::newRow("pending") << "pending" << false << "same" << false << false;
+    QTest::newRow("pending, other session") << "pending" << false << "other" << false << false;
+    QTest::newRow("saving") << "saving" << false << "same" << false << false;
+    QTest::newRow("failed") << "failed" << false << "same" << false << false;
+    QTest::newRow("failed, other session") << "failed" << false << "other" << false << false;
+    QTest::newRow("no session") << "idle" << false << "none" << false << false;
+}
+
+void TestToday::refill()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, focused);
+    QFETCH(QString, next);
+    QFETCH(bool, counts);
+    QFETCH(bool, texts);
+
+    m_env->server.on("GET", "/today", TestReply::ok(officeDay(11, 1, "first")));
+    open({1000ms, 30000ms, state == QLatin1String("pending") ? 60s : 10ms});
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+    QCOMPARE(m_screen->form().summary(), QStringLiteral("first"));
+    QCOMPARE(m_screen->form().formKey(), std::optional<QString>(QStringLiteral("o11")));
+
+    if (state == QLatin1String("saving"))
+        holdSaves();
+    else if (state == QLatin1String("failed"))
+        m_env->server.on("PUT", "/work/today", TestReply::fail(500, "server_error", "No"));
+    else
+        m_env->server.on("PUT", "/work/today", TestReply::ok(officeDay(11, 1, "first")["attendance"]));
+    if (state != QLatin1String("idle")) {
+        m_screen->form().editSummary(QStringLiteral("typed"));
+        m_screen->form().changeCount("static_posts", 3);
+    }
+    if (state == QLatin1String("saving") || state == QLatin1String("failed") || state == QLatin1String("saved"))
+        QTRY_COMPARE(int(m_screen->saveState()), int(state == QLatin1String("saving") ? SaveState::saving
+                                                      : state == QLatin1String("failed") ? SaveState::failed
+                                                                                          : SaveState::saved));
+    if (focused)
+        focusSummary();
+
+    const QString shownSummary = m_screen->form().summary();
+    const qint64 shownCount = m_screen->form().count("static_posts");
+    const std::optional<QString> shownKey = m_screen->form().formKey();
+
+    JsonValue day = officeDay(next == QLatin1String("other") ? 12 : 11, 9, "second");
+    if (next == QLatin1String("none"))
+        day["attendance"]["status"] = "present";
+    m_env->server.on("GET", "/today", TestReply::ok(day));
+    loadNow();
+
+    QCOMPARE(m_screen->form().count("static_posts"), counts ? qint64(9) : shownCount);
+    QCOMPARE(m_screen->form().summary(), texts ? QStringLiteral("second") : shownSummary);
+    if (next == QLatin1String("none"))
+        QVERIFY(!m_screen->form().formKey());
+    else if (counts)
+        QCOMPARE(*m_screen->form().formKey(), next == QLatin1String("other") ? QStringLiteral("o12") : QStringLiteral("o11"));
+    else
+        QCOMPARE(m_screen->form().formKey(), shownKey);
+    // The card shows what the form holds.
+    QCOMPARE(workCard()->isVisibleTo(m_screen), next != QLatin1String("none"));
+    if (next != QLatin1String("none"))
+        QCOMPARE(workCard()->summaryEdit()->toPlainText(), m_screen->form().summary());
+    // A refill is not an edit.
+    if (state == QLatin1String("idle"))
+        QCOMPARE(m_screen->saveState(), SaveState::idle);
+}
+
+void TestToday::quickEditsSendOnePut()
+{
+    m_env->server.on("GET", "/today", TestReply::ok(officeDay(2, 0, "")));
+    m_env->server.on("PUT", "/work/today", TestReply::ok(officeDay(2, 3, "")["attendance"]));
+    open({1000ms, 30000ms, 60ms});
+    m_nav->show();
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+    WorkCard *card = workCard();
+    QCOMPARE(card->header()->subtitleLabel()->text(), QStringLiteral("Saves automatically"));
+    QVERIFY(!card->row("static_posts")->minus()->isEnabled());
+
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(card->row("static_posts")->plus(), Qt::LeftButton);
+    QCOMPARE(card->row("static_posts")->value(), qint64(3));
+    QCOMPARE(card->subTotalLabel()->text(), QStringLiteral("3"));
+    QCOMPARE(card->header()->subtitleLabel()->text(), QStringLiteral("Saving..."));
+    QCOMPARE(count("PUT", "/work/today"), 0);
+
+    QTRY_COMPARE(card->header()->subtitleLabel()->text(), QStringLiteral("All changes saved"));
+    QVERIFY(card->saveIcon()->isVisibleTo(card));
+    QTest::qWait(200);
+    QCOMPARE(count("PUT", "/work/today"), 1);
+    const JsonValue body = parsed(m_env->server.last().body);
+    QCOMPARE(body["static_posts"], JsonValue(3));
+    // The reply became the day's attendance without a refill or a reload.
+    QCOMPARE(Json::i(Json::obj(*m_screen->attendance(), "counts"), "static_posts"), qint64(3));
+    QCOMPARE(count("GET", "/today"), 1);
+}
+
+void TestToday::editDuringSaveGoesAfterIt()
+{
+    m_env->server.on("GET", "/today", TestReply::ok(officeDay(2, 0, "")));
+    holdSaves();
+    open({1000ms, 30000ms, 20ms});
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+
+    m_screen->form().changeCount("reels", 1);
+    QTRY_COMPARE(m_held.size(), size_t(1));
+    m_screen->form().changeCount("reels", 2);
+    QCOMPARE(m_screen->saveState(), SaveState::pending);
+    // The edit's quiet period passes several times over; nothing goes out beside the first.
+    QTest::qWait(150);
+    QCOMPARE(m_held.size(), size_t(1));
+    QCOMPARE(workCard()->header()->subtitleLabel()->text(), QStringLiteral("Saving..."));
+
+    JsonValue first = officeDay(2, 0, "")["attendance"];
+    first["counts"] = {{"reels", 1}};
+    m_held[0]->respond(200, okBody(first));
+    QTRY_COMPARE(m_held.size(), size_t(2));
+    QCOMPARE(*m_screen->attendance(), first);
+    QCOMPARE(m_screen->saveState(), SaveState::saving);
+    const JsonValue body = parsed(m_env->server.last().body);
+    QCOMPARE(body["reels"], JsonValue(2));
+
+    JsonValue second = first;
+    second["counts"] = {{"reels", 2}};
+    m_held[1]->respond(200, okBody(second));
+    QTRY_COMPARE(m_screen->saveState(), SaveState::saved);
+    QCOMPARE(*m_screen->attendance(), second);
+}
+
+void TestToday::failedSave()
+{
+    m_env->server.on("GET", "/today", TestReply::ok(officeDay(2, 1, "server")));
+    m_env->server.on("PUT", "/work/today", TestReply::fail(500, "server_error", "Could not save"));
+    open({1000ms, 30000ms, 20ms});
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+
+    m_screen->form().editSummary(QStringLiteral("mine"));
+    QTRY_COMPARE(m_screen->saveState(), SaveState::failed);
+    QCOMPARE(message(), QStringLiteral("Could not save"));
+    QVERIFY(MessageHost::find(m_nav)->isError());
+    QCOMPARE(workCard()->header()->subtitleLabel()->text(), QStringLiteral("Not saved. Change something to try again."));
+    QVERIFY(workCard()->saveIcon()->isVisibleTo(workCard()));
+    QCOMPARE(count("PUT", "/work/today"), 1);
+
+    // A reload keeps what the employee typed, and nothing is retried by itself.
+    loadNow();
+    QCOMPARE(m_screen->form().summary(), QStringLiteral("mine"));
+    QCOMPARE(workCard()->summaryEdit()->toPlainText(), QStringLiteral("mine"));
+    QTest::qWait(100);
+    QCOMPARE(count("PUT", "/work/today"), 1);
+
+    // The next edit tries again.
+    m_env->server.on("PUT", "/work/today", TestReply::ok(officeDay(2, 1, "mine!")["attendance"]));
+    m_screen->form().editSummary(QStringLiteral("mine!"));
+    QTRY_COMPARE(m_screen->saveState(), SaveState::saved);
+    QCOMPARE(count("PUT", "/work/today"), 2);
+}
+
+void TestToday::transportFailureEndsInFailed()
+{
+    m_env->server.on("GET", "/today", TestReply::ok(officeDay(2, 1, "server")));
+    open({1000ms, 30000ms, 10ms});
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+    // TLS spoken to a plain HTTP server: the client lets this failure through unchanged.
+    m_env->ctx->api->saveBase(QStringLiteral("https://127.0.0.1:%1").arg(m_env->server.port()));
+    m_screen->form().editSummary(QStringLiteral("mine"));
+    QTRY_COMPARE(m_screen->saveState(), SaveState::failed);
+    QVERIFY2(message().startsWith(QStringLiteral("Exception: ")), qPrintable(message()));
+}
+
+void TestToday::emptySaveReply_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("empty object") << QByteArray("{}");
+    QTest::newRow("list") << QByteArray("[]");
+    QTest::newRow("text") << QByteArray("\"ok\"");
+    QTest::newRow("null") << QByteArray("null");
+}
+
+void TestToday::emptySaveReply()
+{
+    QFETCH(QByteArray, data);
+    const JsonValue day = officeDay(2, 1, "server");
+    m_env->server.on("GET", "/today", TestReply::ok(day));
+    m_env->server.on("PUT", "/work/today", TestReply::ok(parsed(data)));
+    open({1000ms, 30000ms, 10ms});
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+    m_screen->form().changeCount("reels", 2);
+    QTRY_COMPARE(m_screen->saveState(), SaveState::saved);
+    QCOMPARE(*m_screen->today(), day);
+}
+
+void TestToday::payload_data()
+{
+    QTest::addColumn<QByteArray>("day");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QStringList>("keys");
+    const QStringList counts{"static_posts",       "carousel_posts", "reels",       "case_studies", "promo_static_posts",
+                             "promo_reels",        "promo_carousel_posts", "promo_other", "summary",      "notes"};
+    const QStringList report{"summary", "notes"};
+    const char *office = R"({"work_mode":"counts","attendance":{"id":3,"status":"checked_in",
+        "counts":{"static_posts":1,"promotions":3,"promo_reels":1}}})";
+    const char *officeReport = R"({"work_mode":"report","attendance":{"id":3,"status":"checked_in"}})";
+    const char *extra = R"({"attendance":{"id":3,"status":"present","check_in":"2024-05-01T03:30:00Z"},
+        "extra":{"open":{"id":8,"kind":"after_hours"},"sessions":[{"id":6}],"can_start":false}})";
+    QTest::newRow("counts, office") << QByteArray(office) << QByteArray("/work/today") << counts;
+    QTest::newRow("report, office") << QByteArray(officeReport) << QByteArray("/work/today") << report;
+    QTest::newRow("counts, extra") << QByteArray(extra) << QByteArray("/extra/work") << counts;
+}
+
+void TestToday::payload()
+{
+    QFETCH(QByteArray, day);
+    QFETCH(QByteArray, path);
+    QFETCH(QStringList, keys);
+    const JsonValue today = parsed(day);
+    const JsonValue reply = {{"id", 99}, {"summary", "  two words  "}};
+    m_env->server.on("GET", "/today", TestReply::ok(today));
+    m_env->server.on("PUT", path, TestReply::ok(reply));
+    open({1000ms, 30000ms, 10ms});
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+
+    m_screen->form().editSummary(QStringLiteral("  two words  "));
+    QTRY_COMPARE(m_screen->saveState(), SaveState::saved);
+    const HttpRequest put = m_env->server.last();
+    QCOMPARE(put.path, path);
+    const JsonValue body = parsed(put.body);
+    QCOMPARE(keysOf(body), keys);
+    QCOMPARE(body["summary"], JsonValue("  two words  "));
+    QCOMPARE(body["notes"], JsonValue(""));
+    if (keys.size() > 2) {
+        // Promotions travel as their split only: 1 reel and 2 without a type.
+        QCOMPARE(body["promo_reels"], JsonValue(path == "/work/today" ? 1 : 0));
+        QCOMPARE(body["promo_other"], JsonValue(path == "/work/today" ? 2 : 0));
+    }
+
+    // The reply replaces the running session only.
+    JsonValue expected = today;
+    if (path == "/extra/work")
+        expected["extra"]["open"] = reply;
+    else
+        expected["attendance"] = reply;
+    QCOMPARE(*m_screen->today(), expected);
+}
+
+void TestToday::pendingEditLeavesFirst_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("sign-out flush") << "flush";
+    QTest::newRow("quit flush of every screen") << "flushAll";
+    QTest::newRow("window hidden") << "paused";
+    QTest::newRow("screen closed") << "closed";
+}
+
+void TestToday::pendingEditLeavesFirst()
+{
+    QFETCH(QString, way);
+    m_env->server.on("GET", "/today", TestReply::ok(officeDay(2, 0, "")));
+    m_env->server.on("PUT", "/work/today", TestReply::ok(officeDay(2, 0, "bye")["attendance"]));
+    open({1000ms, 30000ms, 60s});
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+    m_screen->form().editSummary(QStringLiteral("bye"));
+    QCOMPARE(m_screen->saveState(), SaveState::pending);
+
+    if (way == QLatin1String("flush") || way == QLatin1String("flushAll")) {
+        const Ended end =
+            finish(way == QLatin1String("flush") ? m_screen->flushPendingSave() : TodayScreen::flushAllPendingSaves());
+        QVERIFY(end.finished);
+        // Answered before the flush completed.
+        QCOMPARE(count("PUT", "/work/today"), 1);
+        QCOMPARE(m_screen->saveState(), SaveState::saved);
+    } else if (way == QLatin1String("paused")) {
+        // Minimised: inactive, hidden, then paused, which sends the edit.
+        m_lifecycle->update(true, true, false);
+        QTRY_COMPARE(m_screen->saveState(), SaveState::saved);
+    } else {
+        delete m_nav;
+        m_nav = nullptr;
+        QTRY_COMPARE(count("PUT", "/work/today"), 1);
+    }
+    QCOMPARE(parsed(m_env->server.last().body)["summary"], JsonValue("bye"));
+    QCOMPARE(m_env->server.last().header("Authorization"), QByteArray("Bearer t1"));
+}
+
+void TestToday::flushWaitsForSaveInFlight()
+{
+    m_env->server.on("GET", "/today", TestReply::ok(officeDay(2, 0, "")));
+    holdSaves();
+    open({1000ms, 30000ms, 60s});
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+
+    m_screen->form().editSummary(QStringLiteral("a"));
+    launch(m_screen->flushSave());
+    QTRY_COMPARE(m_held.size(), size_t(1));
+    m_screen->form().editSummary(QStringLiteral("ab"));
+    const auto flush = launch(m_screen->flushPendingSave());
+    QTest::qWait(50);
+    QCOMPARE(m_held.size(), size_t(1));
+
+    m_held[0]->respond(200, okBody(officeDay(2, 0, "a")["attendance"]));
+    QTRY_COMPARE(m_held.size(), size_t(2));
+    QCOMPARE(parsed(m_env->server.last().body)["summary"], JsonValue("ab"));
+    QVERIFY(!flush->finished);
+    m_held[1]->respond(200, okBody(officeDay(2, 0, "ab")["attendance"]));
+    QTRY_VERIFY(flush->finished);
+    QCOMPARE(m_screen->saveState(), SaveState::saved);
+}
+
+QTEST_MAIN(TestToday)
+#include "test_today.moc"
