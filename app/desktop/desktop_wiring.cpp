@@ -185,20 +185,22 @@ DesktopWiring::DesktopWiring(AppContext &ctx, ActivityTracker &tracker, DesktopS
     Api *api = ctx.api.get();
     ctx.session->registerPush = [api]() { return Push::instance().registerWith(*api); };
     ctx.session->pushToken = []() { return Push::instance().currentToken(); };
-    Inbox *inbox = ctx.inbox.get();
-    push.onMessage = [inbox] {
-        startDetached(inbox->refresh(), QStringLiteral("Inbox: "));
+    push.onMessage = [self] {
+        if (!self)
+            return;
+        startDetached(self->m_ctx.inbox->refresh(), QStringLiteral("Inbox: "));
         announceAttendanceChanged();
     };
-    push.onOpen = [self, inbox](const JsonValue &) {
-        startDetached(inbox->refresh(), QStringLiteral("Inbox: "));
-        Navigator *root = Navigator::root();
-        if (!self || !root)
+    push.onOpen = [self](const JsonValue &) {
+        if (!self)
             return;
-        startDetached([](QPointer<Navigator> nav, QWidget *page) -> QCoro::Task<> {
-            if (nav)
-                co_await nav->push(page);
-        }(root, new NotificationsScreen(self->m_ctx)));
+        startDetached(self->m_ctx.inbox->refresh(), QStringLiteral("Inbox: "));
+        if (Navigator *root = Navigator::root()) {
+            startDetached([](QPointer<Navigator> nav, QWidget *page) -> QCoro::Task<> {
+                if (nav)
+                    co_await nav->push(page);
+            }(root, new NotificationsScreen(self->m_ctx)));
+        }
     };
 }
 

@@ -1,0 +1,437 @@
+#include <QtTest>
+
+#include "core/preferences.h"
+#include "core/theme.h"
+#include "desktop/desktop_shell.h"
+#include "platform/autostart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QCoro/QCoroSignal>
+#include <memory>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Ended {
+    bool finished = false;
+    QString error;
+};
+
+QCoro::Task<> collect(QCoro::Task<> task, std::shared_ptr<Ended> out)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        out->error = QString::fromUtf8(e.what());
+    }
+    out->finished = true;
+}
+
+std::shared_ptr<Ended> launch(QCoro::Task<> task)
+{
+    auto out = std::make_shared<Ended>();
+    collect(std::move(task), out);
+    return out;
+}
+
+Ended finish(QCoro::Task<> task)
+{
+    const auto out = launch(std::move(task));
+    (void)QTest::qWaitFor([&] { return out->finished; }, 10000);
+    return *out;
+}
+
+bool answerOf(QCoro::Task<bool> task)
+{
+    auto value = std::make_shared<std::optional<bool>>();
+    [](QCoro::Task<bool> t, std::shared_ptr<std::optional<bool>> v) -> QCoro::Task<> {
+        *v = co_await std::move(t);
+    }(std::move(task), value);
+    (void)QTest::qWaitFor([&] { return value->has_value(); }, 10000);
+    return value->value_or(false);
+}
+
+class MessageLog {
+public:
+    MessageLog() { s_lines.clear(); m_previous = qInstallMessageHandler(&MessageLog::handler); }
+    ~MessageLog() { qInstallMessageHandler(m_previous); }
+    const QStringList &lines() const { return s_lines; }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &text) { s_lines.append(text); }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// A signal the test fires to answer a hook that is waiting.
+class Gate : public QObject {
+    Q_OBJECT
+public:
+    void open(bool answer) { emit opened(answer); }
+signals:
+    void opened(bool answer);
+};
+
+// The program path holds blanks: the entry must keep it whole.
+const QString kProgram = QStringLiteral("/opt/Quorvane App/bin/Quorvane");
+
+} // namespace
+
+class DesktopShellTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void windowOptions_data();
+    void windowOptions();
+    void hiddenStartShowsOnlyTheTray();
+    void closeHidesUntilTheSessionEnds();
+    void quit_data();
+    void quit();
+    void secondQuitWhileWaitingIsIgnored();
+    void trayIconAndTooltip_data();
+    void trayIconAndTooltip();
+    void missingIconKeepsTheTooltip();
+    void startWithTheSystem();
+    void startWithTheSystemFailures();
+    void addedOncePerProfile();
+    void oldEntryMovedAtStart_data();
+    void oldEntryMovedAtStart();
+
+private:
+    QString place() const { return dir->filePath(QStringLiteral("autostart")); }
+    QString entryFile(const char *name) const { return place() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".desktop"); }
+    void initShell(bool hidden)
+    {
+        const Ended end = finish(shell->init(window.get(), hidden));
+        QVERIFY(end.finished && end.error.isEmpty());
+        QVERIFY(shell->trayReady());
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<QMainWindow> window;
+    std::unique_ptr<DesktopShell> shell;
+    QList<int> exits;
+};
+
+void DesktopShellTest::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    prefs = std::make_unique<Preferences>(dir->filePath(QStringLiteral("preferences.json")));
+    window = std::make_unique<QMainWindow>();
+    shell = std::make_unique<DesktopShell>();
+    shell->setPreferences(prefs.get());
+    shell->setAutostart(kProgram.toStdString(), place().toStdString());
+    shell->setAttentionTime(20ms);
+    exits.clear();
+    shell->setExit([this](int code) { exits.append(code); });
+}
+
+void DesktopShellTest::cleanup()
+{
+    shell.reset();
+    window.reset();
+    prefs.reset();
+    dir.reset();
+}
+
+void DesktopShellTest::windowOptions_data()
+{
+    QTest::addColumn<Qt::WindowState>("before");
+    QTest::newRow("normal") << Qt::WindowNoState;
+    QTest::newRow("maximised") << Qt::WindowMaximized;
+    QTest::newRow("full screen") << Qt::WindowFullScreen;
+}
+
+void DesktopShellTest::windowOptions()
+{
+    QFETCH(Qt::WindowState, before);
+    window->setWindowState(before);
+    initShell(false);
+    QTRY_VERIFY(window->isVisible());
+    QVERIFY(!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)));
+    QCOMPARE(window->size(), QSize(1280, 820));
+    QCOMPARE(window->minimumSize(), QSize(420, 600));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quorvane"));
+    QCOMPARE(window->palette().color(QPalette::Window).rgba(), 0xFF08090Bu);
+    const QRect area = window->screen()->availableGeometry();
+    if (area.width() >= 1280 && area.height() >= 820)
+        QCOMPARE(window->frameGeometry().center(), area.center());
+
+    // The idle prompt's call: on top for a moment, then back to normal, still shown.
+    const Ended end = finish(shell->attention());
+    QVERIFY(end.finished);
+    QVERIFY(!(window->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(window->isVisible());
+}
+
+void DesktopShellTest::hiddenStartShowsOnlyTheTray()
+{
+    initShell(true);
+    QTRY_VERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+    QTRY_VERIFY(!shell->trayIcon()->geometry().isEmpty());
+    QVERIFY(shell->trayIcon()->isVisible());
+    QCOMPARE(shell->trayIcon()->toolTip(), QStringLiteral("Quorvane"));
+    QCOMPARE(shell->trayIconFile(), QStringLiteral("tray/tray_off.ico"));
+    QTest::qWait(50);
+    QVERIFY(!window->isVisible());
+
+    QMenu *menu = shell->trayMenu();
+    QVERIFY(menu);
+    QStringList items;
+    for (QAction *a : menu->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (off)")));
+    QCOMPARE(items, (QStringList{QStringLiteral("Open Quorvane"), QStringLiteral("-"), QStringLiteral("Quit")}));
+
+    // A left click on the icon opens the window; so does "Open Quorvane" after a minimise.
+    emit shell->trayIcon()->activated(QSystemTrayIcon::Trigger);
+    QTRY_VERIFY(window->isVisible());
+    window->showMinimized();
+    QTRY_VERIFY(window->isMinimized());
+    menu->actions().first()->trigger();
+    QTRY_VERIFY(!window->isMinimized());
+    QVERIFY(window->isVisible());
+}
+
+void DesktopShellTest::closeHidesUntilTheSessionEnds()
+{
+    int saves = 0;
+    shell->onSessionEnd = [&saves] { ++saves; };
+    initShell(false);
+    QTRY_VERIFY(window->isVisible());
+
+    QVERIFY(!window->close());
+    QVERIFY(!window->isVisible());
+    QVERIFY(shell->trayIcon()->isVisible());
+    QVERIFY(finish(shell->show()).finished);
+    QVERIFY(window->isVisible());
+    QCOMPARE(saves, 0);
+
+    // Log-off or shut-down: what must survive is saved once, and the close goes through.
+    shell->endSession();
+    shell->endSession();
+    QCOMPARE(saves, 1);
+    QVERIFY(window->close());
+    QVERIFY(exits.isEmpty());
+}
+
+void DesktopShellTest::quit_data()
+{
+    QTest::addColumn<QString>("confirm"); // "unset", "yes", "no", "throws"
+    QTest::addColumn<bool>("beforeQuitFails");
+    QTest::addColumn<bool>("quits");
+
+    QTest::newRow("no question") << "unset" << false << true;
+    QTest::newRow("confirmed") << "yes" << false << true;
+    QTest::newRow("cancelled") << "no" << false << false;
+    QTest::newRow("the question fails") << "throws" << false << false;
+    QTest::newRow("a failing last upload still quits") << "yes" << true << true;
+}
+
+void DesktopShellTest::quit()
+{
+    QFETCH(QString, confirm);
+    QFETCH(bool, beforeQuitFails);
+    QFETCH(bool, quits);
+
+    QStringList order;
+    if (confirm != QLatin1String("unset")) {
+        shell->confirmQuit = [&order, confirm]() -> QCoro::Task<bool> {
+            order << QStringLiteral("confirm");
+            if (confirm == QLatin1String("throws"))
+                throw std::runtime_error("no answer");
+            co_return confirm == QLatin1String("yes");
+        };
+    }
+    shell->beforeQuit = [&order, beforeQuitFails]() -> QCoro::Task<> {
+        order << QStringLiteral("stop tracker");
+        if (beforeQuitFails)
+            throw std::runtime_error("upload failed");
+        co_return;
+    };
+    initShell(false);
+    QTRY_VERIFY(window->isVisible());
+
+    const Ended end = finish(shell->quit());
+    QVERIFY(end.finished && end.error.isEmpty());
+    QStringList expected;
+    if (confirm != QLatin1String("unset"))
+        expected << QStringLiteral("confirm");
+    if (quits)
+        expected << QStringLiteral("stop tracker");
+    QCOMPARE(order, expected);
+    QCOMPARE(exits, quits ? QList<int>{0} : QList<int>{});
+    QCOMPARE(shell->trayIcon()->isVisible(), !quits);
+    QCOMPARE(window->isVisible(), !quits);
+    QCOMPARE(shell->isQuitting(), quits);
+}
+
+void DesktopShellTest::secondQuitWhileWaitingIsIgnored()
+{
+    Gate gate;
+    int asked = 0;
+    int stops = 0;
+    shell->confirmQuit = [&gate, &asked]() -> QCoro::Task<bool> {
+        ++asked;
+        co_return co_await qCoro(&gate, &Gate::opened);
+    };
+    shell->beforeQuit = [&stops]() -> QCoro::Task<> {
+        ++stops;
+        co_return;
+    };
+    initShell(false);
+
+    // Cancelling lets a later Quit ask again.
+    auto first = launch(shell->quit());
+    auto second = launch(shell->quit());
+    QTRY_VERIFY(second->finished);
+    QCOMPARE(asked, 1);
+    gate.open(false);
+    QTRY_VERIFY(first->finished);
+    QVERIFY(exits.isEmpty());
+
+    auto third = launch(shell->quit());
+    QTRY_COMPARE(asked, 2);
+    shell->trayMenu()->actions().last()->trigger(); // "Quit" from the tray while waiting
+    QTest::qWait(20);
+    QCOMPARE(asked, 2);
+    gate.open(true);
+    QTRY_VERIFY(third->finished);
+    QCOMPARE(stops, 1);
+    QCOMPARE(exits, QList<int>{0});
+}
+
+void DesktopShellTest::trayIconAndTooltip_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("checked in") << true << "Quorvane: Checked in" << "tray/tray_on.ico";
+    QTest::newRow("on a break") << false << "Quorvane: On a break" << "tray/tray_off.ico";
+    QTest::newRow("not checked in") << false << "Quorvane: Not checked in" << "tray/tray_off.ico";
+}
+
+void DesktopShellTest::trayIconAndTooltip()
+{
+    QFETCH(bool, active);
+    QFETCH(QString, tooltip);
+    QFETCH(QString, file);
+    initShell(true);
+    QVERIFY(finish(shell->setTracking(active, tooltip)).finished);
+    QCOMPARE(shell->trayIconFile(), file);
+    QCOMPARE(shell->trayIcon()->toolTip(), tooltip);
+    // Both icons are real images, in the sizes a tray asks for.
+    const QList<QSize> sizes = shell->trayIcon()->icon().availableSizes();
+    QVERIFY(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)));
+}
+
+void DesktopShellTest::missingIconKeepsTheTooltip()
+{
+    initShell(true);
+    QVERIFY(finish(shell->setTracking(true, QStringLiteral("Quorvane: Checked in"))).finished);
+    shell->setIconFolder(dir->filePath(QStringLiteral("nowhere")));
+    MessageLog log;
+    QVERIFY(finish(shell->setTracking(false, QStringLiteral("Quorvane: Not checked in"))).finished);
+    QCOMPARE(shell->trayIcon()->toolTip(), QStringLiteral("Quorvane: Checked in"));
+    QCOMPARE(shell->trayIconFile(), QStringLiteral("tray/tray_on.ico"));
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY(log.lines().first().startsWith(QStringLiteral("Tray icon could not be updated: ")));
+}
+
+void DesktopShellTest::startWithTheSystem()
+{
+    QVERIFY(!answerOf(shell->startsWithWindows()));
+    // Off when there is no entry: no error.
+    QVERIFY(finish(shell->setStartWithWindows(false)).error.isEmpty());
+
+    QVERIFY(finish(shell->setStartWithWindows(true)).error.isEmpty());
+    QVERIFY(answerOf(shell->startsWithWindows()));
+    QFile file(entryFile("Quorvane"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains(QStringLiteral("Exec=\"/opt/Quorvane App/bin/Quorvane\" --hidden\n")), qPrintable(text));
+    QVERIFY(platform::Autostart(kProgram.toStdString(), place().toStdString()).query().pointsHere);
+
+    QVERIFY(finish(shell->setStartWithWindows(false)).error.isEmpty());
+    QVERIFY(!QFile::exists(entryFile("Quorvane")));
+    QVERIFY(!answerOf(shell->startsWithWindows()));
+}
+
+void DesktopShellTest::startWithTheSystemFailures()
+{
+    // The entry's folder cannot be made: a file holds its name.
+    QFile blocker(place());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Ended on = finish(shell->setStartWithWindows(true));
+    QVERIFY2(on.error.startsWith(QStringLiteral("Could not set the app to start with Windows: ")), qPrintable(on.error));
+    QVERIFY(on.error.size() > int(qstrlen("Could not set the app to start with Windows: ")));
+    QVERIFY(!answerOf(shell->startsWithWindows()));
+    QVERIFY(QFile::remove(place()));
+
+    // Turning it off when the entry cannot be removed is a failure, not a success.
+    QVERIFY(QDir().mkpath(entryFile("Quorvane") + QStringLiteral("/held")));
+    Ended off = finish(shell->setStartWithWindows(false));
+    QVERIFY2(!off.error.isEmpty(), "an entry still present after turning it off must be reported");
+    QVERIFY(answerOf(shell->startsWithWindows()));
+}
+
+void DesktopShellTest::addedOncePerProfile()
+{
+    const QString key = QString::fromLatin1(DesktopShell::kAutostartSetKey);
+    {
+        // A failed add leaves the preference unset, with the error's text as a debug line.
+        QFile blocker(place());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        MessageLog log;
+        QVERIFY(finish(shell->addStartWithSystemOnce()).error.isEmpty());
+        QVERIFY(!prefs->contains(key));
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY(log.lines().first().startsWith(QStringLiteral("Exception: Could not set the app to start with Windows: ")));
+        QVERIFY(QFile::remove(place()));
+    }
+    QVERIFY(finish(shell->addStartWithSystemOnce()).error.isEmpty());
+    QCOMPARE(prefs->getBool(key), std::optional<bool>(true));
+    QVERIFY(QFile::exists(entryFile("Quorvane")));
+
+    // The user turned it off later: the next sign-ins leave it off.
+    QVERIFY(finish(shell->setStartWithWindows(false)).error.isEmpty());
+    QVERIFY(finish(shell->addStartWithSystemOnce()).error.isEmpty());
+    QVERIFY(!QFile::exists(entryFile("Quorvane")));
+}
+
+void DesktopShellTest::oldEntryMovedAtStart_data()
+{
+    QTest::addColumn<bool>("oldEntry");
+    QTest::newRow("old entry") << true;
+    QTest::newRow("none") << false;
+}
+
+void DesktopShellTest::oldEntryMovedAtStart()
+{
+    QFETCH(bool, oldEntry);
+    if (oldEntry) {
+        QVERIFY(QDir().mkpath(place()));
+        QFile old(entryFile("Brindlewick"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("[Desktop Entry]\nType=Application\nName=Brindlewick\nExec=\"/old/path\" --hidden\n");
+    }
+    initShell(true);
+    QVERIFY(!QFile::exists(entryFile("Brindlewick")));
+    QCOMPARE(QFile::exists(entryFile("Quorvane")), oldEntry);
+    if (oldEntry)
+        QVERIFY(platform::Autostart(kProgram.toStdString(), place().toStdString()).query().pointsHere);
+}
+
+QTEST_MAIN(DesktopShellTest)
+#include "test_desktop_shell.moc"

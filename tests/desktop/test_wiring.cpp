@@ -1,0 +1,392 @@
+#include <QtTest>
+
+#include "core/events.h"
+#include "core/location.h"
+#include "core/push.h"
+#include "core/session_fixture.h"
+#include "desktop/activity_tracker.h"
+#include "desktop/desktop_shell.h"
+#include "desktop/desktop_wiring.h"
+#include "support/fake_input_source.h"
+#include "widgets/messages.h"
+#include "widgets/navigator.h"
+#include "widgets/overlay.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const JsonValue kEmployee = {{"id", 5}, {"name", "Asha Rao"}, {"role", "employee"}};
+
+JsonValue minute(const char *text) { return JsonValue{{"minute", text}, {"tracked", 60}, {"input", 30}}; }
+
+std::shared_ptr<std::optional<bool>> answerLater(QCoro::Task<bool> task)
+{
+    auto value = std::make_shared<std::optional<bool>>();
+    [](QCoro::Task<bool> t, std::shared_ptr<std::optional<bool>> v) -> QCoro::Task<> {
+        *v = co_await std::move(t);
+    }(std::move(task), value);
+    return value;
+}
+
+// The desktop as the entry wires it: the real tracker (fake input, timers that never fire by
+// themselves) and shell, a window whose root navigator holds the dialogs, all against the
+// test server.
+struct Env {
+    SessionEnv s;
+    JsonValue reply = {{"checked_in", false}, {"on_break", false}, {"tracking", false}};
+    bool failUploads = false;
+    std::unique_ptr<ActivityTracker> tracker;
+    QMainWindow window;
+    Navigator *nav = nullptr;
+    std::unique_ptr<DesktopShell> shell;
+    std::unique_ptr<DesktopWiring> wiring;
+    QList<int> exits;
+
+    Env()
+    {
+        s.server.on("POST", "/activity", TestServer::Script([this](const HttpRequest &) {
+            return failUploads ? TestReply::fail(503, QStringLiteral("unavailable"), QStringLiteral("Down."))
+                               : TestReply::ok(reply);
+        }));
+        s.server.on("GET", "/activity/me", TestReply::ok());
+        s.server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 2}}));
+        s.server.on("POST", "/auth/logout", TestReply::ok());
+        tracker = std::make_unique<ActivityTracker>(*s.ctx->api, *s.ctx->prefs, std::make_unique<FakeInputSource>());
+        tracker->setPeriods({1h, 1h});
+        nav = new Navigator;
+        window.setCentralWidget(nav);
+        Navigator::setRoot(nav);
+        shell = std::make_unique<DesktopShell>();
+        shell->setAutostart("/usr/bin/quorvane", s.dir.filePath(QStringLiteral("autostart")).toStdString());
+        shell->setAttentionTime(10ms);
+        shell->setExit([this](int code) { exits.append(code); });
+        s.ctx->tracker = tracker.get();
+        s.ctx->desktop = shell.get();
+        wiring = std::make_unique<DesktopWiring>(*s.ctx, *tracker, *shell);
+        QVERIFY(finish(shell->init(&window, true)).finished);
+    }
+    ~Env()
+    {
+        wiring.reset();
+        shell.reset();
+        Navigator::setRoot(nullptr);
+        tracker.reset();
+    }
+
+    QList<QByteArray> calls() const
+    {
+        QList<QByteArray> out;
+        for (const HttpRequest &r : s.server.requests())
+            out << r.method + ' ' + r.path;
+        return out;
+    }
+    qsizetype indexOf(const QByteArray &call, qsizetype from = 0) const { return calls().indexOf(call, from); }
+    void startTracking(bool tracking)
+    {
+        reply = {{"checked_in", true}, {"on_break", false}, {"tracking", tracking}};
+        QVERIFY(finish(tracker->start(5)).finished);
+        QCOMPARE(tracker->tracking(), tracking);
+    }
+    template <typename T = QPushButton>
+    T *find(const char *name) const { return nav->findChild<T *>(QString::fromLatin1(name)); }
+    QString message() const
+    {
+        MessageHost *host = MessageHost::find(nav);
+        return host && host->bar() ? host->text() : QString();
+    }
+};
+
+} // namespace
+
+class WiringTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        isDesktop = true;
+        env = std::make_unique<Env>();
+    }
+    void cleanup() { env.reset(); }
+
+    void hiddenArgument_data();
+    void hiddenArgument();
+    void idleText_data();
+    void idleText();
+    void trayAndAnnouncementsFollowTheTracker();
+    void signOutUploadsBeforeTellingTheServer();
+    void idlePrompt_data();
+    void idlePrompt();
+    void quitConfirmation_data();
+    void quitConfirmation();
+    void locationDisclosure_data();
+    void locationDisclosure();
+    void pushIsInert();
+
+private:
+    std::unique_ptr<Env> env;
+};
+
+void WiringTest::hiddenArgument_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("none") << QStringList{} << false;
+    QTest::newRow("--hidden") << QStringList{QStringLiteral("--hidden")} << true;
+    QTest::newRow("among others") << QStringList{QStringLiteral("-v"), QStringLiteral("--hidden")} << true;
+    QTest::newRow("with a value") << QStringList{QStringLiteral("--hidden=1")} << false;
+    QTest::newRow("one dash") << QStringList{QStringLiteral("-hidden")} << false;
+    QTest::newRow("capitals") << QStringList{QStringLiteral("--Hidden")} << false;
+}
+
+void WiringTest::hiddenArgument()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, hidden);
+    QCOMPARE(DesktopWiring::hiddenRequested(args), hidden);
+}
+
+void WiringTest::idleText_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("0") << 30 << "No keyboard or mouse use for 0 minutes. ";
+    QTest::newRow("exactly 1") << 60 << "No keyboard or mouse use for 1 minute. ";
+    QTest::newRow("fraction dropped") << 119 << "No keyboard or mouse use for 1 minute. ";
+    QTest::newRow("2") << 120 << "No keyboard or mouse use for 2 minutes. ";
+}
+
+void WiringTest::idleText()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, start);
+    const QString text = DesktopWiring::idleText(std::chrono::seconds(seconds));
+    QCOMPARE(text, start + QStringLiteral("Time without any activity counts as idle.\n\n"
+                                          "If you stepped away, start a break so it is not counted as idle."));
+}
+
+void WiringTest::trayAndAnnouncementsFollowTheTracker()
+{
+    struct Step {
+        bool checkedIn, onBreak;
+        int announcements; // so far
+        const char *icon;
+        const char *tooltip;
+    };
+    // The first report only records the pair; later ones announce when it changes.
+    const Step steps[] = {
+        {false, false, 0, "tray/tray_off.ico", "Quorvane: Not checked in"},
+        {false, false, 0, "tray/tray_off.ico", "Quorvane: Not checked in"},
+        {true, false, 1, "tray/tray_on.ico", "Quorvane: Checked in"},
+        {true, false, 1, "tray/tray_on.ico", "Quorvane: Checked in"},
+        {true, true, 2, "tray/tray_off.ico", "Quorvane: On a break"},
+        {true, false, 3, "tray/tray_on.ico", "Quorvane: Checked in"},
+        {false, false, 4, "tray/tray_off.ico", "Quorvane: Not checked in"},
+    };
+    QSignalSpy announced(&attendanceChanged(), &AttendanceChanged::changed);
+    QCOMPARE(env->shell->trayIcon()->toolTip(), QStringLiteral("Quorvane"));
+    QVERIFY(finish(env->tracker->start(5)).finished);
+    int i = 0;
+    for (const Step &step : steps) {
+        env->reply = {{"checked_in", step.checkedIn}, {"on_break", step.onBreak}, {"tracking", false}};
+        if (i++ > 0)
+            QVERIFY(finish(env->tracker->sync()).finished);
+        QTRY_COMPARE(env->shell->trayIcon()->toolTip(), QString::fromLatin1(step.tooltip));
+        QCOMPARE(env->shell->trayIconFile(), QString::fromLatin1(step.icon));
+        QCOMPARE(announced.count(), step.announcements);
+    }
+    // Stopping puts the plain tooltip back.
+    QVERIFY(finish(env->tracker->stop()).finished);
+    QTRY_COMPARE(env->shell->trayIcon()->toolTip(), QStringLiteral("Quorvane"));
+    QCOMPARE(env->shell->trayIconFile(), QStringLiteral("tray/tray_off.ico"));
+}
+
+void WiringTest::signOutUploadsBeforeTellingTheServer()
+{
+    env->s.signIn(kEmployee);
+    // Two minutes from an earlier run, kept because the uploads failed.
+    env->s.prefs().setString(QStringLiteral("activity_queue_5"), qs(JsonValue::array({minute("2024-05-01 10:00"), minute("2024-05-01 10:01")})));
+    env->failUploads = true;
+    QVERIFY(finish(env->tracker->start(5)).finished);
+    QCOMPARE(env->tracker->queuedCount(), 2);
+
+    env->failUploads = false;
+    env->s.server.clearRequests();
+    QVERIFY(finish(env->s.session().logout()).finished);
+    QCOMPARE(env->s.session().state(), SessionState::signedOut);
+
+    const qsizetype upload = env->indexOf("POST /activity");
+    const qsizetype logout = env->indexOf("POST /auth/logout");
+    QVERIFY2(upload >= 0 && logout > upload, qPrintable(QString::fromLatin1(env->calls().join(", "))));
+    const JsonValue sent = parsed(env->s.server.requests().at(upload).body);
+    QCOMPARE(sent["samples"].size(), std::size_t(2));
+    // The upload carried the token, which the sign-out request still had too.
+    QCOMPARE(env->s.server.requests().at(upload).header("Authorization"), QByteArray("Bearer t1"));
+    QCOMPARE(env->s.server.requests().at(logout).header("Authorization"), QByteArray("Bearer t1"));
+    QVERIFY(parsed(env->s.server.requests().at(logout).body)["fcm_token"].is_null());
+    QVERIFY(!env->tracker->isStarted());
+}
+
+void WiringTest::idlePrompt_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("break") << "qv_idle_break" << false;
+    QTest::newRow("break refused") << "qv_idle_break" << true;
+    QTest::newRow("back") << "qv_idle_back" << false;
+}
+
+void WiringTest::idlePrompt()
+{
+    QFETCH(QString, choice);
+    QFETCH(bool, refused);
+    env->s.signIn(kEmployee);
+    env->startTracking(true);
+    env->s.server.on("POST", "/attendance/break/start",
+                     refused ? TestReply::fail(409, QStringLiteral("not_checked_in"), QStringLiteral("You are not checked in."))
+                             : TestReply::ok({{"id", 1}}));
+    env->s.server.clearRequests();
+    QSignalSpy announced(&attendanceChanged(), &AttendanceChanged::changed);
+
+    auto prompt = launch(env->wiring->askIfStillWorking(2min + 5s));
+    QTRY_VERIFY(env->find<QLabel>("qv_idle_text"));
+    QVERIFY(env->window.isVisible());
+    QVERIFY(env->find<QLabel>("qv_idle_text")->text().startsWith(QStringLiteral("No keyboard or mouse use for 2 minutes.")));
+    // A second quiet spell while this prompt is open opens no second one.
+    auto second = launch(env->wiring->askIfStillWorking(3min));
+    QTRY_VERIFY(second->finished);
+    QCOMPARE(env->nav->findChildren<QWidget *>(QStringLiteral("qv_idle_prompt")).size(), 1);
+
+    env->find(qPrintable(choice))->click();
+    QTRY_VERIFY(prompt->finished);
+    QVERIFY(!env->wiring->idlePromptOpen());
+    const qsizetype breakCall = env->indexOf("POST /attendance/break/start");
+    if (choice == QLatin1String("qv_idle_back")) {
+        QCOMPARE(breakCall, -1);
+        QCOMPARE(announced.count(), 0);
+        return;
+    }
+    QVERIFY(breakCall >= 0);
+    QCOMPARE(parsed(env->s.server.requests().at(breakCall).body), (JsonValue{{"reason", "Away from the computer"}}));
+    if (refused) {
+        QTRY_COMPARE(env->message(), QStringLiteral("You are not checked in."));
+        QVERIFY(MessageHost::find(env->nav)->isError());
+        QTest::qWait(30);
+        QCOMPARE(announced.count(), 0);
+        QCOMPARE(env->indexOf("POST /activity", breakCall), -1);
+    } else {
+        QCOMPARE(env->message(), QStringLiteral("Break started. Resume it when you are back."));
+        QCOMPARE(announced.count(), 1);
+        QVERIFY(env->indexOf("POST /activity", breakCall) > breakCall);
+    }
+}
+
+void WiringTest::quitConfirmation_data()
+{
+    QTest::addColumn<bool>("tracking");
+    QTest::newRow("not tracking") << false;
+    QTest::newRow("tracking") << true;
+}
+
+void WiringTest::quitConfirmation()
+{
+    QFETCH(bool, tracking);
+    env->s.signIn(kEmployee);
+    env->startTracking(tracking);
+    QVERIFY(!env->window.isVisible());
+    env->s.server.clearRequests();
+
+    if (tracking) {
+        // Cancelled: everything goes on.
+        auto first = launch(env->shell->quit());
+        QTRY_VERIFY(env->find("qv_confirm_cancel"));
+        QVERIFY(env->window.isVisible());
+        env->find("qv_confirm_cancel")->click();
+        QTRY_VERIFY(first->finished);
+        QVERIFY(env->exits.isEmpty());
+        QVERIFY(env->tracker->isStarted());
+        QVERIFY(env->shell->trayIcon()->isVisible());
+        QCOMPARE(env->indexOf("POST /activity"), -1);
+    }
+
+    auto quit = launch(env->shell->quit());
+    if (tracking) {
+        QTRY_VERIFY(env->find("qv_confirm_ok"));
+        QCOMPARE(env->find("qv_confirm_ok")->text(), QStringLiteral("Quit"));
+        env->find("qv_confirm_ok")->click();
+    }
+    QTRY_COMPARE(env->exits, QList<int>{0});
+    QVERIFY(quit->finished);
+    // The tracker stopped with its last upload before the end.
+    QVERIFY(!env->tracker->isStarted());
+    QVERIFY(env->indexOf("POST /activity") >= 0);
+    QVERIFY(!env->shell->trayIcon()->isVisible());
+    QVERIFY(!env->window.isVisible());
+    if (!tracking)
+        QVERIFY(!env->find("qv_confirm_ok"));
+}
+
+void WiringTest::locationDisclosure_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("continue") << "qv_disclosure_yes" << true;
+    QTest::newRow("not now") << "qv_disclosure_no" << false;
+}
+
+void WiringTest::locationDisclosure()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, answer);
+    env->window.show();
+    QVERIFY(LocationDisclosure::prompt);
+    auto result = answerLater(LocationDisclosure::prompt());
+    QTRY_VERIFY(env->find<QWidget>("qv_disclosure"));
+    QCOMPARE(env->find<QLabel>("qv_dialog_title")->text(), QStringLiteral("Location is used to check you are at the office"));
+    QVERIFY(env->find<QLabel>("qv_disclosure_second")->text().startsWith(QStringLiteral("Only \"at the office\" or \"away\" (and how far) is saved.")));
+
+    // Neither a click outside nor Escape closes it.
+    Overlay *overlay = Overlay::of(env->find<QWidget>("qv_disclosure"));
+    QVERIFY(overlay);
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::keyClick(overlay, Qt::Key_Escape);
+    QTest::qWait(20);
+    QVERIFY(!result->has_value());
+
+    env->find(qPrintable(button))->click();
+    QTRY_VERIFY(result->has_value());
+    QCOMPARE(**result, answer);
+}
+
+void WiringTest::pushIsInert()
+{
+    env->s.signIn(kEmployee);
+    Push &push = Push::instance();
+    QVERIFY(finish(push.init()).finished);
+    QVERIFY(finish(push.registerWith(*env->s.ctx->api)).finished);
+    QVERIFY(!push.ready());
+    QVERIFY(!push.token());
+    QCOMPARE(env->indexOf("POST /me/fcm-token"), -1);
+
+    // Should a message ever arrive, it refreshes the count and announces a change.
+    QSignalSpy announced(&attendanceChanged(), &AttendanceChanged::changed);
+    env->s.server.clearRequests();
+    push.messageArrived();
+    QCOMPARE(announced.count(), 1);
+    QTRY_VERIFY(env->indexOf("GET /notifications/unread-count") >= 0);
+
+    // Unset hooks are skipped.
+    push.onMessage = nullptr;
+    push.onOpen = nullptr;
+    push.messageArrived();
+    push.notificationOpened(JsonValue::object());
+    QCOMPARE(announced.count(), 1);
+}
+
+QTEST_MAIN(WiringTest)
+#include "test_wiring.moc"
