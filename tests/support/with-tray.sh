@@ -12,15 +12,22 @@ trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pi
     >/dev/null 2>&1 &
 tray_pid=$!
 cleanup() { kill "$tray_pid" 2>/dev/null; wait "$tray_pid" 2>/dev/null; }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
-# The tray's panel must exist before the command looks for a tray.
+# The tray's panel must exist before the command looks for a tray (without xwininfo, a
+# moment's wait stands in for the check).
 i=0
-while [ $i -lt 100 ] && ! xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")'; do
-    kill -0 "$tray_pid" 2>/dev/null || break
-    i=$((i + 1))
-    sleep 0.05
-done
+if command -v xwininfo >/dev/null 2>&1; then
+    while [ $i -lt 100 ] && ! xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")'; do
+        kill -0 "$tray_pid" 2>/dev/null || break
+        i=$((i + 1))
+        sleep 0.05
+    done
+else
+    sleep 1
+fi
 
 QT_QPA_PLATFORM=xcb "$@"
 status=$?
