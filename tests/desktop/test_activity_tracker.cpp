@@ -199,6 +199,7 @@ private slots:
     void corruptStoredQueue();
     void stopDuringUploadThenAnotherUser_data();
     void stopDuringUploadThenAnotherUser();
+    void destroyedWhileStopWaits();
     void interleavedStartAndStop();
     void storeFailingAtStartKeepsMinutesInMemory();
     void idleHookOncePerQuietStretch();
@@ -609,6 +610,21 @@ void ActivityTrackerTest::stopDuringUploadThenAnotherUser()
     QCOMPARE(env->tracker->queueKey(), Env::key(8));
     QVERIFY(env->tracker->isStarted());
     QVERIFY(env->tracker->isSampling());
+}
+
+void ActivityTrackerTest::destroyedWhileStopWaits()
+{
+    QVERIFY(finish(env->tracker->start(7)));
+    env->holdUploads();
+    const auto upload = launch(env->tracker->sync());
+    QTRY_COMPARE(env->held.size(), std::size_t(1));
+    const auto stopped = launch(env->tracker->stop());
+    const auto started = launch(env->tracker->start(8));
+    // Quitting: the waiting calls end with the tracker, and the late reply touches nothing.
+    env->tracker.reset();
+    QVERIFY(stopped->finished && started->finished);
+    env->held[0]->respond(200, envelope({{"tracking", true}}));
+    QTRY_VERIFY(upload->finished);
 }
 
 void ActivityTrackerTest::interleavedStartAndStop()

@@ -1,17 +1,14 @@
 #pragma once
 // An input source that reports what the test sets: the pointer (position, buttons, or a
-// failed read) and the last-input tick (or a failed read). `onIdleRead` runs at every idle
-// read, which is once per sample, so a tracker suite can move its clock one second there.
+// failed read) and the last-input tick (or a failed read), counting the reads.
 #include "desktop/input_probe.h"
 
 #include <cstdint>
-#include <functional>
 
 class FakeInputSource : public InputProbeSource {
 public:
     platform::PointerReading nextPointer{true, 0, 0, 0};
     platform::IdleReading nextIdle{true, 0, 0};
-    std::function<void()> onIdleRead;
     int pointerReads = 0;
     int idleReads = 0;
 
@@ -23,13 +20,10 @@ public:
     platform::IdleReading idle() override
     {
         ++idleReads;
-        if (onIdleRead)
-            onIdleRead();
         return nextIdle;
     }
 
     void moveTo(int x, int y) { nextPointer.ok = true; nextPointer.x = x; nextPointer.y = y; }
-    void press(unsigned buttons) { nextPointer.buttons = buttons; }
     // New input registered by the system.
     void input() { ++nextIdle.lastInputTick; }
 };
