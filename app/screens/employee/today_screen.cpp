@@ -196,7 +196,8 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, QWidget *parent)
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("qv_today_header"));
     auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(20, 12, 4, 8);
+    m_headerRow = headerRow;
+    headerRow->setContentsMargins(16, 12, 4, 8);
     headerRow->setSpacing(4);
     auto *titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
@@ -518,6 +519,16 @@ void TodayScreen::showEvent(QShowEvent *event)
         own->watch(window());
         followLifecycle(own);
     }
+}
+
+void TodayScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The title starts where the page's content does in a window of this width.
+    const int left = width() >= PageList::kWideWidth ? 24 : 16;
+    const QMargins m = m_headerRow->contentsMargins();
+    if (m.left() != left)
+        m_headerRow->setContentsMargins(left, m.top(), m.right(), m.bottom());
 }
 
 void TodayScreen::onTick()

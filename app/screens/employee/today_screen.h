@@ -19,6 +19,7 @@ class AppContext;
 class ErrorRetry;
 class Loader;
 class PageList;
+class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class QTimer;
@@ -146,6 +147,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // One write applied: loads started before it are stale.
@@ -180,6 +182,7 @@ private:
     quint64 m_loadStartGeneration = 0;
 
     // The page.
+    QHBoxLayout *m_headerRow;
     QLabel *m_title;
     QLabel *m_date;
     Loader *m_loader;

@@ -24,6 +24,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -511,6 +512,9 @@ WorkCard::WorkCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen, par
         if (!m_updating)
             this->screen().form().editNotes(text);
     });
+    // The number of lines changes with the width as well as with the text.
+    connect(m_summary->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { fitSummaryHeight(); });
     fitSummaryHeight();
 }
 
@@ -531,12 +535,18 @@ QCoro::Task<> WorkCard::editCount(QString type)
 
 void WorkCard::fitSummaryHeight()
 {
-    // Two to four lines, then it scrolls.
+    // Two to four lines, then it scrolls. The plain-text layout measures its height in lines.
     const QFontMetrics fm(m_summary->font());
-    const int lines = std::clamp(int(m_summary->document()->size().height()), 2, 4);
-    const int frame = 2 * m_summary->frameWidth() + int(2 * m_summary->document()->documentMargin()) +
-                      m_summary->contentsMargins().top() + m_summary->contentsMargins().bottom();
-    m_summary->setFixedHeight(lines * fm.lineSpacing() + frame + 8);
+    const int lines = std::clamp(int(std::ceil(m_summary->document()->size().height())), 2, 4);
+    // Border and padding around the text area, as the style sheet draws them once laid out;
+    // before that, the theme's 1 px border and 14 px padding on each side.
+    const int viewport = m_summary->viewport()->height();
+    const int chrome = viewport > 0 && m_summary->testAttribute(Qt::WA_WState_Visible)
+                           ? m_summary->height() - viewport
+                           : 30;
+    const int height = lines * fm.lineSpacing() + int(2 * m_summary->document()->documentMargin()) + chrome;
+    if (m_summary->height() != height || m_summary->minimumHeight() != height)
+        m_summary->setFixedHeight(height);
 }
 
 void WorkCard::refresh()
