@@ -76,7 +76,7 @@ struct CardsEnv {
         nav = new Navigator;
         Navigator::setRoot(nav);
         MessageHost::find(nav)->setDisplayTime(60s);
-        screen = new TodayScreen(*env->ctx, TodayScreen::Timings{1000ms, 3600s, 40ms});
+        screen = new TodayScreen(*env->ctx, TodayScreen::Timings{50ms, 3600s, 40ms});
         nav->push(screen);
         nav->resize(size);
         nav->show();

@@ -62,6 +62,12 @@ QString ExtraCard::structureKey() const
 
 void ExtraCard::refresh()
 {
+    // Nothing is built while hidden (the window may be going); showing catches up.
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     const QString key = structureKey();
     if (key != m_key)
         rebuild(key);
@@ -189,8 +195,17 @@ void ExtraCard::rebuild(const QString &key)
     m_card->setChild(m_content);
 }
 
+void ExtraCard::showEvent(QShowEvent *event)
+{
+    TodayCard::showEvent(event);
+    if (m_stale)
+        refresh();
+}
+
 void ExtraCard::tick()
 {
+    if (m_stale)
+        return;
     if (m_clock)
         m_clock->setText(Fmt::clock(screen().extraSeconds()));
 }

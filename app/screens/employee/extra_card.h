@@ -18,6 +18,11 @@ class ExtraCard : public TodayCard {
 public:
     explicit ExtraCard(TodayScreen &screen, QWidget *parent = nullptr);
     void refresh() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+public:
     void tick() override;
 
     QString title() const;
@@ -31,6 +36,7 @@ public:
     ActionButton *stopButton() const { return m_stop; }
 
 private:
+    bool m_stale = true;
     void rebuild(const QString &key);
     QString structureKey() const;
 

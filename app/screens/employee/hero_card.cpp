@@ -163,6 +163,12 @@ QString HeroCard::structureKey() const
 
 void HeroCard::refresh()
 {
+    // Nothing is built while hidden (the window may be going); showing catches up.
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     const QString key = structureKey();
     if (key != m_key)
         rebuild(key);
@@ -497,8 +503,17 @@ QString HeroCard::statusWhy(const JsonValue &a, const JsonValue &rules)
     return late.isEmpty() ? QString() : late.mid(1);
 }
 
+void HeroCard::showEvent(QShowEvent *event)
+{
+    TodayCard::showEvent(event);
+    if (m_stale)
+        refresh();
+}
+
 void HeroCard::tick()
 {
+    if (m_stale)
+        return;
     if (m_face != Face::working || !m_clock)
         return;
     const qint64 seconds = screen().workedSeconds();

@@ -21,6 +21,11 @@ public:
 
     explicit HeroCard(TodayScreen &screen, QWidget *parent = nullptr);
     void refresh() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+public:
     void tick() override;
 
     Face face() const { return m_face; }
@@ -47,6 +52,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    bool m_stale = true;
     void rebuild(const QString &key);
     QString structureKey() const;
     void buildNotStarted();

@@ -215,6 +215,12 @@ void ReportCard::fitReportHeight()
 
 void ReportCard::refresh()
 {
+    // Nothing is built while hidden (the window may be going); showing catches up.
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     TodayScreen &s = screen();
     m_header->titleLabel()->setText(s.sessionIsExtra() ? QStringLiteral("Extra time report")
                                                        : QStringLiteral("Today's report"));
@@ -241,7 +247,7 @@ void ReportCard::refresh()
     for (const JsonValue &f : files)
         shown.push_back(f);
     shown.push_back(max);
-    if (shown == m_shownFiles && s.uploading() == m_shownBusy && m_tiles->heightForWidth(1) > 0)
+    if (shown == m_shownFiles && s.uploading() == m_shownBusy)
         return;
     m_shownFiles = shown;
     m_shownBusy = s.uploading();
@@ -272,6 +278,13 @@ void ReportCard::refresh()
             };
         m_tiles->add(new AddPhotoTile(s.uploading(), onTap, m_tiles));
     }
+}
+
+void ReportCard::showEvent(QShowEvent *event)
+{
+    TodayCard::showEvent(event);
+    if (m_stale)
+        refresh();
 }
 
 int ReportCard::photoTiles() const

@@ -24,6 +24,11 @@ public:
     explicit ReportCard(TodayScreen &screen, QWidget *parent = nullptr);
     void refresh() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
+public:
+
     SectionHeader *header() const { return m_header; }
     QPlainTextEdit *reportEdit() const { return m_report; }
     QLineEdit *notesEdit() const { return m_notes; }
@@ -34,6 +39,7 @@ public:
     QWidget *addTile() const;
 
 private:
+    bool m_stale = true;
     void fitReportHeight();
 
     SectionHeader *m_header;
