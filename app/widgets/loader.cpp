@@ -89,7 +89,8 @@ void Spinner::paintEvent(QPaintEvent *)
     const qreal inset = m_stroke / 2;
     const QRectF arc(inset, inset, m_size - m_stroke, m_size - m_stroke);
     // The arc turns while it grows and shrinks, as the toolkit's spinner does.
-    const double t = m_clock.elapsed() / 1000.0;
+    // Started a quarter turn in, so the first frame already shows an arc.
+    const double t = m_clock.elapsed() / 1000.0 + 0.333;
     const double phase = std::fmod(t, 1.333) / 1.333;
     const double rotation = std::fmod(t * 300.0, 360.0);
     const double span = 20.0 + 250.0 * (0.5 - 0.5 * std::cos(2 * M_PI * phase));

@@ -80,6 +80,7 @@ void MessageHost::show(const QString &message, bool error)
     row->addWidget(m_text, 1);
 
     m_bar = bar;
+    bar->installEventFilter(this);
     place();
     bar->show();
     bar->raise();
@@ -119,6 +120,9 @@ void MessageHost::place()
 bool MessageHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize)
+        place();
+    // The text's final size is known once the bar has been polished and laid out.
+    else if (watched == m_bar && event->type() == QEvent::LayoutRequest)
         place();
     return QObject::eventFilter(watched, event);
 }

@@ -413,7 +413,9 @@ QCoro::Task<JsonValue> showSheet(QWidget *context, ContentBuilder builder, Sheet
 {
     if (!context)
         co_return JsonValue();
-    QWidget *content = builder();
+    QWidget *content = builder ? builder() : nullptr;
+    if (!content)
+        content = new QWidget;
     Overlay *overlay = nullptr;
     if (ResponsiveContext::isLargeScreen(context)) {
         auto *panel = new Panel(kDialogRadius, false, false);
@@ -444,7 +446,9 @@ QCoro::Task<JsonValue> showFormSheet(QWidget *context, ContentBuilder builder,
 {
     if (!context)
         co_return JsonValue();
-    QWidget *form = builder();
+    QWidget *form = builder ? builder() : nullptr;
+    if (!form)
+        form = new QWidget;
     const bool large = ResponsiveContext::isLargeScreen(context);
 
     auto *inner = new QWidget;

@@ -66,6 +66,14 @@ struct Screen {
 class GuardTest : public QObject {
     Q_OBJECT
 private slots:
+    // Awaits completed by a destructor resume from the event loop: let them finish.
+    void cleanup()
+    {
+        for (int k = 0; k < 5; ++k) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
     void outcomes_data();
     void outcomes();
     void otherErrorsReachTheCaller();

@@ -102,6 +102,16 @@ struct Screen {
     MessageHost *messages() { return MessageHost::find(&root); }
 };
 
+void saveShot(QWidget &widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QV_RENDER_DIR");
+    if (dir.isEmpty())
+        return;
+    for (int k = 0; k < 3; ++k)
+        QCoreApplication::processEvents();
+    widget.grab().save(dir + "/" + name + ".png");
+}
+
 // Lets every queued resumption run, to show that nothing more happens.
 void settle()
 {
@@ -182,6 +192,7 @@ void LoaderTest::failureViewAndTryAgain()
     QCOMPARE(view->message(), QStringLiteral("The server took too long"));
     QCOMPARE(view->retryButton()->text(), QStringLiteral("Try again"));
     QVERIFY(!s.messages()->bar()); // no data was shown: the view says it
+    saveShot(s.root, "loader_failure");
 
     // "Try again" brings the spinner back, then here a load that brings nothing.
     QTest::mouseClick(view->retryButton(), Qt::LeftButton);
@@ -243,6 +254,7 @@ void LoaderTest::refreshKeepsContentOnError()
     auto *indicator = s.loader->findChild<QWidget *>("qv_refresh_indicator");
     QVERIFY(s.loader->isRefreshing());
     QVERIFY(indicator->isVisible());
+    saveShot(s.root, "loader_refreshing");
     s.loader->refresh(); // ignored while one runs
     QCOMPARE(s.loads.started.size(), size_t(2));
 
@@ -358,6 +370,7 @@ void LoaderTest::busyButton()
     QVERIFY(button.isBusy());
     QVERIFY(!button.isEnabled());
     QVERIFY(button.findChild<Spinner *>()->isVisible());
+    saveShot(button, "busy_button_busy");
     QTest::mouseClick(&button, Qt::LeftButton);
     startDetached(button.press()); // presses while busy are ignored, however they come
     QCOMPARE(runs, 1);
@@ -366,6 +379,7 @@ void LoaderTest::busyButton()
     QTRY_VERIFY(!button.isBusy());
     QVERIFY(button.isEnabled());
     QVERIFY(!button.findChild<Spinner *>()->isVisible());
+    saveShot(button, "busy_button_idle");
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(runs, 2);
 }

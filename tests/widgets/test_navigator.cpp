@@ -45,6 +45,14 @@ struct FakeOverlay {
 class NavigatorTest : public QObject {
     Q_OBJECT
 private slots:
+    // Awaits completed by a destructor resume from the event loop: let them finish.
+    void cleanup()
+    {
+        for (int k = 0; k < 5; ++k) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
     void pushCompletesWithPopResult();
     void firstPageStays();
     void popToFirstClosesOverlaysAndPages();

@@ -85,6 +85,14 @@ void saveShot(QWidget &window, const QString &name)
 class OverlaysTest : public QObject {
     Q_OBJECT
 private slots:
+    // Awaits completed by a destructor resume from the event loop: let them finish.
+    void cleanup()
+    {
+        for (int k = 0; k < 5; ++k) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
     void initTestCase();
     void confirmAnswers_data();
     void confirmAnswers();
@@ -107,19 +115,23 @@ void OverlaysTest::initTestCase()
 void OverlaysTest::confirmAnswers_data()
 {
     QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("width");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("confirm") << "confirm" << true;
-    QTest::newRow("cancel") << "cancel" << false;
-    QTest::newRow("escape") << "escape" << false;
-    QTest::newRow("outside click") << "outside" << false;
-    QTest::newRow("click on the dialog itself") << "inside" << true; // then confirm
+    QTest::newRow("confirm") << "confirm" << 1280 << true;
+    QTest::newRow("cancel") << "cancel" << 1280 << false;
+    QTest::newRow("escape") << "escape" << 1280 << false;
+    QTest::newRow("outside click") << "outside" << 1280 << false;
+    QTest::newRow("click on the dialog itself") << "inside" << 1280 << true; // then confirm
+    QTest::newRow("narrow window, confirm") << "confirm" << 420 << true;
+    QTest::newRow("narrow window, outside click") << "outside" << 420 << false;
 }
 
 void OverlaysTest::confirmAnswers()
 {
     QFETCH(QString, how);
+    QFETCH(int, width);
     QFETCH(bool, expected);
-    Window w(QSize(1280, 820));
+    Window w(QSize(width, width > 720 ? 820 : 800));
     auto out = track(confirmDialog(w.home, "Sign out?", "You will need your password to sign back in.",
                                    "Sign out", true));
     Overlay *overlay = w.overlay();
@@ -131,7 +143,10 @@ void OverlaysTest::confirmAnswers()
     QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
     QCOMPARE(confirm->text(), QStringLiteral("Sign out"));
     QVERIFY(cancel->x() < confirm->x());
-    saveShot(w.window, "confirm_1280");
+    const QRect panel = overlay->panel()->geometry();
+    QVERIFY(panel.width() >= 280 && panel.width() <= std::min(560, width - 80));
+    QCOMPARE(panel.center().x(), overlay->rect().center().x());
+    saveShot(w.window, QString("confirm_%1").arg(width));
 
     if (how == "confirm") {
         QTest::mouseClick(confirm, Qt::LeftButton);
@@ -314,7 +329,7 @@ void OverlaysTest::popToFirstClosesDialogs()
 
 void OverlaysTest::messages()
 {
-    Window w(QSize(1280, 820));
+    Window w(QSize(420, 800));
     MessageHost *host = MessageHost::find(w.root);
     QVERIFY(host);
     host->setDisplayTime(std::chrono::milliseconds(200));
@@ -330,13 +345,19 @@ void OverlaysTest::messages()
     const QRect bar = host->bar()->geometry();
     QVERIFY(bar.bottom() < w.root->height() && bar.bottom() > w.root->height() - 20);
     QCOMPARE(bar.left(), w.root->width() - 1 - bar.right());
-    saveShot(w.window, "message_1280");
 
     // The error flag swaps the icon and nothing else.
     showMessage(w.home, "Something failed", true);
     QVERIFY(host->isError());
     QVERIFY(host->bar()->findChild<QLabel *>("qv_message_icon")->text() != check);
     QCOMPARE(host->bar()->geometry(), bar);
+
+    // A long text wraps onto more lines; the bar grows upward from the same place.
+    showMessage(w.home, "The server address must start with https://, except for a computer "
+                        "on this machine, which may use http://");
+    QVERIFY(host->bar()->height() > bar.height());
+    QCOMPARE(host->bar()->geometry().bottom(), bar.bottom());
+    saveShot(w.window, "message_420");
 
     // A message from inside a dialog shows above its barrier.
     auto out = track(confirmDialog(w.home, "Title", "Message", "OK"));
