@@ -133,9 +133,10 @@ void ActionButton::setBusy(bool busy)
 void ActionButton::updateLook()
 {
     if (m_busy) {
-        setIcon(QIcon());
-        setText(Icons::glyph(Icons::hourglassEmpty));
-        setFont(Icons::font(20));
+        // The style sheet sets buttons' fonts, so the busy glyph goes in as an icon.
+        setText(QString());
+        setIcon(Icons::icon(Icons::hourglassEmpty, property("kind").toString() == QLatin1String("primary") ? Brand::ink : ThemeX::c().text, 20));
+        setIconSize(QSize(20, 20));
     } else {
         setFont(ThemeX::t().labelLarge.font);
         setText(m_label);
@@ -172,6 +173,11 @@ QSize WrapRow::minimumSizeHint() const { return {0, heightForWidth(width() > 0 ?
 
 void WrapRow::resizeEvent(QResizeEvent *) { place(width(), true); }
 
+namespace {
+// Fixed-size children have no size hint of their own.
+QSize itemSize(const QWidget *w) { return w->sizeHint().expandedTo(w->minimumSize()); }
+} // namespace
+
 int WrapRow::place(int width, bool apply) const
 {
     int y = 0;
@@ -180,7 +186,7 @@ int WrapRow::place(int width, bool apply) const
         int rowW = 0, rowH = 0;
         qsizetype j = i;
         while (j < m_items.size()) {
-            const QSize s = m_items[j]->sizeHint();
+            const QSize s = itemSize(m_items[j]);
             const int add = (j == i ? 0 : m_hGap) + std::min(s.width(), width);
             if (j > i && rowW + add > width)
                 break;
@@ -191,7 +197,7 @@ int WrapRow::place(int width, bool apply) const
         if (apply) {
             int x = m_centred ? (width - rowW) / 2 : 0;
             for (qsizetype k = i; k < j; ++k) {
-                const QSize s = m_items[k]->sizeHint();
+                const QSize s = itemSize(m_items[k]);
                 const int w = std::min(s.width(), width);
                 m_items[k]->setGeometry(x, y + (rowH - s.height()) / 2, w, s.height());
                 x += w + m_hGap;

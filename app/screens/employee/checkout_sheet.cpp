@@ -46,7 +46,7 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
 {
     setObjectName(QStringLiteral("qv_checkout_sheet"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 4, 24, 24);
+    column->setContentsMargins(24, 10, 24, 24);
     column->setSpacing(10);
 
     auto *title = new QLabel(QStringLiteral("Check out"), this);

@@ -315,10 +315,12 @@ void HeroCard::buildWorking()
         chip(Icons::late, QStringLiteral("Late ") + Fmt::duration(double(Json::i(a, "late_minutes"))));
     column->addWidget(chips);
 
+    auto *notes = new QVBoxLayout;
+    notes->setSpacing(6);
     const auto note = [&](const QString &text, qreal px, qreal alpha, QColor color) {
         QLabel *l = label(text, px, 400, alpha, m_content, color);
         l->setAlignment(Qt::AlignHCenter);
-        column->addWidget(l);
+        notes->addWidget(l);
         m_notes.append(text);
     };
     if (onBreak && DayRecords::is(a, "on_break_source", "left_office"))
@@ -331,6 +333,12 @@ void HeroCard::buildWorking()
         note(QStringLiteral("On time means checking in by ") + Json::s(a, "late_after") +
                  QStringLiteral(". Ask your admin if this was not your fault."),
              12, 0.6, kLight);
+    if (notes->count())
+        column->addLayout(notes);
+    else
+        delete notes;
+    // Any spare height goes above the buttons, not between the lines.
+    column->addStretch(1);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);

@@ -62,12 +62,14 @@ public:
         open->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
         open->setGeometry(0, 0, 88, 88);
         connect(open, &QPushButton::clicked, this, std::move(onOpen));
-        auto *remove = new QPushButton(Icons::glyph(Icons::close), this);
+        // The style sheet sets buttons' fonts, so the glyph goes in as an icon.
+        auto *remove = new QPushButton(this);
+        remove->setIcon(Icons::icon(Icons::close, Qt::white, 14));
+        remove->setIconSize(QSize(14, 14));
         remove->setObjectName(QStringLiteral("qv_photo_remove"));
         remove->setAccessibleName(QStringLiteral("Remove photo"));
         remove->setToolTip(QStringLiteral("Remove photo"));
         remove->setCursor(Qt::PointingHandCursor);
-        remove->setFont(Icons::font(14));
         remove->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(0, 0, 0, 138); border: none; "
                                              "border-radius: 12px; padding: 0; min-height: 0; min-width: 0; }"));
         remove->setGeometry(88 - 2 - 24, 2, 24, 24);
