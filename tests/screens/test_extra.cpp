@@ -183,6 +183,10 @@ void TestExtra::stopCarriesTheWork()
     QTRY_VERIFY(m_env->inOverlay<QPushButton>("qv_confirm_ok"));
     // The pending edit went first.
     QCOMPARE(m_env->count("PUT", "/extra/work"), 1);
+    // The flush rebuilt the card; a second stop meanwhile asks nothing and sends nothing.
+    Overlay *const asked = m_env->overlay();
+    QVERIFY(finish(ExtraTime::stop(*m_env->screen)).finished);
+    QVERIFY(m_env->overlay() == asked);
     QCOMPARE(m_env->overlay()->findChild<QLabel *>("qv_confirm_message")->text(), text);
     QVERIFY(m_env->overlay()->findChildren<QLabel *>().size() > 1);
     bool titled = false;

@@ -34,6 +34,7 @@ JsonValue reasonBody(const QString &reason)
     return body;
 }
 constexpr const char *kBreakBusy = "qv_break_busy";
+constexpr const char *kCheckInBusy = "qv_check_in_busy";
 
 bool onBreak(const TodayScreen &screen)
 {
@@ -129,6 +130,10 @@ QCoro::Task<std::optional<JsonValue>> officePosition(TodayScreen &screen, QStrin
 
 QCoro::Task<> checkIn(TodayScreen &screen)
 {
+    // A reload while it runs may rebuild the card and its button; one check-in at a time.
+    if (CardParts::BusyMark::isSet(screen, kCheckInBusy))
+        co_return;
+    CardParts::BusyMark busy(screen, kCheckInBusy);
     QPointer<TodayScreen> self(&screen);
     Api &api = *screen.context().api;
     std::optional<JsonValue> body = co_await officePosition(screen, QStringLiteral("Office check-in"));

@@ -26,6 +26,10 @@ namespace {
 
 bool afterHours(const TodayScreen &s) { return ExtraSession::isAfterHours(s.extraOpen()); }
 
+// Start and stop share one mark: the card may be rebuilt while either runs (the flush before a
+// stop writes the session back), and the new button must not start a second one.
+constexpr const char *kExtraBusy = "qv_extra_busy";
+
 QLabel *styled(const QString &text, const TextStyle &style, const char *color, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
@@ -250,6 +254,9 @@ QCoro::Task<> recheckNetwork(TodayScreen &screen)
 
 QCoro::Task<> start(TodayScreen &screen)
 {
+    if (CardParts::BusyMark::isSet(screen, kExtraBusy))
+        co_return;
+    CardParts::BusyMark busy(screen, kExtraBusy);
     QPointer<TodayScreen> self(&screen);
     Api &api = *screen.context().api;
     const CardParts::Action send = [&api]() { return api.postMap(QStringLiteral("/extra/start"), JsonValue::object()); };
@@ -266,6 +273,9 @@ QCoro::Task<> start(TodayScreen &screen)
 
 QCoro::Task<> stop(TodayScreen &screen)
 {
+    if (CardParts::BusyMark::isSet(screen, kExtraBusy))
+        co_return;
+    CardParts::BusyMark busy(screen, kExtraBusy);
     QPointer<TodayScreen> self(&screen);
     co_await screen.flushSave();
     if (!self || !isMounted(self) || !self->extraOpen())
