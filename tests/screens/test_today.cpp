@@ -86,6 +86,8 @@ private slots:
     void staleLoadIsDropped();
     void refill_data();
     void refill();
+    void countLimits_data();
+    void countLimits();
     void quickEditsSendOnePut();
     void editDuringSaveGoesAfterIt();
     void failedSave();
@@ -142,6 +144,8 @@ void TestToday::cleanup()
     m_nav = nullptr;
     m_lifecycle = nullptr;
     Navigator::setRoot(nullptr);
+    // The page's push completes from the event loop.
+    QCoreApplication::processEvents();
     m_held.clear();
     m_env.reset();
     Clock::setInstance(nullptr);
@@ -448,6 +452,54 @@ void TestToday::refill()
     // A refill is not an edit.
     if (state == QLatin1String("idle"))
         QCOMPARE(m_screen->saveState(), SaveState::idle);
+}
+
+void TestToday::countLimits_data()
+{
+    QTest::addColumn<QString>("typed"); // "cancel" presses Cancel
+    QTest::addColumn<qint64>("result");
+    QTest::newRow("typed 999") << "999" << qint64(500);
+    QTest::newRow("typed 7") << "7" << qint64(7);
+    QTest::newRow("typed nothing") << "" << qint64(600);
+    QTest::newRow("cancelled") << "cancel" << qint64(600);
+}
+
+void TestToday::countLimits()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, result);
+    // A count above 500 from the service shows as sent, with the plus step off.
+    m_env->server.on("GET", "/today", TestReply::ok(officeDay(2, 600, "")));
+    m_env->server.on("PUT", "/work/today", TestReply::ok(officeDay(2, 600, "")["attendance"]));
+    open({1000ms, 30000ms, 60s});
+    m_nav->show();
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+    CounterRow *row = workCard()->row("static_posts");
+    QCOMPARE(row->value(), qint64(600));
+    QVERIFY(!row->plus()->isEnabled());
+    QVERIFY(row->minus()->isEnabled());
+
+    row->valueButton()->click();
+    QLineEdit *field = nullptr;
+    QTRY_VERIFY((field = m_nav->findChild<QLineEdit *>("qv_count_field")));
+    QCOMPARE(field->text(), QStringLiteral("600"));
+    if (typed == QLatin1String("cancel")) {
+        m_nav->findChild<QPushButton *>("qv_count_cancel")->click();
+    } else {
+        field->setText(typed);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    QTRY_VERIFY(!m_nav->findChild<QLineEdit *>("qv_count_field") ||
+                !m_nav->findChild<QLineEdit *>("qv_count_field")->isVisible());
+    QTRY_COMPARE(row->value(), result);
+    QCOMPARE(m_screen->saveState(), result == 600 ? SaveState::idle : SaveState::pending);
+
+    // One step down from above the limit lands on 500.
+    if (result == 600) {
+        QTest::mouseClick(row->minus(), Qt::LeftButton);
+        QCOMPARE(row->value(), qint64(500));
+        QVERIFY(!row->plus()->isEnabled());
+    }
 }
 
 void TestToday::quickEditsSendOnePut()
