@@ -242,7 +242,7 @@ void TestToday::pageFollowsTheDay()
     JsonValue day = openDay();
     day["day_type"] = "weekly_off";
     m_env->server.on("GET", "/today", TestReply::ok(day));
-    open();
+    open({20ms, 30000ms, 40ms});
     QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
     QCOMPARE(m_screen->titleLabel()->text(), QStringLiteral("Good morning, Asha"));
     QCOMPARE(m_screen->dateLabel()->text(), QStringLiteral("Wednesday, 1 May"));
@@ -269,6 +269,16 @@ void TestToday::pageFollowsTheDay()
     QVERIFY(m_screen->isTwoPane());
     QVERIFY(workCard() && workCard()->isVisibleTo(m_screen));
     QVERIFY(hero->refreshes > 0);
+    QTRY_VERIFY(hero->ticks > ticksBefore);
+
+    // Checked out: the work card goes and the cards stand alone again.
+    JsonValue closed = officeDay(1, 0, "");
+    closed["attendance"]["status"] = "present";
+    m_env->server.on("GET", "/today", TestReply::ok(closed));
+    loadNow();
+    QVERIFY(!m_screen->isTwoPane());
+    QVERIFY(!workCard()->isVisibleTo(m_screen));
+    QVERIFY(hero->isVisibleTo(m_screen));
 }
 
 void TestToday::periodicReload_data()

@@ -21,7 +21,6 @@ class Loader;
 class PageList;
 class QHBoxLayout;
 class QLabel;
-class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
 class TwoPane;
