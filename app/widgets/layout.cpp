@@ -72,6 +72,19 @@ QList<QLayoutItem *> WidthLayout::visibleItems() const
     return out;
 }
 
+void clearScrollBackground(QScrollArea *area)
+{
+    area->setProperty("clearBackground", true);
+    area->setStyleSheet(QStringLiteral(
+        "QScrollArea[clearBackground=\"true\"],"
+        "QScrollArea[clearBackground=\"true\"] > QWidget#qt_scrollarea_viewport,"
+        "QScrollArea[clearBackground=\"true\"] > QWidget#qt_scrollarea_viewport > QWidget"
+        " { background: transparent; border: none; }"));
+    area->viewport()->setAutoFillBackground(false);
+    if (area->widget())
+        area->widget()->setAutoFillBackground(false);
+}
+
 QList<QPair<int, int>> splitColumns(int x, int width, int columns, int gap)
 {
     QList<QPair<int, int>> cells;
@@ -227,10 +240,9 @@ PageList::PageList(QWidget *parent, int maxWidth, int bottom)
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    viewport()->setAutoFillBackground(false);
-    m_content->setAutoFillBackground(false);
     m_layout = new ListLayout(m_content, this);
     setWidget(m_content);
+    clearScrollBackground(this);
 }
 
 void PageList::addWidget(QWidget *child) { m_layout->insertWidgetAt(m_layout->count(), child); }

@@ -200,6 +200,10 @@ private:
     PaneLayout *m_layout;
 };
 
+// Lets what is behind `area` show through its frame, viewport and content widget (the style
+// sheet would fill them otherwise). Only those three: the content's own children keep theirs.
+void clearScrollBackground(QScrollArea *area);
+
 // Splits `width` from `x` into `columns` cells of equal (fractional) width `gap` apart; the
 // rounding goes to the cells' edges, so the cells and gaps fill the width exactly.
 QList<QPair<int, int>> splitColumns(int x, int width, int columns, int gap);

@@ -157,17 +157,14 @@ protected:
     }
 };
 
-QWidget *makeBox(const QStringList &labels, QList<QAbstractButton *> &segments)
+QWidget *makeBox(const QStringList &labels)
 {
     auto *box = new SegBox;
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(3, 3, 3, 3);
     row->setSpacing(0);
-    for (const QString &label : labels) {
-        auto *segment = new Segment(label, box);
-        row->addWidget(segment, 1);
-        segments.append(segment);
-    }
+    for (const QString &label : labels)
+        row->addWidget(new Segment(label, box), 1);
     return box;
 }
 
@@ -177,8 +174,11 @@ QWidget *makeBox(const QStringList &labels, QList<QAbstractButton *> &segments)
 // SegTabsBase
 
 SegTabsBase::SegTabsBase(const QStringList &labels, int selected, QWidget *parent)
-    : HeaderControl(makeBox(labels, m_segments), kOptionWidth * int(labels.size()), parent), m_selected(-1)
+    : HeaderControl(makeBox(labels), kOptionWidth * int(labels.size()), parent), m_selected(-1)
 {
+    QLayout *row = box()->layout();
+    for (int i = 0; i < row->count(); ++i)
+        m_segments.append(static_cast<QAbstractButton *>(row->itemAt(i)->widget()));
     for (qsizetype i = 0; i < m_segments.size(); ++i)
         connect(m_segments.at(i), &QAbstractButton::clicked, this, [this, i] { emit activated(int(i)); });
     for (qsizetype i = 0; i < m_segments.size(); ++i)
@@ -209,10 +209,8 @@ FilterRowBase::FilterRowBase(const QStringList &labels, int selected, QWidget *p
     setWidgetResizable(true);
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    viewport()->setAutoFillBackground(false);
 
     auto *strip = new QWidget;
-    strip->setAutoFillBackground(false);
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -226,6 +224,7 @@ FilterRowBase::FilterRowBase(const QStringList &labels, int selected, QWidget *p
     }
     row->addStretch(1);
     setWidget(strip);
+    clearScrollBackground(this);
 }
 
 void FilterRowBase::setSelectedIndex(int index)

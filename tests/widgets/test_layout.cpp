@@ -1,0 +1,702 @@
+#include <QtTest>
+
+#include "../core/session_fixture.h"
+#include "core/icons.h"
+#include "core/theme.h"
+#include "screens/shared/notifications_screen.h"
+#include "widgets/bell_button.h"
+#include "widgets/cards.h"
+#include "widgets/layout.h"
+#include "widgets/navigator.h"
+#include "widgets/net_image.h"
+#include "widgets/selectors.h"
+
+#include <QBuffer>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// A block of a fixed height.
+QWidget *block(int height, QWidget *parent = nullptr)
+{
+    auto *w = new QWidget(parent);
+    w->setFixedHeight(height);
+    return w;
+}
+
+// Shows `widget` as a window of `size`, laid out.
+void showAt(QWidget &widget, QSize size)
+{
+    widget.resize(size);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QCoreApplication::processEvents();
+}
+
+QRect geometryIn(const QWidget *child, const QWidget *ancestor)
+{
+    return QRect(child->mapTo(ancestor, QPoint(0, 0)), child->size());
+}
+
+// A host that gives its one child the whole width, as a page column does.
+struct Column {
+    QWidget window;
+    QVBoxLayout *layout = new QVBoxLayout(&window);
+    explicit Column(QWidget *child)
+    {
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(child);
+        layout->addStretch(1);
+    }
+};
+
+QByteArray png(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+} // namespace
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void pageListInsets_data();
+    void pageListInsets();
+    void pageListScrollBarKeepsColumn();
+    void responsiveCenter_data();
+    void responsiveCenter();
+    void cardGrid_data();
+    void cardGrid();
+    void tileGrid_data();
+    void tileGrid();
+    void twoPane_data();
+    void twoPane();
+    void segTabsWidth_data();
+    void segTabsWidth();
+    void selectorsReportEveryClick();
+
+    void appCard();
+    void statTileCutsTheFigureLine();
+    void avatarAndKvRow();
+    void menuRowsAndGroups();
+
+    void netImageWithoutAddress();
+    void netImageSendsNoClientHeaders();
+    void netImageRefusesOtherSchemes_data();
+    void netImageRefusesOtherSchemes();
+    void netImageFailure();
+
+    void bellBadge_data();
+    void bellBadge();
+    void bellOpensListOnNearestNavigator();
+
+    void renders_data();
+    void renders();
+};
+
+void LayoutTest::initTestCase()
+{
+    registerAppFonts();
+    applyTheme(Brightness::light);
+}
+
+// ---- page frames ----
+
+void LayoutTest::pageListInsets_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("top");
+    QTest::newRow("1500: centred at 1200") << 1500 << 150 << 20;
+    QTest::newRow("1000: at least 24") << 1000 << 24 << 20;
+    QTest::newRow("720 is wide") << 720 << 24 << 20;
+    QTest::newRow("719 is narrow") << 719 << 16 << 8;
+    QTest::newRow("360") << 360 << 16 << 8;
+}
+
+void LayoutTest::pageListInsets()
+{
+    QFETCH(int, width);
+    QFETCH(int, side);
+    QFETCH(int, top);
+    PageList list(nullptr, 1200, 28);
+    QWidget *first = block(100);
+    QWidget *second = block(50);
+    list.addWidget(first);
+    list.addWidget(second);
+    showAt(list, QSize(width, 600));
+    QCOMPARE(geometryIn(first, &list), QRect(side, top, width - 2 * side, 100));
+    QCOMPARE(geometryIn(second, &list), QRect(side, top + 100, width - 2 * side, 50));
+}
+
+void LayoutTest::pageListScrollBarKeepsColumn()
+{
+    // A scroll bar takes its room from the right inset: the column neither moves nor narrows,
+    // and the bottom space follows the last child.
+    for (int width : {1000, 719}) {
+        PageList list(nullptr, 1200, 28);
+        QWidget *tall = block(2000);
+        list.addWidget(tall);
+        showAt(list, QSize(width, 600));
+        QVERIFY(list.verticalScrollBar()->isVisible());
+        const int side = width >= 720 ? 24 : 16;
+        QCOMPARE(geometryIn(tall, &list), QRect(side, width >= 720 ? 20 : 8, width - 2 * side, 2000));
+        QCOMPARE(list.content()->height(), (width >= 720 ? 20 : 8) + 2000 + 28);
+    }
+}
+
+void LayoutTest::responsiveCenter_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QRect>("child");
+    QTest::newRow("1248: full width, no top space") << 1248 << QRect(0, 0, 1248, 400);
+    QTest::newRow("1249: 1248 wide with the top space") << 1249 << QRect(0, 12, 1248, 388);
+    QTest::newRow("1448: centred") << 1448 << QRect(100, 12, 1248, 388);
+    QTest::newRow("500: full width") << 500 << QRect(0, 0, 500, 400);
+}
+
+void LayoutTest::responsiveCenter()
+{
+    QFETCH(int, width);
+    QFETCH(QRect, child);
+    auto *body = new QWidget;
+    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ResponsiveCenter center(body, 1200, 12);
+    showAt(center, QSize(width, 400));
+    QCOMPARE(body->geometry(), child);
+}
+
+// ---- grids ----
+
+void LayoutTest::cardGrid_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QList<QRect>>("cells");
+    // Children 50, 80, 60 and 40 high; each keeps its own height, rows 8 apart.
+    QTest::newRow("700: two columns of 346") << 700 << 2
+                                            << QList<QRect>{{0, 0, 346, 50}, {354, 0, 346, 80}, {0, 88, 346, 60},
+                                                            {354, 88, 346, 40}};
+    QTest::newRow("1102: three columns") << 1102 << 3
+                                         << QList<QRect>{{0, 0, 362, 50}, {370, 0, 362, 80}, {740, 0, 362, 60},
+                                                         {0, 88, 362, 40}};
+    QTest::newRow("300: stacked") << 300 << 1
+                                  << QList<QRect>{{0, 0, 300, 50}, {0, 58, 300, 80}, {0, 146, 300, 60},
+                                                  {0, 214, 300, 40}};
+    QTest::newRow("5002: at most three") << 5002 << 3
+                                         << QList<QRect>{{0, 0, 1662, 50}, {1670, 0, 1662, 80},
+                                                         {3340, 0, 1662, 60}, {0, 88, 1662, 40}};
+}
+
+void LayoutTest::cardGrid()
+{
+    QFETCH(int, width);
+    QFETCH(int, columns);
+    QFETCH(QList<QRect>, cells);
+    auto *grid = new CardGrid(340, 8, 3);
+    QList<QWidget *> children;
+    for (int h : {50, 80, 60, 40}) {
+        children << block(h);
+        grid->addWidget(children.last());
+    }
+    Column host(grid);
+    showAt(host.window, QSize(width, 800));
+    QCOMPARE(grid->columns(), columns);
+    for (qsizetype i = 0; i < children.size(); ++i)
+        QCOMPARE(children.at(i)->geometry(), cells.at(i));
+    int bottom = 0;
+    for (const QRect &cell : cells)
+        bottom = std::max(bottom, cell.y() + cell.height());
+    QCOMPARE(grid->height(), bottom);
+    QCOMPARE(CardGrid::columnsFor(1100, 340, 8, 3), 3);
+
+    CardGrid empty(340, 8, 3);
+    QCOMPARE(empty.heightForWidth(width), 0);
+}
+
+void LayoutTest::tileGrid_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("tiles");
+    QTest::addColumn<int>("fixed"); // 0: none
+    QTest::addColumn<int>("columns");
+    QTest::newRow("five at 900: four and one") << 900 << 5 << 0 << 4;
+    QTest::newRow("six at 900: two rows of three") << 900 << 6 << 0 << 3;
+    QTest::newRow("seven at 900") << 900 << 7 << 0 << 4;
+    QTest::newRow("two at 900: halves") << 900 << 2 << 0 << 2;
+    QTest::newRow("five at 860 is four") << 860 << 5 << 0 << 4;
+    QTest::newRow("five at 859 is three") << 859 << 5 << 0 << 3;
+    QTest::newRow("five at 560 is three") << 560 << 5 << 0 << 3;
+    QTest::newRow("five at 559 is two") << 559 << 5 << 0 << 2;
+    QTest::newRow("six at 600 stays three") << 600 << 6 << 0 << 3;
+    QTest::newRow("one tile") << 900 << 1 << 0 << 1;
+    QTest::newRow("fixed two") << 900 << 5 << 2 << 2;
+    QTest::newRow("fixed five, two tiles") << 400 << 2 << 5 << 5;
+}
+
+void LayoutTest::tileGrid()
+{
+    QFETCH(int, width);
+    QFETCH(int, tiles);
+    QFETCH(int, fixed);
+    QFETCH(int, columns);
+    auto *grid = new TileGrid(fixed ? std::optional<int>(fixed) : std::nullopt);
+    QList<QWidget *> children;
+    for (int i = 0; i < tiles; ++i) {
+        auto *tile = new QWidget;
+        tile->setMinimumHeight(30 + 10 * (i % 3)); // rows take the tallest tile's height
+        tile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        children << tile;
+        grid->addWidget(tile);
+    }
+    Column host(grid);
+    showAt(host.window, QSize(width, 800));
+    QCOMPARE(grid->columns(), columns);
+
+    const QList<QPair<int, int>> cells = splitColumns(0, width, columns, 10);
+    int y = 0;
+    for (int start = 0; start < tiles; start += columns) {
+        const int end = std::min(tiles, start + columns);
+        int rowHeight = 0;
+        for (int i = start; i < end; ++i)
+            rowHeight = std::max(rowHeight, 30 + 10 * (i % 3));
+        for (int i = start; i < end; ++i)
+            QCOMPARE(children.at(i)->geometry(), QRect(cells[i - start].first, y, cells[i - start].second, rowHeight));
+        y += rowHeight + 10;
+    }
+    // Equal cells that, with the gaps, fill the width exactly.
+    QCOMPARE(cells.last().first + cells.last().second, width);
+    QVERIFY(std::abs(cells.first().second - cells.last().second) <= 1);
+}
+
+void LayoutTest::twoPane_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("maxSingle"); // 0: none
+    QTest::addColumn<QList<QRect>>("cells"); // left 1, left 2, right 1
+    QTest::newRow("at the breakpoint: two columns")
+        << 900 << 0 << QList<QRect>{{0, 0, 300, 40}, {0, 40, 300, 60}, {320, 0, 580, 50}};
+    QTest::newRow("one pixel less: stacked")
+        << 899 << 0 << QList<QRect>{{0, 0, 899, 40}, {0, 40, 899, 60}, {0, 100, 899, 50}};
+    QTest::newRow("stacked, centred at the single width")
+        << 899 << 600 << QList<QRect>{{149, 0, 600, 40}, {149, 40, 600, 60}, {149, 100, 600, 50}};
+    QTest::newRow("stacked, narrower than the single width")
+        << 500 << 600 << QList<QRect>{{0, 0, 500, 40}, {0, 40, 500, 60}, {0, 100, 500, 50}};
+}
+
+void LayoutTest::twoPane()
+{
+    QFETCH(int, width);
+    QFETCH(int, maxSingle);
+    QFETCH(QList<QRect>, cells);
+    auto *pane = new TwoPane(300, 900, 20, maxSingle ? std::optional<int>(maxSingle) : std::nullopt);
+    QWidget *a = block(40), *b = block(60), *c = block(50);
+    pane->addLeft(a);
+    pane->addLeft(b);
+    pane->addRight(c);
+    Column host(pane);
+    showAt(host.window, QSize(width, 600));
+    QCOMPARE(pane->isSplit(), width >= 900);
+    QCOMPARE(a->geometry(), cells.at(0));
+    QCOMPARE(b->geometry(), cells.at(1));
+    QCOMPARE(c->geometry(), cells.at(2));
+}
+
+// ---- selectors ----
+
+void LayoutTest::segTabsWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QRect>("box");
+    QTest::newRow("room: 140 per option") << 1000 << QRect(0, 0, 420, -1);
+    QTest::newRow("narrow page: the page's width") << 300 << QRect(0, 0, 300, -1);
+    QTest::newRow("1248: still at the left edge") << 1248 << QRect(0, 0, 420, -1);
+    QTest::newRow("1300: left edge of the centred frame") << 1300 << QRect(26, 0, 420, -1);
+}
+
+void LayoutTest::segTabsWidth()
+{
+    QFETCH(int, width);
+    QFETCH(QRect, box);
+    auto *tabs = new SegTabs<QString>({{"a", "Alpha"}, {"b", "Beta"}, {"c", "Gamma"}}, "a", {});
+    Column host(tabs);
+    showAt(host.window, QSize(width, 300));
+    const QRect shown = geometryIn(tabs->box(), &host.window);
+    QCOMPARE(shown.x(), box.x());
+    QCOMPARE(shown.width(), box.width());
+    // Three equal segments inside the 3 px inner space.
+    const int inner = box.width() - 6;
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(std::abs(tabs->segment(i)->width() - inner / 3) <= 1);
+}
+
+void LayoutTest::selectorsReportEveryClick()
+{
+    QStringList calls;
+    auto *tabs = new SegTabs<QString>({{"day", "Day"}, {"week", "Week"}}, "day",
+                                      [&calls](const QString &key) { calls << "tabs " + key; });
+    auto *chips = new FilterRow<int>({{1, "All"}, {2, "Pending"}, {3, "Approved"}}, 2,
+                                     [&calls](int key) { calls << QStringLiteral("chips %1").arg(key); });
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->addWidget(tabs);
+    column->addWidget(chips);
+    showAt(window, QSize(800, 300));
+
+    click(tabs->segment(0)); // already selected
+    click(tabs->segment(1));
+    click(chips->chip(1)); // already selected
+    click(chips->chip(2));
+    QCOMPARE(calls, (QStringList{"tabs day", "tabs week", "chips 2", "chips 3"}));
+    // The owner decides the selection, and it is what accessibility reads.
+    QVERIFY(tabs->segment(0)->isChecked() && !tabs->segment(1)->isChecked());
+    tabs->setSelected("week");
+    QVERIFY(!tabs->segment(0)->isChecked() && tabs->segment(1)->isChecked());
+    QVERIFY(chips->chip(1)->isChecked());
+    // Chips stand 6 apart in the options' order, each 38 high.
+    QCOMPARE(chips->chip(1)->x(), chips->chip(0)->x() + chips->chip(0)->width() + 6);
+    QCOMPARE(chips->chip(0)->height(), 38);
+}
+
+// ---- cards and rows ----
+
+void LayoutTest::appCard()
+{
+    int taps = 0;
+    auto *inert = new AppCard(new QLabel("Inert"));
+    auto *tappable = new AppCard(new QLabel("Tap me"));
+    tappable->setOnTap([&taps] { ++taps; });
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->addWidget(inert);
+    column->addWidget(tappable);
+    showAt(window, QSize(400, 300));
+
+    click(inert);
+    click(inert->child());
+    QCOMPARE(taps, 0);
+    click(tappable->child()); // a click on the content counts as the card's
+    click(tappable);
+    QCOMPARE(taps, 2);
+
+    const AppColors &c = ThemeX::c();
+    QCOMPARE(inert->shownFill(), c.surface);
+    QCOMPARE(inert->shownBorder(), c.border);
+    inert->setColor(QColor(Qt::red));
+    QCOMPARE(inert->shownFill(), QColor(Qt::red));
+    QCOMPARE(inert->shownBorder(), c.border);
+    inert->setBorderColor(QColor(Qt::blue));
+    QCOMPARE(inert->shownBorder(), QColor(Qt::blue));
+}
+
+void LayoutTest::statTileCutsTheFigureLine()
+{
+    StatTile tile("Hours this month", "1,234", Icons::schedule, {}, "hours logged this month");
+    showAt(tile, QSize(150, 120));
+    // The figure whole, the unit cut at the end, on one line.
+    auto [figure, unit] = tile.shownFigure();
+    QCOMPARE(figure, QStringLiteral("1,234"));
+    QVERIFY(unit.startsWith(' '));
+    QVERIFY(unit.endsWith(QChar(0x2026)));
+    // A figure too long for the line is cut itself and the unit goes.
+    tile.setValue("123,456,789,012,345", "h");
+    std::tie(figure, unit) = tile.shownFigure();
+    QVERIFY(figure.endsWith(QChar(0x2026)));
+    QVERIFY(unit.isEmpty());
+    QVERIFY(tile.labelLine()->shownText().endsWith(QChar(0x2026)));
+    QVERIFY(!tile.captionLine()->isVisible());
+}
+
+void LayoutTest::avatarAndKvRow()
+{
+    Avatar avatar("Asha  Rao", 36);
+    QCOMPARE(avatar.initials(), QStringLiteral("AR"));
+    QVERIFY(qFuzzyCompare(avatar.fontPixelSize(), 12.24));
+    QCOMPARE(avatar.sizeHint(), QSize(36, 36));
+
+    // Name and value in equal halves after the 16 gap, whatever their lengths.
+    KvRow row("Checked in", "A very long value that has to wrap onto a second line", true);
+    showAt(row, QSize(416, 100));
+    QCOMPARE(row.nameLabel()->geometry().x(), 0);
+    QCOMPARE(row.nameLabel()->width(), 200);
+    QCOMPARE(row.valueLabel()->geometry().x(), 216);
+    QCOMPARE(row.valueLabel()->width(), 200);
+    QCOMPARE(row.valueLabel()->font().weight(), QFont::Bold);
+    QVERIFY(row.valueLabel()->alignment() & Qt::AlignRight);
+}
+
+void LayoutTest::menuRowsAndGroups()
+{
+    int taps = 0;
+    auto *plain = new MenuRow(Icons::info, "About");
+    auto *action = new MenuRow(Icons::notifications, "Notifications");
+    action->setTap([&taps] { ++taps; });
+    action->setBadge(150);
+    auto *withTrailing = new MenuRow(Icons::darkMode, "Appearance");
+    withTrailing->setTap([] {});
+    withTrailing->setTrailing(new QLabel("System"));
+    auto *danger = new MenuRow(Icons::logout, "Sign out");
+    danger->setDanger(true);
+    danger->setBadge(0);
+
+    auto *group = new MenuGroup("Settings", {plain, action, withTrailing, danger});
+    auto *single = new MenuGroup("Account", {new MenuRow(Icons::lock, "Change password")});
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->addWidget(group);
+    column->addWidget(single);
+    showAt(window, QSize(420, 600));
+
+    QVERIFY(!plain->chevron()->isVisible());
+    click(plain);
+    QCOMPARE(taps, 0);
+    QVERIFY(action->chevron()->isVisible());
+    QVERIFY(action->badge()->isVisible());
+    QCOMPARE(action->badge()->text(), QStringLiteral("150"));
+    click(action);
+    QCOMPARE(taps, 1);
+    QVERIFY(!withTrailing->chevron()->isVisible());
+    QVERIFY(!danger->badge()->isVisible());
+    QCOMPARE(danger->titleLabel()->property("textColor").toString(), QStringLiteral("bad"));
+
+    QCOMPARE(group->titleLabel()->text(), QStringLiteral("SETTINGS"));
+    const auto dividers = [](const MenuGroup &g) {
+        QList<QFrame *> out;
+        for (QFrame *f : g.findChildren<QFrame *>())
+            if (f->property("divider").toString() == QLatin1String("true"))
+                out << f;
+        return out;
+    };
+    QCOMPARE(dividers(*single).size(), 0);
+    const QList<QFrame *> lines = dividers(*group);
+    QCOMPARE(lines.size(), 3);
+    for (QFrame *line : lines)
+        QCOMPARE(line->mapTo(group->card(), QPoint(0, 0)).x(), MenuGroup::kDividerIndent);
+}
+
+// ---- network image ----
+
+void LayoutTest::netImageWithoutAddress()
+{
+    TestServer server;
+    NetImage image(QString(), 120, 80);
+    QCOMPARE(image.state(), NetImage::State::empty);
+    QCOMPARE(image.placeholderIcon(), std::optional<char32_t>(NetImage::kImageIcon));
+    QCOMPARE(image.sizeHint(), QSize(120, 80));
+    QTest::qWait(50);
+    QCOMPARE(server.requests().size(), 0);
+}
+
+void LayoutTest::netImageSendsNoClientHeaders()
+{
+    NetImage::clearCache();
+    SessionEnv env; // a client with a token, to show that none of it travels
+    env.ctx->api->setToken(QStringLiteral("secret-token"));
+    env.server.on("GET", "/uploads/a.png", TestReply::raw(200, png(QSize(4, 3)), "image/png"));
+    const QString url = env.server.base() + "/uploads/a.png";
+
+    NetImage image(url, 40, 30, NetImage::Fit::cover, 8);
+    QCOMPARE(image.state(), NetImage::State::loading);
+    QCOMPARE(image.placeholderIcon(), std::optional<char32_t>(NetImage::kImageIcon));
+    QTRY_COMPARE(image.state(), NetImage::State::loaded);
+    QCOMPARE(image.image().size(), QSize(4, 3));
+    QCOMPARE(image.placeholderIcon(), std::nullopt);
+
+    QCOMPARE(env.server.requests().size(), 1);
+    const HttpRequest request = env.server.last();
+    QCOMPARE(request.method, QByteArray("GET"));
+    for (const auto &[name, value] : request.headers) {
+        const QByteArray lower = name.toLower();
+        QVERIFY2(lower != "authorization" && lower != "cookie" && !lower.startsWith("x-app-"), name.constData());
+    }
+
+    // A second image of the same address comes from memory.
+    NetImage again(url, 40, 30);
+    QCOMPARE(again.state(), NetImage::State::loaded);
+    QTest::qWait(20);
+    QCOMPARE(env.server.requests().size(), 1);
+}
+
+void LayoutTest::netImageRefusesOtherSchemes_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::newRow("file") << "file:///etc/hostname";
+    QTest::newRow("ftp") << "ftp://127.0.0.1/a.png";
+    QTest::newRow("data") << "data:image/png;base64,iVBORw0KGgo=";
+    QTest::newRow("qrc") << "qrc:/assets/images/logo_on_dark.png";
+    QTest::newRow("no scheme") << "/uploads/a.png";
+    QTest::newRow("no host") << "http:///a.png";
+}
+
+void LayoutTest::netImageRefusesOtherSchemes()
+{
+    QFETCH(QString, url);
+    TestServer server;
+    server.setFallback(TestReply::raw(200, png(QSize(2, 2)), "image/png"));
+    NetImage image(url, 40, 40);
+    QCOMPARE(image.state(), NetImage::State::failed);
+    QCOMPARE(image.placeholderIcon(), std::optional<char32_t>(NetImage::kBrokenImageIcon));
+    QTest::qWait(20);
+    QCOMPARE(server.requests().size(), 0);
+    QVERIFY(NetImage::isFetchable("HTTPS://example.org/a.png"));
+}
+
+void LayoutTest::netImageFailure()
+{
+    NetImage::clearCache();
+    TestServer server;
+    server.on("GET", "/missing.png", TestReply::fail(404, "not_found", "Not found"));
+    server.on("GET", "/page.png", TestReply::raw(200, "<html>not an image</html>"));
+    for (const char *path : {"/missing.png", "/page.png"}) {
+        NetImage image(server.base() + path, 40, 40);
+        QSignalSpy changed(&image, &NetImage::stateChanged);
+        QTRY_COMPARE(image.state(), NetImage::State::failed);
+        QCOMPARE(image.placeholderIcon(), std::optional<char32_t>(NetImage::kBrokenImageIcon));
+        QCOMPARE(changed.count(), 1);
+    }
+    // An image deleted while it loads leaves nothing behind.
+    server.on("GET", "/slow.png", TestReply::raw(200, png(QSize(2, 2)), "image/png").after(std::chrono::milliseconds(200)));
+    {
+        NetImage image(server.base() + "/slow.png", 40, 40);
+        QVERIFY(server.waitForRequests(3));
+    }
+    QTest::qWait(300);
+}
+
+// ---- bell ----
+
+void LayoutTest::bellBadge_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("0") << 0 << "" << "Notifications";
+    QTest::newRow("1") << 1 << "1" << "1 unread notifications";
+    QTest::newRow("99") << 99 << "99" << "99 unread notifications";
+    QTest::newRow("100") << 100 << "99+" << "100 unread notifications";
+    QTest::newRow("1234") << 1234 << "99+" << "1234 unread notifications";
+}
+
+void LayoutTest::bellBadge()
+{
+    QFETCH(int, count);
+    QFETCH(QString, badge);
+    QFETCH(QString, tip);
+    SessionEnv env;
+    BellButton bell(*env.ctx);
+    env.inbox().set(7);
+    // The bell follows every change of the count.
+    env.inbox().set(count);
+    QCOMPARE(bell.badgeText(), badge);
+    QCOMPARE(bell.toolTip(), tip);
+}
+
+void LayoutTest::bellOpensListOnNearestNavigator()
+{
+    SessionEnv env;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *root = new Navigator;
+    layout->addWidget(root);
+    Navigator::setRoot(root);
+    auto *inner = new Navigator;
+    root->push(inner);
+    auto *page = new QWidget;
+    auto *bell = new BellButton(*env.ctx, page);
+    inner->push(page);
+    showAt(window, QSize(800, 600));
+
+    click(bell);
+    QTRY_COMPARE(inner->depth(), 2);
+    QVERIFY(qobject_cast<NotificationsScreen *>(inner->currentPage()));
+    QCOMPARE(root->depth(), 1);
+    Navigator::setRoot(nullptr);
+}
+
+// ---- pictures ----
+
+void LayoutTest::renders_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("wide-light") << 1280 << false;
+    QTest::newRow("wide-dark") << 1280 << true;
+    QTest::newRow("narrow-light") << 420 << false;
+}
+
+void LayoutTest::renders()
+{
+    // A sample page of every component; with QV_RENDER_DIR set the pictures are kept there.
+    QFETCH(int, width);
+    QFETCH(bool, dark);
+    applyTheme(dark ? Brightness::dark : Brightness::light);
+    SessionEnv env;
+    env.inbox().set(12);
+    auto &page = *new PageList;
+    page.addWidget(new SectionHeader("Today", "Thursday, 5 March", new BellButton(*env.ctx)));
+    page.addSpacing(12);
+    page.addWidget(new SegTabs<int>({{0, "Week"}, {1, "Month"}, {2, "Year"}}, 1, {}));
+    page.addSpacing(12);
+    page.addWidget(new FilterRow<int>({{0, "All"}, {1, "Pending"}, {2, "Approved"}, {3, "Rejected"}}, 0, {}));
+    page.addSpacing(12);
+    auto *tiles = new TileGrid;
+    tiles->addWidget(new StatTile("Worked", "7h 42m", Icons::schedule, "Since 9:12 AM"));
+    tiles->addWidget(new StatTile("Breaks", "35", Icons::coffee, {}, "min"));
+    tiles->addWidget(new StatTile("Extra time", "1.5", Icons::moreTime, "This week", "hours"));
+    tiles->addWidget(new StatTile("Score", "86", Icons::star));
+    page.addWidget(tiles);
+    page.addSpacing(12);
+    auto *pane = new TwoPane(360, 900);
+    auto *details = new QWidget;
+    auto *rows = new QVBoxLayout(details);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addWidget(new KvRow("Checked in", "9:12 AM"));
+    rows->addWidget(new KvRow("Location", "At the office, Bengaluru main floor", true));
+    auto *avatarRow = new QHBoxLayout;
+    avatarRow->addWidget(new Avatar("Asha Rao", 36));
+    avatarRow->addWidget(new Avatar("Ravi Kumar", 36, true));
+    avatarRow->addWidget(new NetImage(QString(), 60, 36, NetImage::Fit::cover, 8));
+    avatarRow->addWidget(new NetImage("file:///nowhere.png", 60, 36, NetImage::Fit::cover, 8));
+    avatarRow->addStretch(1);
+    rows->addLayout(avatarRow);
+    auto *card = new AppCard(details);
+    card->setOnTap([] {});
+    pane->addLeft(card);
+    auto *row1 = new MenuRow(Icons::notifications, "Notifications");
+    row1->setSubtitle("Read and unread");
+    row1->setTap([] {});
+    row1->setBadge(150);
+    auto *row2 = new MenuRow(Icons::darkMode, "Appearance");
+    row2->setTrailing(new QLabel("System"));
+    auto *row3 = new MenuRow(Icons::logout, "Sign out");
+    row3->setDanger(true);
+    row3->setTap([] {});
+    pane->addRight(new MenuGroup("Settings", {row1, row2, row3}));
+    page.addWidget(pane);
+    CenteredScaffold scaffold(&page, 1200);
+    showAt(scaffold, QSize(width, 900));
+    const QImage picture = scaffold.grab().toImage();
+    QVERIFY(!picture.isNull());
+    const QString dir = qEnvironmentVariable("QV_RENDER_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(picture.save(dir + "/layout-" + QTest::currentDataTag() + ".png"));
+    applyTheme(Brightness::light);
+}
+
+QTEST_MAIN(LayoutTest)
+#include "test_layout.moc"

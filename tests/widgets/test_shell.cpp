@@ -1,0 +1,506 @@
+#include <QtTest>
+
+#include "../core/session_fixture.h"
+#include "core/icons.h"
+#include "core/theme.h"
+#include "main.h"
+#include "screens/employee/employee_shell.h"
+#include "widgets/adaptive_shell.h"
+#include "widgets/navigator.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+Q_DECLARE_METATYPE(JsonValue)
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const JsonValue kEmployee = {{"id", 5}, {"name", "Asha Rao"}, {"role", "employee"}, {"designation", "Designer"}};
+
+JsonValue withField(JsonValue record, const char *key, JsonValue value)
+{
+    record[key] = std::move(value);
+    return record;
+}
+
+// A window whose root navigator's first page holds `content`, as the entry builds it.
+struct Window {
+    QWidget window;
+    Navigator *root = new Navigator;
+
+    explicit Window(QWidget *content)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(root);
+        Navigator::setRoot(root);
+        root->push(content);
+    }
+    ~Window() { Navigator::setRoot(nullptr); }
+
+    void showAt(QSize size)
+    {
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+    }
+    void resize(int width)
+    {
+        window.resize(width, window.height());
+        QCoreApplication::processEvents();
+    }
+    template <typename T>
+    T *find(const char *name) const { return window.findChild<T *>(QString::fromLatin1(name)); }
+};
+
+// A page that counts how often it is built.
+ShellItem counted(const QString &id, int *builds)
+{
+    ShellItem item;
+    item.id = id;
+    item.icon = Icons::home;
+    item.label = id.toUpper();
+    item.builder = [builds, id] {
+        ++*builds;
+        auto *page = new QLabel(id);
+        page->setObjectName(id);
+        return page;
+    };
+    return item;
+}
+
+void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+} // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void keepsPagesAcrossResizes();
+    void narrowLayoutMovesToLastBarPage();
+    void pagesAreBuiltWhenFirstShown();
+    void reselectPopsToFirst_data();
+    void reselectPopsToFirst();
+    void unreadBadges_data();
+    void unreadBadges();
+    void roleLine_data();
+    void roleLine();
+    void employeePages_data();
+    void employeePages();
+    void reportWriterFlagRestartsTheShell();
+    void signOut_data();
+    void signOut();
+    void confirmedSignOutReplacesTheShell();
+    void renders_data();
+    void renders();
+
+private:
+    std::unique_ptr<SessionEnv> env;
+};
+
+void ShellTest::initTestCase()
+{
+    registerAppFonts();
+}
+
+void ShellTest::init()
+{
+    applyTheme(Brightness::light);
+    isDesktop = true;
+    env = std::make_unique<SessionEnv>();
+    env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
+    env->server.on("POST", "/auth/logout", TestReply::ok());
+}
+
+void ShellTest::cleanup() { env.reset(); }
+
+void ShellTest::keepsPagesAcrossResizes()
+{
+    env->signIn(kEmployee);
+    auto *employee = new EmployeeShell(*env->ctx);
+    Window w(employee);
+    w.showAt(QSize(1280, 820));
+    AdaptiveShell *shell = employee->shell();
+    QVERIFY(shell->isWide() && shell->isExtended());
+    QCOMPARE(shell->sidebar()->width(), AdaptiveShell::kSidebarWidth);
+    QCOMPARE(shell->currentId(), QStringLiteral("today"));
+
+    click(shell->sidebarTile("calendar"));
+    click(shell->sidebarTile("work"));
+    QCOMPARE(shell->currentId(), QStringLiteral("work"));
+    QCOMPARE(shell->visitedIds(), (QStringList{"today", "calendar", "work"}));
+    // Layers follow the items' order, not the order of visits; only the current one shows.
+    QCOMPARE(shell->stack()->count(), 3);
+    QCOMPARE(shell->stack()->widget(0), shell->page("today"));
+    QCOMPARE(shell->stack()->widget(1), shell->page("work"));
+    QCOMPARE(shell->stack()->widget(2), shell->page("calendar"));
+    QVERIFY(shell->page("work")->isVisible());
+    QVERIFY(!shell->page("today")->isVisible());
+
+    const QList<QPointer<QWidget>> pages = {shell->page("today"), shell->page("calendar"), shell->page("work")};
+    const QPointer<QWidget> stack = shell->stack();
+    struct Step {
+        int width;
+        bool wide;
+        bool extended;
+    };
+    for (const Step &step : {Step{1079, true, false}, Step{720, true, false}, Step{719, false, false},
+                             Step{420, false, false}, Step{1080, true, true}, Step{1280, true, true}}) {
+        w.resize(step.width);
+        QCOMPARE(shell->isWide(), step.wide);
+        QCOMPARE(shell->isExtended(), step.extended);
+        QCOMPARE(shell->sidebar()->isVisible(), step.wide);
+        QCOMPARE(shell->bottomBar()->isVisible(), !step.wide);
+        if (step.wide)
+            QCOMPARE(shell->sidebar()->width(), step.extended ? AdaptiveShell::kSidebarWidth : AdaptiveShell::kRailWidth);
+        QCOMPARE(shell->stack(), stack.data());
+        QCOMPARE(QList<QPointer<QWidget>>({shell->page("today"), shell->page("calendar"), shell->page("work")}), pages);
+        QCOMPARE(shell->currentId(), QStringLiteral("work"));
+        QCOMPARE(shell->stack()->currentWidget(), shell->page("work"));
+    }
+    QCOMPARE(employee->shell(), shell);
+}
+
+void ShellTest::narrowLayoutMovesToLastBarPage()
+{
+    env->signIn(kEmployee);
+    auto *employee = new EmployeeShell(*env->ctx);
+    Window w(employee);
+    w.showAt(QSize(1280, 820));
+    AdaptiveShell *shell = employee->shell();
+    shell->select("requests");
+    QPointer<QWidget> requests = shell->page("requests");
+
+    w.resize(420);
+    QCOMPARE(shell->currentId(), QStringLiteral("more"));
+    QVERIFY(shell->barDestination("more")->isChecked());
+    QVERIFY(!shell->barDestination("today")->isChecked());
+    QVERIFY(shell->page("more")->isVisible());
+    // Widening again does not go back.
+    w.resize(1280);
+    QCOMPARE(shell->currentId(), QStringLiteral("more"));
+    QVERIFY(shell->sidebarTile("more")->isChecked());
+    QVERIFY(!shell->sidebarTile("requests")->isChecked());
+    QCOMPARE(shell->page("requests"), requests.data());
+
+    // The bottom bar changes page.
+    w.resize(420);
+    click(shell->barDestination("targets"));
+    QCOMPARE(shell->currentId(), QStringLiteral("targets"));
+}
+
+void ShellTest::pagesAreBuiltWhenFirstShown()
+{
+    int a = 0, b = 0, c = 0;
+    auto *shell = new AdaptiveShell(*env->ctx, {counted("a", &a), counted("b", &b), counted("c", &c)}, {"b", "c"}, true);
+    Window w(shell);
+    QCOMPARE(a + b + c, 0);
+    // A narrow first build never builds the first item when the bar lacks it.
+    w.showAt(QSize(420, 800));
+    QCOMPARE(shell->currentId(), QStringLiteral("c"));
+    QCOMPARE(QList<int>({a, b, c}), QList<int>({0, 0, 1}));
+    shell->select("b");
+    shell->select("c");
+    w.resize(1000);
+    w.resize(300);
+    QCOMPARE(QList<int>({a, b, c}), QList<int>({0, 1, 1}));
+    // Every page sits in its own navigator on the desktop.
+    QVERIFY(shell->navigator("c"));
+    QCOMPARE(shell->navigator("c")->firstPage()->objectName(), QStringLiteral("c"));
+}
+
+void ShellTest::reselectPopsToFirst_data()
+{
+    QTest::addColumn<bool>("nested");
+    QTest::newRow("own navigators") << true;
+    QTest::newRow("root navigator") << false;
+}
+
+void ShellTest::reselectPopsToFirst()
+{
+    QFETCH(bool, nested);
+    isDesktop = nested;
+    env->signIn(kEmployee);
+    auto *employee = new EmployeeShell(*env->ctx);
+    Window w(employee);
+    w.showAt(QSize(1280, 820));
+    AdaptiveShell *shell = employee->shell();
+    QCOMPARE(bool(shell->navigator("today")), nested);
+
+    // A screen opened from the page goes onto the page's nearest navigator.
+    QWidget *page = nested ? shell->navigator("today")->firstPage() : shell->page("today");
+    Navigator *holder = Navigator::of(page);
+    QCOMPARE(holder == w.root, !nested);
+    holder->push(new QLabel("Details"));
+    holder->push(new QLabel("More details"));
+    QCOMPARE(holder->depth(), 3);
+
+    click(shell->sidebarTile("today"));
+    QCOMPARE(holder->depth(), nested ? 1 : 3);
+    QCOMPARE(shell->currentId(), QStringLiteral("today"));
+}
+
+void ShellTest::unreadBadges_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("none") << 0;
+    QTest::newRow("150, not capped") << 150;
+}
+
+void ShellTest::unreadBadges()
+{
+    QFETCH(int, count);
+    env->signIn(kEmployee);
+    auto *employee = new EmployeeShell(*env->ctx);
+    Window w(employee);
+    w.showAt(QSize(1280, 820));
+    env->inbox().set(9);
+    env->inbox().set(count);
+    AdaptiveShell *shell = employee->shell();
+    for (int width : {1280, 900, 420}) {
+        w.resize(width);
+        for (const char *id : {"today", "work", "targets", "calendar", "ranks", "requests", "notifications", "more"}) {
+            const bool badged = QByteArray(id) == "notifications" || QByteArray(id) == "more";
+            QCOMPARE(shell->sidebarBadge(id), badged ? count : 0);
+            if (shell->barDestination(id))
+                QCOMPARE(shell->barBadge(id), badged ? count : 0);
+        }
+    }
+}
+
+void ShellTest::roleLine_data()
+{
+    QTest::addColumn<JsonValue>("user");
+    QTest::addColumn<QString>("role");
+    const JsonValue base = {{"id", 5}, {"name", "Asha Rao"}, {"role", "employee"}};
+    QTest::newRow("no designation") << base << "Employee";
+    QTest::newRow("designation") << withField(base, "designation", "Designer") << "Designer";
+    QTest::newRow("empty designation") << withField(base, "designation", "") << "";
+    QTest::newRow("null designation") << withField(base, "designation", nullptr) << "Employee";
+    QTest::newRow("number as text") << withField(base, "designation", 3) << "3";
+    QTest::newRow("administrator")
+        << withField(withField(base, "role", "admin"), "designation", "Designer") << "Administrator";
+}
+
+void ShellTest::roleLine()
+{
+    QFETCH(JsonValue, user);
+    QFETCH(QString, role);
+    int builds = 0;
+    auto *shell = new AdaptiveShell(*env->ctx, {counted("a", &builds)}, {"a"}, true);
+    Window w(shell);
+    w.showAt(QSize(1280, 820));
+    QCOMPARE(shell->roleLine(), QStringLiteral("Employee")); // no record yet
+    env->signIn(user);
+    QCOMPARE(shell->roleLine(), role);
+    QCOMPARE(shell->userName(), QStringLiteral("Asha Rao"));
+}
+
+void ShellTest::employeePages_data()
+{
+    QTest::addColumn<bool>("reportWriter");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QStringList>("bar");
+    QTest::addColumn<QString>("workLabel");
+    QTest::addColumn<uint>("workIcon");
+    QTest::newRow("everyone else")
+        << false << QStringList{"today", "work", "targets", "calendar", "ranks", "requests", "notifications", "more"}
+        << QStringList{"today", "work", "targets", "ranks", "more"} << "Work" << uint(Icons::work);
+    QTest::newRow("report writer")
+        << true << QStringList{"today", "work", "targets", "calendar", "requests", "notifications", "more"}
+        << QStringList{"today", "work", "targets", "calendar", "more"} << "Reports" << uint(Icons::description);
+}
+
+void ShellTest::employeePages()
+{
+    QFETCH(bool, reportWriter);
+    QFETCH(QStringList, ids);
+    QFETCH(QStringList, bar);
+    QFETCH(QString, workLabel);
+    QFETCH(uint, workIcon);
+    env->signIn(withField(kEmployee, "work_mode", reportWriter ? "report" : "office"));
+    const QList<ShellItem> items = EmployeeShell::itemsFor(*env->ctx, reportWriter);
+    QStringList shownIds;
+    for (const ShellItem &item : items)
+        shownIds << item.id;
+    QCOMPARE(shownIds, ids);
+    QCOMPARE(EmployeeShell::mobileIdsFor(reportWriter), bar);
+    QCOMPARE(items.at(1).label, workLabel);
+    QCOMPARE(uint(items.at(1).icon), workIcon);
+    for (const ShellItem &item : items) {
+        QCOMPARE(item.badge, item.id == "notifications" || item.id == "more");
+        const std::optional<QString> section = item.id == "requests" ? std::optional<QString>("Requests")
+                                               : item.id == "more"   ? std::optional<QString>("Account")
+                                                                     : std::nullopt;
+        QCOMPARE(item.section, section);
+    }
+
+    // The live shell follows the flag of the signed-in record.
+    auto *employee = new EmployeeShell(*env->ctx);
+    Window w(employee);
+    w.showAt(QSize(1280, 820));
+    AdaptiveShell *shell = employee->shell();
+    QCOMPARE(shell->sidebarTile("work")->text(), workLabel);
+    QCOMPARE(bool(shell->sidebarTile("ranks")), !reportWriter);
+    // Pages not built yet say so.
+    shell->select("calendar");
+    const QList<QLabel *> labels = shell->page("calendar")->findChildren<QLabel *>();
+    QStringList texts;
+    for (QLabel *label : labels)
+        texts << label->text();
+    QVERIFY2(texts.contains("Calendar") && texts.contains("This page is not available in this version yet."),
+             qPrintable(texts.join(" | ")));
+}
+
+void ShellTest::reportWriterFlagRestartsTheShell()
+{
+    env->signIn(withField(kEmployee, "work_mode", "office"));
+    auto *employee = new EmployeeShell(*env->ctx);
+    Window w(employee);
+    w.showAt(QSize(1280, 820));
+    QPointer<AdaptiveShell> first = employee->shell();
+    first->select("calendar");
+    QPointer<QWidget> calendar = first->page("calendar");
+
+    // A change that keeps the flag keeps the shell and its pages.
+    env->server.on("PUT", "/me", TestReply::ok(withField(withField(kEmployee, "work_mode", "office"), "designation", "Lead")));
+    QVERIFY(finish(env->session().updateProfile(JsonValue::object())).finished);
+    QCOMPARE(employee->shell(), first.data());
+    QCOMPARE(first->roleLine(), QStringLiteral("Lead"));
+    QCOMPARE(first->currentId(), QStringLiteral("calendar"));
+
+    // The flag changes: a new shell on "today", every page visited before dropped.
+    env->server.on("PUT", "/me", TestReply::ok(withField(kEmployee, "work_mode", "report")));
+    QVERIFY(finish(env->session().updateProfile(JsonValue::object())).finished);
+    AdaptiveShell *second = employee->shell();
+    QVERIFY(second != first.data());
+    QCOMPARE(second->currentId(), QStringLiteral("today"));
+    QCOMPARE(second->sidebarTile("work")->text(), QStringLiteral("Reports"));
+    QTRY_VERIFY(!first);
+    QVERIFY(!calendar);
+    QTRY_VERIFY(second->isVisible());
+    QCOMPARE(second->visitedIds(), QStringList{"today"});
+    second->select("calendar");
+    QVERIFY(second->page("calendar"));
+}
+
+void ShellTest::signOut_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("deleteFirst"); // the shell goes while the question is open
+    QTest::addColumn<bool>("signedOut");
+    QTest::newRow("confirm, shell deleted right after") << true << false << true;
+    QTest::newRow("cancel, shell deleted right after") << false << false << false;
+    QTest::newRow("shell deleted, then confirm") << true << true << false;
+    QTest::newRow("shell deleted, then cancel") << false << true << false;
+}
+
+void ShellTest::signOut()
+{
+    QFETCH(bool, confirm);
+    QFETCH(bool, deleteFirst);
+    QFETCH(bool, signedOut);
+    env->signIn(kEmployee);
+    env->server.on("POST", "/auth/logout", TestReply::ok().after(100ms));
+    auto *employee = new EmployeeShell(*env->ctx);
+    Window w(employee);
+    w.showAt(QSize(1280, 820));
+    QPointer<QPushButton> button = employee->shell()->signOutButton();
+    QCOMPARE(button->toolTip(), QStringLiteral("Sign out"));
+
+    click(button);
+    QTRY_VERIFY(w.find<QPushButton>("qv_confirm_ok"));
+    QCOMPARE(w.find<QLabel>("qv_confirm_message")->text(), QStringLiteral("You will need your password to sign back in."));
+    QCOMPARE(w.find<QPushButton>("qv_confirm_ok")->text(), QStringLiteral("Sign out"));
+    QVERIFY(!button->isEnabled());
+
+    QPointer<EmployeeShell> shell(employee);
+    if (deleteFirst)
+        delete employee;
+    click(w.find<QPushButton>(confirm ? "qv_confirm_ok" : "qv_confirm_cancel"));
+    if (!deleteFirst) {
+        // Deleted as soon as the answer has been taken: after a cancel the button is back,
+        // after a confirmation the sign-out request is on its way.
+        if (confirm)
+            QTRY_COMPARE(env->count("POST", "/auth/logout"), 1);
+        else
+            QTRY_VERIFY(button->isEnabled());
+        delete employee;
+    }
+    QVERIFY(!shell);
+    if (signedOut) {
+        QTRY_COMPARE(env->session().state(), SessionState::signedOut);
+        QCOMPARE(env->count("POST", "/auth/logout"), 1);
+    } else {
+        QTest::qWait(150);
+        QCOMPARE(env->session().state(), SessionState::signedIn);
+        QCOMPARE(env->count("POST", "/auth/logout"), 0);
+    }
+}
+
+void ShellTest::confirmedSignOutReplacesTheShell()
+{
+    env->server.on("POST", "/auth/logout", TestReply::ok().after(100ms));
+    QuorvaneApp app(std::move(env->owned));
+    Navigator::setRoot(app.navigator());
+    app.resize(1280, 820);
+    app.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app));
+    env->signIn(kEmployee);
+    QTRY_COMPARE(app.gate()->kind(), RootGate::Kind::employee);
+    QPointer<EmployeeShell> employee = qobject_cast<EmployeeShell *>(app.gate()->screen());
+    QVERIFY(employee);
+    QTRY_VERIFY(employee->shell()->signOutButton()->isVisible());
+
+    click(employee->shell()->signOutButton());
+    QPushButton *ok = nullptr;
+    QTRY_VERIFY((ok = app.findChild<QPushButton *>("qv_confirm_ok")));
+    click(ok);
+    // Disabled while the sign-out runs, then the gate puts the sign-in screen in its place.
+    QVERIFY(!employee->shell()->signOutButton()->isEnabled());
+    QTRY_COMPARE(app.gate()->kind(), RootGate::Kind::login);
+    QTRY_VERIFY(!employee);
+    Navigator::setRoot(nullptr);
+}
+
+void ShellTest::renders_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("wide-light") << QSize(1280, 820) << false;
+    QTest::newRow("wide-dark") << QSize(1280, 820) << true;
+    QTest::newRow("rail-light") << QSize(900, 700) << false;
+    QTest::newRow("narrow-light") << QSize(420, 800) << false;
+    QTest::newRow("narrow-dark") << QSize(420, 800) << true;
+}
+
+void ShellTest::renders()
+{
+    // Paints every part of the shell; with QV_RENDER_DIR set the pictures are kept there.
+    QFETCH(QSize, size);
+    QFETCH(bool, dark);
+    applyTheme(dark ? Brightness::dark : Brightness::light);
+    env->signIn(withField(kEmployee, "name", "Asha Raghavan Rao"));
+    env->inbox().set(3);
+    auto *employee = new EmployeeShell(*env->ctx);
+    Window w(employee);
+    w.showAt(size);
+    const QImage picture = w.window.grab().toImage();
+    QCOMPARE(picture.size(), size * w.window.devicePixelRatioF());
+    const QString dir = qEnvironmentVariable("QV_RENDER_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(picture.save(dir + "/shell-" + QTest::currentDataTag() + ".png"));
+}
+
+QTEST_MAIN(ShellTest)
+#include "test_shell.moc"
