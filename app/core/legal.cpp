@@ -17,6 +17,16 @@
 
 namespace Legal {
 
+namespace {
+Opener &opener()
+{
+    static Opener current;
+    return current;
+}
+} // namespace
+
+void setOpener(Opener replacement) { opener() = std::move(replacement); }
+
 QString url(const QString &base, const QString &page)
 {
     QString root = base;
@@ -35,7 +45,8 @@ QCoro::Task<> open(QWidget *context, const Api &api, QString page)
     // Only web pages go to the system's handler: a stored address is the user's own text,
     // and a file: or custom-scheme link would start whatever program claims it.
     const bool web = link.scheme() == QLatin1String("https") || link.scheme() == QLatin1String("http");
-    const bool opened = link.isValid() && web && !link.host().isEmpty() && QDesktopServices::openUrl(link);
+    const bool opened = link.isValid() && web && !link.host().isEmpty()
+                        && (opener() ? opener()(link) : QDesktopServices::openUrl(link));
     if (!opened && guard && isMounted(guard))
         showMessage(guard, QStringLiteral("Could not open ") + address, true);
     co_return;

@@ -3,11 +3,13 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class Api;
 class AppContext;
 class QLabel;
 class QPushButton;
+class QUrl;
 
 // The privacy policy and the terms of service, served beside the web service.
 namespace Legal {
@@ -23,6 +25,11 @@ QString url(const QString &base, const QString &page);
 // shows "Could not open " and the address as an error message while `context` is still
 // mounted. Never fails.
 QCoro::Task<> open(QWidget *context, const Api &api, QString page);
+
+// What hands a link to the system; true when it was opened. QDesktopServices::openUrl unless
+// replaced (tests replace it, so that no browser starts); an empty one restores it.
+using Opener = std::function<bool(const QUrl &)>;
+void setOpener(Opener opener);
 
 } // namespace Legal
 

@@ -1,16 +1,45 @@
 #pragma once
 #include <QWidget>
+#include <QCoro/QCoroTask>
 
 class AppContext;
+class AuthField;
+class AuthTopBar;
+class BusyButton;
+class QPushButton;
 
-// Placeholder page until the real screen replaces it. `forced`: the account holds a
-// temporary password and nothing else opens until it is changed.
+// Choosing a new password. `forced`: the root gate shows it because the account holds a
+// temporary password; it then has no way back, only "Sign out", and stays until the session's
+// record no longer asks for a change (the gate replaces it). Otherwise it is a page pushed
+// from a menu, which closes itself after a successful change.
 class ChangePasswordScreen : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kMinLength = 8;
+
     ChangePasswordScreen(AppContext &ctx, bool forced, QWidget *parent = nullptr);
+    ~ChangePasswordScreen() override;
+
     bool forced() const { return m_forced; }
 
+    AuthTopBar *topBar() const { return m_bar; }
+    AuthField *currentField() const { return m_current; }
+    AuthField *newField() const { return m_new; }
+    AuthField *confirmField() const { return m_confirm; }
+    BusyButton *saveButton() const { return m_save; }
+    // Only on the forced screen.
+    QPushButton *signOutButton() const { return m_signOut; }
+
 private:
+    bool validate();
+    QCoro::Task<> submit();
+
+    AppContext &m_ctx;
     bool m_forced;
+    AuthTopBar *m_bar;
+    AuthField *m_current;
+    AuthField *m_new;
+    AuthField *m_confirm;
+    BusyButton *m_save;
+    QPushButton *m_signOut = nullptr;
 };

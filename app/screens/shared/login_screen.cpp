@@ -1,10 +1,283 @@
 #include "screens/shared/login_screen.h"
 
+#include "core/api.h"
+#include "core/app_context.h"
+#include "core/icons.h"
+#include "core/legal.h"
+#include "core/session.h"
+#include "core/tasks.h"
+#include "core/theme.h"
+#include "screens/shared/auth_widgets.h"
+#include "screens/shared/brand_mark.h"
+#include "widgets/loader.h"
+#include "widgets/messages.h"
+#include "widgets/navigator.h"
+#include "widgets/overlay.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
-LoginScreen::LoginScreen(AppContext &, QWidget *parent) : QWidget(parent)
+namespace {
+
+constexpr int kColumnWidth = 400;
+
+QLabel *textLabel(const QString &text, const TextStyle &style, QWidget *parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("LoginScreen")), 0, Qt::AlignCenter);
+    auto *label = new QLabel(text, parent);
+    label->setFont(style.font);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// Dialogs sit above every page of the window: on its root navigator when that holds
+// `context`.
+Navigator *dialogNavigator(QWidget *context)
+{
+    Navigator *root = Navigator::root();
+    return root && root->isAncestorOf(context) ? root : Navigator::of(context);
+}
+
+} // namespace
+
+LoginScreen::LoginScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("qv_login"));
+    setAutoFillBackground(true);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(new AuthTopBar(QString(), this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page->addWidget(scroll, 1);
+
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("qv_login_body"));
+    auto *rows = new QVBoxLayout(body);
+    rows->setContentsMargins(24, 0, 24, 40);
+    rows->setSpacing(0);
+    auto *centre = new QHBoxLayout;
+    centre->setContentsMargins(0, 0, 0, 0);
+    rows->addStretch(1);
+    rows->addLayout(centre);
+    rows->addStretch(1);
+
+    auto *column = new QWidget(body);
+    column->setObjectName(QStringLiteral("qv_login_column"));
+    column->setMaximumWidth(kColumnWidth);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    centre->addStretch(1);
+    centre->addWidget(column, 1000);
+    centre->addStretch(1);
+    scroll->setWidget(body);
+
+    auto *form = new QVBoxLayout(column);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
+
+    m_mark = new BrandMark(kMarkSize, column);
+    form->addWidget(m_mark, 0, Qt::AlignLeft);
+    form->addSpacing(28);
+
+    const TextTheme &t = ThemeX::t();
+    auto *heading = textLabel(QStringLiteral("Welcome back"), t.headlineMedium, column);
+    heading->setObjectName(QStringLiteral("qv_login_heading"));
+    form->addWidget(heading);
+    form->addSpacing(6);
+    auto *intro = textLabel(QStringLiteral("Sign in with the details from your admin."), t.bodyMedium, column);
+    intro->setProperty("textColor", QStringLiteral("secondary"));
+    form->addWidget(intro);
+    form->addSpacing(24);
+
+    m_errorBox = new QFrame(column);
+    m_errorBox->setObjectName(QStringLiteral("qv_login_error"));
+    auto *errorRow = new QHBoxLayout(m_errorBox);
+    errorRow->setContentsMargins(14, 12, 14, 12);
+    errorRow->setSpacing(10);
+    m_errorIcon = new QLabel(Icons::glyph(Icons::warning), m_errorBox);
+    m_errorIcon->setFont(Icons::font(20));
+    m_errorIcon->setFixedSize(20, 20);
+    m_errorIcon->setAlignment(Qt::AlignCenter);
+    m_errorIcon->setProperty("textColor", QStringLiteral("bad"));
+    errorRow->addWidget(m_errorIcon, 0, Qt::AlignTop);
+    QFont errorFont = t.bodyMedium.font;
+    errorFont.setWeight(QFont::Medium);
+    m_errorLabel = textLabel(QString(), t.bodyMedium, m_errorBox);
+    m_errorLabel->setFont(errorFont);
+    m_errorLabel->setProperty("textColor", QStringLiteral("bad"));
+    m_errorLabel->setObjectName(QStringLiteral("qv_login_error_text"));
+    errorRow->addWidget(m_errorLabel, 1);
+    m_errorBox->hide();
+    form->addWidget(m_errorBox);
+    // The space under the box comes and goes with it.
+    m_errorGap = new QWidget(column);
+    m_errorGap->setFixedHeight(16);
+    m_errorGap->hide();
+    form->addWidget(m_errorGap);
+    styleErrorBox();
+
+    m_email = new AuthField(QStringLiteral("Email or employee code"), column);
+    m_email->setObjectName(QStringLiteral("qv_login_email"));
+    QLineEdit *email = m_email->edit();
+    email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    form->addWidget(m_email);
+    form->addSpacing(14);
+
+    m_password = new AuthField(QStringLiteral("Password"), column);
+    m_password->setObjectName(QStringLiteral("qv_login_password"));
+    QLineEdit *password = m_password->edit();
+    password->setEchoMode(QLineEdit::Password);
+    password->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    m_password->addVisibilityToggle();
+    form->addWidget(m_password);
+    form->addSpacing(22);
+
+    m_signIn = new BusyButton(QStringLiteral("Sign in"), [this] { return submit(); }, std::nullopt, false, column);
+    m_signIn->setObjectName(QStringLiteral("qv_login_submit"));
+    form->addWidget(m_signIn);
+    form->addSpacing(20);
+
+    auto *help = textLabel(QStringLiteral("No account? Accounts are made by your company. Forgot your password? "
+                                          "Ask your admin to reset it."),
+                           t.bodySmall, column);
+    help->setAlignment(Qt::AlignHCenter);
+    help->setProperty("textColor", QStringLiteral("muted"));
+    form->addWidget(help);
+    form->addSpacing(6);
+    m_legal = new LegalLinks(ctx, column);
+    form->addWidget(m_legal);
+
+    connect(email, &QLineEdit::returnPressed, password, [password] { password->setFocus(Qt::OtherFocusReason); });
+    connect(password, &QLineEdit::returnPressed, m_signIn, [this] { m_signIn->click(); });
+    connect(m_mark, &BrandMark::longPressed, this,
+            [this] { startDetached(editServer(), QStringLiteral("Server address: ")); });
+}
+
+LoginScreen::~LoginScreen()
+{
+    // The typed password does not outlive the page.
+    m_password->edit()->clear();
+}
+
+bool LoginScreen::validate()
+{
+    const bool emailOk = !m_email->text().trimmed().isEmpty();
+    m_email->setError(emailOk ? std::nullopt : std::optional<QString>(QStringLiteral("Enter your email or code")));
+    // Blanks count as a password: the server decides what it accepts.
+    const bool passwordOk = !m_password->text().isEmpty();
+    m_password->setError(passwordOk ? std::nullopt : std::optional<QString>(QStringLiteral("Enter your password")));
+    return emailOk && passwordOk;
+}
+
+QCoro::Task<> LoginScreen::submit()
+{
+    if (!validate())
+        co_return;
+    setErrorText(std::nullopt);
+    const QPointer<LoginScreen> self(this);
+    Session *session = m_ctx.session.get();
+    const QString email = m_email->text().trimmed();
+    const QString password = m_password->text();
+    try {
+        co_await session->login(email, password, QString::fromLatin1(kDevice));
+    } catch (const ApiException &e) {
+        if (self && isMounted(self))
+            self->setErrorText(e.message);
+    }
+}
+
+void LoginScreen::setErrorText(std::optional<QString> text)
+{
+    m_error = std::move(text);
+    m_errorLabel->setText(m_error.value_or(QString()));
+    m_errorBox->setVisible(m_error.has_value());
+    m_errorGap->setVisible(m_error.has_value());
+}
+
+void LoginScreen::styleErrorBox()
+{
+    m_errorBox->setStyleSheet(QStringLiteral("QFrame#qv_login_error { background: %1; border: none; border-radius: 10px; }")
+                                  .arg(ThemeX::c().badBg.name()));
+}
+
+void LoginScreen::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        styleErrorBox();
+    QWidget::changeEvent(event);
+}
+
+QCoro::Task<> LoginScreen::editServer()
+{
+    const QPointer<LoginScreen> self(this);
+    Api *api = m_ctx.api.get();
+
+    auto *panel = new QFrame;
+    panel->setObjectName(QStringLiteral("qv_server_dialog"));
+    panel->setProperty("overlay", QStringLiteral("dialog"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(0);
+    auto *title = textLabel(QStringLiteral("Server address"), ThemeX::t().titleLarge, panel);
+    column->addWidget(title);
+    column->addSpacing(16);
+    auto *field = new QLineEdit(api->base(), panel);
+    field->setObjectName(QStringLiteral("qv_server_field"));
+    field->setPlaceholderText(QString::fromLatin1(kServerHint));
+    field->setAccessibleName(QStringLiteral("Server address"));
+    field->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    column->addWidget(field);
+    column->addSpacing(20);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), panel);
+    cancel->setObjectName(QStringLiteral("qv_server_cancel"));
+    auto *save = new QPushButton(QStringLiteral("Save"), panel);
+    save->setObjectName(QStringLiteral("qv_server_save"));
+    for (QPushButton *button : {cancel, save}) {
+        button->setProperty("kind", QStringLiteral("text"));
+        buttons->addWidget(button);
+    }
+    column->addLayout(buttons);
+
+    // Save closes with the field's text, so the text is kept before the dialog goes.
+    connect(cancel, &QPushButton::clicked, cancel, [cancel] {
+        if (Overlay *o = Overlay::of(cancel))
+            o->close(false);
+    });
+    connect(save, &QPushButton::clicked, save, [save, field] {
+        if (Overlay *o = Overlay::of(save))
+            o->close(field->text().toStdString());
+    });
+
+    Overlay::Layout layout;
+    layout.placement = Overlay::Placement::Centred;
+    layout.maxWidth = 440;
+    layout.minWidth = 280;
+    layout.insetH = 40;
+    Navigator *nav = dialogNavigator(this);
+    QWidget *host = nav ? static_cast<QWidget *>(nav) : window();
+    Overlay *overlay = Overlay::open(host, nav, panel, layout);
+    const JsonValue result = co_await overlay->result();
+    if (!self || !isMounted(self) || !result.is_string())
+        co_return;
+    try {
+        api->saveBase(QString::fromStdString(result.get<std::string>()));
+    } catch (const ApiException &e) {
+        // The address rule refuses it; the address in use stays.
+        showMessage(self, e.message, true);
+    }
 }
