@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/icons.h"
 #include "core/session.h"
+#include "screens/employee/today_screen.h"
 #include "screens/shared/notifications_screen.h"
 #include "widgets/unavailable_page.h"
 
@@ -46,7 +47,7 @@ EmployeeShell::EmployeeShell(AppContext &ctx, QWidget *parent)
 QList<ShellItem> EmployeeShell::itemsFor(AppContext &ctx, bool reportWriter)
 {
     QList<ShellItem> items;
-    items << page(QStringLiteral("today"), kTodayIcon, QStringLiteral("Today"));
+    items << page(QStringLiteral("today"), kTodayIcon, QStringLiteral("Today"), [&ctx] { return new TodayScreen(ctx); });
     items << (reportWriter ? page(QStringLiteral("work"), kReportsIcon, QStringLiteral("Reports"))
                            : page(QStringLiteral("work"), kWorkIcon, QStringLiteral("Work")));
     items << page(QStringLiteral("targets"), kTargetsIcon, QStringLiteral("Targets"));
