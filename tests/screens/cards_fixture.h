@@ -63,7 +63,10 @@ struct CardsEnv {
     {
         delete nav;
         Navigator::setRoot(nullptr);
+        // Waiters on the pages' and overlays' results resume from the event loop: let them end.
+        QTest::qWait(20);
         env.reset();
+        QTest::qWait(20);
         Clock::setInstance(nullptr);
     }
 
