@@ -122,7 +122,13 @@ void ShellTest::init()
     env->server.on("POST", "/auth/logout", TestReply::ok());
 }
 
-void ShellTest::cleanup() { env.reset(); }
+void ShellTest::cleanup()
+{
+    env.reset();
+    // Waiters on closed pages resume from the event loop; let them end before the next test.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
 
 void ShellTest::keepsPagesAcrossResizes()
 {
