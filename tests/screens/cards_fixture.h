@@ -7,6 +7,7 @@
 #include "core/session_fixture.h"
 #include "core/theme.h"
 #include "screens/employee/today_screen.h"
+#include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"

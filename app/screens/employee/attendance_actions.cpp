@@ -9,6 +9,7 @@
 #include "screens/employee/day_records.h"
 #include "screens/employee/today_screen.h"
 #include "widgets/json.h"
+#include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
@@ -239,10 +240,10 @@ QCoro::Task<> notComing(TodayScreen &screen)
             field->moveCursor(QTextCursor::End);
             QTimer::singleShot(0, field, [field] { field->setFocus(); });
 
-            auto *send = new ActionButton(QStringLiteral("Send reason"), 0, false, content);
+            auto *send = new BusyButton(QStringLiteral("Send reason"), {}, std::nullopt, false, content);
             send->setObjectName(QStringLiteral("qv_not_coming_send"));
             QPointer<QWidget> sheet(content);
-            send->setAction([sheet, field, self, &api]() -> QCoro::Task<> {
+            send->setOnPressed([sheet, field, self, &api]() -> QCoro::Task<> {
                 const QString reason = field->toPlainText().trimmed();
                 if (reason.isEmpty()) {
                     showMessage(sheet, QStringLiteral("Write a short reason first"));

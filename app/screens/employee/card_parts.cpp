@@ -4,6 +4,7 @@
 #include "core/icons.h"
 #include "core/tasks.h"
 #include "core/theme.h"
+#include "widgets/guard.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 
@@ -16,17 +17,8 @@ namespace CardParts {
 
 QCoro::Task<std::optional<JsonValue>> run(QWidget *context, const Action &action, QString success)
 {
-    QPointer<QWidget> ctx(context);
-    try {
-        JsonValue reply = co_await action();
-        if (ctx && isMounted(ctx) && !success.isEmpty())
-            showMessage(ctx, success);
-        co_return std::optional<JsonValue>(std::move(reply));
-    } catch (const ApiException &e) {
-        if (ctx && isMounted(ctx))
-            showMessage(ctx, e.message, true);
-    }
-    co_return std::nullopt;
+    // The wrapper holds only a reference, so its copies in guard's frame need no destruction.
+    co_return co_await guard(context, [&action]() { return action(); }, std::move(success));
 }
 
 QLabel *glyph(char32_t icon, qreal px, QWidget *parent)
@@ -69,83 +61,6 @@ BusyMark::~BusyMark()
 bool BusyMark::isSet(const QObject &owner, const char *flag) { return owner.property(flag).toBool(); }
 
 } // namespace CardParts
-
-ActionButton::ActionButton(const QString &label, char32_t icon, bool outlined, QWidget *parent)
-    : QPushButton(parent), m_label(label), m_icon(icon)
-{
-    if (!outlined)
-        setProperty("kind", QStringLiteral("primary"));
-    setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(44);
-    connect(this, &QPushButton::clicked, this, &ActionButton::trigger);
-    updateLook();
-}
-
-void ActionButton::setAction(std::function<QCoro::Task<>()> action)
-{
-    m_action = std::move(action);
-    updateLook();
-}
-
-void ActionButton::setLabel(const QString &label, char32_t icon)
-{
-    m_label = label;
-    m_icon = icon;
-    updateLook();
-}
-
-void ActionButton::setAllowed(bool allowed)
-{
-    m_enabledWanted = allowed;
-    updateLook();
-}
-
-void ActionButton::trigger()
-{
-    if (m_busy || !m_action || !m_enabledWanted)
-        return;
-    setBusy(true);
-    QPointer<ActionButton> self(this);
-    startDetached(
-        [](QPointer<ActionButton> button, std::function<QCoro::Task<>()> action) -> QCoro::Task<> {
-            struct Clear {
-                QPointer<ActionButton> b;
-                ~Clear()
-                {
-                    if (b)
-                        b->setBusy(false);
-                }
-            } clear{button};
-            co_await action();
-        }(self, m_action),
-        QStringLiteral("Action: "));
-}
-
-void ActionButton::setBusy(bool busy)
-{
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    updateLook();
-    emit busyChanged(busy);
-}
-
-void ActionButton::updateLook()
-{
-    if (m_busy) {
-        // The style sheet sets buttons' fonts, so the busy glyph goes in as an icon.
-        setText(QString());
-        setIcon(Icons::icon(Icons::hourglassEmpty, property("kind").toString() == QLatin1String("primary") ? Brand::ink : ThemeX::c().text, 20));
-        setIconSize(QSize(20, 20));
-    } else {
-        setFont(ThemeX::t().labelLarge.font);
-        setText(m_label);
-        const bool filled = property("kind").toString() == QLatin1String("primary");
-        setIcon(m_icon ? Icons::icon(m_icon, filled ? Brand::ink : ThemeX::c().text, 22) : QIcon());
-        setIconSize(QSize(22, 22));
-    }
-    setEnabled(!m_busy && m_action && m_enabledWanted);
-}
 
 WrapRow::WrapRow(bool centred, QWidget *parent, int hGap, int vGap)
     : QWidget(parent), m_centred(centred), m_hGap(hGap), m_vGap(vGap)

@@ -16,10 +16,10 @@ namespace CardParts {
 
 using Action = std::function<QCoro::Task<JsonValue>()>;
 
-// Runs one server action for `context`: on success shows `success` (when given) and gives the
-// reply; an ApiException is shown as an error message and gives none. Other errors pass on.
-// Nothing is shown through a context that has gone. `action` must outlive the call: pass a
-// named object (g++ 12 destroys temporaries of a co_await expression twice).
+// guard() for the cards' actions: on success shows `success` (when given) and gives the reply;
+// an ApiException is shown as an error message and gives none. Other errors pass on.
+// `action` must outlive the call: pass a named object (g++ 12 destroys temporaries of a
+// co_await expression twice, so nothing with a destructor of its own is made inside one).
 QCoro::Task<std::optional<JsonValue>> run(QWidget *context, const Action &action, QString success = {});
 
 // A label holding one icon glyph of `px` pixels.
@@ -67,34 +67,4 @@ private:
     int m_hGap;
     int m_vGap;
     QList<QWidget *> m_items;
-};
-
-// A button that starts an action and ignores presses until it ends: disabled with a spinner
-// glyph while it runs. Filled (the primary look) unless outlined.
-class ActionButton : public QPushButton {
-    Q_OBJECT
-public:
-    ActionButton(const QString &label, char32_t icon, bool outlined = false, QWidget *parent = nullptr);
-    void setAction(std::function<QCoro::Task<>()> action);
-    void setLabel(const QString &label, char32_t icon);
-    bool isBusy() const { return m_busy; }
-    // Runs the action as a press would; nothing while busy or without an action.
-    void trigger();
-
-signals:
-    void busyChanged(bool busy);
-
-private:
-    void setBusy(bool busy);
-    void updateLook();
-
-    std::function<QCoro::Task<>()> m_action;
-    QString m_label;
-    char32_t m_icon;
-    bool m_busy = false;
-    bool m_enabledWanted = true;
-
-public:
-    // Enabled as asked, and never while busy.
-    void setAllowed(bool allowed);
 };

@@ -14,6 +14,7 @@
 #include "screens/employee/today_screen.h"
 #include "widgets/cards.h"
 #include "widgets/json.h"
+#include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
@@ -160,14 +161,15 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
     m_reasonBox->setVisible(early());
 
     column->addSpacing(6);
-    m_confirm = new ActionButton(QStringLiteral("Confirm check-out"), Icons::logout, false, this);
+    m_confirm = new BusyButton(QStringLiteral("Confirm check-out"), {}, Icons::logout, false, this);
     m_confirm->setObjectName(QStringLiteral("qv_checkout_confirm"));
     QPointer<CheckOutSheet> self(this);
-    m_confirm->setAction([self]() -> QCoro::Task<> {
-        if (self)
-            co_await self->submit();
-    });
-    m_confirm->setAllowed(!missingReport());
+    // Without an action the button stays disabled: nothing to hand in yet.
+    if (!missingReport())
+        m_confirm->setOnPressed([self]() -> QCoro::Task<> {
+            if (self)
+                co_await self->submit();
+        });
     column->addWidget(m_confirm);
 }
 

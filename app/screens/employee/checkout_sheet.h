@@ -6,7 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <functional>
 
-class ActionButton;
+class BusyButton;
 class KvRow;
 class Pill;
 class QLabel;
@@ -50,7 +50,7 @@ public:
     // The reason field's error; "" for none.
     QString error() const { return m_error; }
     bool reasonShown() const;
-    ActionButton *confirmButton() const { return m_confirm; }
+    BusyButton *confirmButton() const { return m_confirm; }
     Pill *resultPill() const { return m_pill; }
     // Every text the sheet shows, top to bottom (rows as "name: value").
     QStringList texts() const;
@@ -66,7 +66,7 @@ private:
     QWidget *m_reasonBox = nullptr;
     QLineEdit *m_reason = nullptr;
     QLabel *m_errorLabel = nullptr;
-    ActionButton *m_confirm = nullptr;
+    BusyButton *m_confirm = nullptr;
 };
 
 namespace CheckOut {

@@ -12,6 +12,7 @@
 #include "screens/employee/today_screen.h"
 #include "widgets/cards.h"
 #include "widgets/json.h"
+#include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
@@ -147,10 +148,10 @@ void ExtraCard::rebuild(const QString &key)
             column->addLayout(row);
         }
         if (DayRecords::flag(extra, "can_start")) {
-            m_start = new ActionButton(checkedIn ? QStringLiteral("Start extra time") : QStringLiteral("Start work from home"),
-                                       Icons::playArrow, false, m_content);
+            m_start = new BusyButton(checkedIn ? QStringLiteral("Start extra time") : QStringLiteral("Start work from home"),
+                                     {}, Icons::playArrow, false, m_content);
             m_start->setObjectName(QStringLiteral("qv_extra_start"));
-            m_start->setAction([sp]() -> QCoro::Task<> {
+            m_start->setOnPressed([sp]() -> QCoro::Task<> {
                 if (sp)
                     co_await ExtraTime::start(*sp);
             });
@@ -165,10 +166,10 @@ void ExtraCard::rebuild(const QString &key)
         m_clock->setFont(f);
         m_clock->setAlignment(Qt::AlignHCenter);
         column->addWidget(m_clock);
-        m_stop = new ActionButton(extraKind ? QStringLiteral("Stop extra time") : QStringLiteral("Stop work from home"),
-                                  Icons::stop, false, m_content);
+        m_stop = new BusyButton(extraKind ? QStringLiteral("Stop extra time") : QStringLiteral("Stop work from home"),
+                                {}, Icons::stop, false, m_content);
         m_stop->setObjectName(QStringLiteral("qv_extra_stop"));
-        m_stop->setAction([sp]() -> QCoro::Task<> {
+        m_stop->setOnPressed([sp]() -> QCoro::Task<> {
             if (sp)
                 co_await ExtraTime::stop(*sp);
         });

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-class ActionButton;
+class BusyButton;
 class AppCard;
 class QLabel;
 class QPushButton;
@@ -32,8 +32,8 @@ public:
     QString clockText() const;
     QStringList sessionLines() const { return m_sessionLines; }
     QPushButton *recheckButton() const { return m_recheck; }
-    ActionButton *startButton() const { return m_start; }
-    ActionButton *stopButton() const { return m_stop; }
+    BusyButton *startButton() const { return m_start; }
+    BusyButton *stopButton() const { return m_stop; }
 
 private:
     bool m_stale = true;
@@ -50,8 +50,8 @@ private:
     QLabel *m_clock = nullptr;
     QStringList m_sessionLines;
     QPushButton *m_recheck = nullptr;
-    ActionButton *m_start = nullptr;
-    ActionButton *m_stop = nullptr;
+    BusyButton *m_start = nullptr;
+    BusyButton *m_stop = nullptr;
 };
 
 namespace ExtraTime {

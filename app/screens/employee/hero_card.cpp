@@ -10,6 +10,7 @@
 #include "screens/employee/day_records.h"
 #include "screens/employee/today_screen.h"
 #include "widgets/json.h"
+#include "widgets/loader.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -259,10 +260,10 @@ void HeroCard::buildNotStarted()
     column->addWidget(m_line);
     if (open && !checkInOff) {
         column->addSpacing(8);
-        m_checkIn = new ActionButton(QStringLiteral("Check in"), Icons::login, false, m_content);
+        m_checkIn = new BusyButton(QStringLiteral("Check in"), {}, Icons::login, false, m_content);
         m_checkIn->setObjectName(QStringLiteral("qv_hero_check_in"));
         QPointer<TodayScreen> s(&screen());
-        m_checkIn->setAction([s]() -> QCoro::Task<> {
+        m_checkIn->setOnPressed([s]() -> QCoro::Task<> {
             if (s)
                 co_await AttendanceActions::checkIn(*s);
         });
@@ -372,12 +373,13 @@ void HeroCard::buildWorking()
     });
     m_break->setEnabled(!onBreak || !blocked);
     buttons->addWidget(m_break, 1);
-    m_checkOut = new ActionButton(QStringLiteral("Check out"), Icons::logout, false, m_content);
+    m_checkOut = new BusyButton(QStringLiteral("Check out"), {}, Icons::logout, false, m_content);
     m_checkOut->setObjectName(QStringLiteral("qv_hero_check_out"));
-    m_checkOut->setAction([s]() -> QCoro::Task<> {
+    m_checkOutAction = [s]() -> QCoro::Task<> {
         if (s)
             co_await CheckOut::run(*s);
-    });
+    };
+    m_checkOut->setOnPressed(m_checkOutAction);
     buttons->addWidget(m_checkOut, 1);
     column->addLayout(buttons);
     updateBreakButton();
@@ -391,8 +393,9 @@ void HeroCard::updateBreakButton()
     const bool onBreak = a && DayRecords::flag(*a, "on_break");
     const bool blocked = screen().locationOn() && !screen().pcAtOffice();
     m_break->setEnabled((!onBreak || !blocked) && !AttendanceActions::breakRunning(screen()));
-    if (m_checkOut)
-        m_checkOut->setAllowed(!CheckOut::running(screen()));
+    // While a check-out runs (this button may have been rebuilt since) there is no action.
+    if (m_checkOut && !m_checkOut->isBusy())
+        m_checkOut->setOnPressed(CheckOut::running(screen()) ? BusyButton::Action() : m_checkOutAction);
 }
 
 void HeroCard::buildClosed()

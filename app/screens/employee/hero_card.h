@@ -4,8 +4,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QCoro/QCoroTask>
+#include <functional>
 
-class ActionButton;
+class BusyButton;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -39,9 +41,9 @@ public:
     QString clockText() const;
     QString targetText() const;
     double progress() const;
-    ActionButton *checkInButton() const { return m_checkIn; }
+    BusyButton *checkInButton() const { return m_checkIn; }
     QPushButton *breakButton() const { return m_break; }
-    ActionButton *checkOutButton() const { return m_checkOut; }
+    BusyButton *checkOutButton() const { return m_checkOut; }
     QPushButton *correctionButton() const { return m_correction; }
 
     // Why a closed day counts as it does (half day, short day, off day, lateness); "" for none.
@@ -72,8 +74,9 @@ private:
     QStringList m_chips;
     QStringList m_notes;
     QStringList m_stats;
-    ActionButton *m_checkIn = nullptr;
+    BusyButton *m_checkIn = nullptr;
     QPushButton *m_break = nullptr;
-    ActionButton *m_checkOut = nullptr;
+    BusyButton *m_checkOut = nullptr;
+    std::function<QCoro::Task<>()> m_checkOutAction;
     QPushButton *m_correction = nullptr;
 };
