@@ -179,6 +179,8 @@ void EndToEndTest::forcedPasswordChange()
 
     // The server now holds the chosen password, not the temporary one.
     signOut(client);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(client.submitSignIn(QString::fromLatin1(kForcedLogin), QString::fromLatin1(kTemporaryPassword)));
     QTRY_COMPARE(client.screen<LoginScreen>()->errorText(),
                  std::optional<QString>(QStringLiteral("Wrong e-mail, code or password.")));
