@@ -7,7 +7,7 @@ QV_PACKAGES=(
   qcoro-qt6-dev nlohmann-json3-dev libsecret-1-dev libgl-dev
   libx11-dev libxss-dev libxtst-dev
   fonts-manrope fonts-material-design-icons-iconfont
-  gnome-keyring dbus dbus-x11 xvfb xauth trayer
+  gnome-keyring libsecret-tools dbus dbus-x11 xvfb xauth trayer
 )
 # CI only: the Windows layer's cross build and its checks under wine (scripts/test-win32).
 QV_CI_PACKAGES=(
