@@ -1,7 +1,9 @@
 #include "core/icons.h"
 
 #include <QColor>
+#include <cmath>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 
@@ -121,6 +123,15 @@ QFont font(qreal px)
     f.setWeight(QFont::Normal);
     f.setStyleStrategy(QFont::NoFontMerging);
     return f;
+}
+
+QLabel *label(char32_t codePoint, qreal px, QWidget *parent)
+{
+    auto *label = new QLabel(glyph(codePoint), parent);
+    label->setFont(font(px));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedSize(int(std::ceil(px)), int(std::ceil(px)));
+    return label;
 }
 
 QIcon icon(char32_t codePoint, const QColor &color, int px)

@@ -5,6 +5,8 @@
 #include <QList>
 
 class QColor;
+class QLabel;
+class QWidget;
 
 // Icons are glyphs of the embedded Material Icons font, chosen by meaning. Show one in a QLabel
 // with setFont(Icons::font(px)) and setText(Icons::glyph(Icons::home)), as the text of a
@@ -133,6 +135,8 @@ QList<Named> all();
 
 // The icon font at `px` logical pixels.
 QFont font(qreal px);
+// A centred label `px` square showing the glyph in the label's text colour.
+QLabel *label(char32_t codePoint, qreal px, QWidget *parent = nullptr);
 // The glyph drawn in `color`, `px` square, sharp on high-density screens.
 QIcon icon(char32_t codePoint, const QColor &color, int px = 24);
 

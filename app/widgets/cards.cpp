@@ -11,15 +11,6 @@
 
 namespace {
 
-QLabel *iconLabel(char32_t icon, qreal px, QWidget *parent)
-{
-    auto *label = new QLabel(Icons::glyph(icon), parent);
-    label->setFont(Icons::font(px));
-    label->setAlignment(Qt::AlignCenter);
-    label->setFixedSize(int(std::ceil(px)), int(std::ceil(px)));
-    return label;
-}
-
 void setTextColor(QLabel *label, const char *variant)
 {
     label->setProperty("textColor", variant ? QString::fromLatin1(variant) : QVariant());
@@ -311,7 +302,7 @@ StatTile::StatTile(const QString &label, const QString &value, std::optional<cha
     m_label = new ElidedLabel(label, &TextTheme::bodySmall, &AppColors::textSecondary, body);
     top->addWidget(m_label, 1);
     if (icon) {
-        QLabel *glyph = iconLabel(*icon, 20, body);
+        QLabel *glyph = Icons::label(*icon, 20, body);
         setTextColor(glyph, "muted");
         top->addWidget(glyph, 0, Qt::AlignVCenter);
     }
@@ -424,7 +415,7 @@ MenuRow::MenuRow(char32_t icon, const QString &title, QWidget *parent) : InkWell
     m_row->setContentsMargins(16, 13, 16, 13);
     m_row->setSpacing(0);
 
-    m_icon = iconLabel(icon, 24, this);
+    m_icon = Icons::label(icon, 24, this);
     m_row->addWidget(m_icon, 0, Qt::AlignVCenter);
     m_row->addSpacing(14);
 
@@ -450,7 +441,7 @@ MenuRow::MenuRow(char32_t icon, const QString &title, QWidget *parent) : InkWell
     m_row->addWidget(m_badge, 0, Qt::AlignVCenter);
     m_row->addSpacing(0);
 
-    m_chevron = iconLabel(Icons::chevronRight, 18, this);
+    m_chevron = Icons::label(Icons::chevronRight, 18, this);
     setTextColor(m_chevron, "muted");
     m_row->addWidget(m_chevron, 0, Qt::AlignVCenter);
     refresh();

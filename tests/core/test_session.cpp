@@ -3,6 +3,7 @@
 #include "session_fixture.h"
 
 #include <QSignalSpy>
+#include "support/message_log.h"
 
 using namespace std::chrono_literals;
 
@@ -29,19 +30,6 @@ TestReply meReply(MeReply kind)
     }
     return TestReply::ok({{"user", {{"id", 7}, {"name", "Ravi Kumar"}}}, {"company_name", "Acme Tools"}});
 }
-
-// Every debug line written while it lives.
-class MessageLog {
-public:
-    MessageLog() { s_lines.clear(); m_previous = qInstallMessageHandler(&MessageLog::handler); }
-    ~MessageLog() { qInstallMessageHandler(m_previous); }
-    const QStringList &lines() const { return s_lines; }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &text) { s_lines.append(text); }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QCoro/QCoroTimer>
 #include <memory>
+#include "support/message_log.h"
 
 using namespace std::chrono_literals;
 
@@ -59,18 +60,6 @@ JsonValue entries(const QString &prefix, int from, int to)
 
 QByteArray envelope(const JsonValue &data) { return QByteArray::fromStdString(JsonValue{{"ok", true}, {"data", data}}.dump()); }
 const QByteArray kRefusal = R"({"ok":false,"error":{"code":"unavailable","message":"Down."}})";
-
-class MessageLog {
-public:
-    MessageLog() { s_lines.clear(); m_previous = qInstallMessageHandler(&MessageLog::handler); }
-    ~MessageLog() { qInstallMessageHandler(m_previous); }
-    const QStringList &lines() const { return s_lines; }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &text) { s_lines.append(text); }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // A tracker against the test server, with a manual clock (2024-05-01 04:40:30 UTC), a fake
 // input source, preferences in a temporary folder and timers that never fire by themselves.

@@ -14,6 +14,7 @@
 #include <QCoro/QCoroSignal>
 #include <memory>
 #include <stdexcept>
+#include "support/message_log.h"
 
 using namespace std::chrono_literals;
 
@@ -57,18 +58,6 @@ bool answerOf(QCoro::Task<bool> task)
     (void)QTest::qWaitFor([&] { return value->has_value(); }, 10000);
     return value->value_or(false);
 }
-
-class MessageLog {
-public:
-    MessageLog() { s_lines.clear(); m_previous = qInstallMessageHandler(&MessageLog::handler); }
-    ~MessageLog() { qInstallMessageHandler(m_previous); }
-    const QStringList &lines() const { return s_lines; }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &text) { s_lines.append(text); }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // A signal the test fires to answer a hook that is waiting.
 class Gate : public QObject {

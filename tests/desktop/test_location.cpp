@@ -7,6 +7,7 @@
 #include "support/fake_position_source.h"
 
 #include <QSignalSpy>
+#include "support/message_log.h"
 
 using namespace std::chrono_literals;
 
@@ -14,19 +15,6 @@ Q_DECLARE_METATYPE(PositionReading)
 Q_DECLARE_METATYPE(LocationResult)
 
 namespace {
-
-// Every debug line written while it lives.
-class MessageLog {
-public:
-    MessageLog() { s_lines.clear(); m_previous = qInstallMessageHandler(&MessageLog::handler); }
-    ~MessageLog() { qInstallMessageHandler(m_previous); }
-    const QStringList &lines() const { return s_lines; }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &text) { s_lines.append(text); }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // A Qt positioning source that answers each requestUpdate() as scripted: inside the call
 // (as some plugins report errors), from the event loop, or never.

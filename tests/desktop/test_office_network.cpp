@@ -11,6 +11,7 @@
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
+#include "support/message_log.h"
 
 using namespace std::chrono_literals;
 
@@ -65,19 +66,6 @@ private:
     std::mutex m_mutex;
     std::vector<std::string> m_answer;
     std::string m_failure;
-};
-
-// Every debug line written while it lives.
-class MessageLog {
-public:
-    MessageLog() { s_lines.clear(); m_previous = qInstallMessageHandler(&MessageLog::handler); }
-    ~MessageLog() { qInstallMessageHandler(m_previous); }
-    const QStringList &lines() const { return s_lines; }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &text) { s_lines.append(text); }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
 };
 
 // Runs a task to its end and records that it ended.

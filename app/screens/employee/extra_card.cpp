@@ -44,7 +44,7 @@ QLabel *styled(const QString &text, const TextStyle &style, const char *color, Q
 
 } // namespace
 
-ExtraCard::ExtraCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen, parent)
+ExtraCard::ExtraCard(TodayScreen &screen, QWidget *parent) : KeyedTodayCard(screen, parent)
 {
     setObjectName(QStringLiteral("qv_extra_card"));
     auto *outer = new QVBoxLayout(this);
@@ -63,20 +63,6 @@ QString ExtraCard::structureKey() const
     key["note"] = note ? JsonValue(note->toStdString()) : JsonValue();
     key["recheck"] = ExtraTime::canRecheck(screen());
     return QString::fromStdString(key.dump());
-}
-
-void ExtraCard::refresh()
-{
-    // Nothing is built while hidden (the window may be going); showing catches up.
-    if (!isVisible()) {
-        m_stale = true;
-        return;
-    }
-    m_stale = false;
-    const QString key = structureKey();
-    if (key != m_key)
-        rebuild(key);
-    tick();
 }
 
 void ExtraCard::rebuild(const QString &key)
@@ -198,13 +184,6 @@ void ExtraCard::rebuild(const QString &key)
         }
     }
     m_card->setChild(m_content);
-}
-
-void ExtraCard::showEvent(QShowEvent *event)
-{
-    TodayCard::showEvent(event);
-    if (m_stale)
-        refresh();
 }
 
 void ExtraCard::tick()

@@ -13,16 +13,10 @@ class QVBoxLayout;
 
 // Extra time after the office day, or work from home without an office check-in: the running
 // clock with its stop button, or the start button, and today's finished sessions.
-class ExtraCard : public TodayCard {
+class ExtraCard : public KeyedTodayCard {
     Q_OBJECT
 public:
     explicit ExtraCard(TodayScreen &screen, QWidget *parent = nullptr);
-    void refresh() override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-public:
     void tick() override;
 
     QString title() const;
@@ -36,11 +30,9 @@ public:
     BusyButton *stopButton() const { return m_stop; }
 
 private:
-    bool m_stale = true;
-    void rebuild(const QString &key);
-    QString structureKey() const;
+    void rebuild(const QString &key) override;
+    QString structureKey() const override;
 
-    QString m_key;
     AppCard *m_card;
     QWidget *m_content = nullptr;
     QLabel *m_title = nullptr;

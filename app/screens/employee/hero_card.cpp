@@ -121,7 +121,7 @@ private:
     double m_value = 0;
 };
 
-HeroCard::HeroCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen, parent)
+HeroCard::HeroCard(TodayScreen &screen, QWidget *parent) : KeyedTodayCard(screen, parent)
 {
     setObjectName(QStringLiteral("qv_hero_card"));
     setAttribute(Qt::WA_StyledBackground, false);
@@ -160,20 +160,6 @@ QString HeroCard::structureKey() const
     }
     key["blocked"] = screen().locationOn() && !screen().pcAtOffice();
     return QString::fromStdString(key.dump());
-}
-
-void HeroCard::refresh()
-{
-    // Nothing is built while hidden (the window may be going); showing catches up.
-    if (!isVisible()) {
-        m_stale = true;
-        return;
-    }
-    m_stale = false;
-    const QString key = structureKey();
-    if (key != m_key)
-        rebuild(key);
-    tick();
 }
 
 void HeroCard::rebuild(const QString &key)
@@ -512,13 +498,6 @@ QString HeroCard::statusWhy(const JsonValue &a, const JsonValue &rules)
         return QStringLiteral("You worked on a day off, so all ") + worked +
                QStringLiteral(" counts as extra time. It does not affect your attendance.");
     return late.isEmpty() ? QString() : late.mid(1);
-}
-
-void HeroCard::showEvent(QShowEvent *event)
-{
-    TodayCard::showEvent(event);
-    if (m_stale)
-        refresh();
 }
 
 void HeroCard::tick()

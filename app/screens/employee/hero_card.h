@@ -16,18 +16,12 @@ class ProgressRing;
 // The office day at the top of the today screen, always dark: not started (why, and whether
 // check-in is possible now), working (ring with the live worked time, chips, break and
 // check-out) or closed (the day's result and figures).
-class HeroCard : public TodayCard {
+class HeroCard : public KeyedTodayCard {
     Q_OBJECT
 public:
     enum class Face { notStarted, working, closed };
 
     explicit HeroCard(TodayScreen &screen, QWidget *parent = nullptr);
-    void refresh() override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-public:
     void tick() override;
 
     Face face() const { return m_face; }
@@ -54,16 +48,14 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    bool m_stale = true;
-    void rebuild(const QString &key);
-    QString structureKey() const;
+    void rebuild(const QString &key) override;
+    QString structureKey() const override;
     void buildNotStarted();
     void buildWorking();
     void buildClosed();
     void updateBreakButton();
 
     Face m_face = Face::notStarted;
-    QString m_key;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_outer;
     QLabel *m_title = nullptr;

@@ -37,3 +37,23 @@ bool setPromotionActions(PromotionActions actions)
 const PromotionActions &promotionActions() { return promotions(); }
 
 } // namespace TodayCards
+
+void KeyedTodayCard::refresh()
+{
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
+    const QString key = structureKey();
+    if (key != m_key)
+        rebuild(key);
+    tick();
+}
+
+void KeyedTodayCard::showEvent(QShowEvent *event)
+{
+    TodayCard::showEvent(event);
+    if (m_stale)
+        refresh();
+}

@@ -35,6 +35,25 @@ private:
     TodayScreen &m_screen;
 };
 
+// A card whose layout follows a key of what it shows: refresh() rebuilds only when the key
+// changed, and a card refreshed while hidden (the window may be going) catches up when shown.
+class KeyedTodayCard : public TodayCard {
+    Q_OBJECT
+public:
+    using TodayCard::TodayCard;
+    void refresh() final;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // Describes the card's structure; equal keys mean the widgets can be kept.
+    virtual QString structureKey() const = 0;
+    // Builds the widgets for `key` (and stores it in m_key).
+    virtual void rebuild(const QString &key) = 0;
+
+    bool m_stale = true;
+    QString m_key;
+};
+
 using TodayCardFactory = std::function<TodayCard *(TodayScreen &)>;
 
 // The promotions row of the work form hands its three actions to these (a promotion of a

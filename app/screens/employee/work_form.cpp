@@ -51,15 +51,6 @@ void setTextColor(QLabel *label, const char *variant)
     repolish(label);
 }
 
-QLabel *iconLabel(char32_t icon, qreal px, QWidget *parent)
-{
-    auto *label = new QLabel(Icons::glyph(icon), parent);
-    label->setFont(Icons::font(px));
-    label->setAlignment(Qt::AlignCenter);
-    label->setFixedSize(int(std::ceil(px)), int(std::ceil(px)));
-    return label;
-}
-
 QLabel *fieldLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -270,7 +261,7 @@ CounterRow::CounterRow(char32_t icon, const QString &label, QWidget *parent)
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(10);
 
-    QLabel *glyph = iconLabel(icon, 22, this);
+    QLabel *glyph = Icons::label(icon, 22, this);
     setTextColor(glyph, "secondary");
     row->addWidget(glyph, 0, Qt::AlignVCenter);
 
@@ -426,7 +417,7 @@ WorkCard::WorkCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen, par
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_saveIcon = iconLabel(Icons::checkCircle, 20, body);
+    m_saveIcon = Icons::label(Icons::checkCircle, 20, body);
     m_saveIcon->hide();
     m_header = new SectionHeader(QStringLiteral("Today's work"), WorkAutosave::label(SaveState::idle), m_saveIcon, body);
     column->addWidget(m_header);
