@@ -486,10 +486,10 @@ private slots:
         if (!client.isConnected())
             QSKIP("no session bus");
 
-        // No portal on the bus: answers unknown, without blocking.
+        // No portal on the bus: answers unknown. (Whether it has settled by the time the
+        // constructor returns depends on how fast the bus answers, so that is not checked.)
         {
             PortalColorScheme portal(client);
-            QVERIFY(!portal.settled());
             QTRY_VERIFY(portal.settled());
             QCOMPARE(portal.scheme(), ColorScheme::unknown);
         }
