@@ -1,13 +1,20 @@
 // The real client, started through its entry offscreen, against the stand-in program: sign-in
 // as the user does it, the forced password change, sign-out and a second start of the client
 // on the same profile. The suite runs with a real keyring (tests/support/with-keyring.sh), so
-// the token outlives the first start as it does on a desktop.
+// the token outlives the first start as it does on a desktop. A whole working day runs against
+// a stand-in whose clock starts on a weekday morning.
 #include <QtTest>
 
+#include "core/api.h"
 #include "core/app_context.h"
 #include "core/session.h"
 #include "e2e_fixture.h"
+#include "screens/employee/checkout_sheet.h"
 #include "screens/employee/employee_shell.h"
+#include "screens/employee/extra_card.h"
+#include "screens/employee/hero_card.h"
+#include "screens/employee/today_screen.h"
+#include "screens/employee/work_form.h"
 #include "screens/shared/change_password_screen.h"
 #include "widgets/adaptive_shell.h"
 
@@ -21,6 +28,9 @@ constexpr const char *kEmployee = "vikram.nair@brindlewick.example";
 constexpr const char *kPassword = "demo1234";
 constexpr const char *kForcedLogin = "BW005";
 constexpr const char *kTemporaryPassword = "temp1234";
+constexpr const char *kContentMaker = "BW002";
+// A Wednesday, 09:00 India time: inside the check-in window and before the late limit.
+constexpr const char *kWorkdayMorning = "2026-12-16T09:00:00+05:30";
 
 QPushButton *signOutButton(EmployeeShell *shell)
 {
@@ -36,6 +46,29 @@ template <typename T = QPushButton>
 T *inWindow(const e2e::Client &client, const char *name)
 {
     return client.window() ? client.window()->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+}
+
+// The shown button under `root` that reads `text`, or null.
+QPushButton *shownButton(QWidget *root, const QString &text)
+{
+    if (!root)
+        return nullptr;
+    for (QPushButton *button : root->findChildren<QPushButton *>())
+        if (button->text() == text && button->isVisible())
+            return button;
+    return nullptr;
+}
+
+template <typename T>
+T *firstInWindow(const e2e::Client &client)
+{
+    return client.window() ? client.window()->findChild<T *>() : nullptr;
+}
+
+// The day as the stand-in holds it now, read with the client's own sign-in.
+JsonValue serverDay(const e2e::Client &client)
+{
+    return e2e::finish(client.app()->context().api->getMap(QStringLiteral("/today"))).value_or(JsonValue());
 }
 
 } // namespace
@@ -54,6 +87,7 @@ private slots:
     void forcedPasswordChange();
     void signOutAsksThenReturnsToSignIn();
     void secondStartRestoresTheSession();
+    void aWholeWorkingDay();
 
 private:
     // Signs out through the shell's sidebar, confirming the question.
@@ -242,6 +276,125 @@ void EndToEndTest::secondStartRestoresTheSession()
     QVERIFY2(!seen.contains(Kind::login), "the sign-in page was shown on the way");
     QVERIFY(second.screen<EmployeeShell>());
     QTRY_VERIFY(second.screen<EmployeeShell>()->isVisible());
+}
+
+void EndToEndTest::aWholeWorkingDay()
+{
+    // A stand-in of its own, its clock on a weekday morning, without the office-network check.
+    e2e::StandinOptions options;
+    options.now = QString::fromLatin1(kWorkdayMorning);
+    m_standin = std::make_unique<e2e::Standin>();
+    QVERIFY(m_standin->start(m_dir->filePath(QStringLiteral("workday.json")), options));
+
+    e2e::Client client;
+    QVERIFY(client.start(m_profile, m_standin->base()));
+    QVERIFY(client.signIn(QString::fromLatin1(kContentMaker), QString::fromLatin1(kPassword)));
+    QCOMPARE(client.screen<EmployeeShell>()->shell()->currentId(), QStringLiteral("today"));
+
+    TodayScreen *today = nullptr;
+    QTRY_VERIFY((today = firstInWindow<TodayScreen>(client)) && today->isVisible());
+    QTRY_COMPARE(today->bodyState(), QStringLiteral("content"));
+    QPointer<HeroCard> hero = qobject_cast<HeroCard *>(today->card(TodaySlot::hero));
+    QVERIFY(hero);
+    QCOMPARE(hero->face(), HeroCard::Face::notStarted);
+    QCOMPARE(hero->title(), QStringLiteral("Ready to start?"));
+
+    // Check-in.
+    QPushButton *button = nullptr;
+    QTRY_VERIFY((button = shownButton(hero, QStringLiteral("Check in"))) && button->isEnabled());
+    button->click();
+    QTRY_COMPARE(hero->face(), HeroCard::Face::working);
+    QCOMPARE(hero->title(), QStringLiteral("Working"));
+    QVERIFY(!hero->chips().isEmpty());
+    QVERIFY2(hero->chips().first().startsWith(QStringLiteral("In at 9:")), qPrintable(hero->chips().first()));
+
+    // A break, then back to work.
+    QTRY_VERIFY((button = shownButton(hero, QStringLiteral("Break"))) && button->isEnabled());
+    button->click();
+    QTRY_VERIFY((button = inWindow(client, "qv_break_start")) && button->isVisible());
+    QCOMPARE(button->text(), QStringLiteral("Start break"));
+    button->click();
+    QTRY_COMPARE(hero->title(), QStringLiteral("On a break"));
+    QTRY_VERIFY((button = shownButton(hero, QStringLiteral("Resume"))) && button->isEnabled());
+    button->click();
+    QTRY_COMPARE(hero->title(), QStringLiteral("Working"));
+    QTRY_VERIFY((button = shownButton(hero, QStringLiteral("Break"))) && button->isEnabled());
+    {
+        const JsonValue day = serverDay(client);
+        const JsonValue &attendance = day.value("attendance", JsonValue::object());
+        QCOMPARE(attendance.value("status", std::string()), std::string("checked_in"));
+        QCOMPARE(attendance.value("on_break", true), false);
+        QCOMPARE(attendance.value("breaks", JsonValue::array()).size(), size_t(1));
+    }
+
+    // A typed count, sent by the autosave.
+    WorkCard *work = nullptr;
+    QTRY_VERIFY((work = qobject_cast<WorkCard *>(today->card(TodaySlot::work))) && work->isVisible());
+    QVERIFY(work->row(QStringLiteral("reels")));
+    work->row(QStringLiteral("reels"))->valueButton()->click();
+    QLineEdit *field = nullptr;
+    QTRY_VERIFY((field = inWindow<QLineEdit>(client, "qv_count_field")) && field->isVisible());
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("3"));
+    QVERIFY((button = inWindow(client, "qv_count_done")));
+    button->click();
+    QTRY_COMPARE(today->form().count(QStringLiteral("reels")), qint64(3));
+    QTRY_COMPARE(today->saveState(), SaveState::saved);
+    QCOMPARE(serverDay(client)["attendance"]["counts"].value("reels", -1), 3);
+
+    // Check-out after a few minutes: a short day, so the sheet asks why.
+    const QString reason = QStringLiteral("Dentist appointment");
+    QTRY_VERIFY((button = shownButton(hero, QStringLiteral("Check out"))) && button->isEnabled());
+    button->click();
+    QPointer<CheckOutSheet> sheet;
+    QTRY_VERIFY((sheet = firstInWindow<CheckOutSheet>(client)) && sheet->isVisible());
+    QVERIFY(sheet->early());
+    QCOMPARE(sheet->result(), QStringLiteral("Short day"));
+    QVERIFY(sheet->reasonShown());
+    QVERIFY2(sheet->texts().contains(QStringLiteral("Reels: 3")), qPrintable(sheet->texts().join(" | ")));
+    sheet->confirmButton()->click();
+    QTRY_COMPARE(sheet->error(), QStringLiteral("Please say why you are leaving early"));
+    QTRY_VERIFY(sheet->confirmButton()->isEnabled());
+    QCOMPARE(hero->face(), HeroCard::Face::working);
+    QTest::keyClicks(sheet->reasonEdit(), reason);
+    QCOMPARE(sheet->error(), QString());
+    sheet->confirmButton()->click();
+    QTRY_VERIFY(!sheet || !sheet->isVisible());
+    QTRY_COMPARE(hero->face(), HeroCard::Face::closed);
+    QCOMPARE(hero->title(), QStringLiteral("Day complete"));
+    QVERIFY2(hero->chips().contains(QStringLiteral("Short day")), qPrintable(hero->chips().join(" | ")));
+    {
+        const JsonValue day = serverDay(client);
+        const JsonValue &attendance = day.value("attendance", JsonValue::object());
+        QCOMPARE(attendance.value("status", std::string()), std::string("short_day"));
+        QCOMPARE(QString::fromStdString(attendance.value("reason", std::string())), reason);
+        QCOMPARE(attendance.value("counts", JsonValue::object()).value("reels", -1), 3);
+    }
+
+    // Extra time after the office day: started and stopped from its card.
+    ExtraCard *extra = nullptr;
+    QTRY_VERIFY((extra = qobject_cast<ExtraCard *>(today->card(TodaySlot::extra))) && extra->isVisible());
+    QTRY_VERIFY((button = shownButton(extra, QStringLiteral("Start extra time"))) && button->isEnabled());
+    button->click();
+    QTRY_COMPARE(extra->title(), QStringLiteral("Extra time running"));
+    QTRY_VERIFY((button = shownButton(extra, QStringLiteral("Stop extra time"))) && button->isEnabled());
+    button->click();
+    QTRY_VERIFY((button = inWindow(client, "qv_confirm_ok")) && button->isVisible());
+    QCOMPARE(button->text(), QStringLiteral("Stop"));
+    button->click();
+    QTRY_COMPARE(extra->sessionLines().size(), qsizetype(1));
+    QVERIFY2(extra->sessionLines().first().contains(QStringLiteral("Extra time")),
+             qPrintable(extra->sessionLines().first()));
+    QTRY_VERIFY(shownButton(extra, QStringLiteral("Start extra time")));
+    {
+        const JsonValue day = serverDay(client);
+        const JsonValue &block = day.value("extra", JsonValue::object());
+        QVERIFY(block.value("open", JsonValue()).is_null());
+        const JsonValue sessions = block.value("sessions", JsonValue::array());
+        QCOMPARE(sessions.size(), size_t(1));
+        QCOMPARE(sessions[0].value("kind", std::string()), std::string("after_hours"));
+    }
+    QCOMPARE(hero->face(), HeroCard::Face::closed);
 }
 
 QTEST_MAIN(EndToEndTest)
