@@ -38,42 +38,6 @@ private:
     int m_selected;
 };
 
-template <typename K>
-class SegTabs : public SegTabsBase {
-public:
-    using Options = QList<QPair<K, QString>>;
-
-    SegTabs(Options options, K selected, std::function<void(K)> onChanged, QWidget *parent = nullptr)
-        : SegTabsBase(labels(options), indexIn(options, selected), parent), m_options(std::move(options)),
-          m_onChanged(std::move(onChanged))
-    {
-        QObject::connect(this, &SegTabsBase::activated, this, [this](int index) {
-            if (m_onChanged && index >= 0 && index < m_options.size())
-                m_onChanged(m_options.at(index).first);
-        });
-    }
-
-    void setSelected(const K &key) { setSelectedIndex(indexIn(m_options, key)); }
-
-private:
-    static QStringList labels(const Options &options)
-    {
-        QStringList out;
-        for (const auto &option : options)
-            out << option.second;
-        return out;
-    }
-    static int indexIn(const Options &options, const K &key)
-    {
-        for (qsizetype i = 0; i < options.size(); ++i)
-            if (options.at(i).first == key)
-                return int(i);
-        return -1;
-    }
-
-    Options m_options;
-    std::function<void(K)> m_onChanged;
-};
 
 // Filter chips: a row 38 high that scrolls sideways (the wheel scrolls it too), one capsule
 // per option, each followed by 6 of space; the selected one filled with the text colour.
@@ -99,22 +63,23 @@ private:
     int m_selected;
 };
 
-template <typename K>
-class FilterRow : public FilterRowBase {
+// Maps keys to the positions of a selector base (SegTabsBase or FilterRowBase).
+template <typename Base, typename K>
+class KeyedSelector : public Base {
 public:
     using Options = QList<QPair<K, QString>>;
 
-    FilterRow(Options options, K selected, std::function<void(K)> onChanged, QWidget *parent = nullptr)
-        : FilterRowBase(labels(options), indexIn(options, selected), parent), m_options(std::move(options)),
+    KeyedSelector(Options options, K selected, std::function<void(K)> onChanged, QWidget *parent = nullptr)
+        : Base(labels(options), indexIn(options, selected), parent), m_options(std::move(options)),
           m_onChanged(std::move(onChanged))
     {
-        QObject::connect(this, &FilterRowBase::activated, this, [this](int index) {
+        QObject::connect(this, &Base::activated, this, [this](int index) {
             if (m_onChanged && index >= 0 && index < m_options.size())
                 m_onChanged(m_options.at(index).first);
         });
     }
 
-    void setSelected(const K &key) { setSelectedIndex(indexIn(m_options, key)); }
+    void setSelected(const K &key) { this->setSelectedIndex(indexIn(m_options, key)); }
 
 private:
     static QStringList labels(const Options &options)
@@ -135,3 +100,8 @@ private:
     Options m_options;
     std::function<void(K)> m_onChanged;
 };
+
+template <typename K>
+using SegTabs = KeyedSelector<SegTabsBase, K>;
+template <typename K>
+using FilterRow = KeyedSelector<FilterRowBase, K>;
