@@ -304,7 +304,8 @@ void OfficeNetworkTest::timerRefreshesUnforcedEveryPeriod()
     routers->answer(kOffice);
     clock->advanceMs(30000);
     QTRY_COMPARE(routers->calls(), 2);
-    QCOMPARE(probe->value(), QStringLiteral("f0:9f:c2:10:20:30"));
+    // The read is counted as it starts; its value lands when the worker is done.
+    QTRY_COMPARE(probe->value(), QStringLiteral("f0:9f:c2:10:20:30"));
     QTest::qWait(100);
     QCOMPARE(routers->calls(), 2);
 
