@@ -63,16 +63,6 @@ CountBadge::Look pillLook()
     return look;
 }
 
-CountBadge::Look dotLook()
-{
-    CountBadge::Look look;
-    look.fontPx = 10;
-    look.weight = 700;
-    look.padH = 4;
-    look.padV = 1;
-    return look;
-}
-
 // A count badge at the top right of an icon whose box is `icon`, kept inside `bounds`.
 void paintIconBadge(QPainter &p, const QRectF &icon, const QRectF &bounds, const CountBadge::Look &look, int count)
 {
@@ -237,7 +227,7 @@ protected:
             p.setPen(fg);
             p.drawText(icon, Qt::AlignCenter, Icons::glyph(m_icon));
             if (m_badge > 0)
-                paintIconBadge(p, icon, r, dotLook(), m_badge);
+                paintIconBadge(p, icon, r, CountBadge::onIcon(), m_badge);
         }
     }
 
@@ -292,7 +282,7 @@ protected:
         p.setPen(selected ? c.text : c.textSecondary);
         p.drawText(icon, Qt::AlignCenter, Icons::glyph(m_icon));
         if (m_badge > 0)
-            paintIconBadge(p, icon, rect(), dotLook(), m_badge);
+            paintIconBadge(p, icon, rect(), CountBadge::onIcon(), m_badge);
         const QFont font = manrope(12, selected ? 700 : 500);
         p.setFont(font);
         p.setPen(selected ? c.text : c.textSecondary);

@@ -10,20 +10,6 @@
 
 #include <QPainter>
 
-namespace {
-
-CountBadge::Look badgeLook()
-{
-    CountBadge::Look look;
-    look.fontPx = 10;
-    look.weight = 700;
-    look.padH = 4;
-    look.padV = 1;
-    return look;
-}
-
-} // namespace
-
 BellButton::BellButton(AppContext &ctx, QWidget *parent)
     : QPushButton(Icons::glyph(Icons::notifications), parent), m_ctx(ctx)
 {
@@ -74,7 +60,7 @@ void BellButton::paintEvent(QPaintEvent *event)
     const QString text = badgeText();
     if (text.isEmpty())
         return;
-    const CountBadge::Look look = badgeLook();
+    const CountBadge::Look look = CountBadge::onIcon();
     QSizeF size = CountBadge::sizeFor(look, text);
     size.setWidth(std::max(size.width(), size.height()));
     // At the icon's top right corner (the icon is 24 square in the middle), inside the button.

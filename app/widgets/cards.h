@@ -57,6 +57,14 @@ public:
         int padV = 1;
         int minWidth = 0; // a round badge for one digit
     };
+    // The small badge on an icon (the bell, the shell's collapsed items).
+    static Look onIcon()
+    {
+        Look look;
+        look.fontPx = 10;
+        look.padH = 4;
+        return look;
+    }
     explicit CountBadge(Look look, QWidget *parent = nullptr);
     explicit CountBadge(QWidget *parent = nullptr);
     void setText(const QString &text);

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "support/drain.h"
+
 #include "core/api.h"
 #include "widgets/guard.h"
 #include "widgets/messages.h"
@@ -66,14 +68,7 @@ struct Screen {
 class GuardTest : public QObject {
     Q_OBJECT
 private slots:
-    // Awaits completed by a destructor resume from the event loop: let them finish.
-    void cleanup()
-    {
-        for (int k = 0; k < 5; ++k) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
-    }
+    void cleanup() { drainDeferredWork(); }
     void outcomes_data();
     void outcomes();
     void otherErrorsReachTheCaller();

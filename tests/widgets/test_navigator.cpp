@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "support/drain.h"
+
 #include "widgets/navigator.h"
 
 #include <QLabel>
@@ -45,14 +47,7 @@ struct FakeOverlay {
 class NavigatorTest : public QObject {
     Q_OBJECT
 private slots:
-    // Awaits completed by a destructor resume from the event loop: let them finish.
-    void cleanup()
-    {
-        for (int k = 0; k < 5; ++k) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
-    }
+    void cleanup() { drainDeferredWork(); }
     void pushCompletesWithPopResult();
     void firstPageStays();
     void popToFirstClosesOverlaysAndPages();

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "support/drain.h"
+
 #include "core/theme.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -85,14 +87,7 @@ void saveShot(QWidget &window, const QString &name)
 class OverlaysTest : public QObject {
     Q_OBJECT
 private slots:
-    // Awaits completed by a destructor resume from the event loop: let them finish.
-    void cleanup()
-    {
-        for (int k = 0; k < 5; ++k) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
-    }
+    void cleanup() { drainDeferredWork(); }
     void initTestCase();
     void confirmAnswers_data();
     void confirmAnswers();
