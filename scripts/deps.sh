@@ -1,7 +1,7 @@
 # Sourced by the README's commands: installs the Debian packages the build, the tests and
 # the client need, asking apt only for what is missing.
 QV_PACKAGES=(
-  build-essential cmake ninja-build pkg-config git python3
+  build-essential cmake ninja-build mold pkg-config git python3
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-httpserver-dev qt6-positioning-dev
   qt6-image-formats-plugins qt6-qpa-plugins
   qcoro-qt6-dev nlohmann-json3-dev libsecret-1-dev libgl-dev
