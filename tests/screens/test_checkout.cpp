@@ -8,6 +8,8 @@
 #include "support/fake_position_source.h"
 #include "widgets/pills.h"
 
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QLineEdit>
 
 namespace {
@@ -47,6 +49,45 @@ JsonValue closedAttendance()
             {"check_out", "2024-05-01T12:30:00Z"}, {"worked_minutes", 540}};
 }
 
+// A positioning service that answers only when the time limit runs out, as the system's does
+// when no fix comes; installed while it lives.
+class SlowPositioning {
+public:
+    struct State {
+        bool waits = true; // else it reports the time-out at once
+        std::chrono::milliseconds limit{0};
+    };
+    SlowPositioning() : m_state(std::make_shared<State>())
+    {
+        DeviceLocation::setSourceFactory([state = m_state]() -> std::unique_ptr<PositionSource> {
+            return std::make_unique<Source>(state);
+        });
+    }
+    ~SlowPositioning() { DeviceLocation::setSourceFactory({}); }
+    State *operator->() const { return m_state.get(); }
+
+private:
+    class Source : public PositionSource {
+    public:
+        explicit Source(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+        QCoro::Task<PositionReading> requestFix(std::chrono::milliseconds limit) override
+        {
+            std::shared_ptr<State> state = m_state;
+            state->limit = limit;
+            if (state->waits)
+                co_await QCoro::sleepFor(limit);
+            PositionReading timedOut;
+            timedOut.error = QGeoPositionInfoSource::UpdateTimeoutError;
+            co_return timedOut;
+        }
+        bool servicesEnabled() const override { return true; }
+
+    private:
+        std::shared_ptr<State> m_state;
+    };
+    std::shared_ptr<State> m_state;
+};
+
 } // namespace
 
 class TestCheckOut : public QObject {
@@ -67,10 +108,26 @@ private slots:
     void refusals_data();
     void refusals();
     void positionWhenAsked();
+    void slowPosition_data();
+    void slowPosition();
+    void dismissedSheetSendsNothing_data();
+    void dismissedSheetSendsNothing();
+    void saveInFlightDoesNotUndoCheckOut_data();
+    void saveInFlightDoesNotUndoCheckOut();
 
 private:
     // Opens the sheet from the hero card and waits for it.
     CheckOutSheet *openSheet();
+    // The requests that carry the day's work (saves and check-outs), in the order they came.
+    QList<HttpRequest> workRequests() const
+    {
+        QList<HttpRequest> out;
+        for (const HttpRequest &r : m_env->server().requests()) {
+            if (r.path == "/work/today" || r.path == "/attendance/check-out")
+                out.append(r);
+        }
+        return out;
+    }
     std::unique_ptr<CardsEnv> m_env;
 };
 
@@ -330,6 +387,128 @@ void TestCheckOut::positionWhenAsked()
     QVERIFY(finish(sheet->submit()).finished);
     body = m_env->body("POST", "/attendance/check-out");
     QVERIFY(body.is_object() && !body.contains("lat") && !body.contains("accuracy"));
+}
+
+void TestCheckOut::slowPosition_data()
+{
+    QTest::addColumn<int>("limitMs"); // 0: the limit as shipped
+    QTest::addColumn<bool>("waits");
+    QTest::newRow("the shipped limit is 10 s") << 0 << false;
+    QTest::newRow("a slow position runs into the limit") << 80 << true;
+}
+
+void TestCheckOut::slowPosition()
+{
+    QFETCH(int, limitMs);
+    QFETCH(bool, waits);
+    SlowPositioning positioning;
+    positioning->waits = waits;
+    if (limitMs)
+        CheckOut::setPositionLimit(std::chrono::milliseconds(limitMs));
+    JsonValue day = runningDay();
+    day["location"] = {{"check", true}, {"pc_at_office", true}};
+    m_env->server().on("POST", "/attendance/check-out", TestReply::ok(closedAttendance()));
+    m_env->open(day);
+    CheckOutSheet *sheet = openSheet();
+    QVERIFY(sheet);
+    QElapsedTimer waited;
+    waited.start();
+    sheet->confirmButton()->click();
+    QTRY_COMPARE(m_env->message(), QStringLiteral("Checked out. See you tomorrow!"));
+    CheckOut::setPositionLimit(CheckOut::kPositionLimit);
+    QCOMPARE(positioning->limit, limitMs ? std::chrono::milliseconds(limitMs) : std::chrono::milliseconds(10000));
+    if (waits)
+        QVERIFY(waited.elapsed() >= limitMs);
+    // Sent without a position, and nothing said about it.
+    QCOMPARE(m_env->count("POST", "/attendance/check-out"), 1);
+    const JsonValue body = m_env->body("POST", "/attendance/check-out");
+    QVERIFY(!body.contains("lat") && !body.contains("lng") && !body.contains("accuracy"));
+    QVERIFY(!m_env->messageIsError());
+    QCOMPARE(*m_env->screen->attendance(), closedAttendance());
+}
+
+void TestCheckOut::dismissedSheetSendsNothing_data()
+{
+    QTest::addColumn<bool>("escape"); // else a click outside the sheet
+    QTest::newRow("escape") << true;
+    QTest::newRow("click outside") << false;
+}
+
+void TestCheckOut::dismissedSheetSendsNothing()
+{
+    QFETCH(bool, escape);
+    m_env->server().on("PUT", "/work/today", TestReply::ok(runningDay()["attendance"]));
+    m_env->open(runningDay());
+    m_env->screen->autosave().setDelay(3600s);
+    m_env->screen->form().changeCount(QStringLiteral("reels"), 2);
+    const JsonValue before = *m_env->screen->attendance();
+    CheckOutSheet *sheet = openSheet();
+    QVERIFY(sheet);
+    Overlay *o = m_env->overlay();
+    if (escape)
+        QTest::keyClick(o, Qt::Key_Escape);
+    else
+        QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(3, 3));
+    QTRY_VERIFY(!m_env->overlay());
+    QTRY_VERIFY(!CheckOut::running(*m_env->screen));
+    // Only the save that went before the sheet; the day runs on.
+    const QList<HttpRequest> sent = workRequests();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].method + " " + sent[0].path, QByteArray("PUT /work/today"));
+    QCOMPARE(*m_env->screen->attendance(), before);
+    QCOMPARE(m_env->screen->saveState(), SaveState::saved);
+    QVERIFY(m_env->message().isEmpty());
+    auto *hero = m_env->card<HeroCard>(TodaySlot::hero);
+    QCOMPARE(hero->face(), HeroCard::Face::working);
+    QTRY_VERIFY(hero->checkOutButton()->isEnabled());
+}
+
+void TestCheckOut::saveInFlightDoesNotUndoCheckOut_data()
+{
+    QTest::addColumn<bool>("saveRefused");
+    QTest::newRow("save answered after the check-out") << false;
+    QTest::newRow("save refused after the check-out") << true;
+}
+
+void TestCheckOut::saveInFlightDoesNotUndoCheckOut()
+{
+    QFETCH(bool, saveRefused);
+    std::shared_ptr<HttpResponder> held;
+    m_env->server().onRaw("PUT", "/work/today",
+                          [&held](const HttpRequest &, std::shared_ptr<HttpResponder> r) { held = r; });
+    m_env->server().on("POST", "/attendance/check-out", TestReply::ok(closedAttendance()));
+    m_env->open(runningDay());
+    m_env->screen->autosave().setDelay(3600s);
+    m_env->screen->form().changeCount(QStringLiteral("reels"), 4);
+    start(m_env->screen->flushSave());
+    QTRY_VERIFY(held);
+    QCOMPARE(m_env->screen->saveState(), SaveState::saving);
+
+    // The sheet opens at once; the check-out carries the same work.
+    CheckOutSheet *sheet = openSheet();
+    QVERIFY(sheet);
+    sheet->confirmButton()->click();
+    QTRY_COMPARE(m_env->message(), QStringLiteral("Checked out. See you tomorrow!"));
+    QCOMPARE(*m_env->screen->attendance(), closedAttendance());
+
+    JsonValue open = runningDay()["attendance"];
+    open["counts"] = {{"reels", 4}};
+    if (saveRefused)
+        held->respond(500, TestReply::fail(500, "server_error", "Could not save").body);
+    else
+        held->respond(200, TestReply::ok(open).body);
+    QTRY_VERIFY(!m_env->screen->autosave().inFlight());
+    QCOMPARE(*m_env->screen->attendance(), closedAttendance());
+    QCOMPARE(m_env->screen->saveState(), SaveState::idle);
+    QCOMPARE(m_env->message(), QStringLiteral("Checked out. See you tomorrow!"));
+    QCOMPARE(m_env->card<HeroCard>(TodaySlot::hero)->face(), HeroCard::Face::closed);
+
+    const QList<HttpRequest> sent = workRequests();
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent[0].method + " " + sent[0].path, QByteArray("PUT /work/today"));
+    QCOMPARE(sent[1].method + " " + sent[1].path, QByteArray("POST /attendance/check-out"));
+    QCOMPARE(parsed(sent[0].body)["reels"], JsonValue(4));
+    QCOMPARE(parsed(sent[1].body)["reels"], JsonValue(4));
 }
 
 QTEST_MAIN(TestCheckOut)

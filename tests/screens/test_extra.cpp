@@ -50,6 +50,9 @@ private slots:
     void startWritesTheBlock();
     void stopCarriesTheWork_data();
     void stopCarriesTheWork();
+    void refusedStopKeepsTheSession();
+    void saveInFlightDoesNotUndoTheStop_data();
+    void saveInFlightDoesNotUndoTheStop();
     void recheck();
     void promotionSteps();
     void promotionEditor();
@@ -202,6 +205,82 @@ void TestExtra::stopCarriesTheWork()
     QCOMPARE(m_env->screen->saveState(), SaveState::idle);
     QCOMPARE(m_env->tracker.syncs, 1);
     QVERIFY(!m_env->screen->extraOpen());
+}
+
+void TestExtra::refusedStopKeepsTheSession()
+{
+    const JsonValue session = openSession("after_hours", "2024-05-01T11:00:00Z");
+    const JsonValue block = {{"open", session}, {"sessions", JsonValue::array()}, {"can_start", false}};
+    m_env->server().on("PUT", "/extra/work", TestReply::ok(session));
+    m_env->server().on("POST", "/extra/stop", TestReply::fail(409, "not_running", "Already stopped elsewhere"));
+    m_env->open(day(closedOffice(), block));
+    m_env->screen->autosave().setDelay(3600s);
+    m_env->screen->form().editNotes(QStringLiteral("late shoot"));
+
+    card()->stopButton()->click();
+    QTRY_VERIFY(m_env->inOverlay<QPushButton>("qv_confirm_ok"));
+    QVERIFY(m_env->click("qv_confirm_ok"));
+    QTRY_COMPARE(m_env->message(), QStringLiteral("Already stopped elsewhere"));
+    QVERIFY(m_env->messageIsError());
+    QTRY_VERIFY(!CardParts::BusyMark::isSet(*m_env->screen, "qv_extra_busy"));
+    // Still running, with its work as saved before the question.
+    QCOMPARE(m_env->screen->extra(), block);
+    QCOMPARE(m_env->screen->saveState(), SaveState::saved);
+    QCOMPARE(card()->title(), QStringLiteral("Extra time running"));
+    QVERIFY(card()->stopButton() && card()->stopButton()->isEnabled());
+    QCOMPARE(m_env->body("POST", "/extra/stop")["notes"], JsonValue("late shoot"));
+    QCOMPARE(m_env->tracker.syncs, 0);
+}
+
+void TestExtra::saveInFlightDoesNotUndoTheStop_data()
+{
+    QTest::addColumn<bool>("saveRefused");
+    QTest::newRow("save answered after the stop") << false;
+    QTest::newRow("save refused after the stop") << true;
+}
+
+void TestExtra::saveInFlightDoesNotUndoTheStop()
+{
+    QFETCH(bool, saveRefused);
+    const JsonValue session = openSession("after_hours", "2024-05-01T11:00:00Z");
+    const JsonValue stopped = {{"sessions", {{{"minutes", 90}}}}, {"can_start", true}, {"minutes", 90}};
+    std::shared_ptr<HttpResponder> held;
+    m_env->server().onRaw("PUT", "/extra/work",
+                          [&held](const HttpRequest &, std::shared_ptr<HttpResponder> r) { held = r; });
+    m_env->server().on("POST", "/extra/stop", TestReply::ok(stopped));
+    m_env->open(day(closedOffice(), {{"open", session}, {"sessions", JsonValue::array()}}));
+    m_env->screen->autosave().setDelay(3600s);
+    m_env->screen->form().editNotes(QStringLiteral("late shoot"));
+    start(m_env->screen->flushSave());
+    QTRY_VERIFY(held);
+
+    // The question comes at once, and the stop carries the same work.
+    card()->stopButton()->click();
+    QTRY_VERIFY(m_env->inOverlay<QPushButton>("qv_confirm_ok"));
+    QVERIFY(m_env->click("qv_confirm_ok"));
+    QTRY_COMPARE(m_env->message(), QStringLiteral("Stopped. 1h 30m of extra time today."));
+    QCOMPARE(m_env->screen->extra(), stopped);
+
+    JsonValue saved = session;
+    saved["notes"] = "late shoot";
+    if (saveRefused)
+        held->respond(500, TestReply::fail(500, "server_error", "Could not save").body);
+    else
+        held->respond(200, TestReply::ok(saved).body);
+    QTRY_VERIFY(!m_env->screen->autosave().inFlight());
+    QCOMPARE(m_env->screen->extra(), stopped);
+    QVERIFY(!m_env->screen->extraOpen());
+    QCOMPARE(m_env->screen->saveState(), SaveState::idle);
+    QCOMPARE(m_env->message(), QStringLiteral("Stopped. 1h 30m of extra time today."));
+
+    QList<QByteArray> order;
+    for (const HttpRequest &r : m_env->server().requests()) {
+        if (r.path == "/extra/work" || r.path == "/extra/stop") {
+            order.append(r.method + " " + r.path);
+            QCOMPARE(parsed(r.body)["notes"], JsonValue("late shoot"));
+        }
+    }
+    QCOMPARE(order, (QList<QByteArray>{"PUT /extra/work", "POST /extra/stop"}));
 }
 
 void TestExtra::recheck()

@@ -86,6 +86,8 @@ private slots:
     void staleLoadIsDropped();
     void refill_data();
     void refill();
+    void unsavedValuesStayWithTheirDay_data();
+    void unsavedValuesStayWithTheirDay();
     void countLimits_data();
     void countLimits();
     void quickEditsSendOnePut();
@@ -98,6 +100,7 @@ private slots:
     void payload();
     void pendingEditLeavesFirst_data();
     void pendingEditLeavesFirst();
+    void flushWaitsForSaveInFlight_data();
     void flushWaitsForSaveInFlight();
 
 private:
@@ -399,10 +402,13 @@ void TestToday::refill_data()
     QTest::newRow("saved, typing") << "saved" << true << "same" << true << false;
     QTest::newRow("saved") << "saved" << false << "same" << true << true;
     QTest::newRow("pending") << "pending" << false << "same" << false << false;
-    QTest::newRow("pending, other session") << "pending" << false << "other" << false << false;
+    // Unsaved values are kept only for the session they were typed for.
+    QTest::newRow("pending, other session") << "pending" << false << "other" << true << true;
     QTest::newRow("saving") << "saving" << false << "same" << false << false;
+    QTest::newRow("saving, other session") << "saving" << false << "other" << true << true;
     QTest::newRow("failed") << "failed" << false << "same" << false << false;
-    QTest::newRow("failed, other session") << "failed" << false << "other" << false << false;
+    QTest::newRow("failed, other session") << "failed" << false << "other" << true << true;
+    QTest::newRow("failed, day closed") << "failed" << false << "none" << false << false;
     QTest::newRow("no session") << "idle" << false << "none" << false << false;
 }
 
@@ -459,9 +465,68 @@ void TestToday::refill()
     QCOMPARE(workCard()->isVisibleTo(m_screen), next != QLatin1String("none"));
     if (next != QLatin1String("none"))
         QCOMPARE(workCard()->summaryEdit()->toPlainText(), m_screen->form().summary());
-    // A refill is not an edit.
-    if (state == QLatin1String("idle"))
+    // A refill is not an edit; values of a session no longer shown are dropped.
+    if (state == QLatin1String("idle") || next != QLatin1String("same"))
         QCOMPARE(m_screen->saveState(), SaveState::idle);
+    // The answer of the old session's save, arriving now, writes nothing over the new day.
+    if (state == QLatin1String("saving") && next != QLatin1String("same")) {
+        const JsonValue shown = *m_screen->today();
+        m_held[0]->respond(200, okBody(officeDay(11, 3, "typed")["attendance"]));
+        QTRY_VERIFY(!m_screen->autosave().inFlight());
+        QCOMPARE(*m_screen->today(), shown);
+        QCOMPARE(m_screen->saveState(), SaveState::idle);
+    }
+}
+
+void TestToday::unsavedValuesStayWithTheirDay_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("viaClosedDay"); // the day closes first, then the next one starts
+    QTest::newRow("failed, next day's check-in") << "failed" << true;
+    QTest::newRow("failed, another session") << "failed" << false;
+    QTest::newRow("pending, next day's check-in") << "pending" << true;
+    QTest::newRow("pending, another session") << "pending" << false;
+}
+
+void TestToday::unsavedValuesStayWithTheirDay()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, viaClosedDay);
+    const bool failed = state == QLatin1String("failed");
+    m_env->server.on("GET", "/today", TestReply::ok(officeDay(11, 1, "first")));
+    m_env->server.on("PUT", "/work/today", TestReply::fail(500, "server_error", "No"));
+    open({1000ms, 30000ms, failed ? 10ms : 60s});
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+    m_screen->form().editSummary(QStringLiteral("old day"));
+    m_screen->form().changeCount("static_posts", 3);
+    QTRY_COMPARE(int(m_screen->saveState()), int(failed ? SaveState::failed : SaveState::pending));
+
+    if (viaClosedDay) {
+        JsonValue closed = officeDay(11, 1, "first");
+        closed["attendance"]["status"] = "present";
+        m_env->server.on("GET", "/today", TestReply::ok(closed));
+        loadNow();
+        QCOMPARE(m_screen->saveState(), SaveState::idle);
+    }
+    m_env->server.on("GET", "/today", TestReply::ok(officeDay(12, 9, "second")));
+    loadNow();
+    QCOMPARE(m_screen->saveState(), SaveState::idle);
+    QCOMPARE(m_screen->form().summary(), QStringLiteral("second"));
+    QCOMPARE(m_screen->form().count("static_posts"), qint64(9));
+
+    // Neither the window going nor the first edit of the new day carries the old values.
+    m_env->server.on("PUT", "/work/today", TestReply::ok(officeDay(12, 9, "second")["attendance"]));
+    m_env->server.clearRequests();
+    m_lifecycle->update(true, true, false);
+    m_screen->form().changeCount("reels", 1);
+    QVERIFY(finish(m_screen->flushPendingSave()).finished);
+    const QList<HttpRequest> &sent = m_env->server.requests();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].method, QByteArray("PUT"));
+    const JsonValue body = parsed(sent[0].body);
+    QCOMPARE(body["static_posts"], JsonValue(9));
+    QCOMPARE(body["reels"], JsonValue(1));
+    QCOMPARE(body["summary"], JsonValue("second"));
 }
 
 void TestToday::countLimits_data()
@@ -692,44 +757,64 @@ void TestToday::payload()
 void TestToday::pendingEditLeavesFirst_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::newRow("sign-out flush") << "flush";
-    QTest::newRow("quit flush of every screen") << "flushAll";
-    QTest::newRow("window hidden") << "paused";
-    QTest::newRow("screen closed") << "closed";
+    QTest::addColumn<bool>("failedFirst"); // the values' last save failed
+    for (bool failed : {false, true}) {
+        const char *tag = failed ? ", after a failed save" : "";
+        QTest::addRow("sign-out flush%s", tag) << "flush" << failed;
+        QTest::addRow("quit flush of every screen%s", tag) << "flushAll" << failed;
+        QTest::addRow("window hidden%s", tag) << "paused" << failed;
+        QTest::addRow("screen closed%s", tag) << "closed" << failed;
+    }
 }
 
 void TestToday::pendingEditLeavesFirst()
 {
     QFETCH(QString, way);
+    QFETCH(bool, failedFirst);
     m_env->server.on("GET", "/today", TestReply::ok(officeDay(2, 0, "")));
-    m_env->server.on("PUT", "/work/today", TestReply::ok(officeDay(2, 0, "bye")["attendance"]));
+    m_env->server.on("PUT", "/work/today", TestReply::fail(500, "server_error", "No"));
     open({1000ms, 30000ms, 60s});
     QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
     m_screen->form().editSummary(QStringLiteral("bye"));
     QCOMPARE(m_screen->saveState(), SaveState::pending);
+    if (failedFirst) {
+        QVERIFY(finish(m_screen->flushSave()).finished);
+        QCOMPARE(m_screen->saveState(), SaveState::failed);
+    }
+    m_env->server.on("PUT", "/work/today", TestReply::ok(officeDay(2, 0, "bye")["attendance"]));
+    const qsizetype puts = failedFirst ? 2 : 1;
 
     if (way == QLatin1String("flush") || way == QLatin1String("flushAll")) {
         const Ended end =
             finish(way == QLatin1String("flush") ? m_screen->flushPendingSave() : TodayScreen::flushAllPendingSaves());
         QVERIFY(end.finished);
         // Answered before the flush completed.
-        QCOMPARE(count("PUT", "/work/today"), 1);
+        QCOMPARE(count("PUT", "/work/today"), puts);
         QCOMPARE(m_screen->saveState(), SaveState::saved);
     } else if (way == QLatin1String("paused")) {
-        // Minimised: inactive, hidden, then paused, which sends the edit.
+        // Minimised: inactive, hidden, then paused, which sends the values.
         m_lifecycle->update(true, true, false);
         QTRY_COMPARE(m_screen->saveState(), SaveState::saved);
     } else {
         delete m_nav;
         m_nav = nullptr;
-        QTRY_COMPARE(count("PUT", "/work/today"), 1);
+        QTRY_COMPARE(count("PUT", "/work/today"), puts);
     }
+    QCOMPARE(count("PUT", "/work/today"), puts);
     QCOMPARE(parsed(m_env->server.last().body)["summary"], JsonValue("bye"));
     QCOMPARE(m_env->server.last().header("Authorization"), QByteArray("Bearer t1"));
 }
 
+void TestToday::flushWaitsForSaveInFlight_data()
+{
+    QTest::addColumn<bool>("closed"); // the screen goes instead of the sign-out flush
+    QTest::newRow("sign-out flush") << false;
+    QTest::newRow("screen closed") << true;
+}
+
 void TestToday::flushWaitsForSaveInFlight()
 {
+    QFETCH(bool, closed);
     m_env->server.on("GET", "/today", TestReply::ok(officeDay(2, 0, "")));
     holdSaves();
     open({1000ms, 30000ms, 60s});
@@ -739,15 +824,27 @@ void TestToday::flushWaitsForSaveInFlight()
     launch(m_screen->flushSave());
     QTRY_COMPARE(m_held.size(), size_t(1));
     m_screen->form().editSummary(QStringLiteral("ab"));
-    const auto flush = launch(m_screen->flushPendingSave());
+    std::shared_ptr<Ended> flush;
+    if (closed) {
+        delete m_nav;
+        m_nav = nullptr;
+        QVERIFY(!m_screen);
+    } else {
+        flush = launch(m_screen->flushPendingSave());
+    }
     QTest::qWait(50);
     QCOMPARE(m_held.size(), size_t(1));
 
     m_held[0]->respond(200, okBody(officeDay(2, 0, "a")["attendance"]));
     QTRY_COMPARE(m_held.size(), size_t(2));
-    QCOMPARE(parsed(m_env->server.last().body)["summary"], JsonValue("ab"));
-    QVERIFY(!flush->finished);
+    const QList<HttpRequest> &sent = m_env->server.requests();
+    QCOMPARE(parsed(sent[sent.size() - 2].body)["summary"], JsonValue("a"));
+    QCOMPARE(parsed(sent.last().body)["summary"], JsonValue("ab"));
+    if (!closed)
+        QVERIFY(!flush->finished);
     m_held[1]->respond(200, okBody(officeDay(2, 0, "ab")["attendance"]));
+    if (closed)
+        return;
     QTRY_VERIFY(flush->finished);
     QCOMPARE(m_screen->saveState(), SaveState::saved);
 }

@@ -31,7 +31,7 @@
 namespace {
 
 constexpr const char *kCheckOutBusy = "qv_checkout_busy";
-std::chrono::milliseconds g_positionLimit{10000};
+std::chrono::milliseconds g_positionLimit = CheckOut::kPositionLimit;
 
 QLabel *colored(const QString &text, qreal px, const char *color, QWidget *parent)
 {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <QCoro/QCoroTask>
+#include <chrono>
 #include <functional>
 
 class BusyButton;
@@ -82,6 +83,7 @@ CheckOutSheet::Values values(TodayScreen &screen);
 QCoro::Task<> send(TodayScreen &screen, QString reason);
 
 // How long a position may take at check-out; tests shorten it.
+inline constexpr std::chrono::milliseconds kPositionLimit{10000};
 void setPositionLimit(std::chrono::milliseconds limit);
 
 } // namespace CheckOut

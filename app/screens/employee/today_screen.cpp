@@ -172,6 +172,21 @@ private:
 
 } // namespace
 
+namespace {
+
+// The last values of a screen that is going, sent once the save in flight (if any) is
+// answered, and only while a token is still held.
+QCoro::Task<> sendLeftover(Api &api, WorkAutosave::Leftover left)
+{
+    if (left.after)
+        co_await left.after->wait();
+    if (!api.token())
+        co_return;
+    co_await api.put(left.target.path(), left.target.body);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------
 // Life
 
@@ -323,15 +338,12 @@ TodayScreen::~TodayScreen()
     m_ticker->stop();
     m_reloadTimer->stop();
     disconnect(&attendanceChanged(), nullptr, this, nullptr);
-    // The screen goes while signed in (a change of role or of work mode): an edit still
-    // waiting for its quiet period is sent on its own, with the token that is still valid.
-    if (std::optional<WorkAutosave::Target> pending = m_autosave->takePending()) {
-        if (m_ctx.session->state() == SessionState::signedIn && m_ctx.api->token()) {
-            startDetached(
-                [](Api &api, WorkAutosave::Target t) -> QCoro::Task<> { co_await api.put(t.path(), t.body); }(
-                    *m_ctx.api, std::move(*pending)),
-                QStringLiteral("Work not saved: "));
-        }
+    // The screen goes while signed in (a change of role or of work mode): values not yet
+    // saved (waiting, or failed) are sent on their own, with the token that is still valid,
+    // after the answer of a save still in flight.
+    if (std::optional<WorkAutosave::Leftover> left = m_autosave->takeUnsaved()) {
+        if (m_ctx.session->state() == SessionState::signedIn && m_ctx.api->token())
+            startDetached(sendLeftover(*m_ctx.api, std::move(*left)), QStringLiteral("Work not saved: "));
     }
     m_autosave->cancelTimer();
     // The cards go while the state they read is still here.
@@ -453,6 +465,10 @@ void TodayScreen::setToday(JsonValue today)
 void TodayScreen::syncForm()
 {
     const std::optional<QString> key = m_today ? TodayMap::sessionKey(*m_today) : std::nullopt;
+    // Unsaved values belong to the session they were typed for; once another (or none) is
+    // shown they are dropped, so they never go into a record they were not meant for.
+    if (m_autosave->holdsUnsaved() && key != m_form->formKey())
+        m_autosave->reset();
     m_form->sync(session(), key, m_autosave->holdsUnsaved(), WorkForm::isFocused());
 }
 
@@ -497,7 +513,7 @@ void TodayScreen::setLifecycle(AppLifecycle::State state)
     if (state == AppLifecycle::State::resumed)
         startDetached(load(), QStringLiteral("Today: "));
     else if (state == AppLifecycle::State::paused)
-        startDetached(flushSave(), QStringLiteral("Autosave: "));
+        startDetached(m_autosave->flushUnsaved(), QStringLiteral("Autosave: "));
 }
 
 void TodayScreen::followLifecycle(AppLifecycle *lifecycle)

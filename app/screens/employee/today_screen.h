@@ -43,8 +43,8 @@ public:
 
     explicit TodayScreen(AppContext &ctx, QWidget *parent = nullptr);
     TodayScreen(AppContext &ctx, Timings timings, QWidget *parent = nullptr);
-    // A pending edit still waiting for its quiet period is sent on its own (the answer is
-    // not waited for) while the token is held.
+    // Values not yet saved (waiting for the quiet period, or failed) are sent on their own,
+    // after a save still in flight, while the token is held; that answer is not waited for.
     ~TodayScreen() override;
 
     AppContext &context() const { return m_ctx; }
@@ -100,15 +100,16 @@ public:
     const WorkForm &form() const { return *m_form; }
     WorkAutosave &autosave() { return *m_autosave; }
     SaveState saveState() const { return m_autosave->state(); }
-    // Refills the form from the running session (not while it holds unsaved values).
+    // Refills the form from the running session (not while it holds unsaved values for that
+    // same session; unsaved values of another session are dropped).
     void syncForm();
     // The body that carries the form (the autosave, check-out, stopping extra time).
     JsonValue workPayload() const;
     // The autosave's entry points: after every edit, and before check-out / stopping extra time.
     void queueSave();
     QCoro::Task<> flushSave();
-    // Sends a pending edit and waits until the web service has answered every edit so far.
-    // For the sign-out and quit paths, while the token is still valid.
+    // Sends unsaved values (pending or failed) and waits until the web service has answered
+    // every edit so far. For the sign-out and quit paths, while the token is still valid.
     QCoro::Task<> flushPendingSave();
     // Every today screen in the app's windows, flushed in turn.
     static QCoro::Task<> flushAllPendingSaves();

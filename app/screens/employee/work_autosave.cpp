@@ -49,17 +49,20 @@ void WorkAutosave::cancelTimer() { m_timer->stop(); }
 void WorkAutosave::reset()
 {
     m_timer->stop();
+    ++m_epoch;
     setState(SaveState::idle);
 }
 
-std::optional<WorkAutosave::Target> WorkAutosave::takePending()
+std::optional<WorkAutosave::Leftover> WorkAutosave::takeUnsaved()
 {
     m_timer->stop();
-    if (m_state != SaveState::pending || !target)
+    if ((m_state != SaveState::pending && m_state != SaveState::failed) || !target)
         return std::nullopt;
-    Target t = target();
+    Leftover left{target(), std::nullopt};
+    if (m_inFlight)
+        left.after = m_answered;
     setState(SaveState::idle);
-    return t;
+    return left;
 }
 
 QCoro::Task<> WorkAutosave::flushSave()
@@ -77,6 +80,13 @@ QCoro::Task<> WorkAutosave::flushSave()
     co_await send();
 }
 
+QCoro::Task<> WorkAutosave::flushUnsaved()
+{
+    if (m_state == SaveState::failed)
+        setState(SaveState::pending);
+    co_await flushSave();
+}
+
 QCoro::Task<> WorkAutosave::flushPending()
 {
     QPointer<WorkAutosave> self(this);
@@ -86,7 +96,7 @@ QCoro::Task<> WorkAutosave::flushPending()
         if (!self)
             co_return;
     }
-    co_await flushSave();
+    co_await flushUnsaved();
 }
 
 QCoro::Task<> WorkAutosave::send()
@@ -95,7 +105,10 @@ QCoro::Task<> WorkAutosave::send()
     setState(SaveState::saving);
     m_inFlight = true;
     m_flightDone = PendingResult();
+    m_answered = PendingResult();
     PendingResult done = m_flightDone;
+    PendingResult answered = m_answered;
+    const quint64 epoch = m_epoch;
     const Target t = target();
 
     JsonValue reply;
@@ -108,12 +121,16 @@ QCoro::Task<> WorkAutosave::send()
         // Transport errors the client lets through end the save like any other failure.
         error = currentExceptionText();
     }
+    answered.complete();
     if (!self) {
         done.complete();
         co_return;
     }
     m_inFlight = false;
-    if (error) {
+    if (epoch != m_epoch) {
+        // Reset meanwhile (check-out, a stop of extra time, another session shown): what
+        // that produced stands.
+    } else if (error) {
         setState(SaveState::failed);
         if (failed)
             failed(*error);

@@ -28,7 +28,8 @@ enum class SaveState {
 // One PUT at a time: an edit made while a save is in flight waits for that save's answer and
 // is sent after it, so answers can never arrive out of order. Every failure ends in `failed`
 // with its message (never stuck at `saving`), and a successful answer whose data is empty or
-// not an object changes nothing in the day.
+// not an object changes nothing in the day. reset() disowns a save in flight: its answer,
+// good or bad, changes neither the day nor the state.
 class WorkAutosave : public QObject {
     Q_OBJECT
 public:
@@ -64,15 +65,26 @@ public:
     // Sends the form when an edit is pending; completes when that save has been answered, or
     // at once when nothing is pending. A pending edit behind a save in flight goes out after it.
     QCoro::Task<> flushSave();
-    // As flushSave, but also waits for a save already in flight: when it completes, the web
+    // As flushSave, and values whose last save failed go out too (the app paused).
+    QCoro::Task<> flushUnsaved();
+    // As flushUnsaved, but also waits for a save already in flight: when it completes, the web
     // service has answered every edit made so far. Used before the token goes away.
     QCoro::Task<> flushPending();
-    // After check-out or a stop of extra time, whose requests carried the form: idle, no timer.
+    // The form's values are done with: after check-out or a stop of extra time, whose requests
+    // carried them, or when the session they belong to is no longer the one shown. Idle, no
+    // timer, and the answer of a save in flight is dropped.
     void reset();
     void cancelTimer();
-    // Takes a pending edit out of the pipeline (timer stopped, state idle) for a sender that
-    // outlives this object; none when nothing is pending.
-    std::optional<Target> takePending();
+
+    // What is left to send when this object goes: the values (pending or failed) and, when a
+    // save is in flight, its answer to wait for first.
+    struct Leftover {
+        Target target;
+        std::optional<PendingResult> after;
+    };
+    // Takes unsaved values out of the pipeline (timer stopped, state idle) for a sender that
+    // outlives this object; none when nothing is unsaved.
+    std::optional<Leftover> takeUnsaved();
 
     void setDelay(std::chrono::milliseconds delay);
 
@@ -91,6 +103,10 @@ private:
     QTimer *m_timer;
     SaveState m_state = SaveState::idle;
     bool m_inFlight = false;
-    // Completes when the save in flight has been answered.
+    // Raised by reset(): a save sent under an older value has lost its say.
+    quint64 m_epoch = 0;
+    // Completes when the save in flight has been answered (or this object goes).
     PendingResult m_flightDone;
+    // Completes only when the save in flight has been answered.
+    PendingResult m_answered;
 };
