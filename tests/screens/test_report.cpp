@@ -69,6 +69,8 @@ private slots:
     void failuresReenableAdding_data();
     void failuresReenableAdding();
     void removePhoto();
+    void removalPath_data();
+    void removalPath();
     void textsAreTheForm();
 
 private:
@@ -248,7 +250,6 @@ void TestReport::failuresReenableAdding()
 void TestReport::removePhoto()
 {
     JsonValue day = reportDay(10, 2);
-    day["attendance"]["files"][1]["id"] = "a/b 2";
     m_env->open(day);
     const JsonValue file = (*m_env->screen->attendance())["files"][1];
 
@@ -260,7 +261,7 @@ void TestReport::removePhoto()
     QCOMPARE(m_env->server().requests().size(), 0);
 
     // Refused: the message is the refusal's, with no success after it, and the tiles stay.
-    m_env->server().on("DELETE", "/work/files/a%2Fb%202", TestReply::fail(403, "forbidden", "Not yours"));
+    m_env->server().on("DELETE", "/work/files/2", TestReply::fail(403, "forbidden", "Not yours"));
     auto refused = start(ReportPhotos::remove(*m_env->screen, file));
     QTRY_VERIFY(m_env->inOverlay<QPushButton>("qv_confirm_ok"));
     QVERIFY(m_env->click("qv_confirm_ok"));
@@ -268,10 +269,10 @@ void TestReport::removePhoto()
     QCOMPARE(m_env->message(), QStringLiteral("Not yours"));
     QCOMPARE(card()->photoTiles(), 2);
 
-    // Confirmed: the id goes as one encoded segment and the reply drives the tiles.
+    // Confirmed: the reply drives the tiles.
     JsonValue reply = day["attendance"];
     reply["files"] = files(1);
-    m_env->server().on("DELETE", "/work/files/a%2Fb%202", TestReply::ok(reply));
+    m_env->server().on("DELETE", "/work/files/2", TestReply::ok(reply));
     auto removed = start(ReportPhotos::remove(*m_env->screen, file));
     QTRY_VERIFY(m_env->inOverlay<QPushButton>("qv_confirm_ok"));
     QVERIFY(m_env->click("qv_confirm_ok"));
@@ -279,6 +280,68 @@ void TestReport::removePhoto()
     QCOMPARE(m_env->message(), QStringLiteral("Photo removed"));
     QCOMPARE(card()->photoTiles(), 1);
     QCOMPARE(card()->countLabel()->text(), QStringLiteral("1/10"));
+}
+
+void TestReport::removalPath_data()
+{
+    QTest::addColumn<QByteArray>("id"); // JSON; "" leaves the key out
+    QTest::addColumn<bool>("extra");
+    QTest::addColumn<QByteArray>("path"); // "" when no removal is offered
+    QTest::newRow("whole number") << QByteArray("12") << false << QByteArray("/work/files/12");
+    QTest::newRow("real") << QByteArray("12.0") << false << QByteArray("/work/files/12");
+    QTest::newRow("numeric text") << QByteArray(R"("12")") << false << QByteArray("/work/files/12");
+    QTest::newRow("extra session") << QByteArray("12.0") << true << QByteArray("/extra/files/12");
+    QTest::newRow("missing") << QByteArray() << false << QByteArray();
+    QTest::newRow("null") << QByteArray("null") << false << QByteArray();
+    QTest::newRow("zero") << QByteArray("0") << false << QByteArray();
+    QTest::newRow("not a number") << QByteArray(R"("a/b 2")") << false << QByteArray();
+    QTest::newRow("a record") << QByteArray(R"({"id": 12})") << false << QByteArray();
+}
+
+void TestReport::removalPath()
+{
+    QFETCH(QByteArray, id);
+    QFETCH(bool, extra);
+    QFETCH(QByteArray, path);
+    JsonValue file = {{"url", "http://127.0.0.1:1/p.jpg"}};
+    if (!id.isEmpty())
+        file["id"] = parsed(id);
+    JsonValue day = reportDay(10, 0);
+    JsonValue session = day["attendance"];
+    session["files"] = JsonValue::array({file});
+    if (extra) {
+        day["attendance"] = {{"id", 5}, {"status", "present"}, {"check_in", "2024-05-01T03:30:00Z"}};
+        session["id"] = 9;
+        session["kind"] = "after_hours";
+        session["started_at"] = "2024-05-01T04:00:00Z";
+        day["extra"] = {{"open", session}, {"sessions", JsonValue::array()}};
+    } else {
+        day["attendance"] = session;
+    }
+    m_env->open(day);
+    QCOMPARE(card()->photoTiles(), 1);
+    auto *remove = card()->findChild<QPushButton *>("qv_photo_remove");
+    QVERIFY(remove);
+    if (path.isEmpty()) {
+        QVERIFY(!remove->isVisibleTo(card()));
+        // Asked directly, nothing is asked and nothing sent.
+        QVERIFY(finish(ReportPhotos::remove(*m_env->screen, file)).finished);
+        QVERIFY(!m_env->overlay());
+        QCOMPARE(m_env->server().requests().size(), 0);
+        return;
+    }
+    QVERIFY(remove->isVisibleTo(card()));
+    JsonValue reply = session;
+    reply["files"] = JsonValue::array();
+    m_env->server().on("DELETE", path, TestReply::ok(reply));
+    remove->click();
+    QTRY_VERIFY(m_env->inOverlay<QPushButton>("qv_confirm_ok"));
+    QVERIFY(m_env->click("qv_confirm_ok"));
+    QTRY_COMPARE(m_env->message(), QStringLiteral("Photo removed"));
+    const QList<HttpRequest> &sent = m_env->server().requests();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].method + " " + sent[0].path, "DELETE " + path);
+    QCOMPARE(card()->photoTiles(), 0);
 }
 
 void TestReport::textsAreTheForm()

@@ -73,6 +73,8 @@ public:
         remove->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(0, 0, 0, 138); border: none; "
                                              "border-radius: 12px; padding: 0; min-height: 0; min-width: 0; }"));
         remove->setGeometry(88 - 2 - 24, 2, 24, 24);
+        // Without an id the service could not tell which photo to delete.
+        remove->setVisible(bool(onRemove));
         connect(remove, &QPushButton::clicked, this, std::move(onRemove));
     }
 };
@@ -265,10 +267,12 @@ void ReportCard::refresh()
             if (viewer())
                 startDetached(viewer()(this, urls, index), QStringLiteral("Photos: "));
         };
-        auto onRemove = [sp, file] {
-            if (sp)
-                startDetached(ReportPhotos::remove(*sp, file), QStringLiteral("Photo: "));
-        };
+        std::function<void()> onRemove;
+        if (ReportPhotos::photoId(file))
+            onRemove = [sp, file] {
+                if (sp)
+                    startDetached(ReportPhotos::remove(*sp, file), QStringLiteral("Photo: "));
+            };
         m_tiles->add(new PhotoTile(Json::sOrNull(file, "url").value_or(QString()), onOpen, onRemove, m_tiles));
     }
     if (files.size() < max) {
@@ -419,8 +423,17 @@ QCoro::Task<> add(TodayScreen &screen)
     co_await CardParts::run(self, send, success);
 }
 
+std::optional<qint64> photoId(const JsonValue &file)
+{
+    const qint64 id = Json::i(file, "id");
+    return id > 0 ? std::optional<qint64>(id) : std::nullopt;
+}
+
 QCoro::Task<> remove(TodayScreen &screen, JsonValue file)
 {
+    const std::optional<qint64> id = photoId(file);
+    if (!id)
+        co_return;
     QPointer<TodayScreen> self(&screen);
     const QString title = QStringLiteral("Remove this photo?");
     const QString text = QStringLiteral("It will be deleted from today's report.");
@@ -428,8 +441,8 @@ QCoro::Task<> remove(TodayScreen &screen, JsonValue file)
     const bool confirmed = co_await confirmDialog(self, title, text, removeLabel, true);
     if (!confirmed || !self || !isMounted(self))
         co_return;
-    const QString id = Api::segment(file.is_object() && file.contains("id") ? file["id"] : JsonValue());
-    const QString path = (self->sessionIsExtra() ? QStringLiteral("/extra/files/") : QStringLiteral("/work/files/")) + id;
+    const QString path = (self->sessionIsExtra() ? QStringLiteral("/extra/files/") : QStringLiteral("/work/files/")) +
+                         QString::number(*id);
     Api &api = *self->context().api;
     const CardParts::Action send = [&api, path, self]() -> QCoro::Task<JsonValue> {
         JsonValue reply = co_await api.del(path);

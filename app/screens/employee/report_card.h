@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -58,7 +59,10 @@ namespace ReportPhotos {
 
 // The add tile's action: source sheet, the picker, then one upload of the chosen files.
 QCoro::Task<> add(TodayScreen &screen);
-// A photo tile's remove action, after a question.
+// A photo's id as the removal path carries it (a whole number, so 12.0 is 12); none when the
+// record has no usable id, and such a photo offers no removal.
+std::optional<qint64> photoId(const JsonValue &file);
+// A photo tile's remove action, after a question; nothing without a usable id.
 QCoro::Task<> remove(TodayScreen &screen, JsonValue file);
 // The name a chosen file is sent with: its base name, whichever separator the path uses;
 // "report.jpg" when that is empty.
