@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 namespace {
 
@@ -45,7 +46,11 @@ private slots:
     void breakStartAndResume();
     void breakDialogCancelled();
     void secondBreakPressIgnored();
+    void breakRefused_data();
+    void breakRefused();
     void notComing();
+    void notComingRefusedKeepsTheSheet();
+    void askForLeaveInstead();
 
 private:
     std::unique_ptr<CardsEnv> m_env;
@@ -229,6 +234,100 @@ void TestAttendance::notComing()
     card->tap();
     QTRY_VERIFY(m_env->inOverlay<QPlainTextEdit>("qv_not_coming_reason"));
     QCOMPARE(m_env->inOverlay<QPlainTextEdit>("qv_not_coming_reason")->toPlainText(), QStringLiteral("Fever"));
+}
+
+void TestAttendance::breakRefused_data()
+{
+    QTest::addColumn<bool>("resume");
+    QTest::newRow("break start") << false;
+    QTest::newRow("resume") << true;
+}
+
+void TestAttendance::breakRefused()
+{
+    QFETCH(bool, resume);
+    const QByteArray path = resume ? "/attendance/break/end" : "/attendance/break/start";
+    m_env->server().on("POST", path, TestReply::fail(409, "not_allowed", "Not now"));
+    m_env->open(day(false, false, false, running(resume)));
+    const JsonValue before = *m_env->screen->attendance();
+    auto *hero = m_env->card<HeroCard>(TodaySlot::hero);
+    const QString label = hero->breakButton()->text();
+
+    const auto done = start(AttendanceActions::toggleBreak(*m_env->screen));
+    if (!resume) {
+        QTRY_VERIFY(m_env->inOverlay<QLineEdit>("qv_break_reason"));
+        m_env->inOverlay<QLineEdit>("qv_break_reason")->setText(QStringLiteral("lunch"));
+        QVERIFY(m_env->click("qv_break_start"));
+    }
+    QTRY_VERIFY(done->finished);
+    QVERIFY(!done->otherError);
+    QCOMPARE(m_env->count("POST", path), 1);
+    QCOMPARE(m_env->message(), QStringLiteral("Not now"));
+    QVERIFY(m_env->messageIsError());
+    QCOMPARE(*m_env->screen->attendance(), before);
+    QCOMPARE(m_env->tracker.syncs, 0);
+    QCOMPARE(hero->breakButton()->text(), label);
+    QVERIFY(!AttendanceActions::breakRunning(*m_env->screen));
+}
+
+void TestAttendance::notComingRefusedKeepsTheSheet()
+{
+    const JsonValue open = day(false, false, false);
+    m_env->server().on("POST", "/attendance/absence", TestReply::fail(500, "server_error", "Could not send"));
+    m_env->open(open);
+    auto *card = m_env->card<NotComingCard>(TodaySlot::notComing);
+    card->tap();
+    QTRY_VERIFY(m_env->inOverlay<QPlainTextEdit>("qv_not_coming_reason"));
+    auto *field = m_env->inOverlay<QPlainTextEdit>("qv_not_coming_reason");
+    field->setPlainText(QStringLiteral("Fever"));
+    QVERIFY(m_env->click("qv_not_coming_send"));
+    QTRY_COMPARE(m_env->message(), QStringLiteral("Could not send"));
+    QVERIFY(m_env->messageIsError());
+    // Still open with the text, and the day as it was.
+    QVERIFY(m_env->overlay());
+    QCOMPARE(m_env->inOverlay<QPlainTextEdit>("qv_not_coming_reason"), field);
+    QCOMPARE(field->toPlainText(), QStringLiteral("Fever"));
+    QCOMPARE(*m_env->screen->today(), open);
+
+    // Pressed again once the service takes it.
+    const JsonValue absent = day(false, false, false, JsonValue{{"status", "absent"}, {"reason", "Fever"}});
+    m_env->server().on("POST", "/attendance/absence", TestReply::ok(absent));
+    auto *send = m_env->inOverlay<QAbstractButton>("qv_not_coming_send");
+    QTRY_VERIFY(send->isEnabled());
+    send->click();
+    QTRY_COMPARE(m_env->message(), QStringLiteral("Sent to your admin"));
+    QVERIFY(!m_env->overlay());
+    QCOMPARE(m_env->count("POST", "/attendance/absence"), 2);
+    QCOMPARE(*m_env->screen->today(), absent);
+}
+
+void TestAttendance::askForLeaveInstead()
+{
+    QString askedDate;
+    int asked = 0;
+    bool askedLeave = false;
+    const auto unset = qScopeGuard([] { TodayPages::setRequests({}); });
+    TodayPages::setRequests([&](const QString &date, bool leave) -> QWidget * {
+        ++asked;
+        askedDate = date;
+        askedLeave = leave;
+        auto *page = new QWidget;
+        page->setObjectName(QStringLiteral("requests_page"));
+        return page;
+    });
+    m_env->open(day(false, false, false));
+    m_env->card<NotComingCard>(TodaySlot::notComing)->tap();
+    QTRY_VERIFY(m_env->inOverlay<QPlainTextEdit>("qv_not_coming_reason"));
+    m_env->inOverlay<QPlainTextEdit>("qv_not_coming_reason")->setPlainText(QStringLiteral("Fever"));
+    QVERIFY(m_env->click("qv_not_coming_leave"));
+    QTRY_COMPARE(m_env->nav->currentPage() ? m_env->nav->currentPage()->objectName() : QString(),
+                 QStringLiteral("requests_page"));
+    QVERIFY(!m_env->overlay());
+    QCOMPARE(asked, 1);
+    QCOMPARE(askedDate, QStringLiteral("2024-05-01"));
+    QVERIFY(askedLeave);
+    QVERIFY(m_env->message().isEmpty());
+    QCOMPARE(m_env->count("POST", "/attendance/absence"), 0);
 }
 
 QTEST_MAIN(TestAttendance)

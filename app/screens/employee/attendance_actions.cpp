@@ -109,6 +109,29 @@ QCoro::Task<std::optional<QString>> askBreakReason(QWidget *context)
     co_return QString::fromStdString(result.get<std::string>());
 }
 
+// "Send reason": the inputs are copied into the coroutine, so the sheet may close (and its
+// button go) while the request runs.
+QCoro::Task<> sendAbsence(QPointer<QWidget> sheet, QPointer<QPlainTextEdit> field, QPointer<TodayScreen> self, Api *api)
+{
+    if (!sheet || !field)
+        co_return;
+    const QString reason = field->toPlainText().trimmed();
+    if (reason.isEmpty()) {
+        showMessage(sheet, QStringLiteral("Write a short reason first"));
+        co_return;
+    }
+    const CardParts::Action send = [api, reason]() {
+        return api->postMap(QStringLiteral("/attendance/absence"), reasonBody(reason));
+    };
+    const std::optional<JsonValue> reply = co_await CardParts::run(sheet, send);
+    if (!reply || !sheet || !isMounted(sheet))
+        co_return;
+    if (self)
+        self->setToday(*reply);
+    if (Overlay *o = Overlay::of(sheet))
+        o->close(true);
+}
+
 } // namespace
 
 namespace AttendanceActions {
@@ -243,23 +266,9 @@ QCoro::Task<> notComing(TodayScreen &screen)
             auto *send = new BusyButton(QStringLiteral("Send reason"), {}, std::nullopt, false, content);
             send->setObjectName(QStringLiteral("qv_not_coming_send"));
             QPointer<QWidget> sheet(content);
-            send->setOnPressed([sheet, field, self, &api]() -> QCoro::Task<> {
-                const QString reason = field->toPlainText().trimmed();
-                if (reason.isEmpty()) {
-                    showMessage(sheet, QStringLiteral("Write a short reason first"));
-                    co_return;
-                }
-                const CardParts::Action send = [&api, reason]() {
-                    return api.postMap(QStringLiteral("/attendance/absence"), reasonBody(reason));
-                };
-                const std::optional<JsonValue> reply = co_await CardParts::run(sheet, send);
-                if (!reply || !sheet || !isMounted(sheet))
-                    co_return;
-                if (self)
-                    self->setToday(*reply);
-                if (Overlay *o = Overlay::of(sheet))
-                    o->close(true);
-            });
+            QPointer<QPlainTextEdit> reasonField(field);
+            Api *client = &api;
+            send->setOnPressed([sheet, reasonField, self, client] { return sendAbsence(sheet, reasonField, self, client); });
             column->addWidget(send);
             auto *leave = new QPushButton(QStringLiteral("Ask for leave instead"), content);
             leave->setObjectName(QStringLiteral("qv_not_coming_leave"));
