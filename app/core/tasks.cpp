@@ -1,6 +1,7 @@
 #include "core/tasks.h"
 
 #include "core/api.h"
+#include "widgets/navigator.h"
 
 #include <QDebug>
 #include <exception>
@@ -34,3 +35,5 @@ QString currentExceptionText()
         return QStringLiteral("Exception: unknown error");
     }
 }
+
+bool detail::widgetMounted(const QWidget *widget) { return isMounted(widget); }

@@ -49,8 +49,9 @@ public:
     // anything but true keeps the app running; a failing beforeQuit does not stop the quit.
     std::function<QCoro::Task<bool>()> confirmQuit;
     std::function<QCoro::Task<>()> beforeQuit;
-    // Called synchronously when the system's session ends or the application is about to
-    // quit: saves what must survive the process.
+    // Called synchronously, once, when the system's session ends, the application is asked
+    // to quit from outside or is about to quit: saves what must survive the process, and must
+    // not wait for anything.
     std::function<void()> onSessionEnd;
 
     // Prepares `window` (not owned) and the tray; shows the window unless `hidden`.

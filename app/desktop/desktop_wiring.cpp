@@ -305,10 +305,12 @@ QCoro::Task<> DesktopWiring::signOutFirst()
 
 void DesktopWiring::saveForSessionEnd()
 {
-    // The session may still be cancelled, so tracking goes on; the minutes closed since the
-    // last upload go out now, and what cannot be sent is stored by the upload.
-    if (m_tracker && m_tracker->isStarted())
-        startDetached(m_tracker->sync(true), QStringLiteral("Activity tracker: "));
+    if (!m_tracker)
+        return;
+    // The process may end before any reply comes, so the queue is stored first. The session's
+    // end may still be cancelled, so tracking goes on; an upload is only a bonus.
+    m_tracker->saveNow();
+    startDetached(m_tracker->sync(), QStringLiteral("Activity tracker: "));
 }
 
 QCoro::Task<bool> DesktopWiring::askLocationDisclosure()

@@ -81,10 +81,7 @@ struct Env {
     {
         Clock::setInstance(&clock);
         api.saveBase(server.base());
-        server.on("POST", "/activity", TestServer::Script([this](const HttpRequest &) {
-            return failUploads ? TestReply::fail(503, QStringLiteral("unavailable"), QStringLiteral("Down."))
-                               : TestReply::ok(reply);
-        }));
+        answerUploads();
         server.on("GET", "/activity/me", TestReply::ok());
         auto source = std::make_unique<FakeInputSource>();
         input = source.get();
@@ -148,6 +145,14 @@ struct Env {
     }
     void store(qint64 user, const JsonValue &list) { prefs.setString(key(user), qs(list)); }
 
+    // POST /activity answers `reply`, or fails while failUploads is set.
+    void answerUploads()
+    {
+        server.on("POST", "/activity", TestServer::Script([this](const HttpRequest &) {
+            return failUploads ? TestReply::fail(503, QStringLiteral("unavailable"), QStringLiteral("Down."))
+                               : TestReply::ok(reply);
+        }));
+    }
     // Answers for POST /activity that the test gives by hand.
     std::vector<std::shared_ptr<HttpResponder>> held;
     void holdUploads()
@@ -191,6 +196,10 @@ private slots:
     void destroyedWhileStopWaits();
     void interleavedStartAndStop();
     void storeFailingAtStartKeepsMinutesInMemory();
+    void sessionEndStoresTheQueueAtOnce_data();
+    void sessionEndStoresTheQueueAtOnce();
+    void minutesGoOutOnlyUnderTheirSessionsToken_data();
+    void minutesGoOutOnlyUnderTheirSessionsToken();
     void idleHookOncePerQuietStretch();
     void timersAndStateReads();
 
@@ -679,6 +688,140 @@ void ActivityTrackerTest::storeFailingAtStartKeepsMinutesInMemory()
     QVERIFY(finish(env->tracker->stop()));
     QVERIFY(finish(env->tracker->start(7)));
     QCOMPARE(env->tracker->deviceId(), deviceId);
+}
+
+void ActivityTrackerTest::sessionEndStoresTheQueueAtOnce_data()
+{
+    QTest::addColumn<int>("inFlight"); // 0: no upload, 1: one delivered afterwards, 2: one refused afterwards
+    QTest::newRow("no upload on its way") << 0;
+    QTest::newRow("upload delivered afterwards") << 1;
+    QTest::newRow("upload refused afterwards") << 2;
+}
+
+void ActivityTrackerTest::sessionEndStoresTheQueueAtOnce()
+{
+    QFETCH(int, inFlight);
+    QVERIFY(finish(env->tracker->start(7)));
+    // 10:10 closed with one second; 10:11 open with six, five of them typed.
+    env->second(true);
+    env->nextMinute();
+    env->seconds(5, true);
+    std::shared_ptr<Ended> upload;
+    if (inFlight) {
+        env->holdUploads();
+        upload = launch(env->tracker->sync());
+        QTRY_COMPARE(env->held.size(), std::size_t(1));
+    }
+    // Only in memory until now.
+    QCOMPARE(minutesOf(env->stored(7)), QStringList());
+
+    env->tracker->saveNow();
+    const JsonValue saved = env->stored(7);
+    QCOMPARE(minutesOf(saved), (QStringList{"2024-05-01 10:10", "2024-05-01 10:11"}));
+    QCOMPARE(qs(saved[1]), QStringLiteral(R"({"minute":"2024-05-01 10:11","tracked":6,"input":5,"keyboard":5,"mouse":0})"));
+    QCOMPARE(env->tracker->queued(), saved);
+
+    // The session's end may be cancelled: sampling goes on, the rest of 10:11 as a new sample.
+    QVERIFY(env->tracker->isSampling());
+    env->second(true);
+    QStringList expected{"2024-05-01 10:10", "2024-05-01 10:11", "2024-05-01 10:11"};
+    if (inFlight) {
+        env->held[0]->respond(inFlight == 1 ? 200 : 503, inFlight == 1 ? envelope({{"tracking", true}}) : kRefusal);
+        QTRY_VERIFY(upload->finished);
+        QCOMPARE(minutesOf(env->sent(1)), QStringList{"2024-05-01 10:10"});
+        if (inFlight == 1)
+            expected.removeFirst();
+    }
+    env->failUploads = true;
+    env->answerUploads();
+    QVERIFY(finish(env->tracker->stop()));
+    QCOMPARE(minutesOf(env->stored(7)), expected);
+
+    // Once stopped there is nothing in memory, and the stored minutes are left alone.
+    env->tracker->saveNow();
+    QCOMPARE(minutesOf(env->stored(7)), expected);
+}
+
+void ActivityTrackerTest::minutesGoOutOnlyUnderTheirSessionsToken_data()
+{
+    QTest::addColumn<int>("inFlight"); // 0: none, 1: delivered after the expiry, 2: refused after it
+    QTest::addColumn<bool>("stopLate"); // stop called only once the next user's token is set
+    QTest::newRow("nothing on its way") << 0 << false;
+    QTest::newRow("upload on its way, delivered") << 1 << false;
+    QTest::newRow("upload on its way, refused") << 2 << false;
+    QTest::newRow("nothing on its way, stopped after the next sign-in") << 0 << true;
+    QTest::newRow("upload on its way, stopped after the next sign-in") << 2 << true;
+}
+
+void ActivityTrackerTest::minutesGoOutOnlyUnderTheirSessionsToken()
+{
+    QFETCH(int, inFlight);
+    QFETCH(bool, stopLate);
+    const QString a = QStringLiteral("ta");
+    const QString b = QStringLiteral("tb");
+    env->store(8, JsonValue::array({entry(QStringLiteral("b1"))}));
+    env->api.setToken(a);
+    QVERIFY(finish(env->tracker->start(7)));
+    env->second(true);
+    env->nextMinute();
+    env->nextMinute();
+    const QStringList closed = minutesOf(env->tracker->queued());
+    QCOMPARE(closed.size(), 2);
+    if (inFlight) {
+        env->holdUploads();
+        launch(env->tracker->sync());
+        QTRY_COMPARE(env->held.size(), std::size_t(1));
+    }
+
+    // The session expires; the upload timer fires before the tracker is stopped.
+    env->api.setToken(std::nullopt);
+    QVERIFY(finish(env->tracker->sync()));
+    std::shared_ptr<Ended> stopped;
+    if (!stopLate)
+        stopped = launch(env->tracker->stop());
+    env->api.setToken(b);
+    if (stopLate) {
+        QVERIFY(finish(env->tracker->sync()));
+        stopped = launch(env->tracker->stop());
+    }
+    const auto started = launch(env->tracker->start(8));
+    if (inFlight) {
+        env->answerUploads();
+        env->held[0]->respond(inFlight == 1 ? 200 : 503, inFlight == 1 ? envelope({{"tracking", true}}) : kRefusal);
+    }
+    QTRY_VERIFY(stopped->finished && started->finished);
+    QCOMPARE(env->tracker->queueKey(), Env::key(8));
+
+    // The first user's minutes wait under his key: what the upload on its way did not
+    // deliver, and the minute that was open.
+    QStringList waiting = inFlight == 1 ? QStringList() : closed;
+    waiting.append(QStringLiteral("2024-05-01 10:12"));
+    QCOMPARE(minutesOf(env->stored(7)), waiting);
+
+    // The second user signs out, and the first signs in again.
+    QVERIFY(finish(env->tracker->stop()));
+    env->api.setToken(QStringLiteral("ta2"));
+    QVERIFY(finish(env->tracker->start(7)));
+    QCOMPARE(env->posts().last().header("Authorization"), QByteArray("Bearer ta2"));
+    QCOMPARE(minutesOf(env->sent(env->posts().size() - 1)), waiting);
+    QCOMPARE(qs(env->stored(7)), QStringLiteral("[]"));
+
+    // Every upload went out under the token of the session its minutes were counted in.
+    const QStringList firstUsers = closed + QStringList{QStringLiteral("2024-05-01 10:12")};
+    const QList<HttpRequest> posts = env->posts();
+    for (qsizetype i = 0; i < posts.size(); ++i) {
+        const QByteArray token = posts.at(i).header("Authorization");
+        for (const QString &m : minutesOf(env->sent(i))) {
+            const QByteArray owner = m == QLatin1String("b1") ? "Bearer tb" : firstUsers.contains(m) ? "Bearer ta" : "";
+            QVERIFY2(token == owner || (owner == "Bearer ta" && token == "Bearer ta2"),
+                     qPrintable(m + QStringLiteral(" went out with ") + QString::fromLatin1(token)));
+        }
+        QVERIFY(!token.isEmpty());
+    }
+    // The second user's own minutes went out under his token.
+    QVERIFY(std::any_of(posts.begin(), posts.end(), [&](const HttpRequest &r) {
+        return r.header("Authorization") == "Bearer tb" && r.body.contains("\"b1\"");
+    }));
 }
 
 void ActivityTrackerTest::idleHookOncePerQuietStretch()

@@ -82,6 +82,7 @@ private slots:
     void windowOptions_data();
     void windowOptions();
     void hiddenStartShowsOnlyTheTray();
+    void closeHidesUntilTheSessionEnds_data();
     void closeHidesUntilTheSessionEnds();
     void quit_data();
     void quit();
@@ -191,8 +192,16 @@ void DesktopShellTest::hiddenStartShowsOnlyTheTray()
     QVERIFY(window->isVisible());
 }
 
+void DesktopShellTest::closeHidesUntilTheSessionEnds_data()
+{
+    QTest::addColumn<bool>("quitFromOutside");
+    QTest::newRow("log-off or shut-down") << false;
+    QTest::newRow("asked to quit from outside") << true;
+}
+
 void DesktopShellTest::closeHidesUntilTheSessionEnds()
 {
+    QFETCH(bool, quitFromOutside);
     int saves = 0;
     shell->onSessionEnd = [&saves] { ++saves; };
     initShell(false);
@@ -205,7 +214,15 @@ void DesktopShellTest::closeHidesUntilTheSessionEnds()
     QVERIFY(window->isVisible());
     QCOMPARE(saves, 0);
 
-    // Log-off or shut-down: what must survive is saved once, and the close goes through.
+    // What must survive is saved once, at once, and the close goes through. The quit event
+    // is handed to the shell's filter alone: sent to the application it would end the suite.
+    if (quitFromOutside) {
+        QEvent quitEvent(QEvent::Quit);
+        QObject *filter = shell.get();
+        QVERIFY(!filter->eventFilter(qApp, &quitEvent));
+        QCOMPARE(saves, 1);
+    }
+    // The session's end, and the quit that follows it.
     shell->endSession();
     shell->endSession();
     QCOMPARE(saves, 1);

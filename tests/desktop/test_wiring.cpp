@@ -120,6 +120,7 @@ private slots:
     void idleText();
     void trayAndAnnouncementsFollowTheTracker();
     void signOutUploadsBeforeTellingTheServer();
+    void sessionEndStoresTheQueueFirst();
     void idlePrompt_data();
     void idlePrompt();
     void quitConfirmation_data();
@@ -230,6 +231,39 @@ void WiringTest::signOutUploadsBeforeTellingTheServer()
     QCOMPARE(env->s.server.requests().at(logout).header("Authorization"), QByteArray("Bearer t1"));
     QVERIFY(parsed(env->s.server.requests().at(logout).body)["fcm_token"].is_null());
     QVERIFY(!env->tracker->isStarted());
+}
+
+void WiringTest::sessionEndStoresTheQueueFirst()
+{
+    const QString key = QStringLiteral("activity_queue_5");
+    env->s.signIn(kEmployee);
+    env->startTracking(true);
+    // Three sampled seconds, their minute still open and only in memory.
+    env->tracker->runTicksForTesting(4 * 3);
+    QCOMPARE(env->s.prefs().getString(key).value_or(QStringLiteral("[]")), QStringLiteral("[]"));
+    // No reply comes before the process ends.
+    std::vector<std::shared_ptr<HttpResponder>> held;
+    env->s.server.onRaw("POST", "/activity", [&held](const HttpRequest &, std::shared_ptr<HttpResponder> r) {
+        held.push_back(std::move(r));
+    });
+    env->s.server.clearRequests();
+
+    env->shell->endSession();
+    const JsonValue stored = parsed(env->s.prefs().getString(key).value_or(QString()).toUtf8());
+    QVERIFY2(stored.is_array() && !stored.empty(), qPrintable(qs(stored)));
+    int tracked = 0;
+    for (const JsonValue &sample : stored)
+        tracked += sample.value("tracked", 0);
+    QCOMPARE(tracked, 3);
+    QVERIFY(env->tracker->isSampling());
+
+    // An upload follows with the session's token; nothing waited for it.
+    QTRY_COMPARE(held.size(), std::size_t(1));
+    const HttpRequest upload = env->s.server.requests().last();
+    QCOMPARE(upload.header("Authorization"), QByteArray("Bearer t1"));
+    QCOMPARE(parsed(upload.body)["samples"], stored);
+    held[0]->respond(200, QByteArrayLiteral(R"({"ok":true,"data":{"checked_in":true,"tracking":true}})"));
+    QTRY_COMPARE(env->s.prefs().getString(key), QStringLiteral("[]"));
 }
 
 void WiringTest::idlePrompt_data()
