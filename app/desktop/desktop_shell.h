@@ -49,8 +49,8 @@ public:
     // anything but true keeps the app running; a failing beforeQuit does not stop the quit.
     std::function<QCoro::Task<bool>()> confirmQuit;
     std::function<QCoro::Task<>()> beforeQuit;
-    // Called synchronously, once, when the system's session ends, the application is asked
-    // to quit from outside or is about to quit: saves what must survive the process, and must
+    // Called synchronously each time the system's session ends, the application is asked to
+    // quit from outside or is about to quit: saves what must survive the process, and must
     // not wait for anything.
     std::function<void()> onSessionEnd;
 
@@ -120,5 +120,4 @@ private:
     bool m_quitting = false;
     // Close requests reach the window (the session ends, or the app quits).
     bool m_letClose = false;
-    bool m_sessionEndHandled = false;
 };

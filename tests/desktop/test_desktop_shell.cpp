@@ -214,18 +214,19 @@ void DesktopShellTest::closeHidesUntilTheSessionEnds()
     QVERIFY(window->isVisible());
     QCOMPARE(saves, 0);
 
-    // What must survive is saved once, at once, and the close goes through. The quit event
-    // is handed to the shell's filter alone: sent to the application it would end the suite.
+    // What must survive is saved at once, and the close goes through. The quit event is
+    // handed to the shell's filter alone: sent to the application it would end the suite.
     if (quitFromOutside) {
         QEvent quitEvent(QEvent::Quit);
         QObject *filter = shell.get();
         QVERIFY(!filter->eventFilter(qApp, &quitEvent));
-        QCOMPARE(saves, 1);
+    } else {
+        shell->endSession();
     }
-    // The session's end, and the quit that follows it.
-    shell->endSession();
-    shell->endSession();
     QCOMPARE(saves, 1);
+    // A cancelled log-off asked again later, or the quit that follows: saved again.
+    shell->endSession();
+    QCOMPARE(saves, 2);
     QVERIFY(window->close());
     QVERIFY(exits.isEmpty());
 }
