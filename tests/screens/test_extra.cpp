@@ -309,6 +309,7 @@ void TestExtra::promotionSteps()
                        {"counts", {{"promotions", 5}}}},
                       canStart());
     m_env->open(d);
+    m_env->screen->autosave().setDelay(3600s); // edits stay pending however slow this run is
     WorkForm &form = m_env->screen->form();
     const auto invariant = [&form] {
         qint64 sum = 0;
@@ -382,6 +383,7 @@ void TestExtra::promotionEditor()
 
     // Done on the screen replaces the split; the count follows.
     m_env->open(day({{"id", 5}, {"status", "checked_in"}, {"check_in", "2024-05-01T03:30:00Z"}}, canStart()));
+    m_env->screen->autosave().setDelay(3600s); // the edit stays pending however slow this run is
     auto edited = start(PromoBreakdown::editPromotions(*m_env->screen));
     QTRY_VERIFY(m_env->inOverlay<PromoEditor>("qv_promo_editor"));
     auto *shown = m_env->inOverlay<PromoEditor>("qv_promo_editor");
