@@ -317,15 +317,6 @@ const JsonValue &obj(const JsonValue &record, std::string_view key)
     return v.is_object() ? v : empty;
 }
 
-JsonValue &obj(JsonValue &record, std::string_view key)
-{
-    if (JsonValue *v = valueAt(record, key); v && v->is_object())
-        return *v;
-    thread_local JsonValue scratch;
-    scratch = JsonValue::object();
-    return scratch;
-}
-
 const JsonValue *mapOrNull(const JsonValue &record, std::string_view key)
 {
     const JsonValue &v = valueAt(record, key);
@@ -336,6 +327,12 @@ JsonValue *mapOrNull(JsonValue &record, std::string_view key)
 {
     JsonValue *v = valueAt(record, key);
     return v && v->is_object() ? v : nullptr;
+}
+
+QList<JsonValue *> list(JsonValue &record, std::string_view key)
+{
+    JsonValue *v = valueAt(record, key);
+    return v ? asMaps(*v) : QList<JsonValue *>();
 }
 
 QList<JsonValue> list(const JsonValue &record, std::string_view key)
@@ -356,6 +353,18 @@ QStringList strings(const JsonValue &record, std::string_view key)
 }
 
 } // namespace Json
+
+QList<JsonValue *> asMaps(JsonValue &value)
+{
+    QList<JsonValue *> out;
+    if (!value.is_array())
+        return out;
+    for (auto &element : value) {
+        if (element.is_object())
+            out << &element;
+    }
+    return out;
+}
 
 QList<JsonValue> asMaps(const JsonValue &value)
 {

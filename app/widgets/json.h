@@ -29,13 +29,12 @@ qint64 i(const JsonValue &record, std::string_view key);
 // True for true, for a number equal to 1 and for the text "1"; false for everything else.
 bool b(const JsonValue &record, std::string_view key);
 
-// The inner record itself, so writes go into `record`. With no inner record: the const form
-// gives a shared empty record (read only); the other form gives a scratch empty record that
-// belongs to no record (writes into it change nothing else) and is emptied again by the next
-// such call, so keep it only for reading right away.
+// The inner record itself, read only; with no inner record, a shared empty record that can
+// never be written. To write into an inner record, take it from mapOrNull: nothing here hands
+// out a writable stand-in that some other caller could also hold.
 const JsonValue &obj(const JsonValue &record, std::string_view key);
-JsonValue &obj(JsonValue &record, std::string_view key);
-// The inner record itself, or null when the value is not a record.
+// The inner record itself (writes go into `record`), or null when the value is not a record.
+// Nothing is created for a missing key.
 const JsonValue *mapOrNull(const JsonValue &record, std::string_view key);
 JsonValue *mapOrNull(JsonValue &record, std::string_view key);
 // A temporary record would be gone before the answer is used.
@@ -43,7 +42,10 @@ const JsonValue &obj(JsonValue &&record, std::string_view key) = delete;
 const JsonValue *mapOrNull(JsonValue &&record, std::string_view key) = delete;
 
 // The records of the list under `key`, in order (other elements skipped); empty when the value
-// is not a list. The list is the caller's: its elements are copies.
+// is not a list. On a record the caller may change, the answer points at the record's own
+// inner records, so writes through it go into `record`; on a read-only record the answer holds
+// copies, to read.
+QList<JsonValue *> list(JsonValue &record, std::string_view key);
 QList<JsonValue> list(const JsonValue &record, std::string_view key);
 // The text form of every element of the list under `key`; empty when it is not a list.
 QStringList strings(const JsonValue &record, std::string_view key);
@@ -57,5 +59,7 @@ std::optional<JsonValue> parseNumber(const QString &text);
 } // namespace Json
 
 // The records of a list value, in order (other elements skipped); empty when `value` is not a
-// list.
+// list. As with Json::list: pointers at the list's own records when `value` may be changed,
+// copies to read when it is read only.
+QList<JsonValue *> asMaps(JsonValue &value);
 QList<JsonValue> asMaps(const JsonValue &value);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 namespace {
 JsonValue wire(const char *text)
@@ -32,7 +34,9 @@ private slots:
     void numbersFromTheWire();
     void integerEdges_data();
     void integerEdges();
+    void records_data();
     void records();
+    void innerRecordsAreTheHoldersOwn();
     void lists();
 };
 
@@ -193,31 +197,69 @@ void JsonTest::integerEdges()
     QCOMPARE(Json::i(record, "v"), i);
 }
 
+// Nothing hands out a writable record that is not the holder's own: obj reads only, whatever
+// the holder, so a stand-in for a missing record can never be written or shared.
+static_assert(std::is_same_v<decltype(Json::obj(std::declval<JsonValue &>(), "k")), const JsonValue &>);
+static_assert(std::is_same_v<decltype(Json::list(std::declval<const JsonValue &>(), "k")),
+                             QList<JsonValue>>);
+
+void JsonTest::records_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("missing") << QStringLiteral("missing");
+    QTest::newRow("null") << QStringLiteral("null");
+    QTest::newRow("list") << QStringLiteral("list");
+    QTest::newRow("text") << QStringLiteral("text");
+    QTest::newRow("number") << QStringLiteral("number");
+}
+
 void JsonTest::records()
 {
-    JsonValue record = wire(R"({"inner": {"a": 1}, "list": [1], "text": "x"})");
-
-    // The inner record itself: a write goes into the holder.
-    Json::obj(record, "inner")["b"] = 2;
-    QCOMPARE(record["inner"]["b"], JsonValue(2));
-    (*Json::mapOrNull(record, "inner"))["c"] = 3;
-    QCOMPARE(record["inner"]["c"], JsonValue(3));
-
-    // No inner record: an empty one that belongs to nobody.
+    QFETCH(QString, key);
+    const std::string k = key.toStdString();
+    JsonValue record =
+        wire(R"({"inner": {"a": 1}, "null": null, "list": [{"a": 1}], "text": "x", "number": 2})");
     const JsonValue before = record;
-    for (const char *key : {"list", "text", "missing"}) {
-        JsonValue &empty = Json::obj(record, key);
-        QVERIFY(empty.is_object() && empty.empty());
-        empty["written"] = true;
-        QCOMPARE(record, before);
-        QVERIFY(Json::obj(record, key).empty());
-        QVERIFY(Json::mapOrNull(record, key) == nullptr);
-    }
-    const JsonValue &constRecord = record;
-    QVERIFY(Json::obj(constRecord, "missing").is_object());
-    QVERIFY(Json::obj(constRecord, "missing").empty());
-    QCOMPARE(Json::obj(constRecord, "inner"), record["inner"]);
-    QVERIFY(Json::mapOrNull(constRecord, "inner") == &record["inner"]);
+
+    // No inner record: an empty one, never null, and asking creates nothing.
+    QVERIFY(Json::mapOrNull(record, k) == nullptr);
+    QVERIFY(Json::mapOrNull(std::as_const(record), k) == nullptr);
+    const JsonValue &first = Json::obj(record, k);
+    QVERIFY(first.is_object() && first.empty());
+    const JsonValue &second = Json::obj(std::as_const(record), k);
+    QVERIFY(first.empty() && second.is_object() && second.empty());
+    QCOMPARE(record, before);
+}
+
+void JsonTest::innerRecordsAreTheHoldersOwn()
+{
+    JsonValue record = wire(R"({"inner": {"a": 1}, "rows": [{"id": 1}, 2, {"id": 3}]})");
+
+    QVERIFY(&Json::obj(record, "inner") == &record["inner"]);
+    QVERIFY(Json::mapOrNull(std::as_const(record), "inner") == &record["inner"]);
+    (*Json::mapOrNull(record, "inner"))["b"] = 2;
+    QCOMPARE(record["inner"], (JsonValue{{"a", 1}, {"b", 2}}));
+
+    const QList<JsonValue *> rows = Json::list(record, "rows");
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(rows[0] == &record["rows"][0]);
+    QVERIFY(rows[1] == &record["rows"][2]);
+    (*rows[1])["seen"] = true;
+    QCOMPARE(record["rows"][2], (JsonValue{{"id", 3}, {"seen", true}}));
+    QVERIFY(asMaps(record["rows"]) == rows);
+
+    // Read-only holders give copies to read, equal to the records themselves.
+    const QList<JsonValue> read = Json::list(std::as_const(record), "rows");
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read[1], record["rows"][2]);
+    QCOMPARE(asMaps(std::as_const(record)["rows"]), read);
+
+    // Nothing to point at: empty, and the holder is left as it was.
+    const JsonValue before = record;
+    QVERIFY(Json::list(record, "inner").isEmpty());
+    QVERIFY(Json::list(record, "missing").isEmpty());
+    QVERIFY(asMaps(record["inner"]).isEmpty());
+    QCOMPARE(record, before);
 }
 
 void JsonTest::lists()
