@@ -203,8 +203,26 @@ QCoro::Task<> Session::changePassword(QString current, QString next)
     const JsonValue data = co_await m_api.postMap(QStringLiteral("/auth/change-password"), body);
     if (!self || generation != m_generation)
         co_return;
-    if (isUserRecord(data))
+    if (isUserRecord(data)) {
         setUser(data);
+    } else {
+        // The change took, but the reply says nothing about the flag that keeps a temporary
+        // password's user on the forced-change screen: ask the server for the record instead.
+        try {
+            co_await refreshUser();
+        } catch (...) {
+            // Failure is not the change's: a 401 has signed out through the client's hook.
+        }
+        if (!self || generation != m_generation)
+            co_return;
+        if (m_user && m_user->is_object() && mustChangePassword()) {
+            // `/me` gave no fresh record (unreachable, none sent, or one that lags behind): the
+            // server did accept the new password, so the held record no longer asks for one.
+            JsonValue record = *m_user;
+            record["must_change_password"] = false;
+            setUser(std::move(record));
+        }
+    }
     emit changed();
 }
 

@@ -53,6 +53,9 @@ public:
     QCoro::Task<> login(QString email, QString password, QString device);
     // GET /me: takes its record and company name. Throws the request's error; no notify.
     QCoro::Task<> refreshUser();
+    // Takes the reply's record; a reply without one reads /me instead, and a held record that
+    // still asks for a new password after that is released from it, since the server has just
+    // taken one. Throws only the change request's own error.
     QCoro::Task<> changePassword(QString current, QString next);
     QCoro::Task<> updateProfile(JsonValue fields);
     // Never fails; always ends signed out. A call while one runs waits for that one.

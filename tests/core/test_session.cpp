@@ -55,6 +55,8 @@ private slots:
     void unauthorizedClearsBeforeCallerCatches();
     void recordReplies_data();
     void recordReplies();
+    void passwordChangeWithoutRecord_data();
+    void passwordChangeWithoutRecord();
     void staleRepliesAreDropped_data();
     void staleRepliesAreDropped();
     void logoutIgnoresFailures();
@@ -301,13 +303,67 @@ void SessionTest::recordReplies_data()
     QTest::addColumn<bool>("replaced");
 
     const QByteArray full = R"({"id":5,"name":"Asha R","must_change_password":false,"push_enabled":true})";
-    for (const bool profile : {false, true}) {
-        const char *op = profile ? "profile: " : "password: ";
-        QTest::addRow("%srecord", op) << profile << full << true;
-        QTest::addRow("%sempty object", op) << profile << QByteArray("{}") << false;
-        QTest::addRow("%sobject without id", op) << profile << QByteArray(R"({"name":"X"})") << false;
-        QTest::addRow("%snull data", op) << profile << QByteArray("null") << false;
+    QTest::addRow("password: record") << false << full << true;
+    // A password change without a record reads /me: see passwordChangeWithoutRecord.
+    QTest::addRow("profile: record") << true << full << true;
+    QTest::addRow("profile: empty object") << true << QByteArray("{}") << false;
+    QTest::addRow("profile: object without id") << true << QByteArray(R"({"name":"X"})") << false;
+    QTest::addRow("profile: null data") << true << QByteArray("null") << false;
+}
+
+void SessionTest::passwordChangeWithoutRecord_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("meStatus"); // 0: the connection is cut
+    QTest::addColumn<QByteArray>("meData");
+    QTest::addColumn<QByteArray>("expected"); // empty: signed out
+
+    const QByteArray fresh = R"({"id":5,"name":"Asha R","must_change_password":false})";
+    const QByteArray meFresh = R"({"user":)" + fresh + "}";
+    // The held record, released from the forced change.
+    const QByteArray released = R"({"id":5,"name":"Asha Rao","must_change_password":false})";
+    QTest::newRow("empty object, /me's record") << QByteArray("{}") << 200 << meFresh << fresh;
+    QTest::newRow("object without id, /me's record") << QByteArray(R"({"name":"X"})") << 200 << meFresh << fresh;
+    QTest::newRow("null data, /me's record") << QByteArray("null") << 200 << meFresh << fresh;
+    QTest::newRow("/me without a record") << QByteArray("{}") << 200 << QByteArray("{}") << released;
+    QTest::newRow("/me still asking") << QByteArray("{}") << 200
+                                      << QByteArray(R"({"user":{"id":5,"must_change_password":true}})")
+                                      << QByteArray(R"({"id":5,"must_change_password":false})");
+    QTest::newRow("/me cut off") << QByteArray("{}") << 0 << QByteArray() << released;
+    QTest::newRow("/me server error") << QByteArray("{}") << 503 << QByteArray() << released;
+    QTest::newRow("/me 401") << QByteArray("{}") << 401 << QByteArray() << QByteArray();
+}
+
+void SessionTest::passwordChangeWithoutRecord()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, meStatus);
+    QFETCH(QByteArray, meData);
+    QFETCH(QByteArray, expected);
+
+    env->signIn({{"id", 5}, {"name", "Asha Rao"}, {"must_change_password", true}});
+    QTRY_COMPARE(env->count("GET", "/me"), 1);
+    env->server.on("POST", "/auth/change-password", TestReply::ok(parsed(reply)));
+    env->server.on("GET", "/me",
+                   meStatus == 0     ? TestReply::dropped()
+                   : meStatus == 200 ? TestReply::ok(parsed(meData))
+                                     : TestReply::fail(meStatus, QStringLiteral("nope"), QStringLiteral("No.")));
+    QSignalSpy changed(&env->session(), &Session::changed);
+
+    const Ended end = finish(env->session().changePassword(QStringLiteral("temp"), QStringLiteral("mine")));
+    QVERIFY(end.finished && !end.apiError && !end.otherError);
+    // Asked again (Qt's network layer may resend a GET whose connection was cut).
+    QVERIFY(env->count("GET", "/me") >= 2);
+    if (expected.isEmpty()) {
+        QTRY_COMPARE(env->session().state(), SessionState::signedOut);
+        QVERIFY(!env->session().user());
+        return;
     }
+    QCOMPARE(env->session().state(), SessionState::signedIn);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(*env->session().user(), parsed(expected));
+    QVERIFY(!env->session().mustChangePassword());
+    QTRY_COMPARE(parsed(env->cachedUser().value_or(QString()).toUtf8()), parsed(expected));
 }
 
 void SessionTest::recordReplies()
