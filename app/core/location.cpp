@@ -55,6 +55,11 @@ public:
         co_return std::exchange(m_reading, PositionReading{});
     }
 
+    bool servicesEnabled() const override
+    {
+        return m_source->supportedPositioningMethods() != QGeoPositionInfoSource::NoPositioningMethods;
+    }
+
 signals:
     void settled();
 
@@ -156,6 +161,8 @@ QCoro::Task<LocationResult> DeviceLocation::current(Preferences &prefs, std::chr
         std::unique_ptr<PositionSource> source = factory ? factory() : PositionSource::system();
         if (!source)
             throw std::runtime_error("No positioning service on this system");
+        if (!source->servicesEnabled())
+            co_return LocationResult::failed(LocationProblem::off);
         if (!co_await LocationDisclosure::accepted(prefs))
             co_return LocationResult::failed(LocationProblem::denied);
         const PositionReading reading = co_await source->requestFix(limit);

@@ -51,6 +51,8 @@ class PositionSource {
 public:
     virtual ~PositionSource() = default;
     virtual QCoro::Task<PositionReading> requestFix(std::chrono::milliseconds limit) = 0;
+    // False when the system says it can give no position at all, before anything is asked.
+    virtual bool servicesEnabled() const = 0;
 
     // The system's service (QGeoPositionInfoSource::createDefaultSource), or null when the
     // system has none.
@@ -65,6 +67,9 @@ public:
 // reading map onto what Qt does tell:
 // - no positioning source on the system at all: `unavailable` (with the debug line), and no
 //   disclosure, as there is nothing to ask for;
+// - a source that supports no positioning method: `off`, again without the disclosure. This
+//   is how Qt reports location switched off, but on Windows it reports a refusal to this app
+//   the same way, so such a refusal reads `off` too (the settings page is the same one);
 // - the permission is unknown until a fix is requested, so the disclosure (shown only until
 //   it is accepted once) comes before every request; declined, the result is `denied` and
 //   the service is not asked;

@@ -26,7 +26,7 @@ public:
         : QGeoPositionInfoSource(nullptr), m_when(when), m_answer(std::move(answer)) {}
 
     QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
-    PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
+    PositioningMethods supportedPositioningMethods() const override { return methods; }
     int minimumUpdateInterval() const override { return 0; }
     Error error() const override { return m_answer.error; }
     void startUpdates() override {}
@@ -34,6 +34,8 @@ public:
     void requestUpdate(int timeout) override
     {
         requestedTimeout = timeout;
+        if (requests)
+            ++*requests;
         if (m_when == When::inside)
             answer();
         else if (m_when == When::later)
@@ -41,6 +43,8 @@ public:
     }
 
     int requestedTimeout = -1;
+    PositioningMethods methods = AllPositioningMethods;
+    int *requests = nullptr; // counts past the source's own life
 
 private:
     void answer()
@@ -69,6 +73,8 @@ private slots:
     void reading();
     void disclosureAskedOnceAndRemembered();
     void declinedDisclosureGivesDeniedAndAsksAgain();
+    void servicesOffAnswersOffUndisclosed_data();
+    void servicesOffAnswersOffUndisclosed();
     void qtSource_data();
     void qtSource();
     void wantedInterval_data();
@@ -208,6 +214,51 @@ void LocationTest::declinedDisclosureGivesDeniedAndAsksAgain()
     QCOMPARE(QCoro::waitFor(DeviceLocation::current(*prefs)), LocationResult::position(1, 2, 3));
     QCOMPARE(prompts, 2);
     QCOMPARE(positioning->requests, 1);
+}
+
+void LocationTest::servicesOffAnswersOffUndisclosed_data()
+{
+    using S = QGeoPositionInfoSource;
+    QTest::addColumn<int>("methods");
+    QTest::addColumn<bool>("off");
+    QTest::newRow("no method") << int(S::NoPositioningMethods) << true;
+    QTest::newRow("satellite only") << int(S::SatellitePositioningMethods) << false;
+    QTest::newRow("network only") << int(S::NonSatellitePositioningMethods) << false;
+    QTest::newRow("all") << int(S::AllPositioningMethods) << false;
+}
+
+void LocationTest::servicesOffAnswersOffUndisclosed()
+{
+    QFETCH(int, methods);
+    QFETCH(bool, off);
+
+    // Through the Qt wrapper, as the system's source would be used.
+    QPointer<ScriptedGeoSource> geo;
+    int requests = 0;
+    DeviceLocation::setSourceFactory([&geo, &requests, methods]() {
+        auto *source = new ScriptedGeoSource(ScriptedGeoSource::When::inside, FakePositioning::fix(1, 2));
+        source->methods = QGeoPositionInfoSource::PositioningMethods(methods);
+        source->requests = &requests;
+        geo = source;
+        return PositionSource::fromQt(source);
+    });
+    MessageLog log;
+    const LocationResult result = QCoro::waitFor(DeviceLocation::current(*prefs));
+    DeviceLocation::setSourceFactory({});
+
+    QCOMPARE(result, off ? LocationResult::failed(LocationProblem::off) : LocationResult::position(1, 2, std::nullopt));
+    QCOMPARE(requests, off ? 0 : 1);
+    QCOMPARE(prompts, off ? 0 : 1);
+    QVERIFY(!geo); // the source is gone with the reading
+    QVERIFY(log.lines().isEmpty());
+
+    // The stand-in answers the same way.
+    FakePositioning positioning;
+    positioning->servicesOn = !off;
+    positioning->reading = FakePositioning::fix(1, 2);
+    QCOMPARE(QCoro::waitFor(DeviceLocation::current(*prefs)), result);
+    QCOMPARE(positioning->requests, off ? 0 : 1);
+    QCOMPARE(prompts, off ? 0 : 1); // accepted once, so not asked again
 }
 
 void LocationTest::qtSource_data()

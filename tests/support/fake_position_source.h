@@ -5,12 +5,13 @@
 #include <memory>
 
 // Stands in for the system's positioning service while it lives: every DeviceLocation
-// reading gets a source that answers `reading` at once (or no source, with `present` false)
-// and is counted.
+// reading gets a source that answers `reading` at once (or no source, with `present` false;
+// one that says location is off, with `servicesOn` false) and is counted.
 class FakePositioning {
 public:
     struct State {
         bool present = true;
+        bool servicesOn = true;
         PositionReading reading;
         int sourcesMade = 0;
         int requests = 0;
@@ -54,6 +55,7 @@ private:
             // A copy: QCoro 0.8 moves from an lvalue handed to co_return.
             co_return PositionReading(m_state->reading);
         }
+        bool servicesEnabled() const override { return m_state->servicesOn; }
 
     private:
         std::shared_ptr<State> m_state;
