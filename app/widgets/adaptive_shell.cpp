@@ -310,41 +310,9 @@ QPixmap logoPixmap(int height, const QWidget *widget)
 QPixmap markPixmap(int side, const QWidget *widget)
 {
     const qreal dpr = widget->devicePixelRatioF();
-    QPixmap mark(QStringLiteral(":/assets/images/mark.png"));
-    if (mark.isNull()) {
-        // Without the mark's own file, the first shape at the logo's left end is the mark.
-        const QImage logo = QImage(QStringLiteral(":/assets/images/logo_on_dark.png"))
-                                .convertToFormat(QImage::Format_ARGB32);
-        if (logo.isNull())
-            return {};
-        const auto columnEmpty = [&logo](int x) {
-            for (int y = 0; y < logo.height(); ++y)
-                if (qAlpha(logo.pixel(x, y)) > 0)
-                    return false;
-            return true;
-        };
-        int left = 0;
-        while (left < logo.width() && columnEmpty(left))
-            ++left;
-        int right = left;
-        while (right < logo.width() && !columnEmpty(right))
-            ++right;
-        if (right <= left)
-            return {};
-        const QRect shape(left, 0, right - left, logo.height());
-        int top = 0, bottom = logo.height();
-        const auto rowEmpty = [&logo, &shape](int y) {
-            for (int x = shape.left(); x <= shape.right(); ++x)
-                if (qAlpha(logo.pixel(x, y)) > 0)
-                    return false;
-            return true;
-        };
-        while (top < bottom && rowEmpty(top))
-            ++top;
-        while (bottom > top && rowEmpty(bottom - 1))
-            --bottom;
-        mark = QPixmap::fromImage(logo.copy(QRect(left, top, right - left, bottom - top)));
-    }
+    const QPixmap mark(QStringLiteral(":/assets/images/mark.png"));
+    if (mark.isNull())
+        return {};
     QPixmap scaled = mark.scaled(QSize(side, side) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(dpr);
     return scaled;
