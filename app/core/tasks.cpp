@@ -1,7 +1,6 @@
 #include "core/tasks.h"
 
 #include "core/api.h"
-#include "widgets/navigator.h"
 
 #include <QDebug>
 #include <exception>
@@ -35,5 +34,3 @@ QString currentExceptionText()
         return QStringLiteral("Exception: unknown error");
     }
 }
-
-bool detail::widgetMounted(const QWidget *widget) { return isMounted(widget); }

@@ -1,5 +1,6 @@
 #include "widgets/navigator.h"
 
+#include "core/tasks.h"
 #include "widgets/messages.h"
 
 #include <QCoreApplication>
@@ -228,3 +229,6 @@ void markUnmounted(QWidget *widget)
     if (widget)
         widget->setProperty(kUnmounted, true);
 }
+
+// The core's alive() asks the kit whether a widget is still mounted.
+bool detail::widgetMounted(const QWidget *widget) { return isMounted(widget); }
