@@ -358,6 +358,41 @@ JsonValue Api::unwrap(const QByteArray &bytes, int status, const std::optional<Q
                        field("message").value_or(QStringLiteral("Something went wrong. Please try again.")), status);
 }
 
+ReplyPage Api::pageOf(const JsonValue &data, const char *listKey, int page, int perPage, qsizetype offset)
+{
+    ReplyPage out;
+    out.page = page;
+    out.perPage = perPage;
+    const JsonValue *list = &data;
+    if (data.is_object()) {
+        const auto it = data.find(listKey);
+        list = it == data.end() ? nullptr : &*it;
+    }
+    if (list && list->is_array())
+        out.rows.assign(list->begin(), list->end());
+    const auto number = [&data](const char *key) -> std::optional<qint64> {
+        if (!data.is_object())
+            return std::nullopt;
+        const auto it = data.find(key);
+        if (it == data.end() || !it->is_number())
+            return std::nullopt;
+        return it->is_number_float() ? qint64(it->get<double>()) : it->get<qint64>();
+    };
+    if (const auto p = number("page"))
+        out.page = int(*p);
+    if (const auto n = number("per_page"); n && *n > 0)
+        out.perPage = int(*n);
+    out.total = number("total");
+    const auto more = data.is_object() ? data.find("has_more") : data.end();
+    if (data.is_object() && more != data.end() && more->is_boolean())
+        out.hasMore = more->get<bool>();
+    else if (out.total)
+        out.hasMore = offset + qsizetype(out.rows.size()) < *out.total;
+    else
+        out.hasMore = out.perPage > 0 && qsizetype(out.rows.size()) >= out.perPage;
+    return out;
+}
+
 QCoro::Task<JsonValue> Api::get(QString path, QueryItems query)
 {
     co_return co_await send("GET", std::move(path), std::move(query), std::nullopt);

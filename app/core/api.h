@@ -42,6 +42,15 @@ struct UploadFile {
     QByteArray bytes;
 };
 
+// One page of a list reply: its rows and what the reply says of the rest.
+struct ReplyPage {
+    std::vector<JsonValue> rows;
+    int page = 1;
+    int perPage = 0;
+    std::optional<qint64> total;
+    bool hasMore = false;
+};
+
 // A query in the caller's order; null values and values whose text is empty are dropped.
 using QueryItems = std::vector<std::pair<QString, JsonValue>>;
 
@@ -89,6 +98,10 @@ public:
 
     // A value as a map: itself when a JSON object, else an empty object.
     static JsonValue asMap(const JsonValue &value);
+    // The page in `data`: the list under `listKey` (or `data` itself when a list), asked for as
+    // page `page` of `perPage` after `offset` rows. `has_more`, `total`, `page` and `per_page`
+    // are read when the reply holds them; without them more exist when the page was full.
+    static ReplyPage pageOf(const JsonValue &data, const char *listKey, int page, int perPage, qsizetype offset);
     // Percent-encodes one path segment (ids from the server).
     static QString segment(const QString &id);
     static QString segment(const JsonValue &id);

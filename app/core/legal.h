@@ -1,17 +1,8 @@
 #pragma once
-#include <QCoro/QCoroTask>
-#include <QList>
 #include <QString>
-#include <QWidget>
-#include <functional>
 
-class Api;
-class AppContext;
-class QLabel;
-class QPushButton;
-class QUrl;
-
-// The privacy policy and the terms of service, served beside the web service.
+// The privacy policy and the terms of service, served beside the web service. Opening them
+// (and the LegalLinks line) is the UI kit's: widgets/legal_links.h.
 namespace Legal {
 
 inline constexpr const char *kPrivacyPage = "privacy.php";
@@ -20,47 +11,4 @@ inline constexpr const char *kTermsPage = "terms.php";
 // The base address without a final "/api" or "/api/", then "/" and `page`.
 QString url(const QString &base, const QString &page);
 
-// Opens the page of the api's current base address in the system's browser. Only http and
-// https addresses are handed on; anything else, and an address the system does not open,
-// shows "Could not open " and the address as an error message while `context` is still
-// mounted. Never fails.
-QCoro::Task<> open(QWidget *context, const Api &api, QString page);
-
-// What hands a link to the system; true when it was opened. QDesktopServices::openUrl unless
-// replaced (tests replace it, so that no browser starts); an empty one restores it.
-using Opener = std::function<bool(const QUrl &)>;
-void setOpener(Opener opener);
-
 } // namespace Legal
-
-// "Privacy policy · Terms of service": a centred line of small text buttons that wraps onto
-// further lines when too narrow.
-class LegalLinks : public QWidget {
-    Q_OBJECT
-public:
-    explicit LegalLinks(AppContext &ctx, QWidget *parent = nullptr);
-
-    QPushButton *privacyButton() const { return m_privacy; }
-    QPushButton *termsButton() const { return m_terms; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
-private:
-    // Places the pieces in rows for `width`; returns the height used.
-    int arrange(int width, bool apply) const;
-    void restyle();
-
-    AppContext &m_ctx;
-    QPushButton *m_privacy;
-    QLabel *m_separator;
-    QPushButton *m_terms;
-    QList<QWidget *> m_pieces;
-    QString m_styledFor;
-};

@@ -1,6 +1,6 @@
 #include "core/live_location.h"
 
-#include "widgets/json.h"
+#include "core/json.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,6 @@
 #include "core/tasks.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QPointer>
 #include <QUrl>
 #include <QCoro/QCoroSignal>
@@ -149,6 +148,16 @@ std::unique_ptr<PositionSource> PositionSource::fromQt(QGeoPositionInfoSource *s
     return std::make_unique<QtPositionSource>(source);
 }
 
+namespace {
+DeviceLocation::LinkOpener &linkOpener()
+{
+    static DeviceLocation::LinkOpener opener;
+    return opener;
+}
+} // namespace
+
+void DeviceLocation::setLinkOpener(LinkOpener opener) { linkOpener() = std::move(opener); }
+
 void DeviceLocation::setSourceFactory(SourceFactory factory)
 {
     sourceFactory() = std::move(factory);
@@ -198,7 +207,8 @@ QCoro::Task<> DeviceLocation::openSettings(LocationProblem problem)
 #ifdef Q_OS_WIN
     // Desktop apps have no settings page of their own: their location permission sits on the
     // same privacy page as the switch for the whole device.
-    QDesktopServices::openUrl(QUrl(QStringLiteral("ms-settings:privacy-location")));
+    if (const LinkOpener &open = linkOpener())
+        open(QUrl(QStringLiteral("ms-settings:privacy-location")));
 #endif
     co_return;
 }

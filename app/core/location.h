@@ -11,6 +11,7 @@
 #include <optional>
 
 class Preferences;
+class QUrl;
 
 // Why no position could be read.
 enum class LocationProblem {
@@ -95,6 +96,11 @@ public:
     // Test seam: where the position sources come from; an empty factory restores the system's.
     using SourceFactory = std::function<std::unique_ptr<PositionSource>()>;
     static void setSourceFactory(SourceFactory factory);
+
+    // What hands the settings page's link to the system. Core has no Gui: the entry installs
+    // QDesktopServices::openUrl; with none, nothing opens.
+    using LinkOpener = std::function<bool(const QUrl &)>;
+    static void setLinkOpener(LinkOpener opener);
 };
 
 // The one-time explanation of why the app uses location, shown before the system is asked.

@@ -4,7 +4,7 @@
 #include "core/preferences.h"
 #include "core/secure_store.h"
 #include "core/tasks.h"
-#include "widgets/json.h"
+#include "core/json.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDebug>

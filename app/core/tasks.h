@@ -48,6 +48,7 @@ private:
 };
 
 namespace detail {
+// Defined by the UI kit (widgets/navigator.cpp): only code that holds widgets calls it.
 bool widgetMounted(const QWidget *widget);
 }
 

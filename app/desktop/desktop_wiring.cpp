@@ -3,13 +3,13 @@
 #include "core/api.h"
 #include "core/app_context.h"
 #include "core/events.h"
-#include "core/icons.h"
+#include "widgets/icons.h"
 #include "core/live_location.h"
 #include "core/location.h"
 #include "core/push.h"
 #include "core/session.h"
 #include "core/tasks.h"
-#include "core/theme.h"
+#include "widgets/theme.h"
 #include "desktop/activity_tracker.h"
 #include "desktop/desktop_shell.h"
 #include "screens/employee/today_screen.h"
@@ -17,6 +17,7 @@
 #include "widgets/guard.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
+#include "widgets/text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -52,16 +53,6 @@ protected:
     }
 };
 
-QLabel *makeText(const QString &text, const TextStyle &style, QWidget *parent, const QString &name)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(style.font);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // A dialog above the whole window on the root navigator: an optional icon, the title, the
 // body and the actions on the right. Completes with the chosen action's value; null when it
 // was dismissed (only when `dismissible`) or went away.
@@ -83,7 +74,7 @@ QCoro::Task<JsonValue> showChoiceDialog(Navigator *nav, QString objectName, std:
         column->addWidget(mark);
         column->addSpacing(12);
     }
-    column->addWidget(makeText(title, ThemeX::t().titleLarge, panel, QStringLiteral("qv_dialog_title")));
+    column->addWidget(Text::label(title, Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_dialog_title")), panel));
     column->addSpacing(16);
     body->setParent(panel);
     column->addWidget(body, 1);
@@ -254,7 +245,7 @@ QCoro::Task<> DesktopWiring::askIfStillWorking(std::chrono::milliseconds quiet)
     QPointer<Navigator> nav = Navigator::root();
     if (!nav)
         co_return;
-    auto *body = makeText(idleText(quiet), ThemeX::t().bodyMedium, nullptr, QStringLiteral("qv_idle_text"));
+    auto *body = Text::label(idleText(quiet), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_idle_text")));
     const JsonValue answer = co_await showChoiceDialog(
         nav, QStringLiteral("qv_idle_prompt"), std::nullopt, QStringLiteral("Still working?"), body,
         idleActions(), true);
@@ -322,16 +313,16 @@ QCoro::Task<bool> DesktopWiring::askLocationDisclosure()
     auto *paragraphs = new QVBoxLayout(text);
     paragraphs->setContentsMargins(0, 0, 0, 0);
     paragraphs->setSpacing(12);
-    paragraphs->addWidget(makeText(
+    paragraphs->addWidget(Text::label(
         QStringLiteral("Quorvane uses your location to check whether you are at the office: when you check in, check "
                        "out, resume after a break or start work from home, and every few minutes while you are "
                        "checked in, even when the app is closed or not in use. A notification shows while it is "
                        "checking, and it stops when you check out."),
-        ThemeX::t().bodyMedium, text, QStringLiteral("qv_disclosure_first")));
-    paragraphs->addWidget(makeText(
+        Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_disclosure_first")), text));
+    paragraphs->addWidget(Text::label(
         QStringLiteral("Only \"at the office\" or \"away\" (and how far) is saved. Your exact location is never "
                        "saved, and nothing is checked before check-in or after check-out."),
-        ThemeX::t().bodyMedium, text, QStringLiteral("qv_disclosure_second")));
+        Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_disclosure_second")), text));
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

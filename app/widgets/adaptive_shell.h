@@ -15,6 +15,8 @@ class QAbstractButton;
 class QPushButton;
 class QStackedWidget;
 class Session;
+class ShellBottomBar;
+class ShellSidebar;
 
 // One page of a role shell.
 struct ShellItem {
@@ -87,9 +89,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    class Sidebar;
-    class BottomBar;
-
     void build();
     const ShellItem &item(const QString &id) const;
     QWidget *makePage(const ShellItem &item);
@@ -110,7 +109,7 @@ private:
     bool m_built = false;
     bool m_wide = false;
     bool m_extended = false;
-    Sidebar *m_sidebar;
-    BottomBar *m_bottomBar;
+    ShellSidebar *m_sidebar;
+    ShellBottomBar *m_bottomBar;
     QStackedWidget *m_stack;
 };

@@ -1,14 +1,23 @@
 #include "widgets/bell_button.h"
 
 #include "core/app_context.h"
-#include "core/icons.h"
+#include "widgets/icons.h"
 #include "core/session.h"
 #include "core/tasks.h"
-#include "screens/shared/notifications_screen.h"
 #include "widgets/cards.h"
 #include "widgets/navigator.h"
 
 #include <QPainter>
+
+namespace {
+BellButton::PageFactory &pageFactory()
+{
+    static BellButton::PageFactory factory;
+    return factory;
+}
+} // namespace
+
+void BellButton::setPageFactory(PageFactory factory) { pageFactory() = std::move(factory); }
 
 BellButton::BellButton(AppContext &ctx, QWidget *parent)
     : QPushButton(Icons::glyph(Icons::notifications), parent), m_ctx(ctx)
@@ -46,11 +55,12 @@ void BellButton::refresh()
 void BellButton::open()
 {
     Navigator *navigator = Navigator::of(this);
-    if (!navigator)
+    const PageFactory &factory = pageFactory();
+    if (!navigator || !factory)
         return;
     // Nothing waits for the list's result.
     startDetached([](QCoro::Task<JsonValue> page) -> QCoro::Task<> { co_await std::move(page); }(
-                      navigator->push(new NotificationsScreen(m_ctx))),
+                      navigator->push(factory(m_ctx))),
                   QStringLiteral("Notifications: "));
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 #include <QPushButton>
 #include <QString>
+#include <functional>
 
 class AppContext;
 
 // The notification bell of page headers: the bell icon with the unread count of the Inbox on
 // a yellow badge (none at 0, "99+" from 100), following every change of the count. A click
-// opens the notification list as a full page on the nearest navigator.
+// opens the notification list as a full page on the nearest navigator; the list is a screen,
+// so the screens layer hands the kit the way to make it (setPageFactory).
 class BellButton : public QPushButton {
     Q_OBJECT
 public:
@@ -19,6 +21,11 @@ public:
     QString badgeText() const;
 
     QSize sizeHint() const override;
+
+    // Makes the page a click pushes. Process-wide, installed once by the screens layer; with
+    // none a click does nothing.
+    using PageFactory = std::function<QWidget *(AppContext &)>;
+    static void setPageFactory(PageFactory factory);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,7 +1,7 @@
 #include "widgets/cards.h"
 
 #include "core/format.h"
-#include "core/icons.h"
+#include "widgets/icons.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -5,9 +5,11 @@
 
 namespace GuardDetail {
 
+bool mounted(const QPointer<QWidget> &context) { return context && isMounted(context); }
+
 void report(const QPointer<QWidget> &context, const QString &text, bool error)
 {
-    if (context && isMounted(context))
+    if (mounted(context))
         showMessage(context, text, error);
 }
 

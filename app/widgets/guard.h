@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <QCoro/QCoroTask>
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -29,7 +30,11 @@ inline bool isNothing(const JsonValue &value) { return value.is_null(); }
 
 // Shows `text` through `context` when it still exists and was not popped or closed.
 void report(const QPointer<QWidget> &context, const QString &text, bool error);
+bool mounted(const QPointer<QWidget> &context);
 } // namespace GuardDetail
+
+// Where an ApiException goes instead of the error message (a form's own error box).
+using GuardErrorSink = std::function<void(const ApiException &)>;
 
 // Runs one server action for a screen and tells the user how it went.
 // - Success: shows `success` (when not empty) as a message, if `context` is still mounted, and
@@ -40,10 +45,12 @@ void report(const QPointer<QWidget> &context, const QString &text, bool error);
 // - Any other error: shows nothing and reaches the caller unchanged.
 // The answer is std::optional<T> for an action giving T; for an action without a value it is
 // true on success and false after an ApiException.
+// With `onError`, an ApiException is handed to it (while `context` is mounted) instead.
 // `context` is watched, never touched once it is deleted; the action is kept in this task's
 // frame until it ends, so it may capture what it needs by value.
+// Screens run their actions through Action::run (widgets/action.h), which adds the busy mark.
 template <typename F>
-auto guard(QWidget *context, F action, QString success = QString())
+auto guard(QWidget *context, F action, QString success = QString(), GuardErrorSink onError = {})
     -> QCoro::Task<typename GuardDetail::Result<GuardDetail::ActionValue<F>>::type>
 {
     using T = GuardDetail::ActionValue<F>;
@@ -56,7 +63,12 @@ auto guard(QWidget *context, F action, QString success = QString())
             failure = e;
         }
         if (failure) {
-            GuardDetail::report(watched, failure->message, true);
+            if (onError) {
+                if (GuardDetail::mounted(watched))
+                    onError(*failure);
+            } else {
+                GuardDetail::report(watched, failure->message, true);
+            }
             co_return false;
         }
         if (!success.isEmpty())
@@ -70,7 +82,12 @@ auto guard(QWidget *context, F action, QString success = QString())
             failure = e;
         }
         if (failure) {
-            GuardDetail::report(watched, failure->message, true);
+            if (onError) {
+                if (GuardDetail::mounted(watched))
+                    onError(*failure);
+            } else {
+                GuardDetail::report(watched, failure->message, true);
+            }
             co_return std::nullopt;
         }
         if (!success.isEmpty())

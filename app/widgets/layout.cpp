@@ -1,6 +1,6 @@
 #include "widgets/layout.h"
 
-#include "core/theme.h"
+#include "widgets/theme.h"
 
 #include <QEvent>
 #include <QPainter>

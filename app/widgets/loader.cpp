@@ -1,8 +1,8 @@
 #include "widgets/loader.h"
 
-#include "core/icons.h"
+#include "widgets/icons.h"
 #include "core/tasks.h"
-#include "core/theme.h"
+#include "widgets/theme.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
@@ -56,13 +56,6 @@ protected:
         p.drawEllipse(rect());
     }
 };
-
-bool overlayOpenIn(const QWidget *window)
-{
-    const auto overlays = window->findChildren<Overlay *>();
-    return std::any_of(overlays.begin(), overlays.end(),
-                       [](Overlay *o) { return !o->isClosed() && o->isVisible(); });
-}
 
 } // namespace
 

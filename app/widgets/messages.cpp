@@ -1,7 +1,7 @@
 #include "widgets/messages.h"
 
-#include "core/icons.h"
-#include "core/theme.h"
+#include "widgets/icons.h"
+#include "widgets/theme.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -230,5 +230,4 @@ void markUnmounted(QWidget *widget)
         widget->setProperty(kUnmounted, true);
 }
 
-// The core's alive() asks the kit whether a widget is still mounted.
 bool detail::widgetMounted(const QWidget *widget) { return isMounted(widget); }

@@ -1,8 +1,8 @@
 #include "widgets/net_image.h"
 
-#include "core/icons.h"
+#include "widgets/icons.h"
 #include "core/tasks.h"
-#include "core/theme.h"
+#include "widgets/theme.h"
 
 #include <QCache>
 #include <QCoreApplication>

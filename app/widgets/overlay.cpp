@@ -1,9 +1,11 @@
 #include "widgets/overlay.h"
 
-#include "core/icons.h"
-#include "core/theme.h"
+#include "widgets/icons.h"
+#include "widgets/theme.h"
+#include "widgets/button_row.h"
 #include "widgets/messages.h"
 #include "widgets/responsive.h"
+#include "widgets/text.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -119,15 +121,7 @@ QPushButton *makeCloseButton(QWidget *parent)
     return button;
 }
 
-QLabel *makeTitle(const QString &text, QWidget *parent)
-{
-    auto *title = new QLabel(text, parent);
-    title->setObjectName(QStringLiteral("qv_overlay_title"));
-    title->setFont(ThemeX::t().titleLarge.font);
-    title->setWordWrap(true);
-    title->setTextFormat(Qt::PlainText);
-    return title;
-}
+Text::Look titleLook() { return Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_overlay_title")); }
 
 int heightFor(const QWidget *widget, int width)
 {
@@ -463,7 +457,7 @@ QCoro::Task<JsonValue> showFormSheet(QWidget *context, ContentBuilder builder,
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        row->addWidget(makeTitle(title, inner), 1);
+        row->addWidget(Text::label(title, titleLook(), inner), 1);
         row->addWidget(makeCloseButton(inner), 0, Qt::AlignTop);
         column->addLayout(row);
         column->addSpacing(12);
@@ -471,7 +465,7 @@ QCoro::Task<JsonValue> showFormSheet(QWidget *context, ContentBuilder builder,
         panel = new Panel(kSheetRadius, true, true);
         top = kHandleArea;
         column->setContentsMargins(20, 0, 20, 24);
-        column->addWidget(makeTitle(title, inner));
+        column->addWidget(Text::label(title, titleLook(), inner));
         column->addSpacing(16);
     }
     column->addWidget(form);
@@ -507,52 +501,28 @@ QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, const QS
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(0);
 
-    QLabel *titleLabel = makeTitle(title, panel);
+    QLabel *titleLabel = Text::label(title, titleLook(), panel);
     column->addWidget(titleLabel);
     column->addSpacing(16);
 
-    auto *messageLabel = new QLabel(message, panel);
-    messageLabel->setObjectName(QStringLiteral("qv_confirm_message"));
-    messageLabel->setFont(ThemeX::t().bodyMedium.font);
-    messageLabel->setProperty("textColor", QStringLiteral("secondary"));
-    messageLabel->setWordWrap(true);
-    messageLabel->setTextFormat(Qt::PlainText);
+    QLabel *messageLabel = Text::label(
+        message, Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_confirm_message")), panel);
     column->addWidget(messageLabel);
     column->addSpacing(24);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), panel);
-    cancel->setObjectName(QStringLiteral("qv_confirm_cancel"));
-    cancel->setProperty("kind", QStringLiteral("text"));
-    auto *confirm = new QPushButton(confirmLabel, panel);
-    confirm->setObjectName(QStringLiteral("qv_confirm_ok"));
-    confirm->setProperty("kind", QStringLiteral("text"));
-    if (danger)
-        confirm->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeX::c().bad.name()));
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    column->addLayout(buttons);
-
-    QObject::connect(cancel, &QPushButton::clicked, cancel, [cancel] {
-        if (Overlay *o = Overlay::of(cancel))
-            o->close(false);
-    });
-    QObject::connect(confirm, &QPushButton::clicked, confirm, [confirm] {
-        if (Overlay *o = Overlay::of(confirm))
-            o->close(true);
-    });
+    auto *buttons = new ButtonRow(panel);
+    buttons->addClose(QStringLiteral("Cancel"), false, ButtonRow::text, QStringLiteral("qv_confirm_cancel"));
+    buttons->addClose(confirmLabel, true, danger ? ButtonRow::danger : ButtonRow::text, QStringLiteral("qv_confirm_ok"));
+    column->addWidget(buttons);
 
     Overlay::Layout layout = dialogLayout(1.0);
     layout.insetH = 40;
     layout.minWidth = 280;
     layout.shrinkWidth = true;
-    layout.naturalWidth = [titleLabel, messageLabel, cancel, confirm] {
+    layout.naturalWidth = [titleLabel, messageLabel, buttons] {
         const int text = std::max(QFontMetrics(titleLabel->font()).horizontalAdvance(titleLabel->text()),
                                   QFontMetrics(messageLabel->font()).horizontalAdvance(messageLabel->text()));
-        const int actions = cancel->sizeHint().width() + 8 + confirm->sizeHint().width();
+        const int actions = buttons->naturalWidth();
         return 48 + std::max(text, actions) + 2;
     };
 
@@ -560,4 +530,11 @@ QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, const QS
     Overlay *overlay = Overlay::open(hostFor(nav, context), nav, panel, std::move(layout));
     const JsonValue result = co_await overlay->result();
     co_return result.is_boolean() && result.get<bool>();
+}
+
+bool overlayOpenIn(const QWidget *window)
+{
+    const auto overlays = window->findChildren<Overlay *>();
+    return std::any_of(overlays.begin(), overlays.end(),
+                       [](Overlay *o) { return !o->isClosed() && o->isVisible(); });
 }

@@ -113,3 +113,6 @@ QCoro::Task<JsonValue> showFormSheet(QWidget *context, ContentBuilder builder,
 // the theme's danger colour.
 QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, const QString &message,
                                 const QString &confirmLabel, bool danger = false);
+
+// True while a dialog or sheet is open in `window` (keys such as F5 then belong to it).
+bool overlayOpenIn(const QWidget *window);

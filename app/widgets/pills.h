@@ -1,7 +1,7 @@
 #pragma once
-#include "core/icons.h"
+#include "widgets/icons.h"
 #include "core/json_value.h"
-#include "core/theme.h"
+#include "widgets/theme.h"
 
 #include <QString>
 #include <QWidget>

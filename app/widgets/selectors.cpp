@@ -1,7 +1,8 @@
 #include "widgets/selectors.h"
 
-#include "core/theme.h"
+#include "widgets/theme.h"
 #include "widgets/ink.h"
+#include "widgets/selectable_button.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -19,48 +20,21 @@ QFont optionFont(bool selected)
     return f;
 }
 
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
 // One segment: its fill fades in and out over 150 ms as it becomes (un)selected.
-class Segment : public QAbstractButton {
+class Segment : public SelectableButton {
 public:
-    Segment(const QString &label, QWidget *parent) : QAbstractButton(parent), m_fade(new QVariantAnimation(this))
+    Segment(const QString &label, QWidget *parent) : SelectableButton(label, 150, parent)
     {
-        setText(label);
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setSizePolicy(policy);
-        m_fade->setDuration(150);
-        connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            m_level = v.toReal();
-            update();
-        });
     }
 
     void setSelected(bool selected, bool animate)
     {
-        if (selected == isChecked() && m_fade->state() != QAbstractAnimation::Running)
+        if (selected == isChecked() && !isFading())
             return;
-        setChecked(selected);
-        m_fade->stop();
-        const qreal target = selected ? 1.0 : 0.0;
-        if (!animate) {
-            m_level = target;
-            update();
-            return;
-        }
-        m_fade->setStartValue(m_level);
-        m_fade->setEndValue(target);
-        m_fade->start();
+        moveSelection(selected, animate);
     }
-
-    qreal level() const { return m_level; }
 
     QSize sizeHint() const override
     {
@@ -70,23 +44,22 @@ public:
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 protected:
-    void nextCheckState() override {}
-
     void paintEvent(QPaintEvent *) override
     {
         const AppColors &c = ThemeX::c();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (m_level > 0) {
+        const qreal shade = level();
+        if (shade > 0) {
             QColor fill = c.text;
-            fill.setAlphaF(fill.alphaF() * m_level);
+            fill.setAlphaF(fill.alphaF() * shade);
             p.setPen(Qt::NoPen);
             p.setBrush(fill);
             p.drawRoundedRect(QRectF(rect()), 9, 9);
         }
         const bool selected = isChecked();
         p.setFont(optionFont(selected));
-        p.setPen(mix(c.textSecondary, c.inverseText, m_level));
+        p.setPen(mixColors(c.textSecondary, c.inverseText, shade));
         const QRect text = rect().adjusted(6, 8, -6, -8);
         p.drawText(text, Qt::AlignCenter, QFontMetrics(p.font()).elidedText(this->text(), Qt::ElideRight, text.width()));
         if (hasFocus()) {
@@ -97,10 +70,6 @@ protected:
             p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
         }
     }
-
-private:
-    QVariantAnimation *m_fade;
-    qreal m_level = 0;
 };
 
 // The box behind the segments: surface, 1 px border, radius 12, 3 inside.

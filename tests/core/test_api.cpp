@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/preferences.h"
+#include "support/tasks.h"
 #include "support/test_server.h"
 
 #include <QTcpSocket>
@@ -20,45 +21,10 @@ const QString kNetworkMessage = QStringLiteral("Can't reach the server. Check yo
 const QString kBadMessage = QStringLiteral("The server sent an unexpected response.");
 const QString kDefaultMessage = QStringLiteral("Something went wrong. Please try again.");
 
-// What one request ended with.
-struct Outcome {
-    bool finished = false;
-    JsonValue value;
-    std::optional<ApiException> apiError;
-    QString otherError; // the text of any exception that is not an ApiException
-};
-
-QCoro::Task<> collect(QCoro::Task<JsonValue> task, std::shared_ptr<Outcome> out)
-{
-    try {
-        out->value = co_await std::move(task);
-    } catch (const ApiException &e) {
-        out->apiError = e;
-    } catch (const std::exception &e) {
-        out->otherError = QString::fromUtf8(e.what());
-        if (out->otherError.isEmpty())
-            out->otherError = QStringLiteral("(empty)");
-    }
-    out->finished = true;
-}
-
-std::shared_ptr<Outcome> start(QCoro::Task<JsonValue> task)
-{
-    auto out = std::make_shared<Outcome>();
-    collect(std::move(task), out);
-    return out;
-}
-
-Outcome finish(QCoro::Task<JsonValue> task, int timeoutMs = 10000)
-{
-    const auto out = start(std::move(task));
-    (void)QTest::qWaitFor([&] { return out->finished; }, timeoutMs);
-    return *out;
-}
-
 JsonValue parse(const QByteArray &text) { return JsonValue::parse(text.constBegin(), text.constEnd()); }
 
 QByteArray dumped(const JsonValue &v) { return QByteArray::fromStdString(v.dump()); }
+QByteArray dumped(const std::optional<JsonValue> &v) { return v ? dumped(*v) : QByteArray("(no value)"); }
 
 // The app's own headers of a recorded request, in the order they were sent.
 HttpHeaders ownHeaders(const HttpRequest &request)
@@ -232,9 +198,9 @@ void ApiTest::envelope()
     QFETCH(QString, message);
 
     m_server->on("GET", "/thing", TestReply::raw(status, body, "application/json"));
-    const Outcome r = finish(m_api->get(QStringLiteral("/thing")));
+    const Outcome<JsonValue> r = finish(m_api->get(QStringLiteral("/thing")));
     QVERIFY(r.finished);
-    QVERIFY(r.otherError.isEmpty());
+    QVERIFY(!r.otherError);
     if (ok) {
         QVERIFY(!r.apiError);
         QCOMPARE(dumped(r.value), data);
@@ -264,7 +230,7 @@ void ApiTest::mapsFromData()
     QFETCH(QByteArray, map);
     m_server->on(method, "/m", TestReply::ok(parse(data)));
     const QString path = QStringLiteral("/m");
-    const Outcome r = method == "GET" ? finish(m_api->getMap(path))
+    const Outcome<JsonValue> r = method == "GET" ? finish(m_api->getMap(path))
         : method == "POST"           ? finish(m_api->postMap(path))
                                      : finish(m_api->putMap(path, JsonValue::object()));
     QVERIFY(r.finished);
@@ -293,7 +259,7 @@ void ApiTest::unauthorized()
 
     if (signedIn)
         m_api->setToken(QStringLiteral("t1"));
-    std::shared_ptr<Outcome> out;
+    std::shared_ptr<Outcome<JsonValue>> out;
     int runs = 0;
     bool failedBeforeHook = false;
     m_api->onUnauthorized = [&] {
@@ -303,7 +269,7 @@ void ApiTest::unauthorized()
     TestReply reply = TestReply::raw(401, body, "application/json");
     reply.headers.append(header("WWW-Authenticate", "Bearer")); // as real services send it
     m_server->on("GET", "/me", reply);
-    out = start(m_api->get(QStringLiteral("/me")));
+    out = launch(m_api->get(QStringLiteral("/me")));
     QTRY_VERIFY(out->finished);
     QCOMPARE(runs, hookRuns);
     QVERIFY(!failedBeforeHook);
@@ -331,7 +297,7 @@ void ApiTest::lateUnauthorized()
     int runs = 0;
     m_api->onUnauthorized = [&] { ++runs; };
     m_api->setToken(QStringLiteral("old"));
-    const auto out = start(m_api->get(QStringLiteral("/slow")));
+    const auto out = launch(m_api->get(QStringLiteral("/slow")));
     m_api->setToken(tokenAtReply); // before the request has even reached the server
     QTRY_VERIFY(held);
     QCOMPARE(m_server->last().header("Authorization"), QByteArray("Bearer old"));
@@ -369,7 +335,7 @@ void ApiTest::timeouts()
     m_server->on("POST", "/t", TestReply::ok(JsonValue{{"done", true}}).after(std::chrono::milliseconds(headerDelay))
                                    .trickled(4, std::chrono::milliseconds(trickle)));
     const QString path = QStringLiteral("/t");
-    const Outcome r = upload ? finish(m_api->uploadImages(path, {UploadFile{QStringLiteral("a.jpg"), "x"}}))
+    const Outcome<JsonValue> r = upload ? finish(m_api->uploadImages(path, {UploadFile{QStringLiteral("a.jpg"), "x"}}))
                              : finish(m_api->post(path));
     QVERIFY(r.finished);
     if (succeeds) {
@@ -388,7 +354,7 @@ void ApiTest::timedOutRequestIsCutOnTheWire()
     std::shared_ptr<HttpResponder> held;
     m_server->onRaw("GET", "/never", [&](const HttpRequest &, std::shared_ptr<HttpResponder> r) { held = std::move(r); });
     m_api->setTimeouts({150ms, 150ms});
-    const Outcome r = finish(m_api->get(QStringLiteral("/never")));
+    const Outcome<JsonValue> r = finish(m_api->get(QStringLiteral("/never")));
     QVERIFY(r.apiError);
     QCOMPARE(r.apiError->code, QStringLiteral("timeout"));
     QVERIFY(held);
@@ -417,7 +383,7 @@ void ApiTest::transportFailures()
             r->abort();
         });
     }
-    const Outcome r = finish(m_api->get(QStringLiteral("/x")));
+    const Outcome<JsonValue> r = finish(m_api->get(QStringLiteral("/x")));
     QVERIFY(r.finished);
     QVERIFY(r.apiError);
     QCOMPARE(r.apiError->code, QStringLiteral("network"));
@@ -441,10 +407,10 @@ void ApiTest::otherErrorsPassUnchanged()
     QFETCH(QString, text);
     if (tls)
         m_api->saveBase(QStringLiteral("https://127.0.0.1:%1").arg(m_server->port()));
-    const Outcome r = finish(m_api->get(path));
+    const Outcome<JsonValue> r = finish(m_api->get(path));
     QVERIFY(r.finished);
     QVERIFY(!r.apiError);
-    QVERIFY2(r.otherError.contains(text), qPrintable(r.otherError));
+    QVERIFY2(r.otherError && r.error.contains(text), qPrintable(r.error));
 }
 
 void ApiTest::query_data()
@@ -471,7 +437,7 @@ void ApiTest::query()
     QFETCH(bool, hasQuery);
     QFETCH(QByteArray, raw);
     m_server->on("GET", "/list", TestReply::ok());
-    const Outcome r = finish(m_api->get(QStringLiteral("/list"), items));
+    const Outcome<JsonValue> r = finish(m_api->get(QStringLiteral("/list"), items));
     QVERIFY(!r.apiError);
     QCOMPARE(m_server->requests().size(), 1);
     const HttpRequest sent = m_server->last();
@@ -511,7 +477,7 @@ void ApiTest::bodyAndHeaders()
     m_server->on(method, "/r", TestReply::ok());
     const QString path = QStringLiteral("/r");
     const std::optional<JsonValue> given = body.isEmpty() ? std::nullopt : std::optional<JsonValue>(parse(body));
-    const Outcome r = method == "GET" ? finish(m_api->get(path))
+    const Outcome<JsonValue> r = method == "GET" ? finish(m_api->get(path))
         : method == "DELETE"         ? finish(m_api->del(path))
         : method == "POST"           ? finish(m_api->post(path, given))
                                      : finish(m_api->put(path, *given));
@@ -552,7 +518,7 @@ void ApiTest::uploadThreeFiles()
     };
     m_server->on("POST", "/work/photos", TestReply::ok(JsonValue{{"photos", JsonValue::array()}}));
     m_api->setToken(QStringLiteral("t1"));
-    const Outcome r = finish(m_api->uploadImages(QStringLiteral("/work/photos"), files));
+    const Outcome<JsonValue> r = finish(m_api->uploadImages(QStringLiteral("/work/photos"), files));
     QVERIFY(!r.apiError);
     QCOMPARE(dumped(r.value), QByteArray(R"({"photos":[]})"));
 
@@ -681,7 +647,7 @@ void ApiTest::redirects()
     m_server->on("GET", "/start", TestReply::redirect(302, location));
     m_api->setToken(QStringLiteral("secret"));
 
-    const Outcome r = finish(m_api->get(QStringLiteral("/start")));
+    const Outcome<JsonValue> r = finish(m_api->get(QStringLiteral("/start")));
     QVERIFY(r.finished);
     if (followed) {
         QVERIFY(!r.apiError);
@@ -702,7 +668,7 @@ void ApiTest::clientGoneWhileWaiting()
 {
     std::shared_ptr<HttpResponder> held;
     m_server->onRaw("GET", "/slow", [&](const HttpRequest &, std::shared_ptr<HttpResponder> r) { held = std::move(r); });
-    const auto out = start(m_api->get(QStringLiteral("/slow")));
+    const auto out = launch(m_api->get(QStringLiteral("/slow")));
     QTRY_VERIFY(held);
     m_api.reset();
     QTRY_VERIFY(out->finished);

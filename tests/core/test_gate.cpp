@@ -2,7 +2,8 @@
 
 #include "main.h"
 #include "screens/shared/change_password_screen.h"
-#include "session_fixture.h"
+#include "support/fake_tracker.h"
+#include "support/session_fixture.h"
 #include "widgets/navigator.h"
 
 #include <QLabel>
@@ -11,13 +12,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-class FakeTracker : public ActivityTracking {
-public:
-    QStringList calls;
-    QCoro::Task<> start(qint64 userId) override { calls << QStringLiteral("start %1").arg(userId); co_return; }
-    QCoro::Task<> stop() override { calls << QStringLiteral("stop"); co_return; }
-};
 
 class FakeDesktop : public DesktopWindow {
 public:

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "session_fixture.h"
+#include "support/session_fixture.h"
 
 #include <QSignalSpy>
 #include "support/message_log.h"

@@ -3,6 +3,7 @@
 // so running this binary by hand never touches the user's own keyring.
 #include "core/preferences.h"
 #include "core/secure_store.h"
+#include "support/message_log.h"
 
 #include <QCoro/QCoroTask>
 #include <QtTest>
@@ -13,16 +14,6 @@
 #pragma pop_macro("signals")
 
 namespace {
-
-QStringList g_messages;
-QtMessageHandler g_previousHandler = nullptr;
-
-void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    g_messages << text;
-    if (g_previousHandler)
-        g_previousHandler(type, context, text);
-}
 
 // The store's keyring item, looked at from outside the store.
 const SecretSchema *itemSchema()
@@ -158,12 +149,13 @@ private:
 
     QTemporaryDir m_dir;
     QStringList m_secrets; // every secret written, so that no debug line may carry one
+    std::optional<MessageLog> m_log;
 };
 
 void TestStores::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    g_previousHandler = qInstallMessageHandler(recordMessage);
+    m_log.emplace(MessageLog::passOn);
 }
 
 void TestStores::init()
@@ -371,8 +363,9 @@ void TestStores::lockedKeyringCountsAsNoKeyring()
 
 void TestStores::cleanupTestCase()
 {
-    qInstallMessageHandler(g_previousHandler);
-    for (const QString &message : std::as_const(g_messages))
+    const QStringList lines = m_log->lines();
+    m_log.reset();
+    for (const QString &message : lines)
         for (const QString &secret : std::as_const(m_secrets))
             QVERIFY2(!message.contains(secret), qPrintable("a debug line carries a secret: " + message));
 }

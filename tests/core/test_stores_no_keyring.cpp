@@ -1,41 +1,30 @@
 // The secure store where no Secret Service can be reached (the suite runs with a session bus
 // address that leads nowhere): values live in memory for this run and the caller is told.
 #include "core/secure_store.h"
+#include "support/message_log.h"
 
 #include <QCoro/QCoroTask>
 #include <QtTest>
-
-namespace {
-QStringList g_messages;
-QtMessageHandler g_previousHandler = nullptr;
-
-void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    g_messages << text;
-    if (g_previousHandler)
-        g_previousHandler(type, context, text);
-}
-} // namespace
 
 class TestStoresNoKeyring : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { g_previousHandler = qInstallMessageHandler(recordMessage); }
-    void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
+    void initTestCase() { m_log.emplace(MessageLog::passOn); }
+    void cleanupTestCase() { m_log.reset(); }
 
     void valueIsKeptInMemoryAndReported()
     {
         const QString secret = QStringLiteral("memory-only-token-9931");
         auto store = SecureStore::createDefault();
 
-        g_messages.clear();
+        m_log->clear();
         QVERIFY(!QCoro::waitFor(store->write("auth_token", secret))); // not durable
         QCOMPARE(QCoro::waitFor(store->read("auth_token")), std::optional(secret));
 
-        QVERIFY(!g_messages.isEmpty());
-        QVERIFY2(g_messages.first().contains("kept in memory"), qPrintable(g_messages.first()));
-        for (const QString &message : std::as_const(g_messages))
+        QVERIFY(!m_log->lines().isEmpty());
+        QVERIFY2(m_log->lines().first().contains("kept in memory"), qPrintable(m_log->lines().first()));
+        for (const QString &message : std::as_const(m_log->lines()))
             QVERIFY2(!message.contains(secret), qPrintable("a debug line carries the secret: " + message));
 
         // Only this store's run holds it.
@@ -57,6 +46,9 @@ private slots:
         QCoro::waitFor(write);
         QCOMPARE(QCoro::waitFor(store->read("auth_token")), std::nullopt);
     }
+
+private:
+    std::optional<MessageLog> m_log;
 };
 
 QTEST_GUILESS_MAIN(TestStoresNoKeyring)

@@ -1,9 +1,10 @@
 #include <QtTest>
 
-#include "core/icons.h"
+#include "widgets/icons.h"
 #include "core/preferences.h"
 #include "core/system_color_scheme.h"
-#include "core/theme.h"
+#include "widgets/theme.h"
+#include "support/tasks.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -22,18 +23,6 @@
 using platform::ColorScheme;
 
 namespace {
-
-// Runs a task that completes without waiting on anything else.
-void run(QCoro::Task<> task)
-{
-    bool done = false;
-    auto wrapper = [](QCoro::Task<> t, bool *flag) -> QCoro::Task<> {
-        co_await std::move(t);
-        *flag = true;
-    };
-    wrapper(std::move(task), &done);
-    QTRY_VERIFY(done);
-}
 
 using ColorField = QColor AppColors::*;
 const QList<std::pair<const char *, ColorField>> kFields = {
@@ -159,7 +148,7 @@ private slots:
         ThemeController theme(&prefs, new FixedColorScheme(ColorScheme::dark));
         QCOMPARE(theme.mode(), ThemeMode::system);
         QSignalSpy changed(&theme, &ThemeController::changed);
-        run(theme.load());
+        QVERIFY(finish(theme.load()).ok());
         QCOMPARE(theme.mode(), mode);
         QCOMPARE(changed.count(), 1);
         // Mode system follows the (dark) system; the others force their own brightness.
@@ -188,7 +177,7 @@ private slots:
             Preferences(prefsPath()).setString(QStringLiteral("theme_mode"), before);
         Preferences prefs(prefsPath());
         ThemeController theme(&prefs, new FixedColorScheme());
-        run(theme.load());
+        QVERIFY(finish(theme.load()).ok());
 
         QSignalSpy changed(&theme, &ThemeController::changed);
         QSignalSpy written(&prefs, &Preferences::changed);
@@ -197,7 +186,7 @@ private slots:
             QCOMPARE(theme.mode(), mode);
             QCOMPARE(written.count(), 0);
         });
-        run(theme.set(mode));
+        QVERIFY(finish(theme.set(mode)).ok());
         QCOMPARE(changed.count(), 1);
         QCOMPARE(written.count(), 1);
         // On disk, behind the store's prefix, as the mode's name.
@@ -212,7 +201,7 @@ private slots:
         Preferences prefs(prefsPath());
         auto *scheme = new FixedColorScheme(ColorScheme::unknown);
         ThemeController theme(&prefs, scheme);
-        run(theme.load());
+        QVERIFY(finish(theme.load()).ok());
         QCOMPARE(theme.brightness(), Brightness::light); // no preference reads as light
         QSignalSpy changed(&theme, &ThemeController::changed);
 
@@ -228,14 +217,14 @@ private slots:
         QCOMPARE(changed.count(), 2);
 
         // A chosen mode ignores the system.
-        run(theme.set(ThemeMode::light));
+        QVERIFY(finish(theme.set(ThemeMode::light)).ok());
         changed.clear();
         scheme->setScheme(ColorScheme::dark);
         QCOMPARE(theme.brightness(), Brightness::light);
         QCOMPARE(ThemeX::brightness(), Brightness::light);
         QCOMPARE(changed.count(), 0);
         // Back to system picks up the system's current choice.
-        run(theme.set(ThemeMode::system));
+        QVERIFY(finish(theme.set(ThemeMode::system)).ok());
         QCOMPARE(ThemeX::brightness(), Brightness::dark);
     }
 
@@ -354,7 +343,7 @@ private slots:
     {
         Preferences prefs(prefsPath());
         ThemeController theme(&prefs, new FixedColorScheme());
-        run(theme.set(ThemeMode::light));
+        QVERIFY(finish(theme.set(ThemeMode::light)).ok());
         QCOMPARE(qApp->styleSheet(), buildTheme(Brightness::light).styleSheet);
         QCOMPARE(QApplication::palette().color(QPalette::Window), AppColors::light().background);
 
@@ -368,7 +357,7 @@ private slots:
         QCOMPARE(pixelAt(&card, {100, 0}), AppColors::light().border.rgba());
         QCOMPARE(pixelAt(&alt, {100, 60}), AppColors::light().surfaceAlt.rgba());
 
-        run(theme.set(ThemeMode::dark));
+        QVERIFY(finish(theme.set(ThemeMode::dark)).ok());
         QVERIFY(qApp->styleSheet().contains(AppColors::dark().surface.name()));
         QCOMPARE(qApp->styleSheet(), buildTheme(Brightness::dark).styleSheet);
         QCOMPARE(QApplication::palette().color(QPalette::Window), AppColors::dark().background);
@@ -518,7 +507,7 @@ private slots:
         auto *portal = new PortalColorScheme(client);
         Preferences prefs(prefsPath());
         ThemeController theme(&prefs, portal);
-        run(theme.load());
+        QVERIFY(finish(theme.load()).ok());
         QSignalSpy changed(&theme, &ThemeController::changed);
         QTRY_COMPARE(portal->scheme(), ColorScheme::dark);
         QCOMPARE(theme.brightness(), Brightness::dark);

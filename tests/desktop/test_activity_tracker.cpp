@@ -15,6 +15,7 @@
 #include <QCoro/QCoroTimer>
 #include <memory>
 #include "support/message_log.h"
+#include "support/tasks.h"
 
 using namespace std::chrono_literals;
 
@@ -22,30 +23,6 @@ namespace {
 
 JsonValue parsed(const QByteArray &text) { return JsonValue::parse(text.constBegin(), text.constEnd(), nullptr, false); }
 QString qs(const JsonValue &v) { return QString::fromStdString(v.dump()); }
-
-struct Ended {
-    bool finished = false;
-};
-
-QCoro::Task<> collect(QCoro::Task<> task, std::shared_ptr<Ended> out)
-{
-    co_await std::move(task);
-    out->finished = true;
-}
-
-// Starts `task` now; `finished` turns true when it ends.
-std::shared_ptr<Ended> launch(QCoro::Task<> task)
-{
-    auto out = std::make_shared<Ended>();
-    collect(std::move(task), out);
-    return out;
-}
-
-bool finish(QCoro::Task<> task)
-{
-    const auto out = launch(std::move(task));
-    return QTest::qWaitFor([&] { return out->finished; }, 10000);
-}
 
 // A stored-queue entry that is easy to tell apart.
 JsonValue entry(const QString &name) { return JsonValue{{"minute", name.toStdString()}, {"tracked", 1}}; }
@@ -211,7 +188,7 @@ void ActivityTrackerTest::minutesFollowTheServerClock()
 {
     // This computer is 10 minutes fast; India time is UTC+5:30 whatever the zone here.
     env->reply = {{"checked_in", true}, {"tracking", true}, {"server_now", "2024-05-01T04:30:30Z"}};
-    QVERIFY(finish(env->tracker->start(7)));
+    QVERIFY(finish(env->tracker->start(7)).ok());
     QVERIFY(env->tracker->isSampling());
     env->reply.erase("server_now");
 
@@ -223,15 +200,15 @@ void ActivityTrackerTest::minutesFollowTheServerClock()
     // 10:01:00 to 10:01:19, all typed; then the web service stops tracking mid-minute.
     env->seconds(20, true);
     env->reply["tracking"] = false;
-    QVERIFY(finish(env->tracker->sync()));
+    QVERIFY(finish(env->tracker->sync()).ok());
     QVERIFY(!env->tracker->isSampling());
     QCOMPARE(env->tracker->queuedCount(), 1); // the partial minute, after the batch went out
 
     // Tracking again within the same minute: its seconds make a second sample of 10:01.
     env->reply["tracking"] = true;
-    QVERIFY(finish(env->tracker->sync()));
+    QVERIFY(finish(env->tracker->sync()).ok());
     env->seconds(5, true);
-    QVERIFY(finish(env->tracker->stop()));
+    QVERIFY(finish(env->tracker->stop()).ok());
 
     QCOMPARE(qs(env->sent(0)), QStringLiteral("[]"));
     QCOMPARE(qs(env->sent(1)),
@@ -245,12 +222,12 @@ void ActivityTrackerTest::minutesFollowTheServerClock()
     QCOMPARE(qs(env->stored(7)), QStringLiteral("[]"));
 
     // The cap: 70 samples inside one minute.
-    QVERIFY(finish(env->tracker->start(7)));
+    QVERIFY(finish(env->tracker->start(7)).ok());
     for (int i = 0; i < 70; ++i) {
         env->input->input();
         env->tracker->runTicksForTesting(4);
     }
-    QVERIFY(finish(env->tracker->stop()));
+    QVERIFY(finish(env->tracker->stop()).ok());
     const JsonValue last = env->sent(env->posts().size() - 1);
     QCOMPARE(last.size(), std::size_t(1));
     QCOMPARE(last[0]["tracked"].get<int>(), 60);
@@ -323,11 +300,11 @@ void ActivityTrackerTest::apply()
 
     // Before: sampling, not checked in, idle limit 9, alerts off, the server an hour ahead.
     env->reply = {{"tracking", true}, {"idle_minutes", 9}, {"idle_alert", false}, {"server_now", "2024-05-01T05:40:30Z"}};
-    QVERIFY(finish(started ? env->tracker->start(7) : env->tracker->sync(true)));
+    QVERIFY(finish(started ? env->tracker->start(7) : env->tracker->sync(true)).ok());
     QCOMPARE(env->tracker->isSampling(), started);
 
     env->reply = parsed(data);
-    QVERIFY(finish(env->tracker->sync(true)));
+    QVERIFY(finish(env->tracker->sync(true)).ok());
     QCOMPARE(env->tracker->checkedIn(), checkedIn);
     QCOMPARE(env->tracker->onBreak(), onBreak);
     QCOMPARE(env->tracker->tracking(), tracking);
@@ -338,10 +315,10 @@ void ActivityTrackerTest::apply()
 
     // Which clock offset holds now shows in the minute stamp of the next sample.
     env->reply = {{"tracking", true}};
-    QVERIFY(finish(started ? env->tracker->sync() : env->tracker->start(7)));
+    QVERIFY(finish(started ? env->tracker->sync() : env->tracker->start(7)).ok());
     env->second();
     env->reply = {{"tracking", false}};
-    QVERIFY(finish(env->tracker->sync()));
+    QVERIFY(finish(env->tracker->sync()).ok());
     QCOMPARE(minutesOf(env->tracker->queued()), QStringList{minute});
 }
 
@@ -357,7 +334,7 @@ void ActivityTrackerTest::failedUploadKeepsEverything_data()
 void ActivityTrackerTest::failedUploadKeepsEverything()
 {
     QFETCH(int, kind);
-    QVERIFY(finish(env->tracker->start(7)));
+    QVERIFY(finish(env->tracker->start(7)).ok());
     env->seconds(3, true);
     env->nextMinute();
     env->nextMinute();
@@ -373,7 +350,7 @@ void ActivityTrackerTest::failedUploadKeepsEverything()
     };
     env->api.setTimeouts({150ms, 150ms});
     env->server.on("POST", "/activity", failures[kind]);
-    QVERIFY(finish(env->tracker->sync()));
+    QVERIFY(finish(env->tracker->sync()).ok());
     QCOMPARE(env->sent(1), closed);
     QCOMPARE(env->tracker->queued(), closed);
     QCOMPARE(env->stored(7), closed);
@@ -383,7 +360,7 @@ void ActivityTrackerTest::failedUploadKeepsEverything()
 
     env->api.setTimeouts({});
     env->server.on("POST", "/activity", TestReply::ok({{"tracking", true}}));
-    QVERIFY(finish(env->tracker->sync()));
+    QVERIFY(finish(env->tracker->sync()).ok());
     QCOMPARE(env->sent(env->posts().size() - 1), closed);
     QCOMPARE(env->tracker->queuedCount(), 0);
     QCOMPARE(qs(env->stored(7)), QStringLiteral("[]"));
@@ -391,7 +368,7 @@ void ActivityTrackerTest::failedUploadKeepsEverything()
 
 void ActivityTrackerTest::deliveredBatchLeavesNewMinutes()
 {
-    QVERIFY(finish(env->tracker->start(7)));
+    QVERIFY(finish(env->tracker->start(7)).ok());
     env->second(true);
     env->nextMinute();
     env->nextMinute();
@@ -405,7 +382,7 @@ void ActivityTrackerTest::deliveredBatchLeavesNewMinutes()
     env->nextMinute();
     const JsonValue later = {env->tracker->queued()[2], env->tracker->queued()[3]};
     env->held[0]->respond(200, envelope({{"tracking", true}}));
-    QTRY_VERIFY(upload->finished);
+    QTRY_VERIFY(upload->ok());
 
     QCOMPARE(env->sent(1), first);
     QCOMPARE(env->tracker->queued(), later);
@@ -416,10 +393,10 @@ void ActivityTrackerTest::batchesOf240()
 {
     env->store(7, entries(QStringLiteral("m"), 0, 500));
     env->reply = {{"tracking", false}};
-    QVERIFY(finish(env->tracker->start(7)));
-    QVERIFY(finish(env->tracker->sync()));
-    QVERIFY(finish(env->tracker->sync()));
-    QVERIFY(finish(env->tracker->sync()));
+    QVERIFY(finish(env->tracker->start(7)).ok());
+    QVERIFY(finish(env->tracker->sync()).ok());
+    QVERIFY(finish(env->tracker->sync()).ok());
+    QVERIFY(finish(env->tracker->sync()).ok());
 
     const QList<HttpRequest> posts = env->posts();
     QCOMPARE(posts.size(), 4);
@@ -430,7 +407,7 @@ void ActivityTrackerTest::batchesOf240()
     QCOMPARE(qs(env->stored(7)), QStringLiteral("[]"));
     // Nothing new: an upload rewrites no preference file.
     QSignalSpy written(&env->prefs, &Preferences::changed);
-    QVERIFY(finish(env->tracker->sync()));
+    QVERIFY(finish(env->tracker->sync()).ok());
     QCOMPARE(written.count(), 0);
 
     const JsonValue body = parsed(posts[0].body);
@@ -456,11 +433,11 @@ void ActivityTrackerTest::capDropsOldestUnsent()
     // Offline with a full queue: each new minute pushes out the oldest.
     env->store(7, entries(QStringLiteral("old"), 0, ActivityTracker::kQueueCap));
     env->failUploads = true;
-    QVERIFY(finish(env->tracker->start(7)));
+    QVERIFY(finish(env->tracker->start(7)).ok());
     QCOMPARE(env->tracker->queuedCount(), ActivityTracker::kQueueCap);
     // Sampling needs one good reply; that upload delivers the first 240.
     env->failUploads = false;
-    QVERIFY(finish(env->tracker->sync()));
+    QVERIFY(finish(env->tracker->sync()).ok());
     QCOMPARE(env->tracker->queuedCount(), ActivityTracker::kQueueCap - 240);
     env->second();
     for (int i = 0; i < 241; ++i)
@@ -480,7 +457,7 @@ void ActivityTrackerTest::capDropsOldestUnsent()
     QCOMPARE(atAnswer.at(239), QStringLiteral("old480"));
     QCOMPARE(atAnswer.at(240), QStringLiteral("old486"));
     env->held[0]->respond(delivered ? 200 : 503, delivered ? envelope({{"tracking", true}}) : kRefusal);
-    QTRY_VERIFY(upload->finished);
+    QTRY_VERIFY(upload->ok());
 
     const QStringList left = delivered ? atAnswer.mid(240) : atAnswer;
     QCOMPARE(minutesOf(env->tracker->queued()), left);
@@ -490,7 +467,7 @@ void ActivityTrackerTest::capDropsOldestUnsent()
 void ActivityTrackerTest::queuesPerUserAndOneDeviceId()
 {
     // User 7 leaves two closed minutes and a partial one unsent.
-    QVERIFY(finish(env->tracker->start(7)));
+    QVERIFY(finish(env->tracker->start(7)).ok());
     const QString deviceId = env->tracker->deviceId();
     QVERIFY2(QRegularExpression(QStringLiteral("^pc-[0-9a-f]{16}$")).match(deviceId).hasMatch(), qPrintable(deviceId));
     QCOMPARE(env->prefs.getString(QString::fromLatin1(ActivityTracker::kDeviceIdKey)), deviceId);
@@ -498,28 +475,28 @@ void ActivityTrackerTest::queuesPerUserAndOneDeviceId()
     env->second(true);
     env->nextMinute();
     env->nextMinute();
-    QVERIFY(finish(env->tracker->stop()));
+    QVERIFY(finish(env->tracker->stop()).ok());
     const JsonValue sevens = env->stored(7);
     QCOMPARE(sevens.size(), std::size_t(3));
     QCOMPARE(env->tracker->queuedCount(), 0);
     // A forced upload while stopped leaves the stored minutes alone.
-    QVERIFY(finish(env->tracker->sync(true)));
+    QVERIFY(finish(env->tracker->sync(true)).ok());
     QCOMPARE(env->stored(7), sevens);
 
     // User 8 on the same account starts empty and keeps his own minutes.
     env->failUploads = false;
-    QVERIFY(finish(env->tracker->start(8)));
+    QVERIFY(finish(env->tracker->start(8)).ok());
     QCOMPARE(qs(env->sent(env->posts().size() - 1)), QStringLiteral("[]"));
     env->failUploads = true;
     env->second(true);
     env->nextMinute();
-    QVERIFY(finish(env->tracker->stop()));
+    QVERIFY(finish(env->tracker->stop()).ok());
     QCOMPARE(env->stored(8).size(), std::size_t(2));
     QCOMPARE(env->stored(7), sevens);
 
     // User 7 again: his minutes go out now.
     env->failUploads = false;
-    QVERIFY(finish(env->tracker->start(7)));
+    QVERIFY(finish(env->tracker->start(7)).ok());
     QCOMPARE(env->sent(env->posts().size() - 1), sevens);
     QCOMPARE(qs(env->stored(7)), QStringLiteral("[]"));
     QCOMPARE(env->stored(8).size(), std::size_t(2));
@@ -528,9 +505,9 @@ void ActivityTrackerTest::queuesPerUserAndOneDeviceId()
         QCOMPARE(QString::fromStdString(parsed(post.body)["device_id"].get<std::string>()), deviceId);
     // A new tracker (the next run) reuses the stored id.
     ActivityTracker next(env->api, env->prefs, std::make_unique<FakeInputSource>());
-    QVERIFY(finish(next.start(8)));
+    QVERIFY(finish(next.start(8)).ok());
     QCOMPARE(next.deviceId(), deviceId);
-    QVERIFY(finish(next.stop()));
+    QVERIFY(finish(next.stop()).ok());
 }
 
 void ActivityTrackerTest::corruptStoredQueue_data()
@@ -550,7 +527,7 @@ void ActivityTrackerTest::corruptStoredQueue()
     QFETCH(QStringList, kept);
     env->prefs.setValue(Env::key(7), parsed(stored));
     env->failUploads = true;
-    QVERIFY(finish(env->tracker->start(7)));
+    QVERIFY(finish(env->tracker->start(7)).ok());
     QCOMPARE(minutesOf(env->sent(0)), kept);
     QCOMPARE(minutesOf(env->tracker->queued()), kept);
     // The next save overwrites the stored value with the clean list.
@@ -573,7 +550,7 @@ void ActivityTrackerTest::stopDuringUploadThenAnotherUser()
     QFETCH(bool, inFlightDelivered);
     QFETCH(bool, lastDelivered);
     env->store(8, JsonValue::array({entry(QStringLiteral("b1"))}));
-    QVERIFY(finish(env->tracker->start(7)));
+    QVERIFY(finish(env->tracker->start(7)).ok());
     env->second(true);
     env->nextMinute();
     env->nextMinute();
@@ -601,7 +578,7 @@ void ActivityTrackerTest::stopDuringUploadThenAnotherUser()
     QTRY_COMPARE(env->held.size(), std::size_t(3));
     QCOMPARE(minutesOf(env->sent(3)), QStringList{"b1"});
     env->held[2]->respond(200, envelope({{"tracking", true}}));
-    QTRY_VERIFY(upload->finished && stopped->finished && started->finished);
+    QTRY_VERIFY(upload->ok() && stopped->ok() && started->ok());
 
     QCOMPARE(minutesOf(env->stored(7)), lastDelivered ? QStringList() : last);
     QCOMPARE(qs(env->stored(8)), QStringLiteral("[]"));
@@ -612,7 +589,7 @@ void ActivityTrackerTest::stopDuringUploadThenAnotherUser()
 
 void ActivityTrackerTest::destroyedWhileStopWaits()
 {
-    QVERIFY(finish(env->tracker->start(7)));
+    QVERIFY(finish(env->tracker->start(7)).ok());
     env->holdUploads();
     const auto upload = launch(env->tracker->sync());
     QTRY_COMPARE(env->held.size(), std::size_t(1));
@@ -620,9 +597,9 @@ void ActivityTrackerTest::destroyedWhileStopWaits()
     const auto started = launch(env->tracker->start(8));
     // Quitting: the waiting calls end with the tracker, and the late reply touches nothing.
     env->tracker.reset();
-    QVERIFY(stopped->finished && started->finished);
+    QVERIFY(stopped->ok() && started->ok());
     env->held[0]->respond(200, envelope({{"tracking", true}}));
-    QTRY_VERIFY(upload->finished);
+    QTRY_VERIFY(upload->ok());
 }
 
 void ActivityTrackerTest::interleavedStartAndStop()
@@ -636,7 +613,7 @@ void ActivityTrackerTest::interleavedStartAndStop()
         launch(env->tracker->start(8)), launch(env->tracker->start(10)), launch(env->tracker->stop()),
         launch(env->tracker->start(9)),
     };
-    QTRY_VERIFY(std::all_of(calls.begin(), calls.end(), [](const auto &c) { return c->finished; }));
+    QTRY_VERIFY(std::all_of(calls.begin(), calls.end(), [](const auto &c) { return c->ok(); }));
 
     // start 7, its last upload, start 8, its last upload, start 9; the repeated calls did nothing.
     QCOMPARE(env->posts().size(), 5);
@@ -653,7 +630,7 @@ void ActivityTrackerTest::interleavedStartAndStop()
         running += timer->isActive() ? 1 : 0;
     QCOMPARE(running, 2); // sampling and uploads, once each
 
-    QVERIFY(finish(env->tracker->stop()));
+    QVERIFY(finish(env->tracker->stop()).ok());
     QVERIFY(!env->tracker->isStarted());
     QVERIFY(!env->tracker->isSampling());
     QVERIFY(env->tracker->findChildren<QTimer *>().size() == 2);
@@ -666,7 +643,7 @@ void ActivityTrackerTest::storeFailingAtStartKeepsMinutesInMemory()
     env->prefs.setWritesFailForTesting(true);
     {
         MessageLog log;
-        QVERIFY(finish(env->tracker->start(7)));
+        QVERIFY(finish(env->tracker->start(7)).ok());
         QCOMPARE(log.lines(), QStringList{"Activity tracker: the preference store cannot be written; minutes are kept in memory only"});
     }
     QVERIFY(env->tracker->isStarted());
@@ -677,16 +654,16 @@ void ActivityTrackerTest::storeFailingAtStartKeepsMinutesInMemory()
     env->failUploads = true;
     env->second(true);
     env->nextMinute();
-    QVERIFY(finish(env->tracker->sync()));
+    QVERIFY(finish(env->tracker->sync()).ok());
     QCOMPARE(env->tracker->queuedCount(), 1);
     env->failUploads = false;
-    QVERIFY(finish(env->tracker->sync()));
+    QVERIFY(finish(env->tracker->sync()).ok());
     QCOMPARE(env->sent(2).size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(parsed(env->posts().at(2).body)["device_id"].get<std::string>()), deviceId);
 
     // Started again in the same run, the id stays the same.
-    QVERIFY(finish(env->tracker->stop()));
-    QVERIFY(finish(env->tracker->start(7)));
+    QVERIFY(finish(env->tracker->stop()).ok());
+    QVERIFY(finish(env->tracker->start(7)).ok());
     QCOMPARE(env->tracker->deviceId(), deviceId);
 }
 
@@ -701,7 +678,7 @@ void ActivityTrackerTest::sessionEndStoresTheQueueAtOnce_data()
 void ActivityTrackerTest::sessionEndStoresTheQueueAtOnce()
 {
     QFETCH(int, inFlight);
-    QVERIFY(finish(env->tracker->start(7)));
+    QVERIFY(finish(env->tracker->start(7)).ok());
     // 10:10 closed with one second; 10:11 open with six, five of them typed.
     env->second(true);
     env->nextMinute();
@@ -727,14 +704,14 @@ void ActivityTrackerTest::sessionEndStoresTheQueueAtOnce()
     QStringList expected{"2024-05-01 10:10", "2024-05-01 10:11", "2024-05-01 10:11"};
     if (inFlight) {
         env->held[0]->respond(inFlight == 1 ? 200 : 503, inFlight == 1 ? envelope({{"tracking", true}}) : kRefusal);
-        QTRY_VERIFY(upload->finished);
+        QTRY_VERIFY(upload->ok());
         QCOMPARE(minutesOf(env->sent(1)), QStringList{"2024-05-01 10:10"});
         if (inFlight == 1)
             expected.removeFirst();
     }
     env->failUploads = true;
     env->answerUploads();
-    QVERIFY(finish(env->tracker->stop()));
+    QVERIFY(finish(env->tracker->stop()).ok());
     QCOMPARE(minutesOf(env->stored(7)), expected);
 
     // Once stopped there is nothing in memory, and the stored minutes are left alone.
@@ -761,7 +738,7 @@ void ActivityTrackerTest::minutesGoOutOnlyUnderTheirSessionsToken()
     const QString b = QStringLiteral("tb");
     env->store(8, JsonValue::array({entry(QStringLiteral("b1"))}));
     env->api.setToken(a);
-    QVERIFY(finish(env->tracker->start(7)));
+    QVERIFY(finish(env->tracker->start(7)).ok());
     env->second(true);
     env->nextMinute();
     env->nextMinute();
@@ -775,13 +752,13 @@ void ActivityTrackerTest::minutesGoOutOnlyUnderTheirSessionsToken()
 
     // The session expires; the upload timer fires before the tracker is stopped.
     env->api.setToken(std::nullopt);
-    QVERIFY(finish(env->tracker->sync()));
+    QVERIFY(finish(env->tracker->sync()).ok());
     std::shared_ptr<Ended> stopped;
     if (!stopLate)
         stopped = launch(env->tracker->stop());
     env->api.setToken(b);
     if (stopLate) {
-        QVERIFY(finish(env->tracker->sync()));
+        QVERIFY(finish(env->tracker->sync()).ok());
         stopped = launch(env->tracker->stop());
     }
     const auto started = launch(env->tracker->start(8));
@@ -789,7 +766,7 @@ void ActivityTrackerTest::minutesGoOutOnlyUnderTheirSessionsToken()
         env->answerUploads();
         env->held[0]->respond(inFlight == 1 ? 200 : 503, inFlight == 1 ? envelope({{"tracking", true}}) : kRefusal);
     }
-    QTRY_VERIFY(stopped->finished && started->finished);
+    QTRY_VERIFY(stopped->ok() && started->ok());
     QCOMPARE(env->tracker->queueKey(), Env::key(8));
 
     // The first user's minutes wait under his key: what the upload on its way did not
@@ -799,9 +776,9 @@ void ActivityTrackerTest::minutesGoOutOnlyUnderTheirSessionsToken()
     QCOMPARE(minutesOf(env->stored(7)), waiting);
 
     // The second user signs out, and the first signs in again.
-    QVERIFY(finish(env->tracker->stop()));
+    QVERIFY(finish(env->tracker->stop()).ok());
     env->api.setToken(QStringLiteral("ta2"));
-    QVERIFY(finish(env->tracker->start(7)));
+    QVERIFY(finish(env->tracker->start(7)).ok());
     QCOMPARE(env->posts().last().header("Authorization"), QByteArray("Bearer ta2"));
     QCOMPARE(minutesOf(env->sent(env->posts().size() - 1)), waiting);
     QCOMPARE(qs(env->stored(7)), QStringLiteral("[]"));
@@ -838,7 +815,7 @@ void ActivityTrackerTest::idleHookOncePerQuietStretch()
         }
     };
     env->reply = {{"checked_in", true}, {"tracking", true}, {"idle_minutes", 1}};
-    QVERIFY(finish(env->tracker->start(7)));
+    QVERIFY(finish(env->tracker->start(7)).ok());
     QSignalSpy changed(env->tracker.get(), &ActivityTracker::changed);
 
     // Input at the second sample, then exactly one quiet minute: the hook at its last second.
@@ -879,9 +856,9 @@ void ActivityTrackerTest::idleHookOncePerQuietStretch()
 
     // Sampling that starts again starts a new stretch.
     env->reply["tracking"] = false;
-    QVERIFY(finish(env->tracker->sync()));
+    QVERIFY(finish(env->tracker->sync()).ok());
     env->reply["tracking"] = true;
-    QVERIFY(finish(env->tracker->sync()));
+    QVERIFY(finish(env->tracker->sync()).ok());
     env->seconds(59);
     QCOMPARE(calls.size(), 4);
     env->second();
@@ -889,7 +866,7 @@ void ActivityTrackerTest::idleHookOncePerQuietStretch()
 
     // Alerts switched off by the web service.
     env->reply["idle_alert"] = false;
-    QVERIFY(finish(env->tracker->sync()));
+    QVERIFY(finish(env->tracker->sync()).ok());
     env->second(true);
     env->seconds(120);
     QCOMPARE(calls.size(), 5);
@@ -898,14 +875,14 @@ void ActivityTrackerTest::idleHookOncePerQuietStretch()
 
 void ActivityTrackerTest::timersAndStateReads()
 {
-    QVERIFY(finish(env->tracker->start(7)));
+    QVERIFY(finish(env->tracker->start(7)).ok());
     // GET /activity/me: on the tracking switch and after the first upload ...
     QTRY_COMPARE(env->gets(), 2);
     for (int i = 0; i < 4; ++i)
-        QVERIFY(finish(env->tracker->sync()));
+        QVERIFY(finish(env->tracker->sync()).ok());
     QCOMPARE(env->gets(), 2);
     // ... then after every fifth one, and after the forced last upload.
-    QVERIFY(finish(env->tracker->sync()));
+    QVERIFY(finish(env->tracker->sync()).ok());
     QCOMPARE(env->gets(), 3);
 
     // The timers themselves: polls every few milliseconds, uploads every 30.
@@ -916,7 +893,7 @@ void ActivityTrackerTest::timersAndStateReads()
     // Three plain polls, then a sample (with its own poll) on every fourth tick.
     QVERIFY(env->input->pointerReads >= 4 * env->input->idleReads);
     QVERIFY(env->input->pointerReads <= 4 * env->input->idleReads + 3);
-    QVERIFY(finish(env->tracker->stop()));
+    QVERIFY(finish(env->tracker->stop()).ok());
     const HttpRequest last = env->server.requests().last();
     QCOMPARE(last.method + ' ' + last.path, QByteArray("GET /activity/me"));
     QVERIFY(!env->tracker->isSampling());

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "core/preferences.h"
-#include "core/theme.h"
+#include "widgets/theme.h"
 #include "desktop/desktop_shell.h"
 #include "platform/autostart.h"
 
@@ -15,49 +15,11 @@
 #include <memory>
 #include <stdexcept>
 #include "support/message_log.h"
+#include "support/tasks.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-struct Ended {
-    bool finished = false;
-    QString error;
-};
-
-QCoro::Task<> collect(QCoro::Task<> task, std::shared_ptr<Ended> out)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        out->error = QString::fromUtf8(e.what());
-    }
-    out->finished = true;
-}
-
-std::shared_ptr<Ended> launch(QCoro::Task<> task)
-{
-    auto out = std::make_shared<Ended>();
-    collect(std::move(task), out);
-    return out;
-}
-
-Ended finish(QCoro::Task<> task)
-{
-    const auto out = launch(std::move(task));
-    (void)QTest::qWaitFor([&] { return out->finished; }, 10000);
-    return *out;
-}
-
-bool answerOf(QCoro::Task<bool> task)
-{
-    auto value = std::make_shared<std::optional<bool>>();
-    [](QCoro::Task<bool> t, std::shared_ptr<std::optional<bool>> v) -> QCoro::Task<> {
-        *v = co_await std::move(t);
-    }(std::move(task), value);
-    (void)QTest::qWaitFor([&] { return value->has_value(); }, 10000);
-    return value->value_or(false);
-}
 
 // A signal the test fires to answer a hook that is waiting.
 class Gate : public QObject {
@@ -356,12 +318,12 @@ void DesktopShellTest::missingIconKeepsTheTooltip()
 
 void DesktopShellTest::startWithTheSystem()
 {
-    QVERIFY(!answerOf(shell->startsWithWindows()));
+    QCOMPARE(finish(shell->startsWithWindows()).value, std::optional(false));
     // Off when there is no entry: no error.
     QVERIFY(finish(shell->setStartWithWindows(false)).error.isEmpty());
 
     QVERIFY(finish(shell->setStartWithWindows(true)).error.isEmpty());
-    QVERIFY(answerOf(shell->startsWithWindows()));
+    QCOMPARE(finish(shell->startsWithWindows()).value, std::optional(true));
     QFile file(entryFile("Quorvane"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
@@ -370,7 +332,7 @@ void DesktopShellTest::startWithTheSystem()
 
     QVERIFY(finish(shell->setStartWithWindows(false)).error.isEmpty());
     QVERIFY(!QFile::exists(entryFile("Quorvane")));
-    QVERIFY(!answerOf(shell->startsWithWindows()));
+    QCOMPARE(finish(shell->startsWithWindows()).value, std::optional(false));
 }
 
 void DesktopShellTest::startWithTheSystemFailures()
@@ -382,14 +344,14 @@ void DesktopShellTest::startWithTheSystemFailures()
     Ended on = finish(shell->setStartWithWindows(true));
     QVERIFY2(on.error.startsWith(QStringLiteral("Could not set the app to start with Windows: ")), qPrintable(on.error));
     QVERIFY(on.error.size() > int(qstrlen("Could not set the app to start with Windows: ")));
-    QVERIFY(!answerOf(shell->startsWithWindows()));
+    QCOMPARE(finish(shell->startsWithWindows()).value, std::optional(false));
     QVERIFY(QFile::remove(place()));
 
     // Turning it off when the entry cannot be removed is a failure, not a success.
     QVERIFY(QDir().mkpath(entryFile("Quorvane") + QStringLiteral("/held")));
     Ended off = finish(shell->setStartWithWindows(false));
     QVERIFY2(!off.error.isEmpty(), "an entry still present after turning it off must be reported");
-    QVERIFY(answerOf(shell->startsWithWindows()));
+    QCOMPARE(finish(shell->startsWithWindows()).value, std::optional(true));
 }
 
 void DesktopShellTest::addedOncePerProfile()

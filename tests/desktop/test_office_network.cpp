@@ -12,6 +12,7 @@
 #include <mutex>
 #include <stdexcept>
 #include "support/message_log.h"
+#include "support/tasks.h"
 
 using namespace std::chrono_literals;
 
@@ -67,13 +68,6 @@ private:
     std::vector<std::string> m_answer;
     std::string m_failure;
 };
-
-// Runs a task to its end and records that it ended.
-QCoro::Task<> track(QCoro::Task<> task, bool &done)
-{
-    co_await std::move(task);
-    done = true;
-}
 
 } // namespace
 
@@ -195,18 +189,17 @@ void OfficeNetworkTest::callersJoinTheRunningRead()
     routers->answer(kHome);
     routers->hold(true);
 
-    bool first = false, forced = false, unforced = false;
-    auto a = track(probe->refresh(true), first);
-    auto b = track(probe->refresh(true), forced);
-    auto c = track(probe->refresh(false), unforced);
+    const auto first = launch(probe->refresh(true));
+    const auto forced = launch(probe->refresh(true));
+    const auto unforced = launch(probe->refresh(false));
     QTRY_COMPARE(routers->calls(), 1);
     QTest::qWait(20);
     QCOMPARE(routers->calls(), 1);
-    QVERIFY(!first && !forced && !unforced);
+    QVERIFY(!first->finished && !forced->finished && !unforced->finished);
     QCOMPARE(probe->value(), QString());
 
     routers->release();
-    QTRY_VERIFY(first && forced && unforced);
+    QTRY_VERIFY(first->ok() && forced->ok() && unforced->ok());
     QCOMPARE(routers->calls(), 1);
     QCOMPARE(probe->value(), QStringLiteral("0c:80:63:1a:2b:3c,a4:2b:b0:00:11:22"));
 
@@ -227,9 +220,8 @@ void OfficeNetworkTest::slowReadIsGivenUpAndItsResultDropped()
     MessageLog log;
     routers->answer(kOffice);
     routers->hold(true);
-    bool done = false;
-    auto slow = track(probe->refresh(true), done);
-    QTRY_VERIFY(done);
+    const auto slow = launch(probe->refresh(true));
+    QTRY_VERIFY(slow->ok());
     QCOMPARE(log.lines(), QStringList{QStringLiteral("Office network: Exception: Reading the gateways took longer than 50 ms")});
     QCOMPARE(probe->value(), QStringLiteral("0c:80:63:1a:2b:3c,a4:2b:b0:00:11:22"));
 

@@ -3,7 +3,7 @@
 #include "core/events.h"
 #include "core/location.h"
 #include "core/push.h"
-#include "core/session_fixture.h"
+#include "support/session_fixture.h"
 #include "desktop/activity_tracker.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/desktop_wiring.h"
@@ -24,15 +24,6 @@ namespace {
 const JsonValue kEmployee = {{"id", 5}, {"name", "Asha Rao"}, {"role", "employee"}};
 
 JsonValue minute(const char *text) { return JsonValue{{"minute", text}, {"tracked", 60}, {"input", 30}}; }
-
-std::shared_ptr<std::optional<bool>> answerLater(QCoro::Task<bool> task)
-{
-    auto value = std::make_shared<std::optional<bool>>();
-    [](QCoro::Task<bool> t, std::shared_ptr<std::optional<bool>> v) -> QCoro::Task<> {
-        *v = co_await std::move(t);
-    }(std::move(task), value);
-    return value;
-}
 
 // The desktop as the entry wires it: the real tracker (fake input, timers that never fire by
 // themselves) and shell, a window whose root navigator holds the dialogs, all against the
@@ -379,7 +370,7 @@ void WiringTest::locationDisclosure()
     QFETCH(bool, answer);
     env->window.show();
     QVERIFY(LocationDisclosure::prompt);
-    auto result = answerLater(LocationDisclosure::prompt());
+    auto result = launch(LocationDisclosure::prompt());
     QTRY_VERIFY(env->find<QWidget>("qv_disclosure"));
     QCOMPARE(env->find<QLabel>("qv_dialog_title")->text(), QStringLiteral("Location is used to check you are at the office"));
     QVERIFY(env->find<QLabel>("qv_disclosure_second")->text().startsWith(QStringLiteral("Only \"at the office\" or \"away\" (and how far) is saved.")));
@@ -390,11 +381,11 @@ void WiringTest::locationDisclosure()
     QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::keyClick(overlay, Qt::Key_Escape);
     QTest::qWait(20);
-    QVERIFY(!result->has_value());
+    QVERIFY(!result->finished);
 
     env->find(qPrintable(button))->click();
-    QTRY_VERIFY(result->has_value());
-    QCOMPARE(**result, answer);
+    QTRY_VERIFY(result->finished);
+    QCOMPARE(result->value, std::optional(answer));
 }
 
 void WiringTest::pushIsInert()

@@ -8,7 +8,7 @@
 #include "core/api.h"
 #include "core/app_context.h"
 #include "core/session.h"
-#include "e2e_fixture.h"
+#include "support/e2e_fixture.h"
 #include "screens/employee/checkout_sheet.h"
 #include "screens/employee/employee_shell.h"
 #include "screens/employee/extra_card.h"
@@ -68,7 +68,7 @@ T *firstInWindow(const e2e::Client &client)
 // The day as the stand-in holds it now, read with the client's own sign-in.
 JsonValue serverDay(const e2e::Client &client)
 {
-    return e2e::finish(client.app()->context().api->getMap(QStringLiteral("/today"))).value_or(JsonValue());
+    return finish(client.app()->context().api->getMap(QStringLiteral("/today")), e2e::kStepMs).value.value_or(JsonValue());
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 // The office day's actions against the test server: the office check before check-in and
 // resume, check-in, break start and resume writing the reply into the day, a second press
 // while a break request runs, and not coming in.
-#include "cards_fixture.h"
+#include "support/cards_fixture.h"
 #include "screens/employee/attendance_actions.h"
 #include "screens/employee/card_parts.h"
-#include "screens/employee/day_records.h"
+#include "core/day_records.h"
 #include "screens/employee/hero_card.h"
 #include "screens/employee/not_coming_card.h"
-#include "widgets/json.h"
+#include "core/json.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -117,7 +117,7 @@ void TestAttendance::checkInWritesTheDay()
     QCOMPARE(hero->face(), HeroCard::Face::working);
     QVERIFY(hero->chips().contains(QStringLiteral("Office")));
     // The work form is there for the running day.
-    QVERIFY(m_env->screen->card(TodaySlot::work) || !TodayCards::factory(TodaySlot::work));
+    QVERIFY(m_env->screen->card(TodaySlot::work));
 
     // A refusal changes nothing and says so.
     m_env->server().clearRequests();
@@ -139,7 +139,7 @@ void TestAttendance::breakStartAndResume()
     m_env->open(day(false, false, false, running(false)));
 
     // The reason goes as typed, blanks included.
-    const auto started = start(AttendanceActions::toggleBreak(*m_env->screen));
+    const auto started = launch(AttendanceActions::toggleBreak(*m_env->screen));
     QTRY_VERIFY(m_env->inOverlay<QLineEdit>("qv_break_reason"));
     m_env->inOverlay<QLineEdit>("qv_break_reason")->setText(QStringLiteral("  "));
     QVERIFY(m_env->click("qv_break_start"));
@@ -163,7 +163,7 @@ void TestAttendance::breakDialogCancelled()
 {
     m_env->open(day(false, false, false, running(false)));
     for (const char *way : {"cancel", "escape"}) {
-        const auto asked = start(AttendanceActions::toggleBreak(*m_env->screen));
+        const auto asked = launch(AttendanceActions::toggleBreak(*m_env->screen));
         QTRY_VERIFY(m_env->overlay());
         if (QByteArray(way) == "cancel")
             QVERIFY(m_env->click("qv_break_cancel"));
@@ -253,7 +253,7 @@ void TestAttendance::breakRefused()
     auto *hero = m_env->card<HeroCard>(TodaySlot::hero);
     const QString label = hero->breakButton()->text();
 
-    const auto done = start(AttendanceActions::toggleBreak(*m_env->screen));
+    const auto done = launch(AttendanceActions::toggleBreak(*m_env->screen));
     if (!resume) {
         QTRY_VERIFY(m_env->inOverlay<QLineEdit>("qv_break_reason"));
         m_env->inOverlay<QLineEdit>("qv_break_reason")->setText(QStringLiteral("lunch"));

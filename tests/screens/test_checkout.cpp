@@ -1,7 +1,7 @@
 // Check-out: what the sheet says the day counts as, the early reason and the report check,
 // then the whole flow against the test server: the pending edit saved first, the position
 // when the day asks for an office check, and the two refusals the sheet must answer.
-#include "cards_fixture.h"
+#include "support/cards_fixture.h"
 #include "screens/employee/card_parts.h"
 #include "screens/employee/checkout_sheet.h"
 #include "screens/employee/hero_card.h"
@@ -480,7 +480,7 @@ void TestCheckOut::saveInFlightDoesNotUndoCheckOut()
     m_env->open(runningDay());
     m_env->screen->autosave().setDelay(3600s);
     m_env->screen->form().changeCount(QStringLiteral("reels"), 4);
-    start(m_env->screen->flushSave());
+    launch(m_env->screen->flushSave());
     QTRY_VERIFY(held);
     QCOMPARE(m_env->screen->saveState(), SaveState::saving);
 

@@ -1,6 +1,6 @@
 // Day records: which cards the today screen shows, the live worked and extra seconds, and the
 // writes of action replies into a loaded day.
-#include "screens/employee/day_records.h"
+#include "core/day_records.h"
 
 #include <QTest>
 

@@ -1,12 +1,13 @@
 // Extra time on the today screen against the test server: the card's faces and place notes,
 // start and stop with the day's work carried and the reply written back, "Check again", and
 // the promotion breakdown's steps and editor keeping the promotions count equal to the split.
-#include "cards_fixture.h"
+#include "support/cards_fixture.h"
 #include "screens/employee/card_parts.h"
 #include "screens/employee/extra_card.h"
 #include "screens/employee/promo_breakdown.h"
 #include "screens/employee/work_form.h"
-#include "widgets/json.h"
+#include "widgets/action.h"
+#include "core/json.h"
 
 #include <QLabel>
 
@@ -222,7 +223,7 @@ void TestExtra::refusedStopKeepsTheSession()
     QVERIFY(m_env->click("qv_confirm_ok"));
     QTRY_COMPARE(m_env->message(), QStringLiteral("Already stopped elsewhere"));
     QVERIFY(m_env->messageIsError());
-    QTRY_VERIFY(!CardParts::BusyMark::isSet(*m_env->screen, "qv_extra_busy"));
+    QTRY_VERIFY(!Action::Mark::isSet(*m_env->screen, "qv_extra_busy"));
     // Still running, with its work as saved before the question.
     QCOMPARE(m_env->screen->extra(), block);
     QCOMPARE(m_env->screen->saveState(), SaveState::saved);
@@ -251,7 +252,7 @@ void TestExtra::saveInFlightDoesNotUndoTheStop()
     m_env->open(day(closedOffice(), {{"open", session}, {"sessions", JsonValue::array()}}));
     m_env->screen->autosave().setDelay(3600s);
     m_env->screen->form().editNotes(QStringLiteral("late shoot"));
-    start(m_env->screen->flushSave());
+    launch(m_env->screen->flushSave());
     QTRY_VERIFY(held);
 
     // The question comes at once, and the stop carries the same work.
@@ -329,7 +330,7 @@ void TestExtra::promotionSteps()
     QCOMPARE(m_env->screen->saveState(), SaveState::pending);
 
     // Adding asks what was promoted.
-    auto added = start(PromoBreakdown::addPromotion(*m_env->screen));
+    auto added = launch(PromoBreakdown::addPromotion(*m_env->screen));
     QTRY_VERIFY(m_env->inOverlay<QPushButton>("promo-add-promo_reels"));
     QVERIFY(!m_env->inOverlay<QPushButton>("promo-add-promo_other"));
     QVERIFY(m_env->click("promo-add-promo_reels"));
@@ -339,7 +340,7 @@ void TestExtra::promotionSteps()
     QVERIFY(invariant());
 
     // Two types now: removing asks which.
-    auto removed = start(PromoBreakdown::removePromotion(*m_env->screen));
+    auto removed = launch(PromoBreakdown::removePromotion(*m_env->screen));
     QTRY_VERIFY(m_env->inOverlay<QPushButton>("promo-remove-promo_reels"));
     QVERIFY(m_env->inOverlay<QPushButton>("promo-remove-promo_other"));
     QVERIFY(!m_env->inOverlay<QPushButton>("promo-remove-promo_static_posts"));
@@ -384,7 +385,7 @@ void TestExtra::promotionEditor()
     // Done on the screen replaces the split; the count follows.
     m_env->open(day({{"id", 5}, {"status", "checked_in"}, {"check_in", "2024-05-01T03:30:00Z"}}, canStart()));
     m_env->screen->autosave().setDelay(3600s); // the edit stays pending however slow this run is
-    auto edited = start(PromoBreakdown::editPromotions(*m_env->screen));
+    auto edited = launch(PromoBreakdown::editPromotions(*m_env->screen));
     QTRY_VERIFY(m_env->inOverlay<PromoEditor>("qv_promo_editor"));
     auto *shown = m_env->inOverlay<PromoEditor>("qv_promo_editor");
     shown->row(QStringLiteral("promo_carousel_posts"))->plus()->click();

@@ -1,6 +1,6 @@
 // The hero card's texts and progress across the day's states: not started (each reason),
 // working (ring, clock, target line, chips, notes, buttons) and closed (figures and reasons).
-#include "cards_fixture.h"
+#include "support/cards_fixture.h"
 #include "screens/employee/card_parts.h"
 #include "core/format.h"
 #include "screens/employee/hero_card.h"

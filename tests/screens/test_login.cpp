@@ -1,10 +1,11 @@
 #include <QtTest>
 
-#include "core/legal.h"
-#include "core/session_fixture.h"
-#include "core/theme.h"
+#include "widgets/legal_links.h"
+#include "support/session_fixture.h"
+#include "widgets/theme.h"
 #include "main.h"
 #include "screens/shared/auth_widgets.h"
+#include "widgets/form_field.h"
 #include "screens/shared/brand_mark.h"
 #include "screens/shared/change_password_screen.h"
 #include "screens/shared/login_screen.h"
@@ -35,7 +36,7 @@ QString bodyText(const HttpRequest &request, const char *key)
                : QStringLiteral("<missing>");
 }
 
-void type(AuthField *field, const QString &text)
+void type(FormField *field, const QString &text)
 {
     field->edit()->setText(text);
 }
@@ -71,6 +72,8 @@ private slots:
     void legalUrl_data();
     void legalUrl();
     void legalLinks();
+    void renders_data();
+    void renders();
 
 private:
     RootGate &gate() { return *app->gate(); }
@@ -291,7 +294,7 @@ void LoginTest::failedThenSuccessful()
 void LoginTest::passwordVisibility()
 {
     restoreSignedOut();
-    AuthField *password = login()->passwordField();
+    FormField *password = login()->passwordField();
     QAction *toggle = password->visibilityToggle();
     QVERIFY(toggle);
     QCOMPARE(password->edit()->echoMode(), QLineEdit::Password);
@@ -367,7 +370,7 @@ void LoginTest::passwordChecks()
     type(screen->confirmField(), confirm);
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
 
-    const QList<AuthField *> fields{screen->currentField(), screen->newField(), screen->confirmField()};
+    const QList<FormField *> fields{screen->currentField(), screen->newField(), screen->confirmField()};
     for (int i = 0; i < 3; ++i)
         QCOMPARE(fields[i]->error().value_or(QString()), errors[i]);
     if (!sent) {
@@ -607,6 +610,45 @@ void LoginTest::legalLinks()
     QCOMPARE(opened.size(), 2);
     QCOMPARE(messages()->text(), QStringLiteral("Could not open https://h.test/app/terms.php"));
     QVERIFY(messages()->isError());
+}
+
+void LoginTest::renders_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("wide light") << QSize(1280, 820) << false;
+    QTest::newRow("wide dark") << QSize(1280, 820) << true;
+    QTest::newRow("narrow light") << QSize(420, 800) << false;
+    QTest::newRow("narrow dark") << QSize(420, 800) << true;
+}
+
+// The sign-in page at both sizes in both looks; with QV_RENDER_DIR set the pictures are kept.
+void LoginTest::renders()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, dark);
+    restoreSignedOut();
+    QTRY_VERIFY(login());
+    applyTheme(dark ? Brightness::dark : Brightness::light);
+    app->resize(size);
+    QCoreApplication::processEvents();
+    // Every field and the button stand whole inside the window, none over another.
+    const QRect window = app->rect();
+    QRect previous;
+    for (QWidget *w : std::initializer_list<QWidget *>{login()->emailField(), login()->passwordField(), login()->signInButton()}) {
+        const QRect r(w->mapTo(app.get(), QPoint(0, 0)), w->size());
+        QVERIFY2(window.contains(r), qPrintable(w->objectName()));
+        QVERIFY(!r.intersects(previous));
+        previous = r;
+    }
+    const QImage picture = app->grab().toImage();
+    QVERIFY(!picture.isNull());
+    if (const QByteArray dir = qgetenv("QV_RENDER_DIR"); !dir.isEmpty())
+        picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/login-%1x%2-%3.png")
+                                                       .arg(size.width())
+                                                       .arg(size.height())
+                                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    applyTheme(Brightness::light);
 }
 
 QTEST_MAIN(LoginTest)

@@ -1,7 +1,7 @@
 // The report card and its photos against the test server: the limit from max_files, the
 // source sheet and the picker, the upload of the first free files by their base names, the
 // add tile during and after an upload, and removal with its question.
-#include "cards_fixture.h"
+#include "support/cards_fixture.h"
 #include "screens/employee/report_card.h"
 #include "support/fake_image_picker.h"
 #include "widgets/cards.h"
@@ -254,7 +254,7 @@ void TestReport::removePhoto()
     const JsonValue file = (*m_env->screen->attendance())["files"][1];
 
     // Cancelled: nothing is sent.
-    auto cancelled = start(ReportPhotos::remove(*m_env->screen, file));
+    auto cancelled = launch(ReportPhotos::remove(*m_env->screen, file));
     QTRY_VERIFY(m_env->inOverlay<QPushButton>("qv_confirm_cancel"));
     QVERIFY(m_env->click("qv_confirm_cancel"));
     QTRY_VERIFY(cancelled->finished);
@@ -262,7 +262,7 @@ void TestReport::removePhoto()
 
     // Refused: the message is the refusal's, with no success after it, and the tiles stay.
     m_env->server().on("DELETE", "/work/files/2", TestReply::fail(403, "forbidden", "Not yours"));
-    auto refused = start(ReportPhotos::remove(*m_env->screen, file));
+    auto refused = launch(ReportPhotos::remove(*m_env->screen, file));
     QTRY_VERIFY(m_env->inOverlay<QPushButton>("qv_confirm_ok"));
     QVERIFY(m_env->click("qv_confirm_ok"));
     QTRY_VERIFY(refused->finished);
@@ -273,7 +273,7 @@ void TestReport::removePhoto()
     JsonValue reply = day["attendance"];
     reply["files"] = files(1);
     m_env->server().on("DELETE", "/work/files/2", TestReply::ok(reply));
-    auto removed = start(ReportPhotos::remove(*m_env->screen, file));
+    auto removed = launch(ReportPhotos::remove(*m_env->screen, file));
     QTRY_VERIFY(m_env->inOverlay<QPushButton>("qv_confirm_ok"));
     QVERIFY(m_env->click("qv_confirm_ok"));
     QTRY_VERIFY(removed->finished);

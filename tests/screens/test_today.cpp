@@ -1,12 +1,12 @@
 // The today screen against the test server: loading and its failures, the periodic reload,
 // replies that arrive after newer writes, the refill of the work form, and the autosave.
 #include "core/clock.h"
-#include "core/session_fixture.h"
-#include "core/theme.h"
-#include "screens/employee/day_records.h"
+#include "support/session_fixture.h"
+#include "widgets/theme.h"
+#include "core/day_records.h"
 #include "screens/employee/today_screen.h"
 #include "widgets/cards.h"
-#include "widgets/json.h"
+#include "core/json.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -125,7 +125,6 @@ private:
 void TestToday::initTestCase()
 {
     applyTheme(Brightness::light);
-    TodayCards::add(TodaySlot::hero, [](TodayScreen &s) { return new CountingCard(s); });
 }
 
 void TestToday::init()
@@ -159,7 +158,9 @@ void TestToday::open(TodayScreen::Timings timings)
     m_nav = new Navigator;
     Navigator::setRoot(m_nav);
     MessageHost::find(m_nav)->setDisplayTime(60s);
-    m_screen = new TodayScreen(*m_env->ctx, timings);
+    TodayCardSet cards = makeTodayCards();
+    cards[size_t(TodaySlot::hero)] = [](TodayScreen &s) -> TodayCard * { return new CountingCard(s); };
+    m_screen = new TodayScreen(*m_env->ctx, timings, std::move(cards));
     // The window shown and active, as the tests tell it.
     m_lifecycle = new AppLifecycle(m_nav);
     m_screen->followLifecycle(m_lifecycle);

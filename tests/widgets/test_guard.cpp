@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "support/drain.h"
+#include "support/tasks.h"
 
 #include "core/api.h"
 #include "widgets/guard.h"
@@ -23,30 +24,6 @@ QCoro::Task<JsonValue> answer(std::shared_ptr<Later> later)
 {
     co_await later->ready.wait();
     co_return later->give();
-}
-
-template <typename T>
-struct Outcome {
-    std::optional<T> value;
-    QString error; // text of an error that reached the caller
-};
-
-template <typename T>
-QCoro::Task<> keep(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out)
-{
-    try {
-        out->value = co_await std::move(task);
-    } catch (const std::exception &e) {
-        out->error = QString::fromUtf8(e.what());
-    }
-}
-
-template <typename T>
-std::shared_ptr<Outcome<T>> track(QCoro::Task<T> task)
-{
-    auto out = std::make_shared<Outcome<T>>();
-    keep(std::move(task), out);
-    return out;
 }
 
 struct Screen {
@@ -112,7 +89,7 @@ void GuardTest::outcomes()
             throw ApiException("closed", "Check-in is closed", 422);
         return ::answer(later);
     };
-    auto out = track(guard(screen.page, action, success));
+    auto out = launch(guard(screen.page, action, success));
     if (answer != "api-at-start")
         QVERIFY(!out->value); // waits for the action
     later->ready.complete();
@@ -133,7 +110,7 @@ void GuardTest::otherErrorsReachTheCaller()
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         throw std::runtime_error("handshake failed");
     };
-    auto out = track(guard(screen.page, action, "Saved"));
+    auto out = launch(guard(screen.page, action, "Saved"));
     QTRY_COMPARE(out->error, QStringLiteral("handshake failed"));
     QVERIFY(!out->value);
     QVERIFY(!screen.messages()->bar());
@@ -157,7 +134,7 @@ void GuardTest::closedScreenGetsNoMessage()
     auto later = std::make_shared<Later>();
     if (fails)
         later->give = []() -> JsonValue { throw ApiException("x", "Nope"); };
-    auto out = track(guard(screen.page, [later] { return answer(later); }, "Saved"));
+    auto out = launch(guard(screen.page, [later] { return answer(later); }, "Saved"));
     if (deleted)
         delete screen.page;
     else
@@ -172,12 +149,12 @@ void GuardTest::closedScreenGetsNoMessage()
 void GuardTest::actionWithoutValue()
 {
     Screen screen;
-    auto ok = track(guard(screen.page, []() -> QCoro::Task<> { co_return; }, "Done"));
+    auto ok = launch(guard(screen.page, []() -> QCoro::Task<> { co_return; }, "Done"));
     QTRY_VERIFY(ok->value.has_value());
     QCOMPARE(*ok->value, true);
     QCOMPARE(screen.messages()->text(), QStringLiteral("Done"));
 
-    auto failed = track(guard(screen.page, []() -> QCoro::Task<> {
+    auto failed = launch(guard(screen.page, []() -> QCoro::Task<> {
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         throw ApiException("x", "Not allowed");
     }));

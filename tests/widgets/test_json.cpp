@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "widgets/json.h"
+#include "core/json.h"
 
 #include <cmath>
 #include <limits>

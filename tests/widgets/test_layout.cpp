@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "../core/session_fixture.h"
-#include "core/icons.h"
-#include "core/theme.h"
+#include "support/session_fixture.h"
+#include "widgets/icons.h"
+#include "widgets/theme.h"
 #include "screens/shared/notifications_screen.h"
 #include "widgets/bell_button.h"
 #include "widgets/cards.h"

@@ -1,9 +1,9 @@
 #include <QtTest>
 
 #include "core/api.h"
-#include "core/icons.h"
+#include "widgets/icons.h"
 #include "core/tasks.h"
-#include "core/theme.h"
+#include "widgets/theme.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "support/drain.h"
+#include "support/tasks.h"
 
 #include "widgets/navigator.h"
 
@@ -8,23 +9,6 @@
 #include <optional>
 
 namespace {
-// Runs `task` to its end in the background and keeps what it gave.
-struct Outcome {
-    std::optional<JsonValue> value;
-};
-
-QCoro::Task<> keep(QCoro::Task<JsonValue> task, std::shared_ptr<Outcome> out)
-{
-    out->value = co_await std::move(task);
-}
-
-std::shared_ptr<Outcome> track(QCoro::Task<JsonValue> task)
-{
-    auto out = std::make_shared<Outcome>();
-    keep(std::move(task), out);
-    return out;
-}
-
 // A stand-in overlay: a child of the navigator that records how it was closed.
 struct FakeOverlay {
     QPointer<QWidget> widget;
@@ -62,7 +46,7 @@ void NavigatorTest::pushCompletesWithPopResult()
     Navigator nav;
     nav.push(new QLabel("home"));
     auto *page = new QLabel("details");
-    auto out = track(nav.push(page));
+    auto out = launch(nav.push(page));
     QCOMPARE(nav.currentPage(), page);
     QCOMPARE(nav.depth(), 2);
 
@@ -79,7 +63,7 @@ void NavigatorTest::firstPageStays()
 {
     Navigator nav;
     auto *home = new QLabel("home");
-    auto out = track(nav.push(home));
+    auto out = launch(nav.push(home));
     QVERIFY(!nav.pop(5));
     nav.popToFirst();
     QCOMPARE(nav.currentPage(), home);
@@ -95,9 +79,9 @@ void NavigatorTest::popToFirstClosesOverlaysAndPages()
     auto *inner = new Navigator;
     root.push(inner);
     inner->push(new QLabel("inner home"));
-    auto innerPage = track(inner->push(new QLabel("inner page")));
-    auto a = track(root.push(new QLabel("a")));
-    auto b = track(root.push(new QLabel("b")));
+    auto innerPage = launch(inner->push(new QLabel("inner page")));
+    auto a = launch(root.push(new QLabel("a")));
+    auto b = launch(root.push(new QLabel("b")));
     FakeOverlay rootDialog(&root);
     FakeOverlay innerSheet(inner);
 
@@ -119,7 +103,7 @@ void NavigatorTest::popClosesTopOverlayFirst()
 {
     Navigator nav;
     nav.push(new QLabel("home"));
-    auto page = track(nav.push(new QLabel("page")));
+    auto page = launch(nav.push(new QLabel("page")));
     FakeOverlay first(&nav);
     FakeOverlay second(&nav);
     QVERIFY(nav.hasOverlay());
@@ -138,8 +122,8 @@ void NavigatorTest::popClosesTopOverlayFirst()
 void NavigatorTest::deletedNavigatorCompletesAwaits()
 {
     auto *nav = new Navigator;
-    auto first = track(nav->push(new QLabel("home")));
-    auto second = track(nav->push(new QLabel("page")));
+    auto first = launch(nav->push(new QLabel("home")));
+    auto second = launch(nav->push(new QLabel("page")));
     delete nav;
     QTRY_VERIFY(first->value.has_value() && second->value.has_value());
     QVERIFY(first->value->is_null() && second->value->is_null());
@@ -149,7 +133,7 @@ void NavigatorTest::deletedNavigatorCompletesAwaits()
     auto *home = new QLabel("home");
     other.push(home);
     auto *page = new QLabel("page");
-    auto out = track(other.push(page));
+    auto out = launch(other.push(page));
     delete page;
     QCOMPARE(other.currentPage(), home);
     QTRY_VERIFY(out->value.has_value());

@@ -1,8 +1,9 @@
 #include <QtTest>
 
 #include "support/drain.h"
+#include "support/tasks.h"
 
-#include "core/theme.h"
+#include "widgets/theme.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
@@ -14,25 +15,6 @@
 #include <optional>
 
 namespace {
-
-template <typename T>
-struct Outcome {
-    std::optional<T> value;
-};
-
-template <typename T>
-QCoro::Task<> keep(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out)
-{
-    out->value = co_await std::move(task);
-}
-
-template <typename T>
-std::shared_ptr<Outcome<T>> track(QCoro::Task<T> task)
-{
-    auto out = std::make_shared<Outcome<T>>();
-    keep(std::move(task), out);
-    return out;
-}
 
 // A window whose central area is the root navigator, as the entry builds it.
 struct Window {
@@ -127,7 +109,7 @@ void OverlaysTest::confirmAnswers()
     QFETCH(int, width);
     QFETCH(bool, expected);
     Window w(QSize(width, width > 720 ? 820 : 800));
-    auto out = track(confirmDialog(w.home, "Sign out?", "You will need your password to sign back in.",
+    auto out = launch(confirmDialog(w.home, "Sign out?", "You will need your password to sign back in.",
                                    "Sign out", true));
     Overlay *overlay = w.overlay();
     QVERIFY(overlay);
@@ -181,8 +163,8 @@ void OverlaysTest::sheetLayoutFollowsWidth()
     QFETCH(bool, dialog);
     Window w(QSize(width, 800));
     QCOMPARE(ResponsiveContext::isLargeScreen(w.home), dialog);
-    auto out = form ? track(showFormSheet(w.home, [] { return content(120); }, "Leave request"))
-                    : track(showSheet(w.home, [] { return content(120); }));
+    auto out = form ? launch(showFormSheet(w.home, [] { return content(120); }, "Leave request"))
+                    : launch(showSheet(w.home, [] { return content(120); }));
     Overlay *overlay = w.overlay();
     QVERIFY(overlay);
     QTRY_VERIFY(overlay->panel()->isVisible());
@@ -219,13 +201,13 @@ void OverlaysTest::sheetResults()
     // above a bottom sheet give none.
     for (int width : {1280, 420}) {
         Window w(QSize(width, 800));
-        auto picked = track(showSheet(w.home, [] { return content(100); }));
+        auto picked = launch(showSheet(w.home, [] { return content(100); }));
         QTest::mouseClick(w.overlay()->findChild<QPushButton *>("pick"), Qt::LeftButton);
         QTRY_VERIFY(picked->value.has_value());
         QCOMPARE(*picked->value, JsonValue("picked"));
         QTRY_VERIFY(!w.overlay());
 
-        auto dismissed = track(showSheet(w.home, [] { return content(100); }));
+        auto dismissed = launch(showSheet(w.home, [] { return content(100); }));
         if (auto *close = w.overlay()->findChild<QPushButton *>("qv_overlay_close"))
             QTest::mouseClick(close, Qt::LeftButton);
         else
@@ -236,7 +218,7 @@ void OverlaysTest::sheetResults()
 
     // Pulling a bottom sheet down far enough closes it; a short pull does not.
     Window w(QSize(420, 800));
-    auto pulled = track(showSheet(w.home, [] { return content(200); }, {.showDragHandle = true}));
+    auto pulled = launch(showSheet(w.home, [] { return content(200); }, {.showDragHandle = true}));
     Overlay *overlay = w.overlay();
     QWidget *panel = overlay->panel();
     const QRect before = panel->geometry();
@@ -262,10 +244,10 @@ void OverlaysTest::smallSheetOpensInNearestNavigator()
     auto *page = new QWidget;
     inner->push(page);
 
-    auto sheet = track(showSheet(page, [] { return content(100); }));
+    auto sheet = launch(showSheet(page, [] { return content(100); }));
     Overlay *overlay = w.overlay();
     QCOMPARE(overlay->parentWidget(), inner);
-    auto confirm = track(confirmDialog(page, "Title", "Message", "OK"));
+    auto confirm = launch(confirmDialog(page, "Title", "Message", "OK"));
     QVERIFY(inner->hasOverlay() && w.root->hasOverlay());
     // The dialog opened last takes the keyboard.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -298,8 +280,8 @@ void OverlaysTest::dialogsKeepWithinLimits()
     };
     for (const Case &c : cases) {
         Window w(c.window);
-        auto out = c.form ? track(showFormSheet(w.home, [] { return content(3000); }, "Form"))
-                          : track(showSheet(w.home, [] { return content(3000); }, c.options));
+        auto out = c.form ? launch(showFormSheet(w.home, [] { return content(3000); }, "Form"))
+                          : launch(showSheet(w.home, [] { return content(3000); }, c.options));
         QWidget *panel = w.overlay()->panel();
         QTRY_COMPARE(panel->height(), c.maxHeight);
         QCOMPARE(panel->width(), c.maxWidth);
@@ -311,9 +293,9 @@ void OverlaysTest::dialogsKeepWithinLimits()
 void OverlaysTest::popToFirstClosesDialogs()
 {
     Window w(QSize(1280, 820));
-    auto page = track(w.root->push(new QLabel("pushed")));
-    auto confirm = track(confirmDialog(w.home, "Title", "Message", "OK"));
-    auto sheet = track(showFormSheet(w.home, [] { return content(100); }, "Form"));
+    auto page = launch(w.root->push(new QLabel("pushed")));
+    auto confirm = launch(confirmDialog(w.home, "Title", "Message", "OK"));
+    auto sheet = launch(showFormSheet(w.home, [] { return content(100); }, "Form"));
     w.root->popToFirst();
     QTRY_VERIFY(confirm->value && sheet->value && page->value);
     QCOMPARE(*confirm->value, false);
@@ -355,7 +337,7 @@ void OverlaysTest::messages()
     saveShot(w.window, "message_420");
 
     // A message from inside a dialog shows above its barrier.
-    auto out = track(confirmDialog(w.home, "Title", "Message", "OK"));
+    auto out = launch(confirmDialog(w.home, "Title", "Message", "OK"));
     showMessage(w.overlay()->panel(), "Over the dialog");
     QWidget *top = w.root->childAt(host->bar()->geometry().center());
     QVERIFY(top && (top == host->bar() || host->bar()->isAncestorOf(top)));

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "core/icons.h"
-#include "core/theme.h"
+#include "widgets/icons.h"
+#include "widgets/theme.h"
 #include "widgets/pills.h"
 
 #include <QHBoxLayout>

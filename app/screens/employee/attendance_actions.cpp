@@ -4,15 +4,19 @@
 #include "core/app_context.h"
 #include "core/session.h"
 #include "core/tasks.h"
-#include "core/theme.h"
+#include "widgets/action.h"
+#include "widgets/button_row.h"
+#include "widgets/theme.h"
 #include "screens/employee/card_parts.h"
-#include "screens/employee/day_records.h"
+#include "core/day_records.h"
 #include "screens/employee/today_screen.h"
-#include "widgets/json.h"
+#include "core/json.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
+#include "widgets/text.h"
+#include "widgets/text_editor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,16 +48,6 @@ bool onBreak(const TodayScreen &screen)
 }
 
 
-QLabel *secondary(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(ThemeX::t().bodyMedium.font);
-    label->setProperty("textColor", QStringLiteral("secondary"));
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // The break dialog: the typed reason (as typed) when confirmed, none otherwise.
 QCoro::Task<std::optional<QString>> askBreakReason(QWidget *context)
 {
@@ -66,7 +60,7 @@ QCoro::Task<std::optional<QString>> askBreakReason(QWidget *context)
         auto *title = new QLabel(QStringLiteral("Take a break"), content);
         title->setFont(ThemeX::t().titleLarge.font);
         column->addWidget(title);
-        column->addWidget(secondary(QStringLiteral("Your break time is not counted as working time."), content));
+        column->addWidget(Text::label(QStringLiteral("Your break time is not counted as working time."), Text::style(ThemeX::t().bodyMedium).secondary(), content));
         auto *label = new QLabel(QStringLiteral("Reason (optional)"), content);
         label->setFont(ThemeX::t().bodySmall.font);
         label->setProperty("textColor", QStringLiteral("secondary"));
@@ -81,21 +75,10 @@ QCoro::Task<std::optional<QString>> askBreakReason(QWidget *context)
         column->addWidget(counter, 0, Qt::AlignRight);
         QObject::connect(field, &QLineEdit::textChanged, counter,
                          [counter](const QString &t) { counter->setText(QStringLiteral("%1/%2").arg(t.size()).arg(kReasonLimit)); });
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        auto *cancel = new QPushButton(QStringLiteral("Cancel"), content);
-        cancel->setObjectName(QStringLiteral("qv_break_cancel"));
-        cancel->setProperty("kind", QStringLiteral("text"));
-        auto *start = new QPushButton(QStringLiteral("Start break"), content);
-        start->setObjectName(QStringLiteral("qv_break_start"));
-        start->setProperty("kind", QStringLiteral("primary"));
-        buttons->addWidget(cancel);
-        buttons->addWidget(start);
-        column->addLayout(buttons);
-        QObject::connect(cancel, &QPushButton::clicked, cancel, [cancel] {
-            if (Overlay *o = Overlay::of(cancel))
-                o->close(false);
-        });
+        auto *buttons = new ButtonRow(content);
+        buttons->addClose(QStringLiteral("Cancel"), false, ButtonRow::text, QStringLiteral("qv_break_cancel"));
+        QPushButton *start = buttons->add(QStringLiteral("Start break"), ButtonRow::primary, QStringLiteral("qv_break_start"));
+        column->addWidget(buttons);
         QObject::connect(start, &QPushButton::clicked, start, [start, field] {
             if (Overlay *o = Overlay::of(start))
                 o->close(JsonValue(field->text().toStdString()));
@@ -120,16 +103,31 @@ QCoro::Task<> sendAbsence(QPointer<QWidget> sheet, QPointer<QPlainTextEdit> fiel
         showMessage(sheet, QStringLiteral("Write a short reason first"));
         co_return;
     }
-    const CardParts::Action send = [api, reason]() {
+    const Action::Job send = [api, reason]() {
         return api->postMap(QStringLiteral("/attendance/absence"), reasonBody(reason));
     };
-    const std::optional<JsonValue> reply = co_await CardParts::run(sheet, send);
+    auto run = Action::run(sheet, Action::unmarked, send);
+    const std::optional<JsonValue> reply = co_await std::move(run);
     if (!reply || !sheet || !isMounted(sheet))
         co_return;
     if (self)
         self->setToday(*reply);
     if (Overlay *o = Overlay::of(sheet))
         o->close(true);
+}
+
+// Sends one attendance change and writes the reply back while the screen is there.
+QCoro::Task<JsonValue> postAttendance(Api *api, QString path, JsonValue body, QPointer<TodayScreen> self,
+                                      bool syncForm)
+{
+    auto send = api->postMap(std::move(path), std::move(body));
+    JsonValue reply = co_await std::move(send);
+    if (alive(self)) {
+        self->setAttendance(reply);
+        if (syncForm)
+            self->syncForm();
+    }
+    co_return reply;
 }
 
 } // namespace
@@ -155,62 +153,57 @@ QCoro::Task<std::optional<JsonValue>> officePosition(TodayScreen &screen, QStrin
 QCoro::Task<> checkIn(TodayScreen &screen)
 {
     // A reload while it runs may rebuild the card and its button; one check-in at a time.
-    if (CardParts::BusyMark::isSet(screen, kCheckInBusy))
+    if (Action::Mark::isSet(screen, kCheckInBusy))
         co_return;
-    CardParts::BusyMark busy(screen, kCheckInBusy);
+    Action::Mark busy(screen, kCheckInBusy);
     QPointer<TodayScreen> self(&screen);
     Api &api = *screen.context().api;
     std::optional<JsonValue> body = co_await officePosition(screen, QStringLiteral("Office check-in"));
     if (!body || !self || !isMounted(self))
         co_return;
-    const CardParts::Action send = [&api, self, b = *body]() -> QCoro::Task<JsonValue> {
-        JsonValue r = co_await api.postMap(QStringLiteral("/attendance/check-in"), b);
-        if (self) {
-            self->setAttendance(r);
-            self->syncForm();
-        }
-        co_return r;
+    Api *client = &api;
+    const Action::Job send = [client, self, b = *body]() {
+        return postAttendance(client, QStringLiteral("/attendance/check-in"), b, self, true);
     };
-    const std::optional<JsonValue> reply = co_await CardParts::run(self, send);
+    auto run = Action::run(self, Action::unmarked, send);
+    const std::optional<JsonValue> reply = co_await std::move(run);
     if (!reply || !self || !isMounted(self))
         co_return;
     startDetached(self->context().inbox->refresh(), QStringLiteral("Unread count: "));
     showMessage(self, QStringLiteral("Checked in at the office. Have a good day!"));
 }
 
-bool breakRunning(const TodayScreen &screen) { return CardParts::BusyMark::isSet(screen, kBreakBusy); }
+bool breakRunning(const TodayScreen &screen) { return Action::Mark::isSet(screen, kBreakBusy); }
 
 QCoro::Task<> toggleBreak(TodayScreen &screen)
 {
     if (breakRunning(screen))
         co_return;
-    CardParts::BusyMark busy(screen, kBreakBusy);
+    Action::Mark busy(screen, kBreakBusy);
     QPointer<TodayScreen> self(&screen);
     Api &api = *screen.context().api;
     if (onBreak(screen)) {
         std::optional<JsonValue> body = co_await officePosition(screen, QStringLiteral("Resuming office time"));
         if (!body || !self || !isMounted(self))
             co_return;
-        const CardParts::Action send = [&api, self, b = *body]() -> QCoro::Task<JsonValue> {
-            JsonValue r = co_await api.postMap(QStringLiteral("/attendance/break/end"), b);
-            if (self)
-                self->setAttendance(r);
-            co_return r;
+        Api *client = &api;
+        const Action::Job send = [client, self, b = *body]() {
+            return postAttendance(client, QStringLiteral("/attendance/break/end"), b, self, false);
         };
         const QString welcome = QStringLiteral("Welcome back");
-        co_await CardParts::run(self, send, welcome);
+        auto run = Action::run(self, Action::unmarked, send, welcome);
+        co_await std::move(run);
         co_return;
     }
     const std::optional<QString> reason = co_await askBreakReason(self);
     if (!reason || !self || !isMounted(self))
         co_return;
-    const CardParts::Action send = [&api, self, r = *reason]() -> QCoro::Task<JsonValue> {
-        JsonValue reply = co_await api.postMap(QStringLiteral("/attendance/break/start"), reasonBody(r));
-        if (self)
-            self->setAttendance(reply);
-        co_return reply;
+    Api *client = &api;
+    const Action::Job send = [client, self, b = reasonBody(*reason)]() {
+        return postAttendance(client, QStringLiteral("/attendance/break/start"), b, self, false);
     };
-    co_await CardParts::run(self, send);
+    auto run = Action::run(self, Action::unmarked, send);
+    co_await std::move(run);
 }
 
 QCoro::Task<> notComing(TodayScreen &screen)
@@ -229,37 +222,18 @@ QCoro::Task<> notComing(TodayScreen &screen)
             auto *column = new QVBoxLayout(content);
             column->setContentsMargins(0, 0, 0, 0);
             column->setSpacing(12);
-            column->addWidget(secondary(
-                QStringLiteral("Your admin will see this. If you come in later, you can still check in."), content));
+            column->addWidget(Text::label(
+                QStringLiteral("Your admin will see this. If you come in later, you can still check in."), Text::style(ThemeX::t().bodyMedium).secondary(), content));
             auto *label = new QLabel(QStringLiteral("Reason"), content);
             label->setFont(ThemeX::t().bodySmall.font);
             label->setProperty("textColor", QStringLiteral("secondary"));
             column->addWidget(label);
-            auto *field = new QPlainTextEdit(content);
+            auto *field = new TextEditor(kReasonLimit, 2, 4, content);
             field->setObjectName(QStringLiteral("qv_not_coming_reason"));
             field->setPlaceholderText(QStringLiteral("Fever, will be back tomorrow"));
-            field->setPlainText(prefill);
-            field->setTabChangesFocus(true);
-            const int line = field->fontMetrics().lineSpacing();
-            field->setMinimumHeight(2 * line + 20);
-            field->setMaximumHeight(4 * line + 20);
+            field->setText(prefill);
             column->addWidget(field);
-            auto *counter = new QLabel(content);
-            counter->setFont(ThemeX::t().bodySmall.font);
-            counter->setProperty("textColor", QStringLiteral("muted"));
-            column->addWidget(counter, 0, Qt::AlignRight);
-            const auto count = [field, counter] {
-                QString t = field->toPlainText();
-                if (t.size() > kReasonLimit) {
-                    t.truncate(kReasonLimit);
-                    const QSignalBlocker block(field);
-                    field->setPlainText(t);
-                    field->moveCursor(QTextCursor::End);
-                }
-                counter->setText(QStringLiteral("%1/%2").arg(t.size()).arg(kReasonLimit));
-            };
-            count();
-            QObject::connect(field, &QPlainTextEdit::textChanged, counter, count);
+            column->addWidget(field->counter(), 0, Qt::AlignRight);
             field->moveCursor(QTextCursor::End);
             QTimer::singleShot(0, field, [field] { field->setFocus(); });
 

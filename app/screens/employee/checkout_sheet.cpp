@@ -4,21 +4,23 @@
 #include "core/app_context.h"
 #include "core/content_types.h"
 #include "core/format.h"
-#include "core/icons.h"
+#include "widgets/action.h"
+#include "widgets/icons.h"
 #include "core/location.h"
 #include "core/session.h"
 #include "core/tasks.h"
-#include "core/theme.h"
+#include "widgets/theme.h"
 #include "screens/employee/card_parts.h"
-#include "screens/employee/day_records.h"
+#include "core/day_records.h"
 #include "screens/employee/today_screen.h"
 #include "widgets/cards.h"
-#include "widgets/json.h"
+#include "core/json.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
 #include "widgets/pills.h"
+#include "widgets/text.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -32,14 +34,6 @@ namespace {
 
 constexpr const char *kCheckOutBusy = "qv_checkout_busy";
 std::chrono::milliseconds g_positionLimit = CheckOut::kPositionLimit;
-
-QLabel *colored(const QString &text, qreal px, const char *color, QWidget *parent)
-{
-    QLabel *l = CardParts::text(text, px, 400, parent);
-    if (color)
-        l->setProperty("textColor", QString::fromLatin1(color));
-    return l;
-}
 
 } // namespace
 
@@ -86,7 +80,7 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
     else
         small = QStringLiteral("Worked today, after ") + Fmt::duration(double(m_values.breakMinutes)) +
                 QStringLiteral(" of breaks");
-    column->addWidget(colored(small, 12.5, "secondary", this));
+    column->addWidget(Text::label(small, Text::px(12.5).secondary(), this));
     column->addWidget(CardParts::divider(this));
 
     if (m_values.reportMode) {
@@ -99,7 +93,8 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
         column->addWidget(new KvRow(QStringLiteral("Photos"), QString::number(m_values.photoCount), false, this));
         if (missingReport())
             column->addWidget(
-                colored(QStringLiteral("Write your report or add a photo of it before you check out."), 13, "bad", this));
+                Text::label(QStringLiteral("Write your report or add a photo of it before you check out."),
+                            Text::px(13).bad(), this));
     } else {
         const QStringList &keys = ContentTypes::keys();
         const QStringList &labels = ContentTypes::labels();
@@ -114,8 +109,8 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
         column->addWidget(CardParts::divider(this));
         column->addWidget(new KvRow(QStringLiteral("Sub total"), QString::number(subTotal()), true, this));
         if (subTotal() == 0)
-            column->addWidget(colored(
-                QStringLiteral("You haven't added any work today. You can go back and add it first."), 13, "warn", this));
+            column->addWidget(Text::label(QStringLiteral("You haven't added any work today. You can go back and add it first."),
+                            Text::px(13).warn(), this));
     }
 
     m_reasonBox = new QWidget(this);
@@ -134,11 +129,11 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
         QLabel *icon = CardParts::glyph(Icons::warning, 20, warning);
         icon->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(warn.foreground.name()));
         wrow->addWidget(icon, 0, Qt::AlignTop);
-        QLabel *text = CardParts::text(
+        QLabel *text = Text::label(
             QStringLiteral("A present day needs ") + Fmt::duration(double(rule("full_day_minutes"))) +
                 QStringLiteral(", so checking out now counts as: ") + result().toLower() +
                 QStringLiteral(". You and your admin will be notified."),
-            13, 400, warning);
+            Text::px(13), warning);
         text->setObjectName(QStringLiteral("qv_checkout_warning_text"));
         text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(warn.foreground.name()));
         wrow->addWidget(text, 1);
@@ -152,7 +147,7 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
     m_reason->setObjectName(QStringLiteral("qv_checkout_reason"));
     m_reason->setMaxLength(255);
     reasonColumn->addWidget(m_reason);
-    m_errorLabel = colored(QString(), 12, "bad", m_reasonBox);
+    m_errorLabel = Text::label(QString(), Text::px(12).bad(), m_reasonBox);
     m_errorLabel->setObjectName(QStringLiteral("qv_checkout_error"));
     m_errorLabel->hide();
     reasonColumn->addWidget(m_errorLabel);
@@ -281,7 +276,7 @@ QStringList CheckOutSheet::texts() const
 
 namespace CheckOut {
 
-bool running(const TodayScreen &screen) { return CardParts::BusyMark::isSet(screen, kCheckOutBusy); }
+bool running(const TodayScreen &screen) { return Action::Mark::isSet(screen, kCheckOutBusy); }
 
 void setPositionLimit(std::chrono::milliseconds limit) { g_positionLimit = limit; }
 
@@ -340,7 +335,7 @@ QCoro::Task<> run(TodayScreen &screen)
 {
     if (running(screen))
         co_return;
-    CardParts::BusyMark busy(screen, kCheckOutBusy);
+    Action::Mark busy(screen, kCheckOutBusy);
     QPointer<TodayScreen> self(&screen);
     co_await screen.flushSave();
     if (!self || !isMounted(self))

@@ -1,7 +1,7 @@
 #include "screens/employee/employee_shell.h"
 
 #include "core/app_context.h"
-#include "core/icons.h"
+#include "widgets/icons.h"
 #include "core/session.h"
 #include "screens/employee/today_screen.h"
 #include "screens/shared/notifications_screen.h"

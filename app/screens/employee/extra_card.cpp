@@ -3,19 +3,21 @@
 #include "core/api.h"
 #include "core/app_context.h"
 #include "core/format.h"
-#include "core/icons.h"
+#include "widgets/action.h"
+#include "widgets/icons.h"
 #include "core/session.h"
 #include "core/tasks.h"
-#include "core/theme.h"
+#include "widgets/theme.h"
 #include "screens/employee/card_parts.h"
-#include "screens/employee/day_records.h"
+#include "core/day_records.h"
 #include "screens/employee/today_screen.h"
 #include "widgets/cards.h"
-#include "widgets/json.h"
+#include "core/json.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
+#include "widgets/text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,17 +32,6 @@ bool afterHours(const TodayScreen &s) { return ExtraSession::isAfterHours(s.extr
 // Start and stop share one mark: the card may be rebuilt while either runs (the flush before a
 // stop writes the session back), and the new button must not start a second one.
 constexpr const char *kExtraBusy = "qv_extra_busy";
-
-QLabel *styled(const QString &text, const TextStyle &style, const char *color, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setFont(style.font);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    if (color)
-        l->setProperty("textColor", QString::fromLatin1(color));
-    return l;
-}
 
 } // namespace
 
@@ -93,24 +84,21 @@ void ExtraCard::rebuild(const QString &key)
     header->addWidget(icon, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_title = styled((extraKind ? QStringLiteral("Extra time") : QStringLiteral("Work from home")) +
-                         (running ? QStringLiteral(" running") : QString()),
-                     ThemeX::t().titleMedium, nullptr, m_content);
+    m_title = Text::label((extraKind ? QStringLiteral("Extra time") : QStringLiteral("Work from home")) +
+                         (running ? QStringLiteral(" running") : QString()), Text::style(ThemeX::t().titleMedium), m_content);
     titles->addWidget(m_title);
-    m_subtitle = styled(running ? QStringLiteral("Started ") + Fmt::time(Json::s(*open, "started_at")) +
+    m_subtitle = Text::label(running ? QStringLiteral("Started ") + Fmt::time(Json::s(*open, "started_at")) +
                                       QStringLiteral(" \u00B7 counts as extra time")
-                                : QStringLiteral("Counts as extra time, like office work"),
-                        ThemeX::t().bodySmall, "secondary", m_content);
+                                : QStringLiteral("Counts as extra time, like office work"), Text::style(ThemeX::t().bodySmall).secondary(), m_content);
     titles->addWidget(m_subtitle);
     header->addLayout(titles, 1);
     column->addLayout(header);
 
     QPointer<TodayScreen> sp(&s);
     if (!running) {
-        m_intro = styled(checkedIn ? QStringLiteral("Worked more after checking out? Start extra time, then add what you made.")
+        m_intro = Text::label(checkedIn ? QStringLiteral("Worked more after checking out? Start extra time, then add what you made.")
                                    : QStringLiteral("Working away from the office? Start here, then add what you made. "
-                                                    "Office time is only at the office."),
-                         ThemeX::t().bodyMedium, "secondary", m_content);
+                                                    "Office time is only at the office."), Text::style(ThemeX::t().bodyMedium).secondary(), m_content);
         column->addWidget(m_intro);
         if (const std::optional<QString> note = ExtraTime::placeNote(s)) {
             auto *row = new QHBoxLayout;
@@ -118,7 +106,7 @@ void ExtraCard::rebuild(const QString &key)
             QLabel *info = CardParts::glyph(Icons::info, 16, m_content);
             info->setProperty("textColor", QStringLiteral("muted"));
             row->addWidget(info, 0, Qt::AlignTop);
-            m_note = styled(*note, ThemeX::t().bodySmall, "secondary", m_content);
+            m_note = Text::label(*note, Text::style(ThemeX::t().bodySmall).secondary(), m_content);
             row->addWidget(m_note, 1);
             if (ExtraTime::canRecheck(s)) {
                 m_recheck = new QPushButton(QStringLiteral("Check again"), m_content);
@@ -144,7 +132,7 @@ void ExtraCard::rebuild(const QString &key)
             column->addWidget(m_start);
         }
     } else {
-        m_clock = styled(QString(), ThemeX::t().displaySmall, nullptr, m_content);
+        m_clock = Text::label(QString(), Text::style(ThemeX::t().displaySmall), m_content);
         m_clock->setObjectName(QStringLiteral("qv_extra_clock"));
         QFont f = m_clock->font();
         f.setPointSizeF(34 * 0.75);
@@ -165,7 +153,7 @@ void ExtraCard::rebuild(const QString &key)
     const QList<JsonValue> sessions = Json::list(extra, "sessions");
     if (!sessions.isEmpty()) {
         column->addWidget(CardParts::divider(m_content));
-        column->addWidget(styled(QStringLiteral("Today"), ThemeX::t().labelLarge, "secondary", m_content));
+        column->addWidget(Text::label(QStringLiteral("Today"), Text::style(ThemeX::t().labelLarge).secondary(), m_content));
         for (const JsonValue &session : sessions) {
             const QString left = Fmt::time(Json::s(session, "started_at")) + QStringLiteral(" to ") +
                                  Fmt::time(Json::s(session, "ended_at")) + QStringLiteral(" \u00B7 ") +
@@ -175,8 +163,8 @@ void ExtraCard::rebuild(const QString &key)
             if (pieces > 0)
                 right += QStringLiteral("  \u00B7  ") + QString::number(pieces) + QStringLiteral(" pcs");
             auto *row = new QHBoxLayout;
-            row->addWidget(styled(left, ThemeX::t().bodyMedium, nullptr, m_content), 1);
-            QLabel *r = styled(right, ThemeX::t().bodyMedium, "secondary", m_content);
+            row->addWidget(Text::label(left, Text::style(ThemeX::t().bodyMedium), m_content), 1);
+            QLabel *r = Text::label(right, Text::style(ThemeX::t().bodyMedium).secondary(), m_content);
             r->setWordWrap(false);
             row->addWidget(r);
             column->addLayout(row);
@@ -234,13 +222,14 @@ QCoro::Task<> recheckNetwork(TodayScreen &screen)
 
 QCoro::Task<> start(TodayScreen &screen)
 {
-    if (CardParts::BusyMark::isSet(screen, kExtraBusy))
+    if (Action::Mark::isSet(screen, kExtraBusy))
         co_return;
-    CardParts::BusyMark busy(screen, kExtraBusy);
+    Action::Mark busy(screen, kExtraBusy);
     QPointer<TodayScreen> self(&screen);
     Api &api = *screen.context().api;
-    const CardParts::Action send = [&api]() { return api.postMap(QStringLiteral("/extra/start"), JsonValue::object()); };
-    const std::optional<JsonValue> reply = co_await CardParts::run(self, send);
+    const Action::Job send = [&api]() { return api.postMap(QStringLiteral("/extra/start"), JsonValue::object()); };
+    auto run = Action::run(self, Action::unmarked, send);
+    const std::optional<JsonValue> reply = co_await std::move(run);
     if (!reply || !self || !isMounted(self))
         co_return;
     self->setExtra(*reply);
@@ -253,9 +242,9 @@ QCoro::Task<> start(TodayScreen &screen)
 
 QCoro::Task<> stop(TodayScreen &screen)
 {
-    if (CardParts::BusyMark::isSet(screen, kExtraBusy))
+    if (Action::Mark::isSet(screen, kExtraBusy))
         co_return;
-    CardParts::BusyMark busy(screen, kExtraBusy);
+    Action::Mark busy(screen, kExtraBusy);
     QPointer<TodayScreen> self(&screen);
     co_await screen.flushSave();
     if (!self || !isMounted(self) || !self->extraOpen())
@@ -276,8 +265,9 @@ QCoro::Task<> stop(TodayScreen &screen)
         co_return;
     Api &api = *self->context().api;
     const JsonValue body = self->workPayload();
-    const CardParts::Action send = [&api, body]() { return api.postMap(QStringLiteral("/extra/stop"), body); };
-    const std::optional<JsonValue> reply = co_await CardParts::run(self, send);
+    const Action::Job send = [&api, body]() { return api.postMap(QStringLiteral("/extra/stop"), body); };
+    auto run = Action::run(self, Action::unmarked, send);
+    const std::optional<JsonValue> reply = co_await std::move(run);
     if (!reply || !self || !isMounted(self))
         co_return;
     self->autosave().reset();
@@ -290,7 +280,3 @@ QCoro::Task<> stop(TodayScreen &screen)
 }
 
 } // namespace ExtraTime
-
-namespace {
-const bool registered = TodayCards::add(TodaySlot::extra, [](TodayScreen &s) { return new ExtraCard(s); });
-}

@@ -1,16 +1,18 @@
 #include "screens/employee/hero_card.h"
 
 #include "core/format.h"
-#include "core/icons.h"
+#include "widgets/icons.h"
 #include "core/tasks.h"
-#include "core/theme.h"
+#include "widgets/theme.h"
 #include "screens/employee/attendance_actions.h"
 #include "screens/employee/card_parts.h"
 #include "screens/employee/checkout_sheet.h"
-#include "screens/employee/day_records.h"
+#include "core/day_records.h"
 #include "screens/employee/today_screen.h"
-#include "widgets/json.h"
+#include "core/json.h"
+#include "widgets/flow_layout.h"
 #include "widgets/loader.h"
+#include "widgets/text.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -34,11 +36,11 @@ QString rgba(QColor c, qreal alpha = 1.0)
     return c.name(QColor::HexArgb);
 }
 
-QLabel *label(const QString &text, qreal px, int weight, qreal alpha, QWidget *parent, QColor color = kLight)
+// Text on the hero's dark surface: a fixed colour at `alpha`, the same in both themes.
+Text::Look heroText(qreal px, int weight, qreal alpha = 1.0, QColor color = kLight)
 {
-    QLabel *l = CardParts::text(text, px, weight, parent);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(color, alpha)));
-    return l;
+    color.setAlphaF(alpha);
+    return Text::px(px, weight).ink(color);
 }
 
 // A fully rounded pill in white at 10 %: icon and one line of text.
@@ -52,7 +54,7 @@ public:
         QLabel *g = CardParts::glyph(icon, 15, this);
         g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(kLight)));
         row->addWidget(g);
-        QLabel *t = label(text, 12.5, 500, 1.0, this);
+        QLabel *t = Text::label(text, heroText(12.5, 500), this);
         t->setWordWrap(false);
         t->setMaximumWidth(260);
         t->setText(t->fontMetrics().elidedText(text, Qt::ElideRight, 260));
@@ -77,8 +79,8 @@ QWidget *stat(const QString &name, const QString &value, QWidget *parent)
     auto *column = new QVBoxLayout(w);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(label(name, 12.5, 400, 0.65, w));
-    column->addWidget(label(value, 17, 600, 1.0, w));
+    column->addWidget(Text::label(name, heroText(12.5, 400, 0.65), w));
+    column->addWidget(Text::label(value, heroText(17, 600), w));
     return w;
 }
 
@@ -238,10 +240,10 @@ void HeroCard::buildNotStarted()
     QLabel *g = CardParts::glyph(icon, 40, m_content);
     g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(kYellow)));
     column->addWidget(g, 0, Qt::AlignHCenter);
-    m_title = label(title, 24, 600, 1.0, m_content);
+    m_title = Text::label(title, heroText(24, 600), m_content);
     m_title->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_title);
-    m_line = label(line, 14, 400, 0.7, m_content);
+    m_line = Text::label(line, heroText(14, 400, 0.7), m_content);
     m_line->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_line);
     if (open && !checkInOff) {
@@ -272,23 +274,24 @@ void HeroCard::buildWorking()
     inside->setContentsMargins(16, 16, 16, 16);
     inside->setSpacing(2);
     inside->addStretch(1);
-    m_title = label(onBreak ? QStringLiteral("On a break") : QStringLiteral("Working"), 13, 500, 0.7, m_ring);
+    m_title = Text::label(onBreak ? QStringLiteral("On a break") : QStringLiteral("Working"), heroText(13, 500, 0.7), m_ring);
     m_title->setAlignment(Qt::AlignHCenter);
     inside->addWidget(m_title);
-    m_clock = label(QString(), 34, 500, 1.0, m_ring);
+    m_clock = Text::label(QString(), heroText(34, 500), m_ring);
     m_clock->setObjectName(QStringLiteral("qv_hero_clock"));
     m_clock->setAlignment(Qt::AlignHCenter);
     m_clock->setWordWrap(false);
     inside->addWidget(m_clock);
-    m_target = label(QString(), 13, 400, 0.7, m_ring);
+    m_target = Text::label(QString(), heroText(13, 400, 0.7), m_ring);
     m_target->setAlignment(Qt::AlignHCenter);
     inside->addWidget(m_target);
     inside->addStretch(1);
     column->addWidget(m_ring, 0, Qt::AlignHCenter);
 
-    auto *chips = new WrapRow(true, m_content);
+    auto *chips = new QWidget(m_content);
+    auto *chipFlow = new FlowLayout(chips, FlowLayout::centred, 8, 6);
     const auto chip = [&](char32_t icon, const QString &text) {
-        chips->add(new Chip(icon, text, chips));
+        chipFlow->addWidget(new Chip(icon, text, chips));
         m_chips.append(text);
     };
     chip(Icons::login, QStringLiteral("In at ") + Fmt::time(Json::s(a, "check_in")));
@@ -305,7 +308,7 @@ void HeroCard::buildWorking()
     auto *notes = new QVBoxLayout;
     notes->setSpacing(6);
     const auto note = [&](const QString &text, qreal px, qreal alpha, QColor color) {
-        QLabel *l = label(text, px, 400, alpha, m_content, color);
+        QLabel *l = Text::label(text, heroText(px, 400, alpha, color), m_content);
         l->setAlignment(Qt::AlignHCenter);
         notes->addWidget(l);
         m_notes.append(text);
@@ -400,8 +403,7 @@ void HeroCard::buildClosed()
     QLabel *g = CardParts::glyph(Icons::taskAlt, 34, m_content);
     g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(kYellow)));
     header->addWidget(g);
-    m_title = label(autoClosed ? QStringLiteral("Closed automatically") : QStringLiteral("Day complete"), 21, 600, 1.0,
-                    m_content);
+    m_title = Text::label(autoClosed ? QStringLiteral("Closed automatically") : QStringLiteral("Day complete"), heroText(21, 600), m_content);
     header->addWidget(m_title, 1);
     const QString statusLabel = Json::s(a, "status_label");
     auto *statusChip = new Chip(Icons::checkCircle, statusLabel, m_content);
@@ -448,7 +450,7 @@ void HeroCard::buildClosed()
     }
 
     const auto note = [&](const QString &text, qreal px) {
-        QLabel *l = label(text, px, 400, 0.7, m_content);
+        QLabel *l = Text::label(text, heroText(px, 400, 0.7), m_content);
         column->addWidget(l);
         m_notes.append(text);
     };
@@ -530,7 +532,3 @@ QStringList HeroCard::stats() const { return m_stats; }
 QString HeroCard::clockText() const { return m_clock ? m_clock->text() : QString(); }
 QString HeroCard::targetText() const { return m_target ? m_target->text() : QString(); }
 double HeroCard::progress() const { return m_ring ? m_ring->value() : 0; }
-
-namespace {
-const bool registered = TodayCards::add(TodaySlot::hero, [](TodayScreen &s) { return new HeroCard(s); });
-}

@@ -1,14 +1,14 @@
 #include "screens/employee/not_coming_card.h"
 
-#include "core/icons.h"
+#include "widgets/icons.h"
 #include "core/tasks.h"
-#include "core/theme.h"
+#include "widgets/theme.h"
 #include "screens/employee/attendance_actions.h"
 #include "screens/employee/card_parts.h"
-#include "screens/employee/day_records.h"
+#include "core/day_records.h"
 #include "screens/employee/today_screen.h"
 #include "widgets/cards.h"
-#include "widgets/json.h"
+#include "core/json.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,7 +85,3 @@ void NotComingCard::refresh()
 QString NotComingCard::title() const { return m_title->text(); }
 QString NotComingCard::line() const { return m_line->toolTip().isEmpty() ? m_line->text() : m_line->toolTip(); }
 QString NotComingCard::action() const { return m_action->text(); }
-
-namespace {
-const bool registered = TodayCards::add(TodaySlot::notComing, [](TodayScreen &s) { return new NotComingCard(s); });
-}

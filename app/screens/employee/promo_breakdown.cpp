@@ -1,11 +1,11 @@
 #include "screens/employee/promo_breakdown.h"
 
 #include "core/content_types.h"
-#include "core/icons.h"
-#include "core/theme.h"
+#include "widgets/icons.h"
+#include "widgets/theme.h"
 #include "screens/employee/today_screen.h"
 #include "screens/employee/work_form.h"
-#include "widgets/json.h"
+#include "core/json.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
@@ -241,8 +241,3 @@ QCoro::Task<> editPromotions(TodayScreen &screen)
 }
 
 } // namespace PromoBreakdown
-
-namespace {
-const bool registered = TodayCards::setPromotionActions(PromotionActions{
-    PromoBreakdown::addPromotion, PromoBreakdown::removePromotion, PromoBreakdown::editPromotions});
-}

@@ -2,19 +2,23 @@
 
 #include "core/api.h"
 #include "core/app_context.h"
-#include "core/icons.h"
+#include "widgets/action.h"
+#include "widgets/icons.h"
 #include "core/tasks.h"
-#include "core/theme.h"
+#include "widgets/theme.h"
 #include "screens/employee/card_parts.h"
 #include "screens/employee/image_picker.h"
 #include "screens/employee/today_screen.h"
 #include "screens/employee/work_form.h"
 #include "widgets/cards.h"
-#include "widgets/json.h"
+#include "widgets/flow_layout.h"
+#include "core/json.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/net_image.h"
 #include "widgets/overlay.h"
+#include "widgets/text.h"
+#include "widgets/text_editor.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -33,14 +37,6 @@ ReportPhotos::Viewer &viewer()
 {
     static ReportPhotos::Viewer v;
     return v;
-}
-
-QLabel *fieldLabel(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setFont(ThemeX::t().labelLarge.font);
-    l->setProperty("textColor", QStringLiteral("secondary"));
-    return l;
 }
 
 // One photo: the image filling an 88 × 88 square, and a small round remove button on its
@@ -141,18 +137,16 @@ ReportCard::ReportCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen,
     column->addWidget(m_header);
     column->addSpacing(14);
 
-    column->addWidget(fieldLabel(QStringLiteral("Your report"), body));
+    column->addWidget(Text::label(QStringLiteral("Your report"), Text::style(ThemeX::t().labelLarge).secondary().noWrap(), body));
     column->addSpacing(6);
-    m_report = new QPlainTextEdit(body);
+    // Six to sixteen lines, growing with the text.
+    m_report = new TextEditor(kReportLimit, 6, 16, body);
     m_report->setObjectName(QStringLiteral("qv_report_text"));
     m_report->setPlaceholderText(
         QStringLiteral("What did you do today? Meetings, tasks finished, progress, problems, plans for tomorrow..."));
-    m_report->setTabChangesFocus(true);
     column->addWidget(m_report);
-    m_counter = new QLabel(body);
+    m_counter = m_report->counter();
     m_counter->setObjectName(QStringLiteral("qv_report_counter"));
-    m_counter->setFont(ThemeX::t().bodySmall.font);
-    m_counter->setProperty("textColor", QStringLiteral("muted"));
     column->addSpacing(4);
     column->addWidget(m_counter, 0, Qt::AlignRight);
     column->addSpacing(10);
@@ -174,12 +168,13 @@ ReportCard::ReportCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen,
     hint->setWordWrap(true);
     column->addWidget(hint);
     column->addSpacing(10);
-    m_tiles = new WrapRow(false, body, 8, 8);
+    m_tiles = new QWidget(body);
+    m_tileFlow = new FlowLayout(m_tiles, FlowLayout::left, 8, 8);
     m_tiles->setObjectName(QStringLiteral("qv_report_tiles"));
     column->addWidget(m_tiles);
     column->addSpacing(14);
 
-    column->addWidget(fieldLabel(QStringLiteral("Notes (optional)"), body));
+    column->addWidget(Text::label(QStringLiteral("Notes (optional)"), Text::style(ThemeX::t().labelLarge).secondary().noWrap(), body));
     column->addSpacing(6);
     m_notes = new QLineEdit(body);
     m_notes->setObjectName(QStringLiteral("qv_report_notes"));
@@ -187,34 +182,14 @@ ReportCard::ReportCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen,
     m_notes->setMaxLength(kNotesLimit);
     column->addWidget(m_notes);
 
-    connect(m_report, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_updating)
-            return;
-        QString text = m_report->toPlainText();
-        if (text.size() > kReportLimit) {
-            const QSignalBlocker block(m_report);
-            text.truncate(kReportLimit);
-            m_report->setPlainText(text);
-            m_report->moveCursor(QTextCursor::End);
-        }
-        m_counter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(kReportLimit));
-        fitReportHeight();
-        this->screen().form().editSummary(text);
+    connect(m_report, &TextEditor::edited, this, [this](const QString &text) {
+        if (!m_updating)
+            this->screen().form().editSummary(text);
     });
     connect(m_notes, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (!m_updating)
             this->screen().form().editNotes(text);
     });
-    m_counter->setText(QStringLiteral("0/%1").arg(kReportLimit));
-    fitReportHeight();
-}
-
-void ReportCard::fitReportHeight()
-{
-    // 6 to 16 lines, growing with the text.
-    const int line = m_report->fontMetrics().lineSpacing();
-    const int lines = std::clamp(int(m_report->document()->size().height()), 6, 16);
-    m_report->setFixedHeight(lines * line + 24);
 }
 
 void ReportCard::refresh()
@@ -234,9 +209,7 @@ void ReportCard::refresh()
 
     m_updating = true;
     if (m_report->toPlainText() != s.form().summary()) {
-        m_report->setPlainText(s.form().summary());
-        m_counter->setText(QStringLiteral("%1/%2").arg(s.form().summary().size()).arg(kReportLimit));
-        fitReportHeight();
+        m_report->setText(s.form().summary());
     }
     if (m_notes->text() != s.form().notes())
         m_notes->setText(s.form().notes());
@@ -255,7 +228,7 @@ void ReportCard::refresh()
         return;
     m_shownFiles = shown;
     m_shownBusy = s.uploading();
-    m_tiles->clear();
+    m_tileFlow->clear();
     QStringList urls;
     for (const JsonValue &f : files)
         urls.append(Json::s(f, "url"));
@@ -273,7 +246,7 @@ void ReportCard::refresh()
                 if (sp)
                     startDetached(ReportPhotos::remove(*sp, file), QStringLiteral("Photo: "));
             };
-        m_tiles->add(new PhotoTile(Json::sOrNull(file, "url").value_or(QString()), onOpen, onRemove, m_tiles));
+        m_tileFlow->addWidget(new PhotoTile(Json::sOrNull(file, "url").value_or(QString()), onOpen, onRemove, m_tiles));
     }
     if (files.size() < max) {
         std::function<void()> onTap;
@@ -282,7 +255,7 @@ void ReportCard::refresh()
                 if (sp)
                     startDetached(ReportPhotos::add(*sp), QStringLiteral("Photos: "));
             };
-        m_tiles->add(new AddPhotoTile(s.uploading(), onTap, m_tiles));
+        m_tileFlow->addWidget(new AddPhotoTile(s.uploading(), onTap, m_tiles));
     }
 }
 
@@ -302,6 +275,29 @@ QWidget *ReportCard::addTile() const
 {
     return m_tiles->findChild<QWidget *>(QStringLiteral("qv_photo_add"), Qt::FindDirectChildrenOnly);
 }
+
+namespace {
+
+// The upload and the removal write the session they answer with while the screen is there.
+QCoro::Task<JsonValue> uploadPhotos(Api *api, QString path, QList<UploadFile> files, QPointer<TodayScreen> self)
+{
+    auto upload = api->uploadImages(std::move(path), std::move(files));
+    JsonValue reply = co_await std::move(upload);
+    if (alive(self) && reply.is_object() && !reply.empty())
+        self->setSession(reply);
+    co_return reply;
+}
+
+QCoro::Task<JsonValue> deletePhoto(Api *api, QString path, QPointer<TodayScreen> self)
+{
+    auto removal = api->del(std::move(path));
+    JsonValue reply = co_await std::move(removal);
+    if (alive(self) && reply.is_object())
+        self->setSession(reply);
+    co_return reply;
+}
+
+} // namespace
 
 namespace ReportPhotos {
 
@@ -414,13 +410,10 @@ QCoro::Task<> add(TodayScreen &screen)
     const QString success =
         files.size() == 1 ? QStringLiteral("Photo added") : QStringLiteral("%1 photos added").arg(files.size());
     Api &api = *self->context().api;
-    const CardParts::Action send = [&api, path, files, self]() -> QCoro::Task<JsonValue> {
-        JsonValue reply = co_await api.uploadImages(path, files);
-        if (self && isMounted(self) && reply.is_object() && !reply.empty())
-            self->setSession(reply);
-        co_return reply;
-    };
-    co_await CardParts::run(self, send, success);
+    Api *client = &api;
+    const Action::Job send = [client, path, files, self]() { return uploadPhotos(client, path, files, self); };
+    auto run = Action::run(self, Action::unmarked, send, success);
+    co_await std::move(run);
 }
 
 std::optional<qint64> photoId(const JsonValue &file)
@@ -444,18 +437,11 @@ QCoro::Task<> remove(TodayScreen &screen, JsonValue file)
     const QString path = (self->sessionIsExtra() ? QStringLiteral("/extra/files/") : QStringLiteral("/work/files/")) +
                          QString::number(*id);
     Api &api = *self->context().api;
-    const CardParts::Action send = [&api, path, self]() -> QCoro::Task<JsonValue> {
-        JsonValue reply = co_await api.del(path);
-        if (self && isMounted(self) && reply.is_object())
-            self->setSession(reply);
-        co_return reply;
-    };
+    Api *client = &api;
+    const Action::Job send = [client, path, self]() { return deletePhoto(client, path, self); };
     const QString removed = QStringLiteral("Photo removed");
-    co_await CardParts::run(self, send, removed);
+    auto run = Action::run(self, Action::unmarked, send, removed);
+    co_await std::move(run);
 }
 
 } // namespace ReportPhotos
-
-namespace {
-const bool registered = TodayCards::add(TodaySlot::report, [](TodayScreen &s) { return new ReportCard(s); });
-}

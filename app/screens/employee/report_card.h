@@ -1,6 +1,7 @@
 #pragma once
 #include "core/json_value.h"
 #include "screens/employee/today_card.h"
+#include "widgets/text_editor.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -11,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class SectionHeader;
-class WrapRow;
+class FlowLayout;
 
 // The day's written report: the report text, photos of a report written on paper, and notes.
 // The texts are the work form's summary and notes (saved by the autosave); each photo added
@@ -31,7 +32,7 @@ protected:
 public:
 
     SectionHeader *header() const { return m_header; }
-    QPlainTextEdit *reportEdit() const { return m_report; }
+    TextEditor *reportEdit() const { return m_report; }
     QLineEdit *notesEdit() const { return m_notes; }
     QLabel *countLabel() const { return m_count; }
     QLabel *counterLabel() const { return m_counter; }
@@ -41,14 +42,14 @@ public:
 
 private:
     bool m_stale = true;
-    void fitReportHeight();
 
     SectionHeader *m_header;
     QLabel *m_saveIcon;
-    QPlainTextEdit *m_report;
+    TextEditor *m_report;
     QLabel *m_counter;
     QLabel *m_count;
-    WrapRow *m_tiles;
+    QWidget *m_tiles;
+    FlowLayout *m_tileFlow;
     QLineEdit *m_notes;
     JsonValue m_shownFiles;
     bool m_shownBusy = false;

@@ -1,40 +1,15 @@
 #include "screens/employee/today_card.h"
 
-#include <array>
-
-namespace {
-
-std::array<TodayCardFactory, 5> &factories()
-{
-    static std::array<TodayCardFactory, 5> table;
-    return table;
-}
-
-PromotionActions &promotions()
-{
-    static PromotionActions actions;
-    return actions;
-}
-
-} // namespace
+#include "screens/employee/promo_breakdown.h"
 
 namespace TodayCards {
 
-bool add(TodaySlot slot, TodayCardFactory factory)
+const PromotionActions &promotionActions()
 {
-    factories()[size_t(slot)] = std::move(factory);
-    return true;
+    static const PromotionActions actions{PromoBreakdown::addPromotion, PromoBreakdown::removePromotion,
+                                          PromoBreakdown::editPromotions};
+    return actions;
 }
-
-TodayCardFactory factory(TodaySlot slot) { return factories()[size_t(slot)]; }
-
-bool setPromotionActions(PromotionActions actions)
-{
-    promotions() = std::move(actions);
-    return true;
-}
-
-const PromotionActions &promotionActions() { return promotions(); }
 
 } // namespace TodayCards
 

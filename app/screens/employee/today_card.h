@@ -56,24 +56,18 @@ protected:
 
 using TodayCardFactory = std::function<TodayCard *(TodayScreen &)>;
 
-// The promotions row of the work form hands its three actions to these (a promotion of a
-// chosen type added, one removed, the whole breakdown edited). Unset, the row's steps are off.
+// The promotions row of the work form runs these three actions (a promotion of a chosen type
+// added, one removed, the whole breakdown edited).
 struct PromotionActions {
     std::function<QCoro::Task<>(TodayScreen &)> add;
     std::function<QCoro::Task<>(TodayScreen &)> remove;
     std::function<QCoro::Task<>(TodayScreen &)> edit;
 };
 
-// Which card fills which slot. A card's source file registers it with one line, run when the
-// library loads:
-//   static const bool registered = TodayCards::add(TodaySlot::hero, [](TodayScreen &s) { return new HeroCard(s); });
-// A slot without a card stays empty.
+// The today screen's cards are listed in makeTodayCards() (today_screen.h).
 namespace TodayCards {
 
-bool add(TodaySlot slot, TodayCardFactory factory);
-TodayCardFactory factory(TodaySlot slot);
-
-bool setPromotionActions(PromotionActions actions);
+// The promotion breakdown's steps.
 const PromotionActions &promotionActions();
 
 } // namespace TodayCards

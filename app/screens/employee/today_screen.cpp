@@ -1,27 +1,30 @@
 #include "screens/employee/today_screen.h"
 
+#include "screens/employee/day_banner.h"
+#include "screens/employee/extra_card.h"
+#include "screens/employee/hero_card.h"
+#include "screens/employee/not_coming_card.h"
+#include "screens/employee/report_card.h"
+
 #include "core/app_context.h"
 #include "core/clock.h"
-#include "core/live_location.h"
 #include "core/events.h"
 #include "core/format.h"
-#include "core/icons.h"
+#include "widgets/icons.h"
 #include "core/session.h"
 #include "core/tasks.h"
-#include "core/theme.h"
-#include "screens/employee/day_records.h"
+#include "widgets/theme.h"
 #include "widgets/bell_button.h"
-#include "widgets/json.h"
+#include "core/json.h"
 #include "widgets/layout.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
-#include "widgets/pills.h"
+#include "widgets/text.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,12 +38,6 @@ constexpr int kPageWidth = 1240;
 constexpr int kLeftWidth = 420;
 constexpr int kSplitWidth = 940;
 constexpr int kStackedWidth = 640;
-
-void setTextColor(QLabel *label, const char *variant)
-{
-    label->setProperty("textColor", variant ? QString::fromLatin1(variant) : QVariant());
-    repolish(label);
-}
 
 QWidget *gap(int height, QWidget *parent)
 {
@@ -80,100 +77,6 @@ private:
     std::function<bool()> m_wide;
 };
 
-// One calendar item of the day: a rounded box in its tone, icon, title and description.
-class DayBanner : public QWidget {
-public:
-    explicit DayBanner(const JsonValue &item, QWidget *parent = nullptr) : QWidget(parent)
-    {
-        const QString kind = Json::s(item, "kind");
-        if (kind == QLatin1String("holiday")) {
-            m_tone = Tone::bad;
-            m_icon = Icons::beachAccess;
-        } else if (kind == QLatin1String("event")) {
-            m_tone = Tone::info;
-            m_icon = Icons::event;
-        } else if (kind == QLatin1String("working_day")) {
-            m_tone = Tone::good;
-            m_icon = Icons::work;
-        } else {
-            m_tone = Tone::mute;
-            m_icon = Icons::calendarToday;
-        }
-        setObjectName(QStringLiteral("qv_day_banner"));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 12, 12, 12);
-        row->setSpacing(10);
-        m_glyph = new QLabel(Icons::glyph(m_icon), this);
-        m_glyph->setFont(Icons::font(22));
-        m_glyph->setFixedSize(22, 22);
-        m_glyph->setAlignment(Qt::AlignCenter);
-        row->addWidget(m_glyph, 0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        texts->setContentsMargins(0, 0, 0, 0);
-        texts->setSpacing(2);
-        m_title = new QLabel(Json::s(item, "title"), this);
-        QFont titleFont = ThemeX::t().bodyMedium.font;
-        titleFont.setWeight(QFont::DemiBold);
-        m_title->setFont(titleFont);
-        m_title->setWordWrap(true);
-        m_title->setTextFormat(Qt::PlainText);
-        texts->addWidget(m_title);
-        if (DayRecords::present(item, "description")) {
-            m_description = new QLabel(Json::s(item, "description"), this);
-            QFont small = ThemeX::t().bodyMedium.font;
-            small.setPointSizeF(12.5 * 0.75);
-            m_description->setFont(small);
-            m_description->setWordWrap(true);
-            m_description->setTextFormat(Qt::PlainText);
-            texts->addWidget(m_description);
-        }
-        row->addLayout(texts, 1);
-        applyColors();
-    }
-
-    QString title() const { return m_title->text(); }
-    QString description() const { return m_description ? m_description->text() : QString(); }
-    Tone tone() const { return m_tone; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(toneColors(m_tone).background);
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
-    }
-
-    void changeEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-            applyColors();
-        QWidget::changeEvent(event);
-    }
-
-private:
-    void applyColors()
-    {
-        const QString css = QStringLiteral("color: %1;").arg(toneColors(m_tone).foreground.name(QColor::HexArgb));
-        for (QLabel *label : {m_glyph, m_title, m_description}) {
-            if (label && label->styleSheet() != css)
-                label->setStyleSheet(css);
-        }
-        update();
-    }
-
-    Tone m_tone = Tone::mute;
-    char32_t m_icon = 0;
-    QLabel *m_glyph = nullptr;
-    QLabel *m_title = nullptr;
-    QLabel *m_description = nullptr;
-};
-
-} // namespace
-
-namespace {
-
 // The last values of a screen that is going, sent once the save in flight (if any) is
 // answered, and only while a token is still held.
 QCoro::Task<> sendLeftover(Api &api, WorkAutosave::Leftover left)
@@ -190,12 +93,30 @@ QCoro::Task<> sendLeftover(Api &api, WorkAutosave::Leftover left)
 // ---------------------------------------------------------------------------------------
 // Life
 
+TodayCardSet makeTodayCards()
+{
+    TodayCardSet cards;
+    cards[size_t(TodaySlot::hero)] = [](TodayScreen &s) -> TodayCard * { return new HeroCard(s); };
+    cards[size_t(TodaySlot::extra)] = [](TodayScreen &s) -> TodayCard * { return new ExtraCard(s); };
+    cards[size_t(TodaySlot::notComing)] = [](TodayScreen &s) -> TodayCard * { return new NotComingCard(s); };
+    cards[size_t(TodaySlot::work)] = [](TodayScreen &s) -> TodayCard * { return new WorkCard(s); };
+    cards[size_t(TodaySlot::report)] = [](TodayScreen &s) -> TodayCard * { return new ReportCard(s); };
+    return cards;
+}
+
 TodayScreen::TodayScreen(AppContext &ctx, QWidget *parent) : TodayScreen(ctx, Timings{}, parent) {}
 
 TodayScreen::TodayScreen(AppContext &ctx, Timings timings, QWidget *parent)
+    : TodayScreen(ctx, timings, makeTodayCards(), parent)
+{
+}
+
+TodayScreen::TodayScreen(AppContext &ctx, Timings timings, TodayCardSet cards, QWidget *parent)
     : QWidget(parent),
       m_ctx(ctx),
       m_timings(timings),
+      m_cardSet(std::move(cards)),
+      m_state(ctx),
       m_ticker(new QTimer(this)),
       m_form(new WorkForm(this)),
       m_autosave(new WorkAutosave(*ctx.api, this)),
@@ -217,16 +138,12 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, QWidget *parent)
     auto *titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(0);
-    m_title = new QLabel(header);
-    m_title->setObjectName(QStringLiteral("qv_today_title"));
-    m_title->setFont(ThemeX::t().titleLarge.font);
-    m_title->setTextFormat(Qt::PlainText);
+    m_title = Text::label(QString(), Text::style(ThemeX::t().titleLarge).noWrap().named(QStringLiteral("qv_today_title")),
+                          header);
     titles->addWidget(m_title);
-    m_date = new QLabel(header);
-    m_date->setObjectName(QStringLiteral("qv_today_date"));
-    m_date->setFont(ThemeX::t().bodySmall.font);
-    m_date->setTextFormat(Qt::PlainText);
-    setTextColor(m_date, "secondary");
+    m_date = Text::label(QString(),
+                         Text::style(ThemeX::t().bodySmall).secondary().noWrap().named(QStringLiteral("qv_today_date")),
+                         header);
     m_date->hide();
     titles->addWidget(m_date);
     headerRow->addLayout(titles, 1);
@@ -258,11 +175,8 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, QWidget *parent)
     m_cardsLayout = new QVBoxLayout(m_cardsColumn);
     m_cardsLayout->setContentsMargins(0, 0, 0, 0);
     m_cardsLayout->setSpacing(0);
-    m_bannerBox = new QWidget(m_cardsColumn);
-    m_bannerColumn = new QVBoxLayout(m_bannerBox);
-    m_bannerColumn->setContentsMargins(0, 0, 0, 0);
-    m_bannerColumn->setSpacing(0);
-    m_cardsLayout->addWidget(m_bannerBox);
+    m_banners = new DayBanners(m_cardsColumn);
+    m_cardsLayout->addWidget(m_banners);
     // Card slots and their gaps are filled in order by ensureCard(); the tail gap separates
     // the column from what stands below it in the stacked two-column form.
     for (size_t i = 0; i < m_gaps.size(); ++i) {
@@ -282,28 +196,22 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, QWidget *parent)
     m_workLayout->setSpacing(0);
     m_workColumn->hide();
 
-    m_loader = new Loader([this] { return fetchDay(); },
+    // The loader hands over only the newest load's reply; the state drops it when stale.
+    m_loader = new Loader([this] { return m_state.fetch(); },
                           [this](const JsonValue &day, Loader *) {
-                              applyDay(day);
+                              m_state.apply(day);
                               return static_cast<QWidget *>(m_page);
                           },
                           this);
-    m_loader->setUpdate([this](QWidget *, const JsonValue &day) { applyDay(day); });
+    m_loader->setUpdate([this](QWidget *, const JsonValue &day) { m_state.apply(day); });
+    connect(&m_state, &TodayState::loaded, this, &TodayScreen::syncForm);
+    connect(&m_state, &TodayState::changed, this, &TodayScreen::dayChanged);
     column->addWidget(m_loader, 1);
 
     // The day's work.
     m_autosave->setDelay(m_timings.autosave);
     m_autosave->target = [this] { return WorkAutosave::Target{sessionIsExtra(), workPayload()}; };
-    m_autosave->apply = [this](bool extraSession, JsonValue reply) {
-        if (!m_today)
-            return;
-        if (extraSession)
-            TodayMap::setExtraOpen(*m_today, std::move(reply));
-        else
-            (*m_today)["attendance"] = std::move(reply);
-        wrote();
-        dayChanged();
-    };
+    m_autosave->apply = [this](bool extraSession, JsonValue reply) { m_state.setSaved(extraSession, std::move(reply)); };
     m_autosave->failed = [this](const QString &message) { showMessage(this, message, true); };
     connect(m_autosave, &WorkAutosave::stateChanged, this, [this] {
         refreshCards();
@@ -360,111 +268,18 @@ TodayScreen::~TodayScreen()
 // ---------------------------------------------------------------------------------------
 // The day
 
-QDateTime TodayScreen::now() const { return Clock::instance().nowUtc().addMSecs(m_clockOffsetMs); }
-
-namespace {
-const JsonValue kEmpty = JsonValue::object();
-}
-
-const JsonValue *TodayScreen::attendance() const { return m_today ? TodayMap::attendance(*m_today) : nullptr; }
-const JsonValue &TodayScreen::extra() const { return m_today ? TodayMap::extra(*m_today) : kEmpty; }
-const JsonValue *TodayScreen::extraOpen() const { return m_today ? TodayMap::extraOpen(*m_today) : nullptr; }
-bool TodayScreen::officeRunning() const { return DayRecord::isRunning(attendance()); }
-const JsonValue *TodayScreen::session() const { return m_today ? TodayMap::session(*m_today) : nullptr; }
-bool TodayScreen::sessionIsExtra() const { return m_today && TodayMap::sessionIsExtra(*m_today); }
-bool TodayScreen::isReport() const { return m_today && TodayMap::isReport(*m_today); }
-bool TodayScreen::locationOn() const { return m_today && TodayMap::locationCheck(*m_today); }
-const JsonValue &TodayScreen::officeRules() const { return m_today ? TodayMap::location(*m_today) : kEmpty; }
-bool TodayScreen::pcAtOffice() const { return m_today && TodayMap::pcAtOffice(*m_today); }
-bool TodayScreen::hasCheckIn() const { return DayRecord::hasCheckIn(attendance()); }
-qint64 TodayScreen::workedSeconds() const { return DayRecord::workedSeconds(attendance(), now()); }
-qint64 TodayScreen::extraSeconds() const { return ExtraSession::seconds(extraOpen(), now()); }
-int TodayScreen::maxFiles() const { return m_today ? TodayMap::maxFiles(*m_today) : 10; }
-bool TodayScreen::showOfficeCard() const { return m_today && TodayMap::showOfficeCard(*m_today); }
-bool TodayScreen::showExtraCard() const { return m_today && TodayMap::showExtraCard(*m_today); }
-bool TodayScreen::showNotComing() const { return m_today && TodayMap::showNotComing(*m_today); }
-
 const std::optional<ApiException> &TodayScreen::error() const { return m_loader->state().error; }
 
 QCoro::Task<> TodayScreen::load() { co_await m_loader->reload(); }
 
 void TodayScreen::refresh() { m_loader->refresh(); }
 
-QCoro::Task<JsonValue> TodayScreen::fetchDay()
-{
-    // The loader takes only the newest load's reply, so this is the start of the one that
-    // counts; a write applied after it makes its reply stale.
-    m_loadStartGeneration = m_writeGeneration;
-    QPointer<TodayScreen> self(this);
-    Api &api = *m_ctx.api;
-    co_await m_ctx.officeNetwork->refresh(false);
-    if (!self)
-        co_return JsonValue();
-    co_return co_await api.getMap(QStringLiteral("/today"));
-}
-
-void TodayScreen::applyDay(const JsonValue &day)
-{
-    if (m_loadStartGeneration != m_writeGeneration)
-        return;
-    const std::optional<QDateTime> serverNow = TodayMap::serverNow(day);
-    m_today = day;
-    if (serverNow)
-        m_clockOffsetMs = Clock::instance().nowUtc().msecsTo(*serverNow);
-    syncForm();
-    dayChanged();
-    startDetached(LiveLocation::instance().sync(*m_ctx.api, *m_today), QStringLiteral("Live location: "));
-}
-
-void TodayScreen::wrote() { ++m_writeGeneration; }
-
-void TodayScreen::setAttendance(JsonValue attendance)
-{
-    if (m_today) {
-        TodayMap::setAttendance(*m_today, std::move(attendance));
-        wrote();
-        dayChanged();
-    }
-    startDetached(m_ctx.tracker->sync(false), QStringLiteral("Activity sync: "));
-    if (m_today)
-        startDetached(LiveLocation::instance().sync(*m_ctx.api, *m_today), QStringLiteral("Live location: "));
-}
-
-void TodayScreen::setSession(JsonValue session)
-{
-    if (!sessionIsExtra()) {
-        setAttendance(std::move(session));
-        return;
-    }
-    if (m_today) {
-        TodayMap::setExtraOpen(*m_today, std::move(session));
-        wrote();
-        dayChanged();
-    }
-}
-
-void TodayScreen::setExtra(JsonValue extra)
-{
-    if (!m_today)
-        return;
-    (*m_today)["extra"] = std::move(extra);
-    wrote();
-    dayChanged();
-}
-
-void TodayScreen::setToday(JsonValue today)
-{
-    m_today = today.is_object() ? std::move(today) : JsonValue::object();
-    wrote();
-    dayChanged();
-}
-
 // ---------------------------------------------------------------------------------------
 // The day's work
 
 void TodayScreen::syncForm()
 {
-    const std::optional<QString> key = m_today ? TodayMap::sessionKey(*m_today) : std::nullopt;
+    const std::optional<QString> key = m_state.sessionKey();
     // Unsaved values belong to the session they were typed for; once another (or none) is
     // shown they are dropped, so they never go into a record they were not meant for.
     if (m_autosave->holdsUnsaved() && key != m_form->formKey())
@@ -570,7 +385,7 @@ void TodayScreen::onReloadTick()
 void TodayScreen::dayChanged()
 {
     updateHeader();
-    updateBanners();
+    m_banners->setItems(m_state.banners());
     updateCards();
     refreshCards();
     emit changed();
@@ -578,48 +393,18 @@ void TodayScreen::dayChanged()
 
 void TodayScreen::updateHeader()
 {
-    const QDateTime moment = m_today ? Fmt::ist(Json::s(*m_today, "server_now")) : Fmt::nowIst();
+    const JsonValue *today = m_state.today();
+    const QDateTime moment = today ? Fmt::ist(Json::s(*today, "server_now")) : Fmt::nowIst();
     m_title->setText(Fmt::greeting(moment) + QStringLiteral(", ") + m_ctx.session->firstName());
-    if (m_today) {
-        m_date->setText(Fmt::dayLong(Json::s(*m_today, "date")));
+    if (today) {
+        m_date->setText(Fmt::dayLong(Json::s(*today, "date")));
         m_date->show();
     } else {
         m_date->hide();
     }
 }
 
-void TodayScreen::updateBanners()
-{
-    JsonValue items = JsonValue::array();
-    if (m_today) {
-        for (const JsonValue &item : TodayMap::calendarItems(*m_today))
-            items.push_back(item);
-        if (items.empty() && DayRecords::is(*m_today, "day_type", "weekly_off"))
-            items.push_back({{"kind", "off"},
-                             {"title", "Weekly off"},
-                             {"description", "Enjoy your day. You can still check in if you are working."}});
-    }
-    if (items == m_shownBanners)
-        return;
-    m_shownBanners = items;
-    while (QLayoutItem *item = m_bannerColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const JsonValue &item : items) {
-        m_bannerColumn->addWidget(new DayBanner(item, m_bannerBox));
-        m_bannerColumn->addWidget(gap(10, m_bannerBox));
-    }
-    m_bannerBox->setVisible(!items.empty());
-}
-
-QList<QWidget *> TodayScreen::banners() const
-{
-    QList<QWidget *> out;
-    for (QWidget *w : m_bannerBox->findChildren<QWidget *>(QStringLiteral("qv_day_banner"), Qt::FindDirectChildrenOnly))
-        out.append(w);
-    return out;
-}
+QList<QWidget *> TodayScreen::banners() const { return m_banners->banners(); }
 
 QString TodayScreen::bodyState() const
 {
@@ -636,7 +421,7 @@ TodayCard *TodayScreen::ensureCard(TodaySlot slot)
     TodayCard *&card = m_cards[size_t(slot)];
     if (card)
         return card;
-    const TodayCardFactory make = TodayCards::factory(slot);
+    const TodayCardFactory &make = m_cardSet[size_t(slot)];
     if (!make)
         return nullptr;
     card = make(*this);

@@ -2,6 +2,7 @@
 #include "core/api.h"
 #include "core/json_value.h"
 #include "screens/employee/today_card.h"
+#include "screens/employee/today_state.h"
 #include "screens/employee/work_autosave.h"
 #include "screens/employee/work_form.h"
 #include "widgets/app_lifecycle.h"
@@ -16,6 +17,7 @@
 #include <optional>
 
 class AppContext;
+class DayBanners;
 class ErrorRetry;
 class Loader;
 class PageList;
@@ -25,13 +27,15 @@ class QTimer;
 class QVBoxLayout;
 class TwoPane;
 
+// Which card fills each slot (indexed by TodaySlot); a slot without a factory stays empty.
+using TodayCardSet = std::array<TodayCardFactory, 5>;
+// The app's cards: hero, extra time, not coming in, the work form, the report.
+TodayCardSet makeTodayCards();
+
 // The employee's day as the web service sees it, and where the office day, extra time and the
 // day's work are run. The screen keeps no state machine of its own: every card reads the last
-// day that GET /today returned, and every action writes the service's answer back into it.
-//
-// Loads may overlap, and the reply that arrives last normally wins; but a reply of a load that
-// started before a write was applied (an action reply, a save) is dropped, so a slow earlier
-// load never undoes a check-in on screen or refills the form with older values.
+// day that GET /today returned (the TodayState), and every action writes the service's answer
+// back into it. The screen is the view: the header, the loader, the page and its cards.
 class TodayScreen : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +47,7 @@ public:
 
     explicit TodayScreen(AppContext &ctx, QWidget *parent = nullptr);
     TodayScreen(AppContext &ctx, Timings timings, QWidget *parent = nullptr);
+    TodayScreen(AppContext &ctx, Timings timings, TodayCardSet cards, QWidget *parent = nullptr);
     // Values not yet saved (waiting for the quiet period, or failed) are sent on their own,
     // after a save still in flight, while the token is held; that answer is not waited for.
     ~TodayScreen() override;
@@ -50,32 +55,32 @@ public:
     AppContext &context() const { return m_ctx; }
 
     // ---- the day ----
-    // The last day loaded (action replies written in); null before the first success.
-    const JsonValue *today() const { return m_today ? &*m_today : nullptr; }
+    TodayState &state() { return m_state; }
+    const TodayState &state() const { return m_state; }
+    // The state's readers, for the cards.
+    const JsonValue *today() const { return m_state.today(); }
     const std::optional<ApiException> &error() const;
-    // The web service's clock minus this computer's, from the last reply that carried one.
-    qint64 clockOffsetMs() const { return m_clockOffsetMs; }
-    // This computer's clock corrected by the offset.
-    QDateTime now() const;
+    qint64 clockOffsetMs() const { return m_state.clockOffsetMs(); }
+    QDateTime now() const { return m_state.now(); }
 
-    const JsonValue *attendance() const;
-    const JsonValue &extra() const;
-    const JsonValue *extraOpen() const;
-    bool officeRunning() const;
-    const JsonValue *session() const;
-    bool sessionIsExtra() const;
-    bool isReport() const;
-    bool locationOn() const;
-    const JsonValue &officeRules() const;
-    bool pcAtOffice() const;
-    bool hasCheckIn() const;
-    qint64 workedSeconds() const;
-    qint64 extraSeconds() const;
-    int maxFiles() const;
+    const JsonValue *attendance() const { return m_state.attendance(); }
+    const JsonValue &extra() const { return m_state.extra(); }
+    const JsonValue *extraOpen() const { return m_state.extraOpen(); }
+    bool officeRunning() const { return m_state.officeRunning(); }
+    const JsonValue *session() const { return m_state.session(); }
+    bool sessionIsExtra() const { return m_state.sessionIsExtra(); }
+    bool isReport() const { return m_state.isReport(); }
+    bool locationOn() const { return m_state.locationOn(); }
+    const JsonValue &officeRules() const { return m_state.officeRules(); }
+    bool pcAtOffice() const { return m_state.pcAtOffice(); }
+    bool hasCheckIn() const { return m_state.hasCheckIn(); }
+    qint64 workedSeconds() const { return m_state.workedSeconds(); }
+    qint64 extraSeconds() const { return m_state.extraSeconds(); }
+    int maxFiles() const { return m_state.maxFiles(); }
 
-    bool showOfficeCard() const;
-    bool showExtraCard() const;
-    bool showNotComing() const;
+    bool showOfficeCard() const { return m_state.showOfficeCard(); }
+    bool showExtraCard() const { return m_state.showExtraCard(); }
+    bool showNotComing() const { return m_state.showNotComing(); }
 
     // Refreshes the day: an office-network read (unforced) and GET /today. An ApiException
     // is kept as error() and, once a day is on screen, shown as a message. Of loads that
@@ -84,16 +89,11 @@ public:
     // load() with the refresh indicator (the header's button, F5, scrolling on past the top).
     void refresh();
 
-    // Writes of action replies. Each is applied only with a day loaded; once applied, loads
-    // that started before it are dropped when they answer.
-    // Check-in, break start and end, check-out: the attendance; then the tracker syncs.
-    void setAttendance(JsonValue attendance);
-    // A photo reply: the open extra session while that runs, else the attendance.
-    void setSession(JsonValue session);
-    // Start and stop of extra time: the whole extra block.
-    void setExtra(JsonValue extra);
-    // Not coming in: the whole day.
-    void setToday(JsonValue today);
+    // Writes of action replies (see TodayState).
+    void setAttendance(JsonValue attendance) { m_state.setAttendance(std::move(attendance)); }
+    void setSession(JsonValue session) { m_state.setSession(std::move(session)); }
+    void setExtra(JsonValue extra) { m_state.setExtra(std::move(extra)); }
+    void setToday(JsonValue today) { m_state.setToday(std::move(today)); }
 
     // ---- the day's work ----
     WorkForm &form() { return *m_form; }
@@ -150,13 +150,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // One write applied: loads started before it are stale.
-    void wrote();
-    QCoro::Task<JsonValue> fetchDay();
-    void applyDay(const JsonValue &day);
     void dayChanged();
     void updateHeader();
-    void updateBanners();
     void updateCards();
     void refreshCards();
     void onTick();
@@ -166,20 +161,17 @@ private:
 
     AppContext &m_ctx;
     Timings m_timings;
+    const TodayCardSet m_cardSet;
 
-    // The state, in the order the day's record is read.
-    std::optional<JsonValue> m_today;
+    // Outlives the destructor's body, where the cards go: they read it until then.
+    TodayState m_state;
     QTimer *m_ticker;
-    qint64 m_clockOffsetMs = 0;
     WorkForm *m_form;
     WorkAutosave *m_autosave;
     bool m_uploading = false;
     QTimer *m_reloadTimer;
     AppLifecycle::State m_lifecycle = AppLifecycle::State::resumed;
     QPointer<AppLifecycle> m_lifecycleSource;
-    // Raised by every applied write; the newest load remembers it when it starts.
-    quint64 m_writeGeneration = 0;
-    quint64 m_loadStartGeneration = 0;
 
     // The page.
     QHBoxLayout *m_headerRow;
@@ -187,9 +179,7 @@ private:
     QLabel *m_date;
     Loader *m_loader;
     PageList *m_page;
-    QWidget *m_bannerBox;
-    QVBoxLayout *m_bannerColumn;
-    JsonValue m_shownBanners;
+    DayBanners *m_banners;
     // The cards' column and the work column, moved between the two forms of the page.
     QWidget *m_single;     // no session: the cards alone, at most 620 wide
     QWidget *m_cardsColumn;

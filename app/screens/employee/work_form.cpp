@@ -1,14 +1,17 @@
 #include "screens/employee/work_form.h"
 
 #include "core/content_types.h"
-#include "core/icons.h"
+#include "widgets/icons.h"
 #include "core/tasks.h"
-#include "core/theme.h"
+#include "widgets/theme.h"
 #include "screens/employee/today_screen.h"
+#include "widgets/button_row.h"
 #include "widgets/cards.h"
-#include "widgets/json.h"
+#include "core/json.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
+#include "widgets/text.h"
+#include "widgets/text_editor.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -45,20 +48,6 @@ JsonValue zeros(const QStringList &keys)
 
 qint64 entry(const JsonValue &map, const QString &key) { return Json::i(map, key.toStdString()); }
 
-void setTextColor(QLabel *label, const char *variant)
-{
-    label->setProperty("textColor", variant ? QString::fromLatin1(variant) : QVariant());
-    repolish(label);
-}
-
-QLabel *fieldLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(ThemeX::t().bodySmall.font);
-    label->setTextFormat(Qt::PlainText);
-    setTextColor(label, "secondary");
-    return label;
-}
 
 // The outermost navigator holding `context`: dialogs stand above the whole window.
 Navigator *topNavigator(QWidget *context)
@@ -262,7 +251,7 @@ CounterRow::CounterRow(char32_t icon, const QString &label, QWidget *parent)
     row->setSpacing(10);
 
     QLabel *glyph = Icons::label(icon, 22, this);
-    setTextColor(glyph, "secondary");
+    Text::setRole(glyph, Text::Role::secondary);
     row->addWidget(glyph, 0, Qt::AlignVCenter);
 
     auto *texts = new QVBoxLayout;
@@ -275,7 +264,7 @@ CounterRow::CounterRow(char32_t icon, const QString &label, QWidget *parent)
     m_subtitle->setFont(ThemeX::t().bodySmall.font);
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setWordWrap(true);
-    setTextColor(m_subtitle, "secondary");
+    Text::setRole(m_subtitle, Text::Role::secondary);
     m_subtitle->hide();
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);
@@ -361,19 +350,10 @@ QCoro::Task<std::optional<int>> askCount(QWidget *context, const QString &title,
     field->selectAll();
     column->addWidget(field);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), panel);
-    cancel->setObjectName(QStringLiteral("qv_count_cancel"));
-    cancel->setProperty("kind", QStringLiteral("text"));
-    auto *done = new QPushButton(QStringLiteral("Done"), panel);
-    done->setObjectName(QStringLiteral("qv_count_done"));
-    done->setProperty("kind", QStringLiteral("text"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(done);
-    column->addLayout(buttons);
+    auto *buttons = new ButtonRow(panel);
+    buttons->addClose(QStringLiteral("Cancel"), JsonValue(), ButtonRow::text, QStringLiteral("qv_count_cancel"));
+    QPushButton *done = buttons->add(QStringLiteral("Done"), ButtonRow::text, QStringLiteral("qv_count_done"));
+    column->addWidget(buttons);
 
     const auto finish = [field] {
         if (Overlay *o = Overlay::of(field)) {
@@ -381,10 +361,6 @@ QCoro::Task<std::optional<int>> askCount(QWidget *context, const QString &title,
             o->close(text.isEmpty() ? JsonValue() : JsonValue(text.toInt()));
         }
     };
-    QObject::connect(cancel, &QPushButton::clicked, cancel, [cancel] {
-        if (Overlay *o = Overlay::of(cancel))
-            o->close();
-    });
     QObject::connect(done, &QPushButton::clicked, done, finish);
     QObject::connect(field, &QLineEdit::returnPressed, field, finish);
 
@@ -466,18 +442,17 @@ WorkCard::WorkCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen, par
     column->addWidget(totalBox);
     column->addSpacing(16);
 
-    m_summaryLabel = fieldLabel(QStringLiteral("Today's work summary"), body);
+    m_summaryLabel = Text::label(QStringLiteral("Today's work summary"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), body);
     column->addWidget(m_summaryLabel);
     column->addSpacing(6);
-    m_summary = new QPlainTextEdit(body);
+    // Two to four lines, then it scrolls; typing or pasting past the limit keeps the first 2000.
+    m_summary = new TextEditor(kTextLimit, 2, 4, body);
     m_summary->setObjectName(QStringLiteral("qv_work_summary"));
     m_summary->setPlaceholderText(QStringLiteral("What did you work on?"));
-    m_summary->setTabChangesFocus(true);
-    m_summary->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     column->addWidget(m_summary);
     column->addSpacing(12);
 
-    column->addWidget(fieldLabel(QStringLiteral("Notes (optional)"), body));
+    column->addWidget(Text::label(QStringLiteral("Notes (optional)"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), body));
     column->addSpacing(6);
     m_notes = new QLineEdit(body);
     m_notes->setObjectName(QStringLiteral("qv_work_notes"));
@@ -485,28 +460,14 @@ WorkCard::WorkCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen, par
     m_notes->setMaxLength(kTextLimit);
     column->addWidget(m_notes);
 
-    connect(m_summary, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_updating)
-            return;
-        QString text = m_summary->toPlainText();
-        if (text.size() > kTextLimit) {
-            // Typing or pasting past the limit keeps the first 2000 characters.
-            const QSignalBlocker block(m_summary);
-            text.truncate(kTextLimit);
-            m_summary->setPlainText(text);
-            m_summary->moveCursor(QTextCursor::End);
-        }
-        fitSummaryHeight();
-        this->screen().form().editSummary(text);
+    connect(m_summary, &TextEditor::edited, this, [this](const QString &text) {
+        if (!m_updating)
+            this->screen().form().editSummary(text);
     });
     connect(m_notes, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (!m_updating)
             this->screen().form().editNotes(text);
     });
-    // The number of lines changes with the width as well as with the text.
-    connect(m_summary->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { fitSummaryHeight(); });
-    fitSummaryHeight();
 }
 
 CounterRow *WorkCard::row(const QString &type) const
@@ -522,22 +483,6 @@ QCoro::Task<> WorkCard::editCount(QString type)
     if (!self || !isMounted(self) || !typed)
         co_return;
     screen().form().changeCount(type, *typed);
-}
-
-void WorkCard::fitSummaryHeight()
-{
-    // Two to four lines, then it scrolls. The plain-text layout measures its height in lines.
-    const QFontMetrics fm(m_summary->font());
-    const int lines = std::clamp(int(std::ceil(m_summary->document()->size().height())), 2, 4);
-    // Border and padding around the text area, as the style sheet draws them once laid out;
-    // before that, the theme's 1 px border and 14 px padding on each side.
-    const int viewport = m_summary->viewport()->height();
-    const int chrome = viewport > 0 && m_summary->testAttribute(Qt::WA_WState_Visible)
-                           ? m_summary->height() - viewport
-                           : 30;
-    const int height = lines * fm.lineSpacing() + int(2 * m_summary->document()->documentMargin()) + chrome;
-    if (m_summary->height() != height || m_summary->minimumHeight() != height)
-        m_summary->setFixedHeight(height);
 }
 
 void WorkCard::refresh()
@@ -566,10 +511,8 @@ void WorkCard::refresh()
 
     // Only a text that differs is put in, so the cursor of the employee's own typing stays.
     m_updating = true;
-    if (m_summary->toPlainText() != form.summary()) {
-        m_summary->setPlainText(form.summary());
-        fitSummaryHeight();
-    }
+    if (m_summary->toPlainText() != form.summary())
+        m_summary->setText(form.summary());
     if (m_notes->text() != form.notes())
         m_notes->setText(form.notes());
     m_updating = false;
@@ -579,18 +522,13 @@ void showSaveIcon(QLabel *label, SaveState state)
 {
     if (state == SaveState::saved) {
         label->setText(Icons::glyph(Icons::checkCircle));
-        setTextColor(label, "good");
+        Text::setRole(label, Text::Role::good);
         label->show();
     } else if (state == SaveState::failed) {
         label->setText(Icons::glyph(Icons::warning));
-        setTextColor(label, "bad");
+        Text::setRole(label, Text::Role::bad);
         label->show();
     } else {
         label->hide();
     }
 }
-
-namespace {
-[[maybe_unused]] const bool kWorkCardRegistered =
-    TodayCards::add(TodaySlot::work, [](TodayScreen &screen) { return new WorkCard(screen); });
-} // namespace

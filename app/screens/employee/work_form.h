@@ -2,6 +2,7 @@
 #include "core/json_value.h"
 #include "screens/employee/today_card.h"
 #include "screens/employee/work_autosave.h"
+#include "widgets/text_editor.h"
 
 #include <QAbstractButton>
 #include <QObject>
@@ -147,21 +148,20 @@ public:
     CounterRow *row(const QString &type) const;
     QLabel *subTotalLabel() const { return m_subTotal; }
     QLabel *summaryLabel() const { return m_summaryLabel; }
-    QPlainTextEdit *summaryEdit() const { return m_summary; }
+    TextEditor *summaryEdit() const { return m_summary; }
     QLineEdit *notesEdit() const { return m_notes; }
 
     // The typed-count dialog of one content type, then the count set.
     QCoro::Task<> editCount(QString type);
 
 private:
-    void fitSummaryHeight();
 
     SectionHeader *m_header;
     QLabel *m_saveIcon;
     QList<CounterRow *> m_rows;
     QLabel *m_subTotal;
     QLabel *m_summaryLabel;
-    QPlainTextEdit *m_summary;
+    TextEditor *m_summary;
     QLineEdit *m_notes;
     bool m_updating = false;
 };

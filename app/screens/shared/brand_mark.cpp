@@ -1,6 +1,6 @@
 #include "screens/shared/brand_mark.h"
 
-#include "core/theme.h"
+#include "widgets/theme.h"
 
 #include <QEvent>
 #include <QImage>

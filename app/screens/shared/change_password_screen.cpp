@@ -3,11 +3,13 @@
 #include "core/app_context.h"
 #include "core/session.h"
 #include "core/tasks.h"
-#include "core/theme.h"
+#include "widgets/theme.h"
 #include "screens/shared/auth_widgets.h"
-#include "widgets/guard.h"
+#include "widgets/action.h"
+#include "widgets/form_field.h"
 #include "widgets/loader.h"
 #include "widgets/navigator.h"
+#include "widgets/text.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,17 +17,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-AuthField *hiddenField(const QString &label, QWidget *parent)
-{
-    auto *field = new AuthField(label, parent);
-    field->edit()->setEchoMode(QLineEdit::Password);
-    return field;
-}
-
-} // namespace
 
 ChangePasswordScreen::ChangePasswordScreen(AppContext &ctx, bool forced, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_forced(forced)
@@ -62,25 +53,22 @@ ChangePasswordScreen::ChangePasswordScreen(AppContext &ctx, bool forced, QWidget
     scroll->setWidget(body);
 
     if (forced) {
-        auto *intro = new QLabel(QStringLiteral("Your account has a temporary password. Choose your own to continue."), body);
-        intro->setFont(ThemeX::t().bodyMedium.font);
-        intro->setProperty("textColor", QStringLiteral("secondary"));
-        intro->setWordWrap(true);
-        intro->setTextFormat(Qt::PlainText);
-        column->addWidget(intro);
+        column->addWidget(Text::label(QStringLiteral("Your account has a temporary password. Choose your own to continue."),
+                                      Text::style(ThemeX::t().bodyMedium).secondary(), body));
         column->addSpacing(20);
     }
 
-    m_current = hiddenField(forced ? QStringLiteral("Temporary password") : QStringLiteral("Current password"), body);
+    m_current = new FormField(forced ? QStringLiteral("Temporary password") : QStringLiteral("Current password"),
+                              FormField::password, body);
     m_current->setObjectName(QStringLiteral("qv_password_current"));
     column->addWidget(m_current);
     column->addSpacing(14);
-    m_new = hiddenField(QStringLiteral("New password"), body);
+    m_new = new FormField(QStringLiteral("New password"), FormField::password, body);
     m_new->setObjectName(QStringLiteral("qv_password_new"));
     m_new->setHelp(QStringLiteral("At least 8 characters"));
     column->addWidget(m_new);
     column->addSpacing(14);
-    m_confirm = hiddenField(QStringLiteral("Confirm new password"), body);
+    m_confirm = new FormField(QStringLiteral("Confirm new password"), FormField::password, body);
     m_confirm->setObjectName(QStringLiteral("qv_password_confirm"));
     column->addWidget(m_confirm);
     column->addSpacing(22);
@@ -90,47 +78,45 @@ ChangePasswordScreen::ChangePasswordScreen(AppContext &ctx, bool forced, QWidget
     column->addWidget(m_save);
     column->addStretch(1);
 
-    connect(m_current->edit(), &QLineEdit::returnPressed, m_new->edit(), [this] { m_new->edit()->setFocus(); });
-    connect(m_new->edit(), &QLineEdit::returnPressed, m_confirm->edit(), [this] { m_confirm->edit()->setFocus(); });
-    connect(m_confirm->edit(), &QLineEdit::returnPressed, m_save, [this] { m_save->click(); });
+    connect(m_current, &FormField::submitted, m_new, [this] { m_new->edit()->setFocus(); });
+    connect(m_new, &FormField::submitted, m_confirm, [this] { m_confirm->edit()->setFocus(); });
+    connect(m_confirm, &FormField::submitted, m_save, [this] { m_save->click(); });
+
+    // None of the texts is trimmed: a password is exactly what was typed.
+    m_current->setCheck([](const QString &text) {
+        return text.isEmpty() ? std::optional<QString>(QStringLiteral("Enter this password")) : std::nullopt;
+    });
+    m_new->setCheck([](const QString &text) {
+        return text.size() < kMinLength ? std::optional<QString>(QStringLiteral("Use at least 8 characters")) : std::nullopt;
+    });
+    m_confirm->setCheck([this](const QString &text) {
+        return text != m_new->text() ? std::optional<QString>(QStringLiteral("The passwords do not match")) : std::nullopt;
+    });
 }
 
 ChangePasswordScreen::~ChangePasswordScreen()
 {
     // The typed passwords do not outlive the page.
-    for (AuthField *field : {m_current, m_new, m_confirm})
+    for (FormField *field : {m_current, m_new, m_confirm})
         field->edit()->clear();
 }
 
-bool ChangePasswordScreen::validate()
-{
-    // None of the texts is trimmed: a password is exactly what was typed.
-    const QString current = m_current->text();
-    const QString next = m_new->text();
-    const bool currentOk = !current.isEmpty();
-    const bool nextOk = next.size() >= kMinLength;
-    const bool confirmOk = m_confirm->text() == next;
-    m_current->setError(currentOk ? std::nullopt : std::optional<QString>(QStringLiteral("Enter this password")));
-    m_new->setError(nextOk ? std::nullopt : std::optional<QString>(QStringLiteral("Use at least 8 characters")));
-    m_confirm->setError(confirmOk ? std::nullopt : std::optional<QString>(QStringLiteral("The passwords do not match")));
-    return currentOk && nextOk && confirmOk;
-}
+bool ChangePasswordScreen::validate() { return FormField::validateAll({m_current, m_new, m_confirm}); }
 
 QCoro::Task<> ChangePasswordScreen::submit()
 {
     if (!validate())
         co_return;
-    const QPointer<ChangePasswordScreen> self(this);
+    const auto self = watch(this);
     Session *session = m_ctx.session.get();
     const QString current = m_current->text();
     const QString next = m_new->text();
-    // Started before the co_await: g++ 12 destroys a lambda temporary inside a co_await
-    // expression twice, which would release the captured texts once too often.
-    auto change = guard(
-        this, [session, current, next] { return session->changePassword(current, next); },
-        QStringLiteral("Password changed"));
-    const bool done = co_await std::move(change);
-    if (!self || !isMounted(self) || !done || m_forced)
+    const std::function<QCoro::Task<>()> change = [session, current, next] {
+        return session->changePassword(current, next);
+    };
+    auto run = Action::run(this, Action::unmarked, change, QStringLiteral("Password changed"));
+    const bool done = co_await std::move(run);
+    if (!alive(self) || !done || m_forced)
         co_return;
     if (Navigator *nav = Navigator::of(this))
         nav->pop();

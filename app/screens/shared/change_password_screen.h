@@ -3,7 +3,7 @@
 #include <QCoro/QCoroTask>
 
 class AppContext;
-class AuthField;
+class FormField;
 class AuthTopBar;
 class BusyButton;
 class QPushButton;
@@ -23,9 +23,9 @@ public:
     bool forced() const { return m_forced; }
 
     AuthTopBar *topBar() const { return m_bar; }
-    AuthField *currentField() const { return m_current; }
-    AuthField *newField() const { return m_new; }
-    AuthField *confirmField() const { return m_confirm; }
+    FormField *currentField() const { return m_current; }
+    FormField *newField() const { return m_new; }
+    FormField *confirmField() const { return m_confirm; }
     BusyButton *saveButton() const { return m_save; }
     // Only on the forced screen.
     QPushButton *signOutButton() const { return m_signOut; }
@@ -37,9 +37,9 @@ private:
     AppContext &m_ctx;
     bool m_forced;
     AuthTopBar *m_bar;
-    AuthField *m_current;
-    AuthField *m_new;
-    AuthField *m_confirm;
+    FormField *m_current;
+    FormField *m_new;
+    FormField *m_confirm;
     BusyButton *m_save;
     QPushButton *m_signOut = nullptr;
 };

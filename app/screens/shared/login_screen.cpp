@@ -2,17 +2,20 @@
 
 #include "core/api.h"
 #include "core/app_context.h"
-#include "core/icons.h"
-#include "core/legal.h"
+#include "widgets/icons.h"
+#include "widgets/legal_links.h"
 #include "core/session.h"
 #include "core/tasks.h"
-#include "core/theme.h"
+#include "widgets/theme.h"
 #include "screens/shared/auth_widgets.h"
 #include "screens/shared/brand_mark.h"
+#include "widgets/action.h"
+#include "widgets/form_field.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
+#include "widgets/text.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -27,15 +30,6 @@
 namespace {
 
 constexpr int kColumnWidth = 400;
-
-QLabel *textLabel(const QString &text, const TextStyle &style, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(style.font);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // Dialogs sit above every page of the window: on its root navigator when that holds
 // `context`.
@@ -91,12 +85,12 @@ LoginScreen::LoginScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
     form->addSpacing(28);
 
     const TextTheme &t = ThemeX::t();
-    auto *heading = textLabel(QStringLiteral("Welcome back"), t.headlineMedium, column);
+    auto *heading = Text::label(QStringLiteral("Welcome back"), Text::style(t.headlineMedium), column);
     heading->setObjectName(QStringLiteral("qv_login_heading"));
     form->addWidget(heading);
     form->addSpacing(6);
-    auto *intro = textLabel(QStringLiteral("Sign in with the details from your admin."), t.bodyMedium, column);
-    intro->setProperty("textColor", QStringLiteral("secondary"));
+    auto *intro = Text::label(QStringLiteral("Sign in with the details from your admin."),
+                              Text::style(t.bodyMedium).secondary(), column);
     form->addWidget(intro);
     form->addSpacing(24);
 
@@ -111,12 +105,9 @@ LoginScreen::LoginScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
     m_errorIcon->setAlignment(Qt::AlignCenter);
     m_errorIcon->setProperty("textColor", QStringLiteral("bad"));
     errorRow->addWidget(m_errorIcon, 0, Qt::AlignTop);
-    QFont errorFont = t.bodyMedium.font;
-    errorFont.setWeight(QFont::Medium);
-    m_errorLabel = textLabel(QString(), t.bodyMedium, m_errorBox);
-    m_errorLabel->setFont(errorFont);
-    m_errorLabel->setProperty("textColor", QStringLiteral("bad"));
-    m_errorLabel->setObjectName(QStringLiteral("qv_login_error_text"));
+    m_errorLabel = Text::label(QString(),
+                               Text::style(t.bodyMedium).weight(500).bad().named(QStringLiteral("qv_login_error_text")),
+                               m_errorBox);
     errorRow->addWidget(m_errorLabel, 1);
     m_errorBox->hide();
     form->addWidget(m_errorBox);
@@ -127,19 +118,22 @@ LoginScreen::LoginScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
     form->addWidget(m_errorGap);
     styleErrorBox();
 
-    m_email = new AuthField(QStringLiteral("Email or employee code"), column);
+    m_email = new FormField(QStringLiteral("Email or employee code"), FormField::line, column);
     m_email->setObjectName(QStringLiteral("qv_login_email"));
-    QLineEdit *email = m_email->edit();
-    email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    m_email->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    m_email->setCheck([](const QString &text) {
+        return text.trimmed().isEmpty() ? std::optional<QString>(QStringLiteral("Enter your email or code")) : std::nullopt;
+    });
     form->addWidget(m_email);
     form->addSpacing(14);
 
-    m_password = new AuthField(QStringLiteral("Password"), column);
+    m_password = new FormField(QStringLiteral("Password"), FormField::password, column);
     m_password->setObjectName(QStringLiteral("qv_login_password"));
-    QLineEdit *password = m_password->edit();
-    password->setEchoMode(QLineEdit::Password);
-    password->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     m_password->addVisibilityToggle();
+    // Blanks count as a password: the server decides what it accepts.
+    m_password->setCheck([](const QString &text) {
+        return text.isEmpty() ? std::optional<QString>(QStringLiteral("Enter your password")) : std::nullopt;
+    });
     form->addWidget(m_password);
     form->addSpacing(22);
 
@@ -148,18 +142,17 @@ LoginScreen::LoginScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
     form->addWidget(m_signIn);
     form->addSpacing(20);
 
-    auto *help = textLabel(QStringLiteral("No account? Accounts are made by your company. Forgot your password? "
+    auto *help = Text::label(QStringLiteral("No account? Accounts are made by your company. Forgot your password? "
                                           "Ask your admin to reset it."),
-                           t.bodySmall, column);
-    help->setAlignment(Qt::AlignHCenter);
-    help->setProperty("textColor", QStringLiteral("muted"));
+                             Text::style(t.bodySmall).muted().centred(), column);
     form->addWidget(help);
     form->addSpacing(6);
     m_legal = new LegalLinks(ctx, column);
     form->addWidget(m_legal);
 
-    connect(email, &QLineEdit::returnPressed, password, [password] { password->setFocus(Qt::OtherFocusReason); });
-    connect(password, &QLineEdit::returnPressed, m_signIn, [this] { m_signIn->click(); });
+    connect(m_email, &FormField::submitted, m_password,
+            [this] { m_password->edit()->setFocus(Qt::OtherFocusReason); });
+    connect(m_password, &FormField::submitted, m_signIn, [this] { m_signIn->click(); });
     connect(m_mark, &BrandMark::longPressed, this,
             [this] { startDetached(editServer(), QStringLiteral("Server address: ")); });
 }
@@ -170,31 +163,27 @@ LoginScreen::~LoginScreen()
     m_password->edit()->clear();
 }
 
-bool LoginScreen::validate()
-{
-    const bool emailOk = !m_email->text().trimmed().isEmpty();
-    m_email->setError(emailOk ? std::nullopt : std::optional<QString>(QStringLiteral("Enter your email or code")));
-    // Blanks count as a password: the server decides what it accepts.
-    const bool passwordOk = !m_password->text().isEmpty();
-    m_password->setError(passwordOk ? std::nullopt : std::optional<QString>(QStringLiteral("Enter your password")));
-    return emailOk && passwordOk;
-}
+bool LoginScreen::validate() { return FormField::validateAll({m_email, m_password}); }
 
 QCoro::Task<> LoginScreen::submit()
 {
     if (!validate())
         co_return;
     setErrorText(std::nullopt);
-    const QPointer<LoginScreen> self(this);
+    const auto self = watch(this);
     Session *session = m_ctx.session.get();
     const QString email = m_email->text().trimmed();
     const QString password = m_password->text();
-    try {
-        co_await session->login(email, password, QString::fromLatin1(kDevice));
-    } catch (const ApiException &e) {
-        if (self && isMounted(self))
+    const std::function<QCoro::Task<>()> signIn = [session, email, password] {
+        return session->login(email, password, QString::fromLatin1(kDevice));
+    };
+    // The refusal goes to the box above the fields, not to a message.
+    const GuardErrorSink toBox = [self](const ApiException &e) {
+        if (self)
             self->setErrorText(e.message);
-    }
+    };
+    auto run = Action::run(this, Action::unmarked, signIn, QString(), toBox);
+    co_await std::move(run);
 }
 
 void LoginScreen::setErrorText(std::optional<QString> text)
@@ -229,7 +218,7 @@ QCoro::Task<> LoginScreen::editServer()
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(0);
-    auto *title = textLabel(QStringLiteral("Server address"), ThemeX::t().titleLarge, panel);
+    auto *title = Text::label(QStringLiteral("Server address"), Text::style(ThemeX::t().titleLarge), panel);
     column->addWidget(title);
     column->addSpacing(16);
     auto *field = new QLineEdit(api->base(), panel);

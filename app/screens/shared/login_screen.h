@@ -5,9 +5,9 @@
 #include <optional>
 
 class AppContext;
-class AuthField;
 class BrandMark;
 class BusyButton;
+class FormField;
 class LegalLinks;
 class QFrame;
 class QLabel;
@@ -27,8 +27,8 @@ public:
     ~LoginScreen() override;
 
     BrandMark *brandMark() const { return m_mark; }
-    AuthField *emailField() const { return m_email; }
-    AuthField *passwordField() const { return m_password; }
+    FormField *emailField() const { return m_email; }
+    FormField *passwordField() const { return m_password; }
     BusyButton *signInButton() const { return m_signIn; }
     // The box above the fields; shown only while an error text is set.
     QFrame *errorBox() const { return m_errorBox; }
@@ -51,8 +51,8 @@ private:
     QWidget *m_errorGap;
     QLabel *m_errorIcon;
     QLabel *m_errorLabel;
-    AuthField *m_email;
-    AuthField *m_password;
+    FormField *m_email;
+    FormField *m_password;
     BusyButton *m_signIn;
     LegalLinks *m_legal;
     std::optional<QString> m_error;

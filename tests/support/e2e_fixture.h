@@ -7,7 +7,9 @@
 #include "desktop/desktop_shell.h"
 #include "main.h"
 #include "screens/shared/auth_widgets.h"
+#include "widgets/form_field.h"
 #include "screens/shared/login_screen.h"
+#include "support/tasks.h"
 #include "widgets/loader.h"
 #include "widgets/navigator.h"
 
@@ -27,36 +29,17 @@ namespace e2e {
 constexpr int kStartMs = 15000; // the stand-in or the client coming up
 constexpr int kStepMs = 10000;  // one request and the screen change after it
 
-// Runs a task to its end with the event loop running; nullopt when it did not end in time
-// or threw.
-template <typename T>
-std::optional<T> finish(QCoro::Task<T> task, int timeoutMs = kStepMs)
-{
-    auto out = std::make_shared<std::optional<T>>();
-    auto failed = std::make_shared<bool>(false);
-    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o, std::shared_ptr<bool> f) -> QCoro::Task<> {
-        try {
-            *o = co_await std::move(t);
-        } catch (...) {
-            *f = true;
-        }
-    }(std::move(task), out, failed);
-    (void)QTest::qWaitFor([&] { return out->has_value() || *failed; }, timeoutMs);
-    return *out;
-}
-
 // The token as the system's secure store holds it now (what a later start would find).
 inline std::optional<QString> storedToken()
 {
     const auto store = SecureStore::createDefault();
-    const auto read = finish(store->read(QStringLiteral("auth_token")));
-    return read ? *read : std::nullopt;
+    return finish(store->read(QStringLiteral("auth_token")), kStepMs).value.value_or(std::nullopt);
 }
 
 inline bool clearStoredToken()
 {
     const auto store = SecureStore::createDefault();
-    return finish(store->remove(QStringLiteral("auth_token"))).value_or(false);
+    return finish(store->remove(QStringLiteral("auth_token")), kStepMs).value.value_or(false);
 }
 
 struct StandinOptions {
@@ -193,7 +176,7 @@ public:
         return submitSignIn(login, password) && waitFor(expected);
     }
 
-    static void type(AuthField *field, const QString &text)
+    static void type(FormField *field, const QString &text)
     {
         field->edit()->clear();
         QTest::keyClicks(field->edit(), text);

@@ -1,11 +1,12 @@
 #pragma once
-// Shared by the session and root-gate suites: a real Api against the test server, a
-// FakeSecureStore, preferences in a temporary folder, and a way to run a task to its end.
+// A signed-out app context as the entry builds it: a real Api against the test server, a
+// FakeSecureStore and preferences in a temporary folder; signIn() for a signed-in one.
 #include "core/api.h"
 #include "core/app_context.h"
 #include "core/preferences.h"
 #include "core/session.h"
 #include "support/fake_secure_store.h"
+#include "support/tasks.h"
 #include "support/test_server.h"
 
 #include <QSignalSpy>
@@ -16,41 +17,6 @@
 
 inline QString qs(const JsonValue &v) { return QString::fromStdString(v.dump()); }
 inline JsonValue parsed(const QByteArray &text) { return JsonValue::parse(text.constBegin(), text.constEnd(), nullptr, false); }
-
-// How a task ended.
-struct Ended {
-    bool finished = false;
-    std::optional<ApiException> apiError;
-    bool otherError = false;
-};
-
-inline QCoro::Task<> collectInto(QCoro::Task<> task, std::shared_ptr<Ended> out)
-{
-    try {
-        co_await std::move(task);
-    } catch (const ApiException &e) {
-        out->apiError = e;
-    } catch (...) {
-        out->otherError = true;
-    }
-    out->finished = true;
-}
-
-// Starts `task` now; the result fills in when it ends.
-inline std::shared_ptr<Ended> launch(QCoro::Task<> task)
-{
-    auto out = std::make_shared<Ended>();
-    collectInto(std::move(task), out);
-    return out;
-}
-
-// Runs `task` to its end (processing events) and says how it ended.
-inline Ended finish(QCoro::Task<> task, int timeoutMs = 10000)
-{
-    const auto out = launch(std::move(task));
-    (void)QTest::qWaitFor([&] { return out->finished; }, timeoutMs);
-    return *out;
-}
 
 struct SessionEnv {
     QTemporaryDir dir;

@@ -1,4 +1,4 @@
-#include "widgets/json.h"
+#include "core/json.h"
 
 #include <algorithm>
 #include <charconv>

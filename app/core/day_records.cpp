@@ -1,7 +1,7 @@
-#include "screens/employee/day_records.h"
+#include "core/day_records.h"
 
 #include "core/format.h"
-#include "widgets/json.h"
+#include "core/json.h"
 
 #include <algorithm>
 

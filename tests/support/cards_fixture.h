@@ -4,9 +4,11 @@
 // activity tracker, and helpers to reach overlays and requests.
 #include "core/app_context.h"
 #include "core/clock.h"
-#include "core/session_fixture.h"
-#include "core/theme.h"
+#include "widgets/theme.h"
 #include "screens/employee/today_screen.h"
+#include "support/drain.h"
+#include "support/fake_tracker.h"
+#include "support/session_fixture.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -32,16 +34,6 @@ public:
     int unforced = 0;
 };
 
-class FakeTracker : public ActivityTracking {
-public:
-    QCoro::Task<> sync(bool) override
-    {
-        ++syncs;
-        co_return;
-    }
-    int syncs = 0;
-};
-
 struct CardsEnv {
     ManualClock clock{kCardsNow};
     std::unique_ptr<SessionEnv> env;
@@ -64,10 +56,9 @@ struct CardsEnv {
     {
         delete nav;
         Navigator::setRoot(nullptr);
-        // Waiters on the pages' and overlays' results resume from the event loop: let them end.
-        QTest::qWait(20);
+        drainDeferredWork();
         env.reset();
-        QTest::qWait(20);
+        drainDeferredWork();
         Clock::setInstance(nullptr);
     }
 
@@ -131,6 +122,3 @@ struct CardsEnv {
         return true;
     }
 };
-
-// Runs `task` detached, so that the test can drive the dialogs it opens.
-inline std::shared_ptr<Ended> start(QCoro::Task<> task) { return launch(std::move(task)); }

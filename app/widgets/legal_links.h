@@ -1,0 +1,61 @@
+#pragma once
+#include "core/legal.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class Api;
+class AppContext;
+class QLabel;
+class QPushButton;
+class QUrl;
+
+namespace Legal {
+
+// Opens the page of the api's current base address in the system's browser. Only http and
+// https addresses are handed on; anything else, and an address the system does not open,
+// shows "Could not open " and the address as an error message while `context` is still
+// mounted. Never fails.
+QCoro::Task<> open(QWidget *context, const Api &api, QString page);
+
+// What hands a link to the system; true when it was opened. QDesktopServices::openUrl unless
+// replaced (tests replace it, so that no browser starts); an empty one restores it.
+using Opener = std::function<bool(const QUrl &)>;
+void setOpener(Opener opener);
+
+} // namespace Legal
+
+// "Privacy policy · Terms of service": a centred line of small text buttons that wraps onto
+// further lines when too narrow.
+class LegalLinks : public QWidget {
+    Q_OBJECT
+public:
+    explicit LegalLinks(AppContext &ctx, QWidget *parent = nullptr);
+
+    QPushButton *privacyButton() const { return m_privacy; }
+    QPushButton *termsButton() const { return m_terms; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // Places the pieces in rows for `width`; returns the height used.
+    int arrange(int width, bool apply) const;
+    void restyle();
+
+    AppContext &m_ctx;
+    QPushButton *m_privacy;
+    QLabel *m_separator;
+    QPushButton *m_terms;
+    QList<QWidget *> m_pieces;
+    QString m_styledFor;
+};

@@ -1,0 +1,94 @@
+#pragma once
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class AppContext;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class Spinner;
+
+// A page's header row: an optional back button, the title with an optional subtitle under
+// it, then the actions in the order added (text or icon buttons, the refresh button, the
+// bell). The back button shows only when the nearest navigator has a page to go back to.
+//   auto *header = new PageHeader(QStringLiteral("Requests"), QStringLiteral("This month"));
+//   header->addBackButton();
+//   QPushButton *add = header->addIconAction(Icons::add, QStringLiteral("New request"));
+//   header->addBell(ctx);
+class PageHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageHeader(const QString &title = QString(), const QString &subtitle = QString(),
+                        QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
+    void setSubtitle(const QString &subtitle);
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *subtitleLabel() const { return m_subtitle; }
+
+    // Pops the nearest navigator; tooltip "Back".
+    QPushButton *addBackButton();
+    QPushButton *addAction(const QString &text);
+    QPushButton *addIconAction(char32_t icon, const QString &tooltip);
+    // The refresh button (tooltip "Refresh"); while `setRefreshing(true)` a spinner stands in
+    // its place.
+    QPushButton *addRefreshButton();
+    void setRefreshing(bool refreshing);
+    void addBell(AppContext &ctx);
+    void addWidget(QWidget *widget);
+
+    QPushButton *backButton() const { return m_back; }
+    QPushButton *refreshButton() const { return m_refresh; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QHBoxLayout *m_row;
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    QPushButton *m_back = nullptr;
+    QPushButton *m_refresh = nullptr;
+    Spinner *m_spinner = nullptr;
+};
+
+// A page: the header over a body, both no wider than the width limit (centred beyond it),
+// and refresh by F5 and the header's refresh button, with the indicator while it runs
+// (a second request while one runs is ignored).
+//   auto *page = new Page(QStringLiteral("Notifications"));
+//   page->header()->addBackButton();
+//   page->setBody(list);
+//   page->setRefresh([list] { return list->reload(); });
+class Page : public QWidget {
+    Q_OBJECT
+public:
+    using Refresh = std::function<QCoro::Task<>()>;
+
+    explicit Page(const QString &title = QString(), QWidget *parent = nullptr);
+
+    PageHeader *header() const { return m_header; }
+    // Replaces the body (the old one is deleted); it takes the rest of the height.
+    void setBody(QWidget *body);
+    QWidget *body() const { return m_body; }
+    // 0: no limit.
+    void setMaxWidth(int maxWidth);
+    // Adds the header's refresh button (once) and the F5 shortcut.
+    void setRefresh(Refresh refresh);
+
+    bool isRefreshing() const { return m_refreshing; }
+    // Runs the refresh unless one runs; completes when it has ended.
+    QCoro::Task<> refresh();
+
+private:
+    void place();
+
+    PageHeader *m_header;
+    QWidget *m_body = nullptr;
+    QVBoxLayout *m_column;
+    Refresh m_refresh;
+    int m_maxWidth = 0;
+    bool m_refreshing = false;
+};

@@ -1,0 +1,195 @@
+#include "widgets/paged_list.h"
+
+#include "core/tasks.h"
+#include "widgets/icons.h"
+#include "widgets/loader.h"
+
+#include <QListView>
+#include <QScrollBar>
+#include <QSet>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+int JsonRowsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant JsonRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == RowRole)
+        return index.row();
+    if (role == Qt::DisplayRole && m_text)
+        return m_text(row(index.row()));
+    return {};
+}
+
+void JsonRowsModel::append(std::vector<JsonValue> rows)
+{
+    if (rows.empty())
+        return;
+    beginInsertRows(QModelIndex(), rowCount(), rowCount() + int(rows.size()) - 1);
+    for (JsonValue &r : rows)
+        m_rows.push_back(std::move(r));
+    endInsertRows();
+}
+
+void JsonRowsModel::clear()
+{
+    if (m_rows.empty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+// ---------------------------------------------------------------------------------------
+
+PagedList::PagedList(PageLoad load, int perPage, QWidget *parent)
+    : QWidget(parent), m_load(std::move(load)), m_perPage(perPage), m_model(new JsonRowsModel(this)),
+      m_view(new QListView(this)), m_empty(new EmptyState(Icons::hourglassEmpty, QStringLiteral("Nothing here yet"))),
+      m_failure(new ErrorRetry(QString(), [this] { startDetached(reload(), QStringLiteral("Load failed: ")); })),
+      m_spinner(new QWidget(this)), m_stack(new QStackedLayout(this))
+{
+    m_view->setModel(m_model);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setUniformItemSizes(false);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        m_pageFailed = false;
+        checkNearEnd();
+    });
+    connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { checkNearEnd(); });
+
+    auto *spinnerColumn = new QVBoxLayout(m_spinner);
+    spinnerColumn->addWidget(new Spinner(26, 2, QColor(), m_spinner), 0, Qt::AlignCenter);
+
+    m_stack->addWidget(m_spinner);
+    m_stack->addWidget(m_view);
+    m_stack->addWidget(m_empty);
+    m_stack->addWidget(m_failure);
+    // The first page is asked for once the constructor's caller has set the list up.
+    QMetaObject::invokeMethod(this, [this] { startDetached(reload(), QStringLiteral("Load failed: ")); },
+                              Qt::QueuedConnection);
+}
+
+void PagedList::setEmpty(char32_t icon, const QString &title, const QString &message)
+{
+    auto *empty = new EmptyState(icon, title, message);
+    const int at = m_stack->indexOf(m_empty);
+    m_stack->insertWidget(at, empty);
+    const bool shown = m_stack->currentWidget() == m_empty;
+    m_stack->removeWidget(m_empty);
+    m_empty->deleteLater();
+    m_empty = empty;
+    if (shown)
+        m_stack->setCurrentWidget(m_empty);
+}
+
+void PagedList::setState(State state)
+{
+    m_state = state;
+    switch (state) {
+    case State::loading: m_stack->setCurrentWidget(m_spinner); break;
+    case State::rows: m_stack->setCurrentWidget(m_view); break;
+    case State::empty: m_stack->setCurrentWidget(m_empty); break;
+    case State::error: m_stack->setCurrentWidget(m_failure); break;
+    }
+    emit stateChanged();
+}
+
+QCoro::Task<> PagedList::reload()
+{
+    ++m_generation;
+    m_model->clear();
+    m_page = 0;
+    m_hasMore = true;
+    m_pageFailed = false;
+    setState(State::loading);
+    auto first = loadPage(m_generation);
+    co_await std::move(first);
+}
+
+void PagedList::checkNearEnd()
+{
+    if (m_loading || !m_hasMore || m_pageFailed || m_page == 0 || m_state != State::rows)
+        return;
+    // Rows just added are laid out later; the scroll range must be the current one.
+    m_view->doItemsLayout();
+    const QScrollBar *bar = m_view->verticalScrollBar();
+    if (bar->maximum() - bar->value() < kNearEnd)
+        startDetached(loadPage(m_generation), QStringLiteral("Load failed: "));
+}
+
+QCoro::Task<> PagedList::loadPage(int generation)
+{
+    const auto self = watch(this);
+    PageRequest request;
+    request.generation = generation;
+    request.page = m_page + 1;
+    request.perPage = m_perPage;
+    request.offset = m_model->rowCount();
+    if (!m_model->rows().empty())
+        request.last = m_model->rows().back();
+    m_loading = true;
+
+    std::optional<ReplyPage> reply;
+    std::optional<ApiException> failure;
+    std::exception_ptr otherError;
+    try {
+        auto task = m_load(request);
+        reply = co_await std::move(task);
+    } catch (const ApiException &e) {
+        failure = e;
+    } catch (...) {
+        otherError = std::current_exception();
+    }
+    // A newer generation owns the list now; this answer is about rows no longer shown.
+    if (!alive(self) || generation != m_generation) {
+        if (otherError)
+            std::rethrow_exception(otherError);
+        co_return;
+    }
+    m_loading = false;
+
+    if (otherError || failure) {
+        if (m_model->rowCount() == 0) {
+            m_failure->setMessage(failure ? failure->message : QStringLiteral("Something went wrong."));
+            setState(State::error);
+        } else {
+            m_pageFailed = true;
+        }
+        // Not the service's refusal: the caller (the detached runner) logs it.
+        if (otherError)
+            std::rethrow_exception(otherError);
+        co_return;
+    }
+
+    std::vector<JsonValue> rows = std::move(reply->rows);
+    if (m_key) {
+        QSet<QString> held;
+        for (const JsonValue &r : m_model->rows())
+            held.insert(m_key(r));
+        std::erase_if(rows, [&](const JsonValue &r) {
+            const QString key = m_key(r);
+            if (held.contains(key))
+                return true;
+            held.insert(key);
+            return false;
+        });
+    }
+    ++m_page;
+    m_hasMore = reply->hasMore;
+    m_model->append(std::move(rows));
+    setState(m_model->rowCount() == 0 ? State::empty : State::rows);
+    checkNearEnd();
+}
+
+void PagedList::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    checkNearEnd();
+}

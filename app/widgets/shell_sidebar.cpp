@@ -1,0 +1,220 @@
+#include "widgets/shell_sidebar.h"
+
+#include "widgets/adaptive_shell.h"
+#include "widgets/cards.h"
+#include "widgets/icons.h"
+#include "widgets/layout.h"
+#include "widgets/shell_buttons.h"
+#include "widgets/text.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+// One line in a fixed colour, cut with an ellipsis (a QLabel cannot elide).
+class SidebarText : public QWidget {
+public:
+    SidebarText(QFont font, QColor color, QWidget *parent) : QWidget(parent), m_font(font), m_color(color)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    void setText(const QString &text)
+    {
+        m_text = text;
+        update();
+    }
+    void setIndent(int indent)
+    {
+        m_indent = indent;
+        update();
+    }
+    QString text() const { return m_text; }
+    QSize sizeHint() const override { return {QFontMetrics(m_font).horizontalAdvance(m_text), QFontMetrics(m_font).height()}; }
+    QSize minimumSizeHint() const override { return {0, QFontMetrics(m_font).height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(m_font);
+        p.setPen(m_color);
+        const QRect box = rect().adjusted(m_indent, 0, 0, 0);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(m_font).elidedText(m_text, Qt::ElideRight, box.width()));
+    }
+
+private:
+    int m_indent = 0;
+    QFont m_font;
+    QColor m_color;
+    QString m_text;
+};
+
+namespace {
+
+QFrame *rule(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: rgba(245, 243, 239, 0.14); border: none;"));
+    return line;
+}
+
+QPixmap logoPixmap(int height, const QWidget *widget)
+{
+    const qreal dpr = widget->devicePixelRatioF();
+    QPixmap logo(QStringLiteral(":/assets/images/logo_on_dark.png"));
+    if (logo.isNull())
+        return {};
+    QPixmap scaled = logo.scaledToHeight(int(std::lround(height * dpr)), Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(dpr);
+    return scaled;
+}
+
+QPixmap markPixmap(int side, const QWidget *widget)
+{
+    const qreal dpr = widget->devicePixelRatioF();
+    const QPixmap mark(QStringLiteral(":/assets/images/mark.png"));
+    if (mark.isNull())
+        return {};
+    QPixmap scaled = mark.scaled(QSize(side, side) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(dpr);
+    return scaled;
+}
+
+} // namespace
+
+ShellSidebar::ShellSidebar(const QList<ShellItem> &items, QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_logo = new QLabel(this);
+    m_logo->setAccessibleName(QStringLiteral("Quorvane"));
+    m_logoBox = new QVBoxLayout;
+    m_logoBox->addWidget(m_logo);
+    column->addLayout(m_logoBox);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *list = new QWidget;
+    m_list = new QVBoxLayout(list);
+    m_list->setSpacing(2);
+    for (const ShellItem &item : items) {
+        if (item.section) {
+            auto *heading = new SidebarText(Text::px(11, 600).font, ShellInk::dimmed(0.45), list);
+            heading->setText(item.section->toUpper());
+            heading->setIndent(12);
+            QFrame *line = rule(list);
+            m_list->addSpacing(12);
+            m_list->addWidget(heading);
+            m_list->addWidget(line);
+            m_list->addSpacing(4);
+            m_sections.append({heading, line});
+        }
+        auto *tile = new NavTile(item, list);
+        const QString id = item.id;
+        connect(tile, &QAbstractButton::clicked, this, [this, id] { emit selected(id); });
+        m_list->addWidget(tile);
+        m_tiles.insert(item.id, tile);
+    }
+    m_list->addStretch(1);
+    scroll->setWidget(list);
+    clearScrollBackground(scroll);
+    column->addWidget(scroll, 1);
+
+    column->addWidget(rule(this));
+
+    m_footer = new QHBoxLayout;
+    m_footer->setSpacing(10);
+    m_avatar = new Avatar(QString(), 36, false, this);
+    m_footer->addWidget(m_avatar, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    m_name = new SidebarText(Text::px(14, 600).font, ShellInk::light, this);
+    m_role = new SidebarText(Text::px(12.5, 400).font, ShellInk::dimmed(), this);
+    texts->addWidget(m_name);
+    texts->addWidget(m_role);
+    m_texts = new QWidget(this);
+    m_texts->setLayout(texts);
+    texts->setContentsMargins(0, 0, 0, 0);
+    m_texts->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_footer->addWidget(m_texts, 1);
+    m_signOut = new QPushButton(Icons::glyph(Icons::logout), this);
+    m_signOut->setProperty("kind", QStringLiteral("icon"));
+    m_signOut->setToolTip(QStringLiteral("Sign out"));
+    m_signOut->setAccessibleName(QStringLiteral("Sign out"));
+    m_signOut->setCursor(Qt::PointingHandCursor);
+    m_signOut->setStyleSheet(QStringLiteral("QPushButton { color: rgba(245, 243, 239, 0.62); }"
+                                            "QPushButton:hover { background: rgba(245, 243, 239, 0.08); }"
+                                            "QPushButton:pressed { background: rgba(245, 243, 239, 0.14); }"
+                                            "QPushButton:disabled { color: rgba(245, 243, 239, 0.28); }"));
+    m_footer->addWidget(m_signOut, 0, Qt::AlignVCenter);
+    column->addLayout(m_footer);
+    setExtended(true);
+}
+
+void ShellSidebar::setExtended(bool extended)
+{
+    m_extended = extended;
+    setFixedWidth(extended ? AdaptiveShell::kSidebarWidth : AdaptiveShell::kRailWidth);
+    if (extended) {
+        m_logo->setPixmap(logoPixmap(26, this));
+        m_logoBox->setContentsMargins(22, 24, 20, 20);
+        m_logoBox->setAlignment(m_logo, Qt::AlignLeft | Qt::AlignVCenter);
+        m_list->setContentsMargins(12, 4, 12, 12);
+        m_footer->setContentsMargins(16, 14, 10, 16);
+        m_footer->setAlignment(m_signOut, Qt::AlignVCenter);
+    } else {
+        m_logo->setPixmap(markPixmap(34, this));
+        m_logoBox->setContentsMargins(0, 20, 0, 16);
+        m_logoBox->setAlignment(m_logo, Qt::AlignHCenter | Qt::AlignVCenter);
+        m_list->setContentsMargins(12, 4, 12, 12);
+        m_footer->setContentsMargins(0, 14, 0, 16);
+        m_footer->setAlignment(m_signOut, Qt::AlignCenter);
+    }
+    m_avatar->setVisible(extended);
+    m_texts->setVisible(extended);
+    for (const auto &[heading, line] : m_sections) {
+        heading->setVisible(extended);
+        line->setVisible(!extended);
+    }
+    for (NavTile *tile : m_tiles)
+        tile->setExtended(extended);
+}
+
+void ShellSidebar::setCurrent(const QString &id)
+{
+    for (auto it = m_tiles.cbegin(); it != m_tiles.cend(); ++it)
+        it.value()->setSelected(it.key() == id);
+}
+
+void ShellSidebar::setUser(const QString &name, const QString &role)
+{
+    m_avatar->setName(name);
+    m_name->setText(name);
+    m_role->setText(role);
+}
+
+void ShellSidebar::setBadge(const QString &id, int badge)
+{
+    if (NavTile *t = tile(id))
+        t->setBadge(badge);
+}
+
+QString ShellSidebar::name() const { return m_name->text(); }
+
+QString ShellSidebar::role() const { return m_role->text(); }
+
+void ShellSidebar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ShellInk::ink);
+}

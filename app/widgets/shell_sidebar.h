@@ -1,0 +1,55 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QWidget>
+
+struct ShellItem;
+class Avatar;
+class SidebarText;
+class NavTile;
+class QLabel;
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+// The shell's dark sidebar: the logo (the mark alone when collapsed), the items with their
+// section headings (thin rules when collapsed), and a footer with the user card and the
+// sign-out button (the button alone when collapsed).
+class ShellSidebar : public QWidget {
+    Q_OBJECT
+public:
+    ShellSidebar(const QList<ShellItem> &items, QWidget *parent);
+
+    void setExtended(bool extended);
+    void setCurrent(const QString &id);
+    void setUser(const QString &name, const QString &role);
+    void setBadge(const QString &id, int badge);
+
+    NavTile *tile(const QString &id) const { return m_tiles.value(id); }
+    QPushButton *signOut() const { return m_signOut; }
+    QString name() const;
+    QString role() const;
+
+signals:
+    // A tile was clicked, also the current one's.
+    void selected(const QString &id);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_extended = true;
+    QLabel *m_logo;
+    QVBoxLayout *m_logoBox;
+    QVBoxLayout *m_list;
+    QList<QPair<QWidget *, QWidget *>> m_sections;
+    QHash<QString, NavTile *> m_tiles;
+    QHBoxLayout *m_footer;
+    Avatar *m_avatar;
+    QWidget *m_texts;
+    SidebarText *m_name;
+    SidebarText *m_role;
+    QPushButton *m_signOut;
+};

@@ -1,0 +1,449 @@
+#include "widgets/theme.h"
+
+#include "widgets/icons.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QWidget>
+
+namespace {
+
+constexpr const char *kFontFamily = "Manrope";
+
+QColor argb(QRgb value) { return QColor::fromRgba(value); }
+
+TextStyle font(qreal px, const QColor &color, int weight = 400, qreal letterSpacing = 0,
+               qreal lineHeight = 1.35)
+{
+    TextStyle s;
+    s.font = QFont(QString::fromLatin1(kFontFamily));
+    // Sizes are logical pixels and often fractional; points at 0.75 keep the fraction.
+    s.font.setPointSizeF(px * 0.75);
+    s.font.setWeight(QFont::Weight(weight));
+    s.font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    s.color = color;
+    s.pixelSize = px;
+    s.weight = weight;
+    s.letterSpacing = letterSpacing;
+    s.lineHeight = lineHeight;
+    return s;
+}
+
+TextTheme textTheme(const AppColors &c)
+{
+    TextTheme t;
+    // These three keep the base design's sizes and line heights.
+    t.displayLarge = font(57, c.text, 400, -0.25, 64.0 / 57.0);
+    t.displayMedium = font(45, c.text, 400, 0, 52.0 / 45.0);
+    t.headlineLarge = font(32, c.text, 400, 0, 40.0 / 32.0);
+
+    t.displaySmall = font(34, c.text, 500, -1.0);
+    t.headlineMedium = font(26, c.text, 600, -0.6);
+    t.headlineSmall = font(22, c.text, 600, -0.4);
+    t.titleLarge = font(19, c.text, 600, -0.3);
+    t.titleMedium = font(15.5, c.text, 600, -0.1);
+    t.titleSmall = font(14, c.text, 500);
+    t.bodyLarge = font(15, c.text, 400);
+    t.bodyMedium = font(14, c.text, 400);
+    t.bodySmall = font(12.5, c.textMuted, 400);
+    t.labelLarge = font(14.5, c.text, 600);
+    t.labelMedium = font(12.5, c.text, 500);
+    t.labelSmall = font(11.5, c.text, 500);
+    return t;
+}
+
+QPalette palette(const AppColors &c)
+{
+    QPalette p;
+    const auto both = [&p](QPalette::ColorRole role, const QColor &color) {
+        p.setColor(QPalette::All, role, color);
+    };
+    both(QPalette::Window, c.background);
+    both(QPalette::WindowText, c.text);
+    both(QPalette::Base, c.surface);
+    both(QPalette::AlternateBase, c.surfaceAlt);
+    both(QPalette::ToolTipBase, c.text);
+    both(QPalette::ToolTipText, c.inverseText);
+    both(QPalette::PlaceholderText, c.textMuted);
+    both(QPalette::Text, c.text);
+    both(QPalette::Button, c.surface);
+    both(QPalette::ButtonText, c.text);
+    both(QPalette::BrightText, Brand::white);
+    both(QPalette::Light, c.surface);
+    both(QPalette::Midlight, c.border);
+    both(QPalette::Mid, c.outline);
+    both(QPalette::Dark, c.outline);
+    both(QPalette::Shadow, c.outline);
+    both(QPalette::Highlight, Brand::yellow);
+    both(QPalette::HighlightedText, Brand::ink);
+    both(QPalette::Link, c.info);
+    both(QPalette::LinkVisited, c.info);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, c.textMuted);
+    p.setColor(QPalette::Disabled, QPalette::Button, c.fill);
+    return p;
+}
+
+// `over` laid on `base` at `amount` (a state layer: hover, press).
+QColor blend(const QColor &base, const QColor &over, qreal amount)
+{
+    return QColor::fromRgbF(float(base.redF() + (over.redF() - base.redF()) * amount),
+                            float(base.greenF() + (over.greenF() - base.greenF()) * amount),
+                            float(base.blueF() + (over.blueF() - base.blueF()) * amount));
+}
+
+// Placeholders are {name}; the sheet has no other braces inside values.
+const char *const kStyleSheet = R"(
+QPushButton {
+    background: transparent; color: {text};
+    border: 1px solid {outline}; border-radius: 12px;
+    min-width: 62px; min-height: 48px; padding: 0 20px;
+    font-family: "Manrope"; font-size: 15px; font-weight: 600;
+}
+QPushButton:hover { background: {hover}; }
+QPushButton:pressed { background: {pressed}; }
+QPushButton:disabled { color: {textMuted}; border-color: {border}; }
+QPushButton[kind="primary"] { background: {yellow}; color: {ink}; border: none; min-height: 50px; min-width: 64px; }
+QPushButton[kind="primary"]:hover { background: {yellowHover}; }
+QPushButton[kind="primary"]:pressed { background: {yellowPressed}; }
+QPushButton[kind="primary"]:disabled { background: {fill}; color: {textMuted}; }
+QPushButton[kind="text"] {
+    background: transparent; border: none; min-height: 40px; min-width: 48px; padding: 0 12px;
+    font-size: 14px; font-weight: 600;
+}
+QPushButton[kind="text"]:hover { background: {hover}; }
+QPushButton[kind="text"]:pressed { background: {pressed}; }
+QPushButton[kind="icon"] {
+    background: transparent; border: none; border-radius: 20px;
+    min-width: 40px; min-height: 40px; padding: 0;
+    font-family: "Material Icons"; font-size: 24px; font-weight: 400;
+}
+QPushButton[kind="icon"]:hover { background: {hover}; }
+QPushButton[kind="icon"]:pressed { background: {pressed}; }
+
+QLineEdit, QPlainTextEdit, QTextEdit {
+    background: {surface}; color: {text};
+    border: 1px solid {outline}; border-radius: 10px; padding: 14px;
+    selection-background-color: {yellow}; selection-color: {ink};
+}
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus {
+    border: 2px solid {text}; padding: 13px;
+}
+QLineEdit[error="true"], QPlainTextEdit[error="true"], QTextEdit[error="true"] { border-color: {bad}; }
+QLineEdit[error="true"]:focus, QPlainTextEdit[error="true"]:focus, QTextEdit[error="true"]:focus {
+    border: 2px solid {bad};
+}
+QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled {
+    color: {textMuted}; background: {surfaceAlt};
+}
+/* Drawn by AppStyle; only their height is set here (their size hint ignores the style). */
+QAbstractSpinBox { min-height: 44px; }
+QComboBox QAbstractItemView {
+    background: {surface}; color: {text}; border: 1px solid {border};
+    selection-background-color: {fill}; selection-color: {text};
+}
+
+QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }
+QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; }
+QScrollBar::handle { background: {outline}; border-radius: 3px; margin: 2px; }
+QScrollBar::handle:vertical { min-height: 32px; }
+QScrollBar::handle:horizontal { min-width: 32px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: {textMuted}; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+
+QFrame[card="true"] { background: {surface}; border: 1px solid {border}; border-radius: 16px; }
+QFrame[card="alt"] { background: {surfaceAlt}; border: 1px solid {border}; border-radius: 16px; }
+QFrame[overlay="dialog"] { background: {surface}; border: none; border-radius: 20px; }
+QFrame[overlay="sheet"] {
+    background: {surface}; border: none;
+    border-top-left-radius: 22px; border-top-right-radius: 22px;
+}
+QFrame[overlay="snack"] { background: {text}; border: none; border-radius: 12px; }
+QFrame[overlay="snack"] QLabel { color: {inverseText}; }
+QFrame[divider="true"] { background: {border}; border: none; min-height: 1px; max-height: 1px; }
+
+QLabel[textColor="secondary"] { color: {textSecondary}; }
+QLabel[textColor="muted"] { color: {textMuted}; }
+QLabel[textColor="good"] { color: {good}; }
+QLabel[textColor="warn"] { color: {warn}; }
+QLabel[textColor="bad"] { color: {bad}; }
+QLabel[textColor="info"] { color: {info}; }
+
+QProgressBar { background: {fill}; border: none; border-radius: 3px; text-align: center; color: {text}; }
+QProgressBar::chunk { background: {accent}; border-radius: 3px; }
+QToolTip { background: {text}; color: {inverseText}; border: none; padding: 6px 8px; }
+)";
+
+QString styleSheet(const AppColors &c)
+{
+    const QList<std::pair<const char *, QColor>> names = {
+        {"background", c.background},
+        {"surfaceAlt", c.surfaceAlt},
+        {"surface", c.surface},
+        {"fill", c.fill},
+        {"textSecondary", c.textSecondary},
+        {"textMuted", c.textMuted},
+        {"text", c.text},
+        {"border", c.border},
+        {"outline", c.outline},
+        {"inverseText", c.inverseText},
+        {"accent", c.accent},
+        {"good", c.good},
+        {"warn", c.warn},
+        {"bad", c.bad},
+        {"info", c.info},
+        {"yellowHover", blend(Brand::yellow, Brand::ink, 0.08)},
+        {"yellowPressed", blend(Brand::yellow, Brand::ink, 0.12)},
+        {"yellow", Brand::yellow},
+        {"ink", Brand::ink},
+        {"hover", blend(c.background, c.text, 0.06)},
+        {"pressed", blend(c.background, c.text, 0.10)},
+    };
+    QString sheet = QString::fromUtf8(kStyleSheet);
+    for (const auto &[name, color] : names)
+        sheet.replace(QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}'),
+                      color.name(QColor::HexRgb));
+    return sheet;
+}
+
+const ThemeData &themeFor(Brightness brightness)
+{
+    static const ThemeData light = buildTheme(Brightness::light);
+    static const ThemeData dark = buildTheme(Brightness::dark);
+    return brightness == Brightness::dark ? dark : light;
+}
+
+// Fusion, plus combo and spin boxes drawn like the text inputs (outline, radius 10, focus and
+// error borders, padding 14). The style sheet leaves those two alone: once it styles one, its
+// arrows get bevelled buttons that no rule removes without also removing the arrows.
+class AppStyle : public QProxyStyle {
+public:
+    AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        if (control != CC_ComboBox && control != CC_SpinBox) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const AppColors &c = ThemeX::c();
+        const bool enabled = option->state & State_Enabled;
+        const bool focused = option->state & State_HasFocus;
+        const bool error = widget && widget->property("error").toString() == QLatin1String("true");
+        const qreal width = focused ? 2 : 1;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(error ? c.bad : focused ? c.text : c.outline, width));
+        painter->setBrush(enabled ? c.surface : c.surfaceAlt);
+        const QRectF frame = QRectF(option->rect).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        painter->drawRoundedRect(frame, 10, 10);
+        painter->setPen(enabled ? c.textSecondary : c.textMuted);
+        if (control == CC_ComboBox) {
+            painter->setFont(Icons::font(22));
+            painter->drawText(subControlRect(control, option, SC_ComboBoxArrow, widget), Qt::AlignCenter,
+                              Icons::glyph(Icons::expandMore));
+        } else if (const auto *spin = qstyleoption_cast<const QStyleOptionSpinBox *>(option);
+                   spin && spin->buttonSymbols != QAbstractSpinBox::NoButtons) {
+            painter->setFont(Icons::font(18));
+            const auto arrow = [&](SubControl sub, QAbstractSpinBox::StepEnabledFlag step, char32_t icon) {
+                painter->setPen(enabled && (spin->stepEnabled & step) ? c.textSecondary : c.faint);
+                painter->drawText(subControlRect(control, option, sub, widget), Qt::AlignCenter, Icons::glyph(icon));
+            };
+            arrow(SC_SpinBoxUp, QAbstractSpinBox::StepUpEnabled, Icons::expandLess);
+            arrow(SC_SpinBoxDown, QAbstractSpinBox::StepDownEnabled, Icons::expandMore);
+        }
+        painter->restore();
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                         SubControl sub, const QWidget *widget) const override
+    {
+        if (control != CC_ComboBox && control != CC_SpinBox)
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        const QRect r = option->rect;
+        const QRect buttons(r.right() - kButtons - 6, r.top() + 1, kButtons, r.height() - 2);
+        const QRect field = r.adjusted(kPad, 2, -(kButtons + 8), -2);
+        // Sub-control values repeat across controls, so each control has its own test.
+        if (control == CC_ComboBox) {
+            if (sub == SC_ComboBoxArrow)
+                return buttons;
+            return sub == SC_ComboBoxEditField ? field : r;
+        }
+        // The two steps sit close together around the middle.
+        const int half = qMin(buttons.height() / 2, 16);
+        const int middle = buttons.center().y();
+        if (sub == SC_SpinBoxUp)
+            return QRect(buttons.left(), middle - half + 1, buttons.width(), half);
+        if (sub == SC_SpinBoxDown)
+            return QRect(buttons.left(), middle + 1, buttons.width(), half);
+        return sub == SC_SpinBoxEditField ? field : r;
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
+                           const QWidget *widget) const override
+    {
+        if (type != CT_ComboBox && type != CT_SpinBox)
+            return QProxyStyle::sizeFromContents(type, option, contents, widget);
+        // 14 of padding and the 1 px outline around the text, as the text inputs have.
+        return {contents.width() + kPad + kButtons + 8,
+                qMax(contents.height(), option->fontMetrics.height()) + 2 * kPad};
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
+        if (element != CE_ComboBoxLabel || !combo || combo->editable) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        const QRect field = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget);
+        painter->save();
+        painter->setPen(option->state & State_Enabled ? ThemeX::c().text : ThemeX::c().textMuted);
+        painter->drawText(field, Qt::AlignLeft | Qt::AlignVCenter,
+                          combo->fontMetrics.elidedText(combo->currentText, Qt::ElideRight, field.width()));
+        painter->restore();
+    }
+
+private:
+    static constexpr int kPad = 15;
+    static constexpr int kButtons = 24;
+};
+
+// The theme ThemeX answers with; light until something applies another.
+Brightness g_applied = Brightness::light;
+bool g_appliedToApp = false;
+
+} // namespace
+
+const AppColors &AppColors::light()
+{
+    static const AppColors colors{
+        Brightness::light,
+        argb(0xFFF5F3EF), // background
+        argb(0xFFFFFFFF), // surface
+        argb(0xFFF9F8F5), // surfaceAlt
+        argb(0xFFF1EEE8), // fill
+        argb(0xFF08090B), // text
+        argb(0xFF4E5057), // textSecondary
+        argb(0xFF6C6E75), // textMuted
+        argb(0xFFE7E4DD), // border
+        argb(0xFFD5D1C8), // outline
+        argb(0xFFF5F3EF), // inverseText
+        {argb(0xFFD19A00), argb(0xFF2F6FDE), argb(0xFFC2410C), argb(0xFF0F9D8A), argb(0xFF8B5CF6)},
+        argb(0xFF08090B), // accent
+        argb(0xFF1A7F4B), argb(0xFFE6F4EC), // good
+        argb(0xFF9A5B00), argb(0xFFFBF0DC), // warn
+        argb(0xFFC0292B), argb(0xFFFBE9E9), // bad
+        argb(0xFF1F5FC4), argb(0xFFE7EFFB), // info
+        argb(0xFF6C6E75), argb(0xFFEFEDE8), // mute
+        argb(0xFFA9A69E), // faint
+    };
+    return colors;
+}
+
+const AppColors &AppColors::dark()
+{
+    static const AppColors colors{
+        Brightness::dark,
+        argb(0xFF08090B), // background
+        argb(0xFF121317), // surface
+        argb(0xFF181A1F), // surfaceAlt
+        argb(0xFF1D1F25), // fill
+        argb(0xFFF5F3EF), // text
+        argb(0xFFB4B5B7), // textSecondary
+        argb(0xFF8E9096), // textMuted
+        argb(0xFF23252B), // border
+        argb(0xFF34363D), // outline
+        argb(0xFF08090B), // inverseText
+        {argb(0xFFB58B00), argb(0xFF3F7FE8), argb(0xFFD9561F), argb(0xFF109A85), argb(0xFF8E6AEA)},
+        argb(0xFFFFC900), // accent
+        argb(0xFF52C98A), argb(0xFF12261C), // good
+        argb(0xFFEDB04F), argb(0xFF2A2110), // warn
+        argb(0xFFF27B7B), argb(0xFF2C1516), // bad
+        argb(0xFF79A9F5), argb(0xFF14213A), // info
+        argb(0xFF9A9CA2), argb(0xFF1E2025), // mute
+        argb(0xFF5E6066), // faint
+    };
+    return colors;
+}
+
+const AppColors &AppColors::of(Brightness brightness)
+{
+    return brightness == Brightness::dark ? dark() : light();
+}
+
+ThemeData buildTheme(Brightness brightness)
+{
+    ThemeData theme;
+    theme.brightness = brightness;
+    theme.colors = &AppColors::of(brightness);
+    theme.text = textTheme(*theme.colors);
+    theme.palette = palette(*theme.colors);
+    theme.styleSheet = styleSheet(*theme.colors);
+    return theme;
+}
+
+bool registerAppFonts()
+{
+    static const bool loaded = [] {
+        bool all = true;
+        for (const char *file : {"Manrope-Regular.ttf", "Manrope-Medium.ttf", "Manrope-SemiBold.ttf",
+                                 "Manrope-Bold.ttf", "Manrope-ExtraBold.ttf",
+                                 "MaterialIcons-Regular.ttf"}) {
+            const QString path = QStringLiteral(":/fonts/") + QLatin1String(file);
+            if (QFontDatabase::addApplicationFont(path) < 0) {
+                qDebug().noquote() << "Theme: font could not be loaded:" << path;
+                all = false;
+            }
+        }
+        return all;
+    }();
+    return loaded;
+}
+
+void applyTheme(Brightness brightness)
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (brightness == g_applied && (g_appliedToApp || !app))
+        return;
+    g_applied = brightness;
+    if (!app)
+        return;
+    const ThemeData &theme = themeFor(brightness);
+    if (!g_appliedToApp) {
+        registerAppFonts();
+        // Fusion draws from the palette on every system, so both brightnesses look the same
+        // on Linux and Windows.
+        QApplication::setStyle(new AppStyle);
+        QApplication::setFont(theme.text.bodyMedium.font);
+    }
+    g_appliedToApp = true;
+    QApplication::setPalette(theme.palette);
+    app->setStyleSheet(theme.styleSheet);
+}
+
+void repolish(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+const AppColors &ThemeX::c() { return AppColors::of(g_applied); }
+const TextTheme &ThemeX::t() { return themeFor(g_applied).text; }
+Brightness ThemeX::brightness() { return g_applied; }
+
+namespace {
+// Core decides the brightness; the look it stands for is applied here, before the controller
+// notifies, so that listeners of ThemeController::changed read the new colours.
+[[maybe_unused]] const bool g_applierInstalled = (ThemeController::setLookApplier(&applyTheme), true);
+} // namespace
