@@ -143,9 +143,12 @@ QDate weekday(QDate date)
     return date.dayOfWeek() == 7 ? date.addDays(-1) : date;
 }
 
+constexpr int kPastDays = 130;
+
 void addPastDays(StandinState &s, const Person &p, const QDate &today, QHash<QString, QByteArray> &uploads)
 {
-    for (int back = 28; back >= 1; --back) {
+    // About four months, so the history's weeks and months and the calendar show real data.
+    for (int back = kPastDays; back >= 1; --back) {
         const QDate d = today.addDays(-back);
         const QString type = DayRules::dayType(s, d);
         if (s.leaveOn(p.id, d))
@@ -186,7 +189,7 @@ void addPastDays(StandinState &s, const Person &p, const QDate &today, QHash<QSt
         }
         if (std::string(p.mode) == "report") {
             day["summary"] = kReports[pick(p.id, d, 10, 3)];
-            if (back == 2 || back == 5) {
+            if (back == 2 || back == 5 || back % 11 == 0) {
                 const int fileId = s.nextId("file");
                 const QString stored = QStringLiteral("%1.bmp").arg(fileId);
                 uploads.insert(stored, pagePhoto(fileId));
