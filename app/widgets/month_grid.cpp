@@ -1,0 +1,266 @@
+#include "widgets/month_grid.h"
+
+#include "core/format.h"
+#include "core/json.h"
+#include "widgets/icons.h"
+#include "widgets/layout.h"
+#include "widgets/text.h"
+#include "widgets/theme.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr int kColumns = 7;
+constexpr qreal kRadius = 10;
+constexpr qreal kDotSide = 6;
+constexpr qreal kNumberGap = 3;
+
+QFont numberFont(bool selected) { return Text::px(13.5, selected ? 700 : 500).font; }
+
+QPushButton *arrowButton(char32_t icon, const QString &tip, QWidget *parent)
+{
+    auto *button = new QPushButton(Icons::glyph(icon), parent);
+    button->setProperty("kind", QStringLiteral("icon"));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+// ---- MonthDayCell ----
+
+MonthDayCell::MonthDayCell(JsonValue day, bool selected, QColor dot, QWidget *parent)
+    : QAbstractButton(parent), m_day(std::move(day)), m_selected(selected), m_dot(dot)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(Fmt::dayLong(date()));
+    setText(number());
+}
+
+QString MonthDayCell::date() const { return Json::s(m_day, "date"); }
+
+bool MonthDayCell::isMuted() const { return Json::s(m_day, "day_type") != QLatin1String("workday"); }
+
+QString MonthDayCell::number() const
+{
+    bool ok = false;
+    const int n = date().mid(8, 2).toInt(&ok);
+    return ok ? QString::number(n) : QString();
+}
+
+void MonthDayCell::paintEvent(QPaintEvent *)
+{
+    const AppColors &c = ThemeX::c();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool muted = isMuted();
+    const qreal pen = m_selected ? 1.4 : 1.0;
+    const QRectF box = QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+    p.setPen(QPen(m_selected ? c.text : c.border, pen));
+    QColor fill = muted ? c.surfaceAlt : c.surface;
+    if (m_hovered || isDown()) {
+        const int step = isDown() ? 112 : 105;
+        fill = c.brightness == Brightness::dark ? fill.lighter(step + 10) : fill.darker(step);
+    }
+    p.setBrush(fill);
+    p.drawRoundedRect(box, kRadius, kRadius);
+    if (hasFocus()) {
+        p.setPen(QPen(c.accent, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), kRadius - 1.5, kRadius - 1.5);
+    }
+
+    // The number and the dot as one centred column; the dot keeps its place when it has no
+    // colour, so every number sits at the same height.
+    const QFont font = numberFont(m_selected);
+    const qreal line = QFontMetricsF(font).height();
+    const qreal top = (height() - (line + kNumberGap + kDotSide)) / 2;
+    p.setFont(font);
+    p.setPen(muted ? c.textMuted : c.text);
+    p.drawText(QRectF(0, top, width(), line), Qt::AlignCenter, number());
+    if (m_dot.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_dot);
+        p.drawEllipse(QRectF((width() - kDotSide) / 2, top + line + kNumberGap, kDotSide, kDotSide));
+    }
+}
+
+void MonthDayCell::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void MonthDayCell::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+// ---- MonthGrid ----
+
+MonthGrid::MonthGrid(QDate month, QString selected, QList<JsonValue> days, OnTap onTap, DotColor dotColor,
+                     QWidget *parent)
+    : QWidget(parent), m_blanks(leadingBlanks(month))
+{
+    // Not Fixed: a fixed height would be the hint's, taken at the hint's width.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+
+    static const char *const names[kColumns] = {"M", "T", "W", "T", "F", "S", "S"};
+    for (const char *name : names) {
+        m_weekdays << Text::label(QString::fromLatin1(name),
+                                  Text::style(ThemeX::t().bodySmall).aligned(Qt::AlignCenter).noWrap(), this);
+    }
+
+    for (JsonValue &day : days) {
+        if (Json::s(day, "date").size() < 10)
+            continue;
+        const bool isSelected = !selected.isEmpty() && Json::s(day, "date") == selected;
+        const QColor dot = dotColor ? dotColor(day) : QColor();
+        auto *cell = new MonthDayCell(std::move(day), isSelected, dot, this);
+        connect(cell, &QAbstractButton::clicked, this, [cell, onTap] {
+            if (onTap)
+                onTap(cell->day());
+        });
+        m_cells << cell;
+    }
+}
+
+int MonthGrid::leadingBlanks(QDate month)
+{
+    const QDate first(month.year(), month.month(), 1);
+    return first.isValid() ? first.dayOfWeek() - 1 : 0;
+}
+
+int MonthGrid::positionOf(const MonthDayCell *cell) const
+{
+    const auto at = m_cells.indexOf(const_cast<MonthDayCell *>(cell));
+    return at < 0 ? -1 : m_blanks + int(at);
+}
+
+int MonthGrid::cellSide(int width) { return std::max(0, (width - (kColumns - 1) * kGap) / kColumns); }
+
+int MonthGrid::headerHeight() const { return std::ceil(QFontMetricsF(ThemeX::t().bodySmall.font).height()); }
+
+int MonthGrid::heightForWidth(int width) const
+{
+    const int rows = (m_blanks + int(m_cells.size()) + kColumns - 1) / kColumns;
+    const int side = cellSide(width);
+    const int grid = rows > 0 ? rows * side + (rows - 1) * kGap : 0;
+    return headerHeight() + kHeaderGap + grid;
+}
+
+QSize MonthGrid::sizeHint() const
+{
+    const int width = kColumns * 48 + (kColumns - 1) * kGap;
+    return {width, heightForWidth(width)};
+}
+
+QSize MonthGrid::minimumSizeHint() const
+{
+    const int width = kColumns * 28 + (kColumns - 1) * kGap;
+    return {width, heightForWidth(width)};
+}
+
+void MonthGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void MonthGrid::place()
+{
+    // Whole-pixel cells, all the same size, the few pixels left over split at the sides.
+    const int side = cellSide(width());
+    const int offset = (width() - (kColumns * side + (kColumns - 1) * kGap)) / 2;
+    const auto left = [side, offset](int column) { return offset + column * (side + kGap); };
+    const int header = headerHeight();
+    for (int k = 0; k < m_weekdays.size(); ++k)
+        m_weekdays[k]->setGeometry(left(k), 0, side, header);
+    const int top = header + kHeaderGap;
+    for (int k = 0; k < m_cells.size(); ++k) {
+        const int position = m_blanks + k;
+        m_cells[k]->setGeometry(left(position % kColumns), top + (position / kColumns) * (side + kGap), side, side);
+    }
+}
+
+// ---- MonthNav ----
+
+MonthNav::MonthNav(QDate month, std::function<void(QDate)> onChanged, QWidget *parent) : QWidget(parent)
+{
+    const QDate first(month.year(), month.month(), 1);
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *previous = arrowButton(Icons::chevronLeft, QStringLiteral("Previous month"), row);
+    auto *next = arrowButton(Icons::chevronRight, QStringLiteral("Next month"), row);
+    m_previous = previous;
+    m_next = next;
+    m_title = Text::label(Fmt::month(QDateTime(first, QTime(0, 0), Qt::UTC)),
+                          Text::style(ThemeX::t().titleMedium).aligned(Qt::AlignCenter).noWrap(), row);
+    layout->addWidget(previous);
+    layout->addWidget(m_title, 1);
+    layout->addWidget(next);
+    connect(previous, &QPushButton::clicked, this, [first, onChanged] {
+        if (onChanged)
+            onChanged(first.addMonths(-1));
+    });
+    connect(next, &QPushButton::clicked, this, [first, onChanged] {
+        if (onChanged)
+            onChanged(first.addMonths(1));
+    });
+
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(new HeaderControl(row, kMaxWidth, this));
+}
+
+// ---- LegendDot ----
+
+namespace {
+
+class Dot : public QWidget {
+public:
+    Dot(QColor color, QWidget *parent) : QWidget(parent), m_color(color) { setFixedSize(8, 8); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    QColor m_color;
+};
+
+} // namespace
+
+LegendDot::LegendDot(QColor color, const QString &label, QWidget *parent) : QWidget(parent), m_color(color)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    row->addWidget(new Dot(color, this), 0, Qt::AlignVCenter);
+    m_label = Text::label(label, Text::style(ThemeX::t().bodySmall).secondary().noWrap(), this);
+    row->addWidget(m_label, 0, Qt::AlignVCenter);
+}
