@@ -15,8 +15,11 @@
 #include "screens/employee/hero_card.h"
 #include "screens/employee/today_screen.h"
 #include "screens/employee/work_form.h"
+#include "screens/employee/work_screen.h"
 #include "screens/shared/change_password_screen.h"
 #include "widgets/adaptive_shell.h"
+#include "widgets/net_image.h"
+#include "widgets/photo_viewer.h"
 
 #include <QTemporaryDir>
 
@@ -88,6 +91,7 @@ private slots:
     void signOutAsksThenReturnsToSignIn();
     void secondStartRestoresTheSession();
     void aWholeWorkingDay();
+    void workHistoryAndADaysPhoto();
 
 private:
     // Signs out through the shell's sidebar, confirming the question.
@@ -395,6 +399,51 @@ void EndToEndTest::aWholeWorkingDay()
         QCOMPARE(sessions[0].value("kind", std::string()), std::string("after_hours"));
     }
     QCOMPARE(hero->face(), HeroCard::Face::closed);
+}
+
+// The history of a content maker by days, weeks and months; then a report writer's day with
+// its photo, served by the stand-in.
+void EndToEndTest::workHistoryAndADaysPhoto()
+{
+    e2e::Client client;
+    QVERIFY(client.start(m_profile, m_standin->base()));
+    QVERIFY(client.signIn(QString::fromLatin1(kContentMaker), QString::fromLatin1(kPassword)));
+    client.screen<EmployeeShell>()->shell()->select(QStringLiteral("work"));
+    WorkScreen *work = nullptr;
+    QTRY_VERIFY((work = firstInWindow<WorkScreen>(client)) && work->isVisible());
+    const auto shown = [&work](const char *group) {
+        auto *list = work->loader() ? work->loader()->content() : nullptr;
+        return list && list->property("group").toString() == QLatin1String(group) ? list : nullptr;
+    };
+    QTRY_VERIFY(shown("day"));
+    QVERIFY(!shown("day")->findChildren<DayCard *>().isEmpty());
+    work->tabs()->segment(1)->click();
+    QTRY_VERIFY(shown("week"));
+    QVERIFY(shown("week")->findChildren<AppCard *>(QStringLiteral("qv_bucket_card")).size() >= 12);
+    work->tabs()->segment(2)->click();
+    QTRY_VERIFY(shown("month"));
+    QVERIFY(shown("month")->findChildren<AppCard *>(QStringLiteral("qv_bucket_card")).size() >= 4);
+    signOut(client);
+
+    QVERIFY(client.signIn(QStringLiteral("BW004"), QString::fromLatin1(kPassword)));
+    client.screen<EmployeeShell>()->shell()->select(QStringLiteral("work"));
+    QTRY_VERIFY((work = firstInWindow<WorkScreen>(client)) && work->isVisible());
+    QVERIFY(!work->tabs());
+    QTRY_VERIFY(shown("reports"));
+    DayCard *withPhoto = nullptr;
+    for (DayCard *card : shown("reports")->findChildren<DayCard *>())
+        if (!dayPhotoUrls(card->day()).isEmpty() && !withPhoto)
+            withPhoto = card;
+    QVERIFY(withPhoto);
+    withPhoto->click();
+    QPushButton *thumb = nullptr;
+    QTRY_VERIFY((thumb = inWindow(client, "qv_day_photo")) && thumb->isVisible());
+    QCOMPARE(thumb->accessibleName(), QStringLiteral("Open photo 1"));
+    thumb->click();
+    PhotoViewer *viewer = nullptr;
+    QTRY_VERIFY((viewer = firstInWindow<PhotoViewer>(client)) && viewer->isVisible());
+    QTRY_COMPARE(viewer->currentPage()->image()->state(), NetImage::State::loaded);
+    QVERIFY(viewer->currentPage()->image()->url().startsWith(m_standin->base().section(QStringLiteral("/app/api"), 0, 0)));
 }
 
 QTEST_MAIN(EndToEndTest)

@@ -4,6 +4,7 @@
 #include "widgets/icons.h"
 #include "core/session.h"
 #include "screens/employee/today_screen.h"
+#include "screens/employee/work_screen.h"
 #include "screens/shared/notifications_screen.h"
 #include "widgets/unavailable_page.h"
 
@@ -48,8 +49,9 @@ QList<ShellItem> EmployeeShell::itemsFor(AppContext &ctx, bool reportWriter)
 {
     QList<ShellItem> items;
     items << page(QStringLiteral("today"), kTodayIcon, QStringLiteral("Today"), [&ctx] { return new TodayScreen(ctx); });
-    items << (reportWriter ? page(QStringLiteral("work"), kReportsIcon, QStringLiteral("Reports"))
-                           : page(QStringLiteral("work"), kWorkIcon, QStringLiteral("Work")));
+    const auto work = [&ctx] { return new WorkScreen(ctx); };
+    items << (reportWriter ? page(QStringLiteral("work"), kReportsIcon, QStringLiteral("Reports"), work)
+                           : page(QStringLiteral("work"), kWorkIcon, QStringLiteral("Work"), work));
     items << page(QStringLiteral("targets"), kTargetsIcon, QStringLiteral("Targets"));
     items << page(QStringLiteral("calendar"), kCalendarIcon, QStringLiteral("Calendar"));
     if (!reportWriter)

@@ -17,6 +17,7 @@
 #include "widgets/navigator.h"
 #include "widgets/net_image.h"
 #include "widgets/overlay.h"
+#include "widgets/photo_viewer.h"
 #include "widgets/text.h"
 #include "widgets/text_editor.h"
 
@@ -32,12 +33,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-ReportPhotos::Viewer &viewer()
-{
-    static ReportPhotos::Viewer v;
-    return v;
-}
 
 // One photo: the image filling an 88 × 88 square, and a small round remove button on its
 // top-right corner.
@@ -236,10 +231,7 @@ void ReportCard::refresh()
     for (qsizetype i = 0; i < files.size(); ++i) {
         const JsonValue file = files[i];
         const int index = int(i);
-        auto onOpen = [this, urls, index] {
-            if (viewer())
-                startDetached(viewer()(this, urls, index), QStringLiteral("Photos: "));
-        };
+        auto onOpen = [this, urls, index] { startDetached(showPhotos(this, urls, index), QStringLiteral("Photos: ")); };
         std::function<void()> onRemove;
         if (ReportPhotos::photoId(file))
             onRemove = [sp, file] {
@@ -300,8 +292,6 @@ QCoro::Task<JsonValue> deletePhoto(Api *api, QString path, QPointer<TodayScreen>
 } // namespace
 
 namespace ReportPhotos {
-
-void setViewer(Viewer v) { viewer() = std::move(v); }
 
 QString uploadName(const QString &path)
 {

@@ -69,9 +69,4 @@ QCoro::Task<> remove(TodayScreen &screen, JsonValue file);
 // "report.jpg" when that is empty.
 QString uploadName(const QString &path);
 
-// The full-screen viewer of the photos, supplied by the shared screens; unset, a tap on a
-// photo does nothing.
-using Viewer = std::function<QCoro::Task<>(QWidget *context, QStringList urls, int start)>;
-void setViewer(Viewer viewer);
-
 } // namespace ReportPhotos

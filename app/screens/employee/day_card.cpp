@@ -1,0 +1,364 @@
+#include "screens/employee/day_card.h"
+
+#include "core/app_context.h"
+#include "core/content_types.h"
+#include "core/format.h"
+#include "core/json.h"
+#include "core/session.h"
+#include "core/tasks.h"
+#include "screens/employee/card_parts.h"
+#include "widgets/flow_layout.h"
+#include "widgets/icons.h"
+#include "widgets/layout.h"
+#include "widgets/net_image.h"
+#include "widgets/overlay.h"
+#include "widgets/photo_viewer.h"
+#include "widgets/pills.h"
+#include "widgets/responsive.h"
+#include "widgets/text.h"
+#include "widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+double num(const JsonValue &record, std::string_view key)
+{
+    const JsonValue v = Json::n(record, key);
+    return v.is_number() ? v.get<double>() : 0.0;
+}
+
+bool present(const JsonValue &record, std::string_view key) { return Json::sOrNull(record, key).has_value(); }
+
+bool isTrue(const JsonValue &record, std::string_view key)
+{
+    return record.is_object() && record.contains(key) && record[std::string(key)].is_boolean()
+           && record[std::string(key)].get<bool>();
+}
+
+bool reportSent(const JsonValue &day)
+{
+    return !Json::s(day, "summary").trimmed().isEmpty() || !Json::list(day, "files").isEmpty();
+}
+
+QString pieces(qint64 n) { return QString::number(n) + QStringLiteral(" pieces"); }
+
+QLabel *small(const QString &text, QWidget *parent, const QString &name = {})
+{
+    return Text::label(text, Text::style(ThemeX::t().bodySmall).secondary().named(name), parent);
+}
+
+// A label in small type above a block of text as stored.
+QWidget *textBlock(const QString &label, const QString &text, QWidget *parent)
+{
+    auto *block = new QWidget(parent);
+    block->setObjectName(QStringLiteral("qv_day_block"));
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    column->addWidget(small(label, block));
+    column->addWidget(Text::label(text, Text::style(ThemeX::t().bodyMedium).selectable(), block));
+    return block;
+}
+
+// One photo of the day: the image cropped into a 76 px square, and a tap that opens it.
+QWidget *thumbnail(const QString &url, int index, std::function<void()> onOpen, QWidget *parent)
+{
+    constexpr int kSide = 76;
+    auto *tile = new QWidget(parent);
+    tile->setFixedSize(kSide, kSide);
+    auto *image = new NetImage(url, kSide, kSide, NetImage::Fit::cover, 10, tile);
+    image->setGeometry(0, 0, kSide, kSide);
+    auto *open = new QPushButton(tile);
+    open->setObjectName(QStringLiteral("qv_day_photo"));
+    open->setAccessibleName(QStringLiteral("Open photo ") + QString::number(index + 1));
+    open->setFlat(true);
+    open->setCursor(Qt::PointingHandCursor);
+    open->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+    open->setGeometry(0, 0, kSide, kSide);
+    QObject::connect(open, &QPushButton::clicked, tile, std::move(onOpen));
+    return tile;
+}
+
+// The sheet's scrolling column, as tall as its content (the overlay fits the panel to it).
+class DaySheet : public QScrollArea {
+public:
+    explicit DaySheet(QWidget *content)
+    {
+        setObjectName(QStringLiteral("qv_day_sheet"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidget(content);
+        clearScrollBackground(this);
+        QSizePolicy policy = sizePolicy();
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QWidget *content = widget();
+        if (const QLayout *layout = content->layout(); layout && layout->hasHeightForWidth())
+            return layout->totalHeightForWidth(width);
+        return content->sizeHint().height();
+    }
+    QSize sizeHint() const override { return {400, heightForWidth(400)}; }
+};
+
+QWidget *buildSheet(const JsonValue &day, bool reportDay, const QStringList &photos, bool dialog,
+                    const std::function<QWidget *()> &footer, const std::function<void()> &onEdit)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 0, 20, 20);
+    column->setSpacing(8);
+
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    // The dialog's close button sits in its top right corner.
+    heading->setContentsMargins(0, 0, dialog ? 36 : 0, 4);
+    heading->addWidget(Text::label(Fmt::dayLong(Json::s(day, "work_date")),
+                                   Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_day_heading")), content),
+                       1);
+    heading->addWidget(new Pill(Pill::status(Json::s(day, "status")), content), 0, Qt::AlignVCenter);
+    column->addLayout(heading);
+
+    const bool worked = present(day, "check_in");
+    const auto row = [&](const QString &name, const QString &value, bool bold = false) {
+        column->addWidget(new KvRow(name, value, bold, content));
+    };
+    if (worked) {
+        row(QStringLiteral("Check-in"), Fmt::time(Json::s(day, "check_in")));
+        row(QStringLiteral("Check-out"), present(day, "check_out") ? Fmt::time(Json::s(day, "check_out"))
+                                                                   : QStringLiteral("Still working"));
+        row(QStringLiteral("Worked"), Fmt::duration(num(day, "worked_minutes")), true);
+        if (const JsonValue *extra = Json::mapOrNull(day, "extra_time")) {
+            QString value = Fmt::duration(num(*extra, "minutes"));
+            if (Json::i(*extra, "total_content") >= 1)
+                value += QStringLiteral(" \u00B7 ") + pieces(Json::i(*extra, "total_content"));
+            row(QStringLiteral("Extra time / WFH"), value);
+        }
+        if (const auto where = Json::sOrNull(day, "work_location"))
+            row(QStringLiteral("Checked in"), placeText(Json::obj(day, "check_in_place"), where).value_or(QString()));
+        const QString source = Json::s(day, "checkout_source");
+        if (present(day, "check_out") && source == QLatin1String("employee")) {
+            if (const auto where = Json::sOrNull(day, "check_out_location"))
+                row(QStringLiteral("Checked out"), placeText(Json::obj(day, "check_out_place"), where).value_or(QString()));
+        }
+        if (num(day, "break_minutes") > 0)
+            row(QStringLiteral("Breaks"), Fmt::duration(num(day, "break_minutes")));
+        if (num(day, "overtime_minutes") > 0)
+            row(QStringLiteral("Extra time"), Fmt::duration(num(day, "overtime_minutes")));
+        if (num(day, "extra_minutes") > 0)
+            row(QStringLiteral("Approved from outside"), Fmt::duration(num(day, "extra_minutes")));
+        if (isTrue(day, "is_late"))
+            row(QStringLiteral("Late by"), Fmt::duration(num(day, "late_minutes")));
+        if (source == QLatin1String("auto"))
+            row(QStringLiteral("Closed by"), QStringLiteral("Automatic check-out"));
+        else if (source == QLatin1String("admin"))
+            row(QStringLiteral("Closed by"), QStringLiteral("Admin"));
+
+        if (!reportDay) {
+            const JsonValue &counts = Json::obj(day, "counts");
+            column->addWidget(CardParts::divider(content));
+            const QStringList &keys = ContentTypes::keys();
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                row(ContentTypes::labels().at(i), QString::number(Json::i(counts, keys.at(i).toStdString())));
+            if (num(counts, "promotions") > 0)
+                column->addWidget(small(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), content));
+            column->addWidget(CardParts::divider(content));
+            // The record's own figure, not a sum of the rows above.
+            row(QStringLiteral("Sub total"), QString::number(Json::i(day, "total_content")), true);
+        }
+    } else if (num(day, "extra_minutes") > 0) {
+        row(QStringLiteral("Extra time from outside"), Fmt::duration(num(day, "extra_minutes")), true);
+    }
+
+    if (const auto reason = Json::sOrNull(day, "reason"))
+        column->addWidget(textBlock(QStringLiteral("Reason"), *reason, content));
+    const QString summary = Json::s(day, "summary");
+    if (!summary.trimmed().isEmpty())
+        column->addWidget(textBlock(reportDay ? QStringLiteral("Report") : QStringLiteral("Work summary"), summary, content));
+    if (reportDay && worked && summary.trimmed().isEmpty() && photos.isEmpty())
+        column->addWidget(Text::label(QStringLiteral("No report was written this day."),
+                                      Text::style(ThemeX::t().bodySmall).warn().named(QStringLiteral("qv_day_no_report")),
+                                      content));
+    if (!photos.isEmpty()) {
+        column->addWidget(small(QStringLiteral("Report photos"), content));
+        auto *tiles = new QWidget(content);
+        auto *flow = new FlowLayout(tiles, FlowLayout::left, 8, 8);
+        for (qsizetype i = 0; i < photos.size(); ++i) {
+            const int index = int(i);
+            QPointer<QWidget> sheet(content);
+            auto open = [sheet, photos, index] {
+                if (sheet)
+                    startDetached(showPhotos(sheet, photos, index), QStringLiteral("Photos: "));
+            };
+            flow->addWidget(thumbnail(photos.at(i), index, open, tiles));
+        }
+        column->addWidget(tiles);
+    }
+    if (const auto notes = Json::sOrNull(day, "notes"))
+        column->addWidget(textBlock(QStringLiteral("Notes"), *notes, content));
+    if (footer) {
+        column->addSpacing(6);
+        if (QWidget *block = footer())
+            column->addWidget(block);
+    }
+    if (onEdit) {
+        column->addSpacing(6);
+        auto *edit = new QPushButton(Icons::icon(Icons::edit, ThemeX::c().text, 18), QStringLiteral("Edit this day"), content);
+        edit->setObjectName(QStringLiteral("qv_day_edit"));
+        edit->setCursor(Qt::PointingHandCursor);
+        QObject::connect(edit, &QPushButton::clicked, edit, [edit, onEdit] {
+            // Closed first: the action may open a form of its own.
+            const std::function<void()> run = onEdit;
+            if (Overlay *overlay = Overlay::of(edit))
+                overlay->close();
+            run();
+        });
+        column->addWidget(edit, 0, Qt::AlignLeft);
+    }
+    column->addStretch(1);
+    return new DaySheet(content);
+}
+
+} // namespace
+
+bool isReportDay(const AppContext &ctx, const JsonValue &day)
+{
+    std::optional<QString> mode = Json::sOrNull(day, "work_mode");
+    if (!mode) {
+        // The user's record as it is now; the card does not follow later changes of it.
+        const std::optional<JsonValue> &user = ctx.session->user();
+        if (user)
+            mode = Json::sOrNull(*user, "work_mode");
+    }
+    return mode == QLatin1String("report");
+}
+
+QStringList dayPhotoUrls(const JsonValue &day)
+{
+    QStringList urls;
+    for (const JsonValue &file : Json::list(day, "files")) {
+        const QString url = Json::s(file, "url");
+        if (!url.isEmpty())
+            urls.append(url);
+    }
+    return urls;
+}
+
+QCoro::Task<> showDayDetails(QWidget *context, AppContext &ctx, JsonValue day, std::function<QWidget *()> footer,
+                             std::function<void()> onEdit)
+{
+    if (!context)
+        co_return;
+    const bool reportDay = isReportDay(ctx, day);
+    const QStringList photos = dayPhotoUrls(day);
+    const bool dialog = ResponsiveContext::isLargeScreen(context);
+    const ContentBuilder build = [day, reportDay, photos, dialog, footer, onEdit]() -> QWidget * {
+        return buildSheet(day, reportDay, photos, dialog, footer, onEdit);
+    };
+    SheetOptions options;
+    options.isScrollControlled = true;
+    options.showDragHandle = true;
+    options.useSafeArea = true;
+    auto sheet = showSheet(context, build, options);
+    co_await std::move(sheet);
+}
+
+DayCard::DayCard(AppContext &ctx, JsonValue day, std::optional<QString> title, std::function<void()> onEdit,
+                 QWidget *parent)
+    : AppCard(nullptr, parent), m_ctx(ctx), m_day(std::move(day)), m_onEdit(std::move(onEdit))
+{
+    setObjectName(QStringLiteral("qv_day_card"));
+    setPadding(14);
+    auto *body = new QWidget(this);
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    const JsonValue &d = m_day;
+    const bool worked = present(d, "check_in");
+    const bool reportDay = isReportDay(m_ctx, d);
+
+    auto *texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    const QString date = Fmt::dayMedium(Json::s(d, "work_date"));
+    texts->addWidget(Text::label(title.value_or(date),
+                                 Text::style(ThemeX::t().titleSmall).weight(700).noWrap().named(QStringLiteral("qv_day_title")), body));
+    if (title)
+        texts->addWidget(small(date, body, QStringLiteral("qv_day_date")));
+    if (worked) {
+        const QString out = present(d, "check_out") ? Fmt::time(Json::s(d, "check_out")) : QStringLiteral("now");
+        texts->addWidget(small(Fmt::time(Json::s(d, "check_in")) + QStringLiteral(" to ") + out + QStringLiteral(" \u00B7 ")
+                                   + Fmt::duration(num(d, "worked_minutes")),
+                               body, QStringLiteral("qv_day_times")));
+    } else if (const auto reason = Json::sOrNull(d, "reason")) {
+        texts->addWidget(small(*reason, body, QStringLiteral("qv_day_reason")));
+    }
+    if (const JsonValue *extra = Json::mapOrNull(d, "extra_time")) {
+        QString line = QStringLiteral("+ ") + Fmt::duration(num(*extra, "minutes")) + QStringLiteral(" extra time");
+        if (Json::i(*extra, "total_content") >= 1)
+            line += QStringLiteral(" \u00B7 ") + pieces(Json::i(*extra, "total_content"));
+        texts->addWidget(
+            Text::label(line, Text::style(ThemeX::t().bodySmall).info().named(QStringLiteral("qv_day_extra")), body));
+    }
+    row->addLayout(texts, 1);
+
+    if (worked) {
+        if (const auto place = placePill(d)) {
+            auto *pill = new Pill(*place, body);
+            pill->setObjectName(QStringLiteral("qv_day_place"));
+            row->addWidget(pill, 0, Qt::AlignVCenter);
+            row->addSpacing(6);
+        }
+    }
+    auto *status = new Pill(Pill::status(Json::s(d, "status")), body);
+    status->setObjectName(QStringLiteral("qv_day_status"));
+    row->addWidget(status, 0, Qt::AlignVCenter);
+
+    if (worked) {
+        row->addSpacing(10);
+        auto *right = new QVBoxLayout;
+        right->setContentsMargins(0, 0, 0, 0);
+        right->setSpacing(0);
+        if (reportDay) {
+            const bool sent = reportSent(d);
+            QLabel *icon = Icons::label(sent ? Icons::description : Icons::warning, 22, body);
+            icon->setObjectName(QStringLiteral("qv_day_report_icon"));
+            Text::setRole(icon, sent ? Text::Role::normal : Text::Role::warn);
+            right->addWidget(icon, 0, Qt::AlignRight);
+            const qsizetype photos = Json::list(d, "files").size();
+            const QString word = !sent        ? QStringLiteral("No report")
+                                 : photos == 0 ? QStringLiteral("Report")
+                                               : QString::number(photos) + (photos == 1 ? QStringLiteral(" photo")
+                                                                                        : QStringLiteral(" photos"));
+            right->addWidget(Text::label(word, Text::style(ThemeX::t().bodySmall).secondary().noWrap().named(
+                                                   QStringLiteral("qv_day_report"))
+                                                   .aligned(Qt::AlignRight),
+                                         body),
+                             0, Qt::AlignRight);
+        } else {
+            right->addWidget(Text::label(QString::number(Json::i(d, "total_content")),
+                                         Text::style(ThemeX::t().titleLarge).weight(700).noWrap().named(
+                                             QStringLiteral("qv_day_pieces")),
+                                         body),
+                             0, Qt::AlignRight);
+            right->addWidget(small(QStringLiteral("pieces"), body), 0, Qt::AlignRight);
+        }
+        row->addLayout(right);
+    }
+    setChild(body);
+
+    setOnTap([this] {
+        startDetached(showDayDetails(this, m_ctx, m_day, {}, m_onEdit), QStringLiteral("Day details: "));
+    });
+}
