@@ -1,5 +1,6 @@
 #include "core/api.h"
 #include "core/preferences.h"
+#include "core/tasks.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -11,8 +12,6 @@
 #include <coroutine>
 #include <memory>
 #include <stdexcept>
-
-std::function<QString()> Api::networkHeader;
 
 ApiException::ApiException(QString c, QString m, int s)
     : code(std::move(c)), message(std::move(m)), status(s), m_what(message.toUtf8()) {}
@@ -309,13 +308,13 @@ QCoro::Task<JsonValue> Api::dispatch(QNetworkRequest request, QByteArray method,
     else
         holder.reply = m_client->sendCustomRequest(request, method, body.value_or(QByteArray()));
 
-    QPointer<Api> self(this);
+    const auto self = watch(this);
     Outcome outcome;
     {
         ReplyWatch watch(holder.reply, timeout);
         outcome = co_await watch.outcome();
     }
-    if (!self || outcome == Outcome::Gone)
+    if (!alive(self) || outcome == Outcome::Gone)
         throw networkError(); // the client was shut down with the request still open
     if (outcome == Outcome::TimedOut)
         throw timeoutError();
@@ -408,7 +407,8 @@ QCoro::Task<JsonValue> Api::post(QString path, std::optional<JsonValue> body)
     // Every POST carries a JSON body.
     if (!body)
         body = JsonValue::object();
-    co_return co_await send("POST", std::move(path), {}, std::move(body));
+    QueryItems none;
+    co_return co_await send("POST", std::move(path), std::move(none), std::move(body));
 }
 
 QCoro::Task<JsonValue> Api::postMap(QString path, std::optional<JsonValue> body)
@@ -418,7 +418,8 @@ QCoro::Task<JsonValue> Api::postMap(QString path, std::optional<JsonValue> body)
 
 QCoro::Task<JsonValue> Api::put(QString path, JsonValue body)
 {
-    co_return co_await send("PUT", std::move(path), {}, std::move(body));
+    QueryItems none;
+    co_return co_await send("PUT", std::move(path), std::move(none), std::move(body));
 }
 
 QCoro::Task<JsonValue> Api::putMap(QString path, JsonValue body)
@@ -428,7 +429,8 @@ QCoro::Task<JsonValue> Api::putMap(QString path, JsonValue body)
 
 QCoro::Task<JsonValue> Api::del(QString path)
 {
-    co_return co_await send("DELETE", std::move(path), {}, std::nullopt);
+    QueryItems none;
+    co_return co_await send("DELETE", std::move(path), std::move(none), std::nullopt);
 }
 
 QCoro::Task<JsonValue> Api::uploadImages(QString path, QList<UploadFile> files)

@@ -10,15 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
-std::function<QCoro::Task<bool>()> LocationDisclosure::prompt;
-
 namespace {
-
-DeviceLocation::SourceFactory &sourceFactory()
-{
-    static DeviceLocation::SourceFactory factory;
-    return factory;
-}
 
 // One request at a time on a Qt source. Sources may report an error inside requestUpdate()
 // itself, so the outcome is recorded before anything is awaited. A source that stays
@@ -37,14 +29,14 @@ public:
 
     QCoro::Task<PositionReading> requestFix(std::chrono::milliseconds limit) override
     {
-        QPointer<QtPositionSource> self(this);
+        const auto self = watch(this);
         m_waiting = true;
         m_reading = {};
         m_source->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
         m_source->requestUpdate(int(limit.count()));
         if (m_waiting) {
             const auto settled = co_await qCoro(this, &QtPositionSource::settled, limit);
-            if (!self)
+            if (!alive(self))
                 co_return PositionReading{QGeoPositionInfoSource::UnknownSourceError, {}};
             if (!settled) {
                 m_waiting = false;
@@ -148,31 +140,17 @@ std::unique_ptr<PositionSource> PositionSource::fromQt(QGeoPositionInfoSource *s
     return std::make_unique<QtPositionSource>(source);
 }
 
-namespace {
-DeviceLocation::LinkOpener &linkOpener()
-{
-    static DeviceLocation::LinkOpener opener;
-    return opener;
-}
-} // namespace
-
-void DeviceLocation::setLinkOpener(LinkOpener opener) { linkOpener() = std::move(opener); }
-
-void DeviceLocation::setSourceFactory(SourceFactory factory)
-{
-    sourceFactory() = std::move(factory);
-}
-
-QCoro::Task<LocationResult> DeviceLocation::current(Preferences &prefs, std::chrono::milliseconds limit)
+QCoro::Task<LocationResult> DeviceLocation::current(Preferences &prefs, LocationHooks hooks,
+                                                    std::chrono::milliseconds limit)
 {
     try {
-        const SourceFactory &factory = sourceFactory();
-        std::unique_ptr<PositionSource> source = factory ? factory() : PositionSource::system();
+        std::unique_ptr<PositionSource> source = hooks.sources ? hooks.sources() : PositionSource::system();
         if (!source)
             throw std::runtime_error("No positioning service on this system");
         if (!source->servicesEnabled())
             co_return LocationResult::failed(LocationProblem::off);
-        if (!co_await LocationDisclosure::accepted(prefs))
+        const bool accepted = co_await LocationDisclosure::accepted(prefs, std::move(hooks.prompt));
+        if (!accepted)
             co_return LocationResult::failed(LocationProblem::denied);
         const PositionReading reading = co_await source->requestFix(limit);
         switch (reading.error) {
@@ -201,28 +179,28 @@ QCoro::Task<LocationResult> DeviceLocation::current(Preferences &prefs, std::chr
     co_return LocationResult::failed(LocationProblem::unavailable);
 }
 
-QCoro::Task<> DeviceLocation::openSettings(LocationProblem problem)
+QCoro::Task<> DeviceLocation::openSettings(LocationProblem problem, LinkOpener open)
 {
     Q_UNUSED(problem);
+    Q_UNUSED(open);
 #ifdef Q_OS_WIN
     // Desktop apps have no settings page of their own: their location permission sits on the
     // same privacy page as the switch for the whole device.
-    if (const LinkOpener &open = linkOpener())
+    if (open)
         open(QUrl(QStringLiteral("ms-settings:privacy-location")));
 #endif
     co_return;
 }
 
-QCoro::Task<bool> LocationDisclosure::accepted(Preferences &prefs)
+QCoro::Task<bool> LocationDisclosure::accepted(Preferences &prefs, std::function<QCoro::Task<bool>()> prompt)
 {
     if (prefs.getBool(QString::fromLatin1(kPreferenceKey)) == true)
         co_return true;
     if (!prompt)
         co_return true;
-    // Copied into this frame: a coroutine lambda's captures live in the function object, which
-    // must outlive its task even if the hook is replaced while the dialog is open.
-    const auto ask = prompt;
-    const bool yes = co_await ask();
+    // `prompt` is this frame's own copy: a coroutine lambda's captures live in the function
+    // object, which must outlive its task even if the hook is replaced while the dialog is open.
+    const bool yes = co_await prompt();
     if (yes)
         prefs.setBool(QString::fromLatin1(kPreferenceKey), true);
     co_return yes;

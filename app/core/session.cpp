@@ -83,7 +83,7 @@ void Session::setState(SessionState state)
 
 QCoro::Task<> Session::restore()
 {
-    QPointer<Session> self(this);
+    const auto self = watch(this);
     m_api.loadBase();
 
     std::optional<QString> token;
@@ -92,7 +92,7 @@ QCoro::Task<> Session::restore()
     } catch (...) {
         token.reset();
     }
-    if (!self)
+    if (!alive(self))
         co_return;
     if (!token || token->isEmpty()) {
         setState(SessionState::signedOut);
@@ -118,7 +118,7 @@ QCoro::Task<> Session::restore()
         // an unreachable server.
         next = m_user ? SessionState::signedIn : SessionState::signedOut;
     }
-    if (!self || generation != m_generation)
+    if (!alive(self) || generation != m_generation)
         co_return; // cleared meanwhile; the clear sets the state
     if (next == SessionState::signedOut) {
         // The token stays stored for the next start, but a sign-in from this run must not
@@ -133,13 +133,13 @@ QCoro::Task<> Session::restore()
 
 QCoro::Task<> Session::login(QString email, QString password, QString device)
 {
-    QPointer<Session> self(this);
+    const auto self = watch(this);
     JsonValue body = JsonValue::object();
     body["email"] = email.toStdString();
     body["password"] = password.toStdString();
     body["device"] = device.toStdString();
     const JsonValue reply = co_await m_api.postMap(QStringLiteral("/auth/login"), body);
-    if (!self)
+    if (!alive(self))
         co_return;
 
     const auto tokenIt = reply.find("token");
@@ -155,7 +155,7 @@ QCoro::Task<> Session::login(QString email, QString password, QString device)
     } catch (...) {
         stored = false;
     }
-    if (!self)
+    if (!alive(self))
         co_return;
     if (!stored)
         qDebug() << "Session: the sign-in could not be stored securely; it lasts for this run only";
@@ -169,23 +169,23 @@ QCoro::Task<> Session::login(QString email, QString password, QString device)
 
 QCoro::Task<> Session::refreshAndNotify()
 {
-    QPointer<Session> self(this);
+    const auto self = watch(this);
     const quint64 generation = m_generation;
     try {
         co_await refreshUser();
     } catch (...) {
         co_return; // ignored: a 401 has already signed out through the client's hook
     }
-    if (self && generation == m_generation)
+    if (alive(self) && generation == m_generation)
         emit changed();
 }
 
 QCoro::Task<> Session::refreshUser()
 {
-    QPointer<Session> self(this);
+    const auto self = watch(this);
     const quint64 generation = m_generation;
     const JsonValue data = co_await m_api.getMap(QStringLiteral("/me"));
-    if (!self || generation != m_generation)
+    if (!alive(self) || generation != m_generation)
         co_return;
     if (const JsonValue *user = Json::mapOrNull(data, "user"))
         setUser(*user);
@@ -195,13 +195,13 @@ QCoro::Task<> Session::refreshUser()
 
 QCoro::Task<> Session::changePassword(QString current, QString next)
 {
-    QPointer<Session> self(this);
+    const auto self = watch(this);
     const quint64 generation = m_generation;
     JsonValue body = JsonValue::object();
     body["current_password"] = current.toStdString();
     body["new_password"] = next.toStdString();
     const JsonValue data = co_await m_api.postMap(QStringLiteral("/auth/change-password"), body);
-    if (!self || generation != m_generation)
+    if (!alive(self) || generation != m_generation)
         co_return;
     if (isUserRecord(data)) {
         setUser(data);
@@ -213,7 +213,7 @@ QCoro::Task<> Session::changePassword(QString current, QString next)
         } catch (...) {
             // Failure is not the change's: a 401 has signed out through the client's hook.
         }
-        if (!self || generation != m_generation)
+        if (!alive(self) || generation != m_generation)
             co_return;
         if (m_user && m_user->is_object() && mustChangePassword()) {
             // `/me` gave no fresh record (unreachable, none sent, or one that lags behind): the
@@ -228,10 +228,10 @@ QCoro::Task<> Session::changePassword(QString current, QString next)
 
 QCoro::Task<> Session::updateProfile(JsonValue fields)
 {
-    QPointer<Session> self(this);
+    const auto self = watch(this);
     const quint64 generation = m_generation;
     const JsonValue data = co_await m_api.putMap(QStringLiteral("/me"), std::move(fields));
-    if (!self || generation != m_generation)
+    if (!alive(self) || generation != m_generation)
         co_return;
     if (isUserRecord(data))
         setUser(data);
@@ -240,7 +240,7 @@ QCoro::Task<> Session::updateProfile(JsonValue fields)
 
 QCoro::Task<> Session::logout()
 {
-    QPointer<Session> self(this);
+    const auto self = watch(this);
     if (m_loggingOut) {
         co_await qCoro(this, &Session::logoutFinished);
         co_return;
@@ -252,7 +252,7 @@ QCoro::Task<> Session::logout()
             co_await onLogout();
         } catch (...) {
         }
-        if (!self)
+        if (!alive(self))
             co_return;
     }
 
@@ -264,18 +264,18 @@ QCoro::Task<> Session::logout()
                 body["fcm_token"] = token->toStdString();
         } catch (...) {
         }
-        if (!self)
+        if (!alive(self))
             co_return;
     }
     try {
         co_await m_api.post(QStringLiteral("/auth/logout"), body);
     } catch (...) {
     }
-    if (!self)
+    if (!alive(self))
         co_return;
 
     co_await clear();
-    if (!self)
+    if (!alive(self))
         co_return;
     m_loggingOut = false;
     emit logoutFinished();
@@ -283,7 +283,7 @@ QCoro::Task<> Session::logout()
 
 QCoro::Task<> Session::clear()
 {
-    QPointer<Session> self(this);
+    const auto self = watch(this);
     ++m_generation;
     m_api.setToken(std::nullopt);
     m_user.reset();
@@ -291,7 +291,7 @@ QCoro::Task<> Session::clear()
         co_await m_secureStore.remove(QString::fromLatin1(kTokenKey));
     } catch (...) {
     }
-    if (!self)
+    if (!alive(self))
         co_return;
     m_prefs.remove(QString::fromLatin1(kCachedUserKey));
     setState(SessionState::signedOut);
@@ -326,11 +326,11 @@ QCoro::Task<> Inbox::refresh()
 {
     if (!m_api.token())
         co_return;
-    QPointer<Inbox> self(this);
+    const auto self = watch(this);
     const quint64 generation = m_generation;
     try {
         const JsonValue data = co_await m_api.getMap(QStringLiteral("/notifications/unread-count"));
-        if (!self || generation != m_generation)
+        if (!alive(self) || generation != m_generation)
             co_return;
         bool ok = false;
         const int n = Json::s(data, "unread").toInt(&ok, 10);

@@ -77,10 +77,10 @@ QCoro::Task<> PortalColorScheme::readInitial()
         QString::fromLatin1(kService), QString::fromLatin1(kPath),
         QString::fromLatin1(kInterface), QStringLiteral("Read"));
     call << QString::fromLatin1(kNamespace) << QString::fromLatin1(kKey);
-    QPointer<PortalColorScheme> self(this);
+    const auto self = watch(this);
     const QDBusPendingCall pending = m_bus.asyncCall(call);
     const QDBusMessage reply = co_await pending;
-    if (!self)
+    if (!alive(self))
         co_return;
     // A change heard while the Read was on its way is newer than the Read's answer.
     if (!m_heardChange) {

@@ -1,6 +1,7 @@
 #include "widgets/ink.h"
 
 #include "widgets/cards.h"
+#include "core/tasks.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -81,11 +82,11 @@ void InkWell::mousePressEvent(QMouseEvent *event)
 
 void InkWell::mouseReleaseEvent(QMouseEvent *event)
 {
-    QPointer<InkWell> self(this);
+    const auto self = watch(this);
     const bool wasDown = isDown();
-    // A click may run the action, which may delete this surface.
+    // A click may run the action, which may delete this surface (or pop its page).
     QAbstractButton::mouseReleaseEvent(event);
-    if (self && wasDown)
+    if (alive(self) && wasDown)
         m_fade->start();
 }
 

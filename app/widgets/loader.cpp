@@ -6,6 +6,7 @@
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
+#include "widgets/text.h"
 
 #include <QAbstractScrollArea>
 #include <QFontMetrics>
@@ -114,29 +115,18 @@ EmptyState::EmptyState(char32_t icon, const QString &title, const QString &messa
     column->setSpacing(0);
     column->addStretch(1);
 
-    auto *iconLabel = new QLabel(Icons::glyph(icon), this);
+    QLabel *iconLabel = Icons::label(icon, 42, this);
     iconLabel->setObjectName(QStringLiteral("qv_empty_icon"));
-    iconLabel->setFont(Icons::font(42));
-    iconLabel->setProperty("textColor", QStringLiteral("muted"));
-    iconLabel->setAlignment(Qt::AlignCenter);
+    Text::setRole(iconLabel, Text::Role::muted);
     column->addWidget(iconLabel, 0, Qt::AlignHCenter);
     column->addSpacing(10);
 
-    m_title = new QLabel(title, this);
-    m_title->setObjectName(QStringLiteral("qv_empty_title"));
-    m_title->setFont(ThemeX::t().titleSmall.font);
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setWordWrap(true);
-    m_title->setTextFormat(Qt::PlainText);
+    m_title = Text::label(title, Text::style(ThemeX::t().titleSmall).aligned(Qt::AlignCenter)
+                                     .named(QStringLiteral("qv_empty_title")), this);
     column->addWidget(m_title);
 
-    m_message = new QLabel(message, this);
-    m_message->setObjectName(QStringLiteral("qv_empty_message"));
-    m_message->setFont(ThemeX::t().bodySmall.font);
-    m_message->setProperty("textColor", QStringLiteral("muted"));
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
-    m_message->setTextFormat(Qt::PlainText);
+    m_message = Text::label(message, Text::style(ThemeX::t().bodySmall).muted().aligned(Qt::AlignCenter)
+                                         .named(QStringLiteral("qv_empty_message")), this);
     m_message->setContentsMargins(0, 3, 0, 0);
     m_message->setVisible(!message.isEmpty());
     column->addWidget(m_message);
@@ -331,7 +321,7 @@ QCoro::Task<> Loader::reload()
         m_state.error.reset();
         rebuild(false);
     }
-    QPointer<Loader> self = this;
+    const auto self = watch(this);
     // The frame keeps the operation alive even when the loader is given a new one or goes.
     Load load = m_load;
     JsonValue value;
@@ -345,7 +335,7 @@ QCoro::Task<> Loader::reload()
         otherError = std::current_exception();
     }
 
-    const bool current = self && isMounted(self) && generation == self->m_state.generation;
+    const bool current = alive(self) && generation == self->m_state.generation;
     if (otherError) {
         // Not a failure the service reported: left to the caller. A spinner must not stay for
         // good, so with no data shown the failure view replaces it.

@@ -132,7 +132,7 @@ std::optional<char32_t> NetImage::placeholderIcon() const
 
 QCoro::Task<> NetImage::load(QString url, quint64 generation)
 {
-    QPointer<NetImage> self(this);
+    const auto self = watch(this);
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -140,7 +140,7 @@ QCoro::Task<> NetImage::load(QString url, quint64 generation)
     m_reply = reply;
     co_await reply;
     reply->deleteLater();
-    if (!self || generation != m_generation)
+    if (!alive(self) || generation != m_generation)
         co_return;
     m_reply = nullptr;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
