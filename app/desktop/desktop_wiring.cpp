@@ -12,7 +12,6 @@
 #include "widgets/theme.h"
 #include "desktop/activity_tracker.h"
 #include "desktop/desktop_shell.h"
-#include "screens/employee/today_screen.h"
 #include "screens/shared/notifications_screen.h"
 #include "widgets/guard.h"
 #include "widgets/navigator.h"
@@ -128,14 +127,16 @@ std::vector<DialogAction> disclosureActions()
             {QStringLiteral("Continue"), QStringLiteral("primary"), true, QStringLiteral("qv_disclosure_yes")}};
 }
 
+QCoro::Task<> postBreakStart(Api *api)
+{
+    co_await api->post(QStringLiteral("/attendance/break/start"), breakBody());
+}
+
 QCoro::Task<> startBreak(Api &api, QPointer<ActivityTracker> tracker, QPointer<Navigator> nav)
 {
-    const bool started = co_await guard(
-        nav.data(),
-        [&api]() -> QCoro::Task<> {
-            co_await api.post(QStringLiteral("/attendance/break/start"), breakBody());
-        },
-        QStringLiteral("Break started. Resume it when you are back."));
+    const auto action = [client = &api] { return postBreakStart(client); };
+    auto guarded = guard(nav.data(), action, QStringLiteral("Break started. Resume it when you are back."));
+    const bool started = co_await std::move(guarded);
     if (!started)
         co_return;
     if (tracker)
@@ -148,7 +149,7 @@ QCoro::Task<> startBreak(Api &api, QPointer<ActivityTracker> tracker, QPointer<N
 DesktopWiring::DesktopWiring(AppContext &ctx, ActivityTracker &tracker, DesktopShell &shell, QObject *parent)
     : QObject(parent), m_ctx(ctx), m_tracker(&tracker), m_shell(shell)
 {
-    QPointer<DesktopWiring> self(this);
+    const auto self = watch(this);
     tracker.onTray = [&shell](bool active, QString tooltip) { return shell.setTracking(active, std::move(tooltip)); };
     tracker.onIdle = [self](std::chrono::milliseconds quiet) -> QCoro::Task<> {
         return self ? self->askIfStillWorking(quiet) : []() -> QCoro::Task<> { co_return; }();
@@ -168,14 +169,14 @@ DesktopWiring::DesktopWiring(AppContext &ctx, ActivityTracker &tracker, DesktopS
         if (self)
             self->saveForSessionEnd();
     };
-    LocationDisclosure::prompt = [self]() -> QCoro::Task<bool> {
+    ctx.location.prompt = [self]() -> QCoro::Task<bool> {
         return self ? self->askLocationDisclosure() : []() -> QCoro::Task<bool> { co_return false; }();
     };
 
-    Push &push = Push::instance();
+    Push &push = *ctx.push;
     Api *api = ctx.api.get();
-    ctx.session->registerPush = [api]() { return Push::instance().registerWith(*api); };
-    ctx.session->pushToken = []() { return Push::instance().currentToken(); };
+    ctx.session->registerPush = [&push, api]() { return push.registerWith(*api); };
+    ctx.session->pushToken = [&push]() { return push.currentToken(); };
     push.onMessage = [self] {
         if (!self)
             return;
@@ -229,7 +230,7 @@ QCoro::Task<> DesktopWiring::askIfStillWorking(std::chrono::milliseconds quiet)
     if (m_idlePromptOpen)
         co_return;
     m_idlePromptOpen = true;
-    QPointer<DesktopWiring> self(this);
+    const auto self = watch(this);
     struct Closed {
         QPointer<DesktopWiring> wiring;
         ~Closed()
@@ -240,7 +241,7 @@ QCoro::Task<> DesktopWiring::askIfStillWorking(std::chrono::milliseconds quiet)
     } closed{self};
 
     co_await m_shell.attention();
-    if (!self)
+    if (!alive(self))
         co_return;
     QPointer<Navigator> nav = Navigator::root();
     if (!nav)
@@ -249,19 +250,19 @@ QCoro::Task<> DesktopWiring::askIfStillWorking(std::chrono::milliseconds quiet)
     const JsonValue answer = co_await showChoiceDialog(
         nav, QStringLiteral("qv_idle_prompt"), std::nullopt, QStringLiteral("Still working?"), body,
         idleActions(), true);
-    if (!self || !nav || answer != JsonValue("break"))
+    if (!alive(self) || !nav || answer != JsonValue("break"))
         co_return;
     co_await startBreak(*m_ctx.api, m_tracker, nav);
 }
 
 QCoro::Task<bool> DesktopWiring::confirmQuit()
 {
-    QPointer<DesktopWiring> self(this);
+    const auto self = watch(this);
     QPointer<Navigator> nav = Navigator::root();
     if (!m_tracker || !m_tracker->tracking() || !nav)
         co_return true;
     co_await m_shell.show();
-    if (!self || !nav)
+    if (!alive(self) || !nav)
         co_return true;
     co_return co_await confirmDialog(
         nav, QStringLiteral("Quit Quorvane?"),
@@ -272,10 +273,10 @@ QCoro::Task<bool> DesktopWiring::confirmQuit()
 
 QCoro::Task<> DesktopWiring::beforeQuit()
 {
-    QPointer<DesktopWiring> self(this);
+    const auto self = watch(this);
     // The day's work and the last minutes go out while the token is still valid.
-    co_await TodayScreen::flushAllPendingSaves();
-    if (!self)
+    co_await m_ctx.pendingWork.flushAll();
+    if (!alive(self))
         co_return;
     if (m_tracker)
         co_await m_tracker->stop();
@@ -283,12 +284,12 @@ QCoro::Task<> DesktopWiring::beforeQuit()
 
 QCoro::Task<> DesktopWiring::signOutFirst()
 {
-    QPointer<DesktopWiring> self(this);
-    co_await TodayScreen::flushAllPendingSaves();
-    if (!self)
+    const auto self = watch(this);
+    co_await m_ctx.pendingWork.flushAll();
+    if (!alive(self))
         co_return;
-    co_await LiveLocation::instance().stop();
-    if (!self)
+    co_await m_ctx.liveLocation->stop();
+    if (!alive(self))
         co_return;
     if (m_tracker)
         co_await m_tracker->stop();
