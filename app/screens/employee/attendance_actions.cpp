@@ -57,21 +57,16 @@ QCoro::Task<std::optional<QString>> askBreakReason(QWidget *context)
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(24, 4, 24, 20);
         column->setSpacing(12);
-        auto *title = new QLabel(QStringLiteral("Take a break"), content);
-        title->setFont(ThemeX::t().titleLarge.font);
-        column->addWidget(title);
+        column->addWidget(Text::label(QStringLiteral("Take a break"), Text::style(ThemeX::t().titleLarge).noWrap(), content));
         column->addWidget(Text::label(QStringLiteral("Your break time is not counted as working time."), Text::style(ThemeX::t().bodyMedium).secondary(), content));
-        auto *label = new QLabel(QStringLiteral("Reason (optional)"), content);
-        label->setFont(ThemeX::t().bodySmall.font);
-        label->setProperty("textColor", QStringLiteral("secondary"));
-        column->addWidget(label);
+        column->addWidget(Text::label(QStringLiteral("Reason (optional)"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(),
+                                      content));
         auto *field = new QLineEdit(content);
         field->setObjectName(QStringLiteral("qv_break_reason"));
         field->setMaxLength(kReasonLimit);
         column->addWidget(field);
-        auto *counter = new QLabel(QStringLiteral("0/%1").arg(kReasonLimit), content);
-        counter->setFont(ThemeX::t().bodySmall.font);
-        counter->setProperty("textColor", QStringLiteral("muted"));
+        QLabel *counter = Text::label(QStringLiteral("0/%1").arg(kReasonLimit), Text::style(ThemeX::t().bodySmall).muted().noWrap(),
+                                      content);
         column->addWidget(counter, 0, Qt::AlignRight);
         QObject::connect(field, &QLineEdit::textChanged, counter,
                          [counter](const QString &t) { counter->setText(QStringLiteral("%1/%2").arg(t.size()).arg(kReasonLimit)); });
@@ -138,14 +133,14 @@ QCoro::Task<std::optional<JsonValue>> officePosition(TodayScreen &screen, QStrin
 {
     if (!screen.locationOn())
         co_return JsonValue::object();
-    QPointer<TodayScreen> self(&screen);
+    const auto self = watch(&screen);
     AppContext &ctx = screen.context();
     co_await ctx.officeNetwork->refresh(true);
     if (!self)
         co_return std::nullopt;
     if (DayRecords::flag(screen.officeRules(), "pc_checkin"))
         co_return JsonValue::object();
-    if (isMounted(self))
+    if (alive(self))
         showMessage(self, label + QStringLiteral(" is done from your phone, at the office."), true);
     co_return std::nullopt;
 }
@@ -156,10 +151,10 @@ QCoro::Task<> checkIn(TodayScreen &screen)
     if (Action::Mark::isSet(screen, kCheckInBusy))
         co_return;
     Action::Mark busy(screen, kCheckInBusy);
-    QPointer<TodayScreen> self(&screen);
+    const auto self = watch(&screen);
     Api &api = *screen.context().api;
     std::optional<JsonValue> body = co_await officePosition(screen, QStringLiteral("Office check-in"));
-    if (!body || !self || !isMounted(self))
+    if (!body || !alive(self))
         co_return;
     Api *client = &api;
     const Action::Job send = [client, self, b = *body]() {
@@ -167,7 +162,7 @@ QCoro::Task<> checkIn(TodayScreen &screen)
     };
     auto run = Action::run(self, Action::unmarked, send);
     const std::optional<JsonValue> reply = co_await std::move(run);
-    if (!reply || !self || !isMounted(self))
+    if (!reply || !alive(self))
         co_return;
     startDetached(self->context().inbox->refresh(), QStringLiteral("Unread count: "));
     showMessage(self, QStringLiteral("Checked in at the office. Have a good day!"));
@@ -180,11 +175,11 @@ QCoro::Task<> toggleBreak(TodayScreen &screen)
     if (breakRunning(screen))
         co_return;
     Action::Mark busy(screen, kBreakBusy);
-    QPointer<TodayScreen> self(&screen);
+    const auto self = watch(&screen);
     Api &api = *screen.context().api;
     if (onBreak(screen)) {
         std::optional<JsonValue> body = co_await officePosition(screen, QStringLiteral("Resuming office time"));
-        if (!body || !self || !isMounted(self))
+        if (!body || !alive(self))
             co_return;
         Api *client = &api;
         const Action::Job send = [client, self, b = *body]() {
@@ -196,7 +191,7 @@ QCoro::Task<> toggleBreak(TodayScreen &screen)
         co_return;
     }
     const std::optional<QString> reason = co_await askBreakReason(self);
-    if (!reason || !self || !isMounted(self))
+    if (!reason || !alive(self))
         co_return;
     Api *client = &api;
     const Action::Job send = [client, self, b = reasonBody(*reason)]() {
@@ -208,7 +203,7 @@ QCoro::Task<> toggleBreak(TodayScreen &screen)
 
 QCoro::Task<> notComing(TodayScreen &screen)
 {
-    QPointer<TodayScreen> self(&screen);
+    const auto self = watch(&screen);
     const JsonValue *attendance = screen.attendance();
     const QString prefill = attendance && DayRecords::is(*attendance, "status", "absent")
                                 ? Json::s(*attendance, "reason")
@@ -224,10 +219,7 @@ QCoro::Task<> notComing(TodayScreen &screen)
             column->setSpacing(12);
             column->addWidget(Text::label(
                 QStringLiteral("Your admin will see this. If you come in later, you can still check in."), Text::style(ThemeX::t().bodyMedium).secondary(), content));
-            auto *label = new QLabel(QStringLiteral("Reason"), content);
-            label->setFont(ThemeX::t().bodySmall.font);
-            label->setProperty("textColor", QStringLiteral("secondary"));
-            column->addWidget(label);
+            column->addWidget(Text::label(QStringLiteral("Reason"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), content));
             auto *field = new TextEditor(kReasonLimit, 2, 4, content);
             field->setObjectName(QStringLiteral("qv_not_coming_reason"));
             field->setPlaceholderText(QStringLiteral("Fever, will be back tomorrow"));
@@ -256,7 +248,7 @@ QCoro::Task<> notComing(TodayScreen &screen)
         };
     const QString title = QStringLiteral("Not coming in today?");
     const JsonValue result = co_await showFormSheet(self, build, title);
-    if (!self || !isMounted(self))
+    if (!alive(self))
         co_return;
     if (result.is_boolean() && result.get<bool>()) {
         showMessage(self, QStringLiteral("Sent to your admin"));

@@ -35,6 +35,12 @@ namespace {
 constexpr const char *kCheckOutBusy = "qv_checkout_busy";
 std::chrono::milliseconds g_positionLimit = CheckOut::kPositionLimit;
 
+QCoro::Task<> submitSheet(QPointer<CheckOutSheet> sheet)
+{
+    if (sheet)
+        co_await sheet->submit();
+}
+
 } // namespace
 
 CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), m_values(std::move(values))
@@ -44,15 +50,12 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
     column->setContentsMargins(24, 10, 24, 24);
     column->setSpacing(10);
 
-    auto *title = new QLabel(QStringLiteral("Check out"), this);
-    title->setFont(ThemeX::t().titleLarge.font);
-    column->addWidget(title);
+    column->addWidget(Text::label(QStringLiteral("Check out"), Text::style(ThemeX::t().titleLarge).noWrap(), this));
 
     auto *row = new QHBoxLayout;
-    auto *worked = new QLabel(Fmt::duration(double(m_values.workedMinutes)), this);
-    worked->setObjectName(QStringLiteral("qv_checkout_worked"));
-    worked->setFont(ThemeX::t().displaySmall.font);
-    row->addWidget(worked, 1);
+    row->addWidget(Text::label(Fmt::duration(double(m_values.workedMinutes)),
+                               Text::style(ThemeX::t().displaySmall).noWrap().named(QStringLiteral("qv_checkout_worked")), this),
+                   1);
     PillSpec spec;
     spec.label = result();
     spec.maxWidth = 150;
@@ -126,7 +129,7 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
         auto *wrow = new QHBoxLayout(warning);
         wrow->setContentsMargins(12, 10, 12, 10);
         wrow->setSpacing(10);
-        QLabel *icon = CardParts::glyph(Icons::warning, 20, warning);
+        QLabel *icon = Icons::label(Icons::warning, 20, warning);
         icon->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(warn.foreground.name()));
         wrow->addWidget(icon, 0, Qt::AlignTop);
         QLabel *text = Text::label(
@@ -139,10 +142,8 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
         wrow->addWidget(text, 1);
         reasonColumn->addWidget(warning);
     }
-    auto *reasonLabel = new QLabel(QStringLiteral("Reason for leaving early"), m_reasonBox);
-    reasonLabel->setFont(ThemeX::t().bodySmall.font);
-    reasonLabel->setProperty("textColor", QStringLiteral("secondary"));
-    reasonColumn->addWidget(reasonLabel);
+    reasonColumn->addWidget(Text::label(QStringLiteral("Reason for leaving early"),
+                                        Text::style(ThemeX::t().bodySmall).secondary().noWrap(), m_reasonBox));
     m_reason = new QLineEdit(m_reasonBox);
     m_reason->setObjectName(QStringLiteral("qv_checkout_reason"));
     m_reason->setMaxLength(255);
@@ -158,13 +159,10 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
     column->addSpacing(6);
     m_confirm = new BusyButton(QStringLiteral("Confirm check-out"), {}, Icons::logout, false, this);
     m_confirm->setObjectName(QStringLiteral("qv_checkout_confirm"));
-    QPointer<CheckOutSheet> self(this);
+    const auto self = watch(this);
     // Without an action the button stays disabled: nothing to hand in yet.
     if (!missingReport())
-        m_confirm->setOnPressed([self]() -> QCoro::Task<> {
-            if (self)
-                co_await self->submit();
-        });
+        m_confirm->setOnPressed([self] { return submitSheet(self); });
     column->addWidget(m_confirm);
 }
 
@@ -230,33 +228,37 @@ QCoro::Task<> CheckOutSheet::submit()
         setError(QStringLiteral("Please say why you are leaving early"));
         co_return;
     }
-    QPointer<CheckOutSheet> self(this);
-    try {
-        co_await m_values.onSubmit(reason);
-    } catch (const ApiException &e) {
-        if (!self || !isMounted(self))
-            co_return;
-        if (e.code == QLatin1String("reason_required")) {
-            // Also when the day did not look early here: the field shows so the answer can go in.
-            m_reasonAsked = true;
-            m_reasonBox->show();
-            setError(e.message);
-            m_reason->setFocus();
-        } else if (e.code == QLatin1String("report_required")) {
-            if (Overlay *o = Overlay::of(this)) {
-                // The sheet is going: the message shows on what stays.
-                QWidget *host = o->parentWidget();
-                o->close(false);
-                showMessage(host, e.message, true);
-            }
-        } else {
-            showMessage(this, e.message, true);
-        }
+    const auto self = watch(this);
+    const std::function<QCoro::Task<>()> send = [onSubmit = m_values.onSubmit, reason] { return onSubmit(reason); };
+    const GuardErrorSink toSheet = [self](const ApiException &e) {
+        if (alive(self))
+            self->refused(e);
+    };
+    auto run = Action::run(this, Action::unmarked, send, QString(), toSheet);
+    const bool sent = co_await std::move(run);
+    if (!sent || !alive(self))
         co_return;
-    }
-    if (self && isMounted(self)) {
-        if (Overlay *o = Overlay::of(self))
-            o->close(true);
+    if (Overlay *o = Overlay::of(self))
+        o->close(true);
+}
+
+void CheckOutSheet::refused(const ApiException &e)
+{
+    if (e.code == QLatin1String("reason_required")) {
+        // Also when the day did not look early here: the field shows so the answer can go in.
+        m_reasonAsked = true;
+        m_reasonBox->show();
+        setError(e.message);
+        m_reason->setFocus();
+    } else if (e.code == QLatin1String("report_required")) {
+        if (Overlay *o = Overlay::of(this)) {
+            // The sheet is going: the message shows on what stays.
+            QWidget *host = o->parentWidget();
+            o->close(false);
+            showMessage(host, e.message, true);
+        }
+    } else {
+        showMessage(this, e.message, true);
     }
 }
 
@@ -280,6 +282,14 @@ bool running(const TodayScreen &screen) { return Action::Mark::isSet(screen, kCh
 
 void setPositionLimit(std::chrono::milliseconds limit) { g_positionLimit = limit; }
 
+namespace {
+QCoro::Task<> sendIfThere(QPointer<TodayScreen> screen, QString reason)
+{
+    if (screen)
+        co_await send(*screen, std::move(reason));
+}
+} // namespace
+
 CheckOutSheet::Values values(TodayScreen &screen)
 {
     CheckOutSheet::Values v;
@@ -297,21 +307,19 @@ CheckOutSheet::Values values(TodayScreen &screen)
     for (const auto &[k, value] : screen.form().promoSplit().items())
         v.counts[k] = value;
     QPointer<TodayScreen> s(&screen);
-    v.onSubmit = [s](QString reason) -> QCoro::Task<> {
-        if (s)
-            co_await send(*s, reason);
-    };
+    v.onSubmit = [s](QString reason) { return sendIfThere(s, std::move(reason)); };
     return v;
 }
 
 QCoro::Task<> send(TodayScreen &screen, QString reason)
 {
-    QPointer<TodayScreen> self(&screen);
+    const auto self = watch(&screen);
     AppContext &ctx = screen.context();
     Api &api = *ctx.api;
     JsonValue position = JsonValue::object();
     if (screen.locationOn()) {
-        const LocationResult where = co_await DeviceLocation::current(*ctx.prefs, g_positionLimit);
+        QCoro::Task<LocationResult> reading = DeviceLocation::current(*ctx.prefs, ctx.location, g_positionLimit);
+        const LocationResult where = co_await std::move(reading);
         if (!self)
             co_return;
         position = where.body();
@@ -325,7 +333,7 @@ QCoro::Task<> send(TodayScreen &screen, QString reason)
     if (!self)
         co_return;
     screen.autosave().reset();
-    if (isMounted(self)) {
+    if (alive(self)) {
         screen.setAttendance(std::move(reply));
         screen.syncForm();
     }
@@ -336,9 +344,9 @@ QCoro::Task<> run(TodayScreen &screen)
     if (running(screen))
         co_return;
     Action::Mark busy(screen, kCheckOutBusy);
-    QPointer<TodayScreen> self(&screen);
+    const auto self = watch(&screen);
     co_await screen.flushSave();
-    if (!self || !isMounted(self))
+    if (!alive(self))
         co_return;
     CheckOutSheet::Values v = values(screen);
     SheetOptions options;
@@ -346,7 +354,7 @@ QCoro::Task<> run(TodayScreen &screen)
     options.useSafeArea = true;
     const ContentBuilder build = [v]() -> QWidget * { return new CheckOutSheet(v); };
     const JsonValue result = co_await showSheet(self, build, options);
-    if (!self || !isMounted(self))
+    if (!alive(self))
         co_return;
     if (result.is_boolean() && result.get<bool>()) {
         startDetached(self->context().inbox->refresh(), QStringLiteral("Unread count: "));

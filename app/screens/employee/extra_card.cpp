@@ -33,6 +33,18 @@ bool afterHours(const TodayScreen &s) { return ExtraSession::isAfterHours(s.extr
 // stop writes the session back), and the new button must not start a second one.
 constexpr const char *kExtraBusy = "qv_extra_busy";
 
+QCoro::Task<> startIfThere(QPointer<TodayScreen> screen)
+{
+    if (screen)
+        co_await ExtraTime::start(*screen);
+}
+
+QCoro::Task<> stopIfThere(QPointer<TodayScreen> screen)
+{
+    if (screen)
+        co_await ExtraTime::stop(*screen);
+}
+
 } // namespace
 
 ExtraCard::ExtraCard(TodayScreen &screen, QWidget *parent) : KeyedTodayCard(screen, parent)
@@ -79,7 +91,7 @@ void ExtraCard::rebuild(const QString &key)
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    QLabel *icon = CardParts::glyph(extraKind ? Icons::moreTime : Icons::home, 26, m_content);
+    QLabel *icon = Icons::label(extraKind ? Icons::moreTime : Icons::home, 26, m_content);
     icon->setProperty("textColor", running ? QVariant() : QVariant(QStringLiteral("secondary")));
     header->addWidget(icon, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
@@ -103,7 +115,7 @@ void ExtraCard::rebuild(const QString &key)
         if (const std::optional<QString> note = ExtraTime::placeNote(s)) {
             auto *row = new QHBoxLayout;
             row->setSpacing(8);
-            QLabel *info = CardParts::glyph(Icons::info, 16, m_content);
+            QLabel *info = Icons::label(Icons::info, 16, m_content);
             info->setProperty("textColor", QStringLiteral("muted"));
             row->addWidget(info, 0, Qt::AlignTop);
             m_note = Text::label(*note, Text::style(ThemeX::t().bodySmall).secondary(), m_content);
@@ -125,10 +137,7 @@ void ExtraCard::rebuild(const QString &key)
             m_start = new BusyButton(checkedIn ? QStringLiteral("Start extra time") : QStringLiteral("Start work from home"),
                                      {}, Icons::playArrow, false, m_content);
             m_start->setObjectName(QStringLiteral("qv_extra_start"));
-            m_start->setOnPressed([sp]() -> QCoro::Task<> {
-                if (sp)
-                    co_await ExtraTime::start(*sp);
-            });
+            m_start->setOnPressed([sp] { return startIfThere(sp); });
             column->addWidget(m_start);
         }
     } else {
@@ -143,10 +152,7 @@ void ExtraCard::rebuild(const QString &key)
         m_stop = new BusyButton(extraKind ? QStringLiteral("Stop extra time") : QStringLiteral("Stop work from home"),
                                 {}, Icons::stop, false, m_content);
         m_stop->setObjectName(QStringLiteral("qv_extra_stop"));
-        m_stop->setOnPressed([sp]() -> QCoro::Task<> {
-            if (sp)
-                co_await ExtraTime::stop(*sp);
-        });
+        m_stop->setOnPressed([sp] { return stopIfThere(sp); });
         column->addWidget(m_stop);
     }
 
@@ -211,12 +217,12 @@ bool canRecheck(const TodayScreen &s)
 
 QCoro::Task<> recheckNetwork(TodayScreen &screen)
 {
-    QPointer<TodayScreen> self(&screen);
+    const auto self = watch(&screen);
     co_await screen.context().officeNetwork->refresh(true);
     if (!self)
         co_return;
     co_await screen.load();
-    if (self && isMounted(self) && !self->pcAtOffice())
+    if (alive(self) && !self->pcAtOffice())
         showMessage(self, QStringLiteral("This computer is still not on the office network."), true);
 }
 
@@ -225,12 +231,12 @@ QCoro::Task<> start(TodayScreen &screen)
     if (Action::Mark::isSet(screen, kExtraBusy))
         co_return;
     Action::Mark busy(screen, kExtraBusy);
-    QPointer<TodayScreen> self(&screen);
+    const auto self = watch(&screen);
     Api &api = *screen.context().api;
     const Action::Job send = [&api]() { return api.postMap(QStringLiteral("/extra/start"), JsonValue::object()); };
     auto run = Action::run(self, Action::unmarked, send);
     const std::optional<JsonValue> reply = co_await std::move(run);
-    if (!reply || !self || !isMounted(self))
+    if (!reply || !alive(self))
         co_return;
     self->setExtra(*reply);
     self->syncForm();
@@ -245,9 +251,9 @@ QCoro::Task<> stop(TodayScreen &screen)
     if (Action::Mark::isSet(screen, kExtraBusy))
         co_return;
     Action::Mark busy(screen, kExtraBusy);
-    QPointer<TodayScreen> self(&screen);
+    const auto self = watch(&screen);
     co_await screen.flushSave();
-    if (!self || !isMounted(self) || !self->extraOpen())
+    if (!alive(self) || !self->extraOpen())
         co_return;
     QString pieces;
     if (!self->isReport()) {
@@ -261,14 +267,14 @@ QCoro::Task<> stop(TodayScreen &screen)
     const QString text = Fmt::duration(double(self->extraSeconds() / 60)) + pieces + QStringLiteral(". It counts as extra time.");
     const QString stopLabel = QStringLiteral("Stop");
     const bool confirmed = co_await confirmDialog(self, title, text, stopLabel);
-    if (!confirmed || !self || !isMounted(self))
+    if (!confirmed || !alive(self))
         co_return;
     Api &api = *self->context().api;
     const JsonValue body = self->workPayload();
     const Action::Job send = [&api, body]() { return api.postMap(QStringLiteral("/extra/stop"), body); };
     auto run = Action::run(self, Action::unmarked, send);
     const std::optional<JsonValue> reply = co_await std::move(run);
-    if (!reply || !self || !isMounted(self))
+    if (!reply || !alive(self))
         co_return;
     self->autosave().reset();
     self->setExtra(*reply);

@@ -51,7 +51,7 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(10, 5, 12, 5);
         row->setSpacing(6);
-        QLabel *g = CardParts::glyph(icon, 15, this);
+        QLabel *g = Icons::label(icon, 15, this);
         g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(kLight)));
         row->addWidget(g);
         QLabel *t = Text::label(text, heroText(12.5, 500), this);
@@ -85,6 +85,18 @@ QWidget *stat(const QString &name, const QString &value, QWidget *parent)
 }
 
 QString status(const JsonValue &a) { return Json::s(a, "status"); }
+
+QCoro::Task<> checkInIfThere(QPointer<TodayScreen> screen)
+{
+    if (screen)
+        co_await AttendanceActions::checkIn(*screen);
+}
+
+QCoro::Task<> checkOutIfThere(QPointer<TodayScreen> screen)
+{
+    if (screen)
+        co_await CheckOut::run(*screen);
+}
 
 } // namespace
 
@@ -237,7 +249,7 @@ void HeroCard::buildNotStarted()
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(8);
-    QLabel *g = CardParts::glyph(icon, 40, m_content);
+    QLabel *g = Icons::label(icon, 40, m_content);
     g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(kYellow)));
     column->addWidget(g, 0, Qt::AlignHCenter);
     m_title = Text::label(title, heroText(24, 600), m_content);
@@ -251,10 +263,7 @@ void HeroCard::buildNotStarted()
         m_checkIn = new BusyButton(QStringLiteral("Check in"), {}, Icons::login, false, m_content);
         m_checkIn->setObjectName(QStringLiteral("qv_hero_check_in"));
         QPointer<TodayScreen> s(&screen());
-        m_checkIn->setOnPressed([s]() -> QCoro::Task<> {
-            if (s)
-                co_await AttendanceActions::checkIn(*s);
-        });
+        m_checkIn->setOnPressed([s] { return checkInIfThere(s); });
         column->addWidget(m_checkIn);
     }
 }
@@ -345,7 +354,7 @@ void HeroCard::buildWorking()
             .arg(rgba(kLight), rgba(Qt::white, 0.3), rgba(kLight, 0.4), rgba(Qt::white, 0.12)));
     m_break->setFont(ThemeX::t().labelLarge.font);
     QPointer<TodayScreen> s(&screen());
-    QPointer<HeroCard> self(this);
+    const auto self = watch(this);
     connect(m_break, &QPushButton::clicked, this, [s, self] {
         if (!s || AttendanceActions::breakRunning(*s))
             return;
@@ -364,10 +373,7 @@ void HeroCard::buildWorking()
     buttons->addWidget(m_break, 1);
     m_checkOut = new BusyButton(QStringLiteral("Check out"), {}, Icons::logout, false, m_content);
     m_checkOut->setObjectName(QStringLiteral("qv_hero_check_out"));
-    m_checkOutAction = [s]() -> QCoro::Task<> {
-        if (s)
-            co_await CheckOut::run(*s);
-    };
+    m_checkOutAction = [s] { return checkOutIfThere(s); };
     m_checkOut->setOnPressed(m_checkOutAction);
     buttons->addWidget(m_checkOut, 1);
     column->addLayout(buttons);
@@ -400,7 +406,7 @@ void HeroCard::buildClosed()
 
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
-    QLabel *g = CardParts::glyph(Icons::taskAlt, 34, m_content);
+    QLabel *g = Icons::label(Icons::taskAlt, 34, m_content);
     g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(kYellow)));
     header->addWidget(g);
     m_title = Text::label(autoClosed ? QStringLiteral("Closed automatically") : QStringLiteral("Day complete"), heroText(21, 600), m_content);

@@ -1,7 +1,9 @@
 #include "screens/employee/promo_breakdown.h"
 
 #include "core/content_types.h"
+#include "core/tasks.h"
 #include "widgets/icons.h"
+#include "widgets/text.h"
 #include "widgets/theme.h"
 #include "screens/employee/today_screen.h"
 #include "screens/employee/work_form.h"
@@ -46,13 +48,8 @@ PromoPicker::PromoPicker(const QString &title, const QString &subtitle, const Js
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 4, 20, 20);
     column->setSpacing(4);
-    auto *heading = new QLabel(title, this);
-    heading->setFont(ThemeX::t().titleLarge.font);
-    column->addWidget(heading);
-    auto *sub = new QLabel(subtitle, this);
-    sub->setFont(ThemeX::t().bodySmall.font);
-    sub->setProperty("textColor", QStringLiteral("secondary"));
-    column->addWidget(sub);
+    column->addWidget(Text::label(title, Text::style(ThemeX::t().titleLarge).noWrap(), this));
+    column->addWidget(Text::label(subtitle, Text::style(ThemeX::t().bodySmall).secondary().noWrap(), this));
     column->addSpacing(12);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
@@ -72,22 +69,14 @@ PromoPicker::PromoPicker(const QString &title, const QString &subtitle, const Js
         auto *inner = new QVBoxLayout(tile);
         inner->setContentsMargins(8, 12, 8, 12);
         inner->setSpacing(4);
-        auto *icon = new QLabel(QString(ContentTypes::promoIcon(type)), tile);
-        icon->setFont(Icons::font(28));
-        icon->setAlignment(Qt::AlignCenter);
-        auto *label = new QLabel(ContentTypes::promoLabel(type), tile);
-        label->setFont(ThemeX::t().labelLarge.font);
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        auto *count = new QLabel(QString::number(Json::i(counts, type.toStdString())) +
-                                     (adding ? QStringLiteral(" so far") : QStringLiteral(" now")),
-                                 tile);
-        count->setFont(ThemeX::t().bodySmall.font);
-        count->setProperty("textColor", QStringLiteral("secondary"));
-        count->setAlignment(Qt::AlignCenter);
+        QLabel *icon = Icons::label(ContentTypes::promoIcon(type).unicode(), 28, tile);
+        QLabel *label = Text::label(ContentTypes::promoLabel(type), Text::style(ThemeX::t().labelLarge).aligned(Qt::AlignCenter), tile);
+        QLabel *count = Text::label(QString::number(Json::i(counts, type.toStdString())) +
+                                        (adding ? QStringLiteral(" so far") : QStringLiteral(" now")),
+                                    Text::style(ThemeX::t().bodySmall).secondary().noWrap().aligned(Qt::AlignCenter), tile);
         for (QLabel *l : {icon, label, count}) {
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
-            inner->addWidget(l);
+            inner->addWidget(l, 0, l == icon ? Qt::AlignHCenter : Qt::Alignment());
         }
         connect(tile, &QPushButton::clicked, this, [tile, type] {
             if (Overlay *o = Overlay::of(tile))
@@ -113,13 +102,9 @@ PromoEditor::PromoEditor(const JsonValue &values, QWidget *parent) : QWidget(par
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 4, 20, 20);
     column->setSpacing(4);
-    auto *heading = new QLabel(QStringLiteral("Promotions"), this);
-    heading->setFont(ThemeX::t().titleLarge.font);
-    column->addWidget(heading);
-    m_totalLine = new QLabel(this);
-    m_totalLine->setObjectName(QStringLiteral("qv_promo_total"));
-    m_totalLine->setFont(ThemeX::t().bodySmall.font);
-    m_totalLine->setProperty("textColor", QStringLiteral("secondary"));
+    column->addWidget(Text::label(QStringLiteral("Promotions"), Text::style(ThemeX::t().titleLarge).noWrap(), this));
+    m_totalLine = Text::label(QString(), Text::style(ThemeX::t().bodySmall).secondary().noWrap()
+                                             .named(QStringLiteral("qv_promo_total")), this);
     column->addWidget(m_totalLine);
     column->addSpacing(8);
     for (const QString &type : ContentTypes::promoKeys()) {
@@ -192,19 +177,19 @@ bool changePromo(TodayScreen &screen, const QString &type, int delta)
 
 QCoro::Task<> addPromotion(TodayScreen &screen)
 {
-    QPointer<TodayScreen> self(&screen);
+    const auto self = watch(&screen);
     const QString title = QStringLiteral("What did you promote?");
     const QString subtitle = QStringLiteral("Tap one to add it.");
     const JsonValue counts = screen.form().promoSplit();
     const QString type = co_await pick(self, title, subtitle, counts, kAddTypes, true);
-    if (type.isEmpty() || !self || !isMounted(self))
+    if (type.isEmpty() || !alive(self))
         co_return;
     changePromo(*self, type, +1);
 }
 
 QCoro::Task<> removePromotion(TodayScreen &screen)
 {
-    QPointer<TodayScreen> self(&screen);
+    const auto self = watch(&screen);
     QStringList candidates;
     for (const QString &key : ContentTypes::promoKeys()) {
         if (screen.form().promo(key) > 0)
@@ -218,7 +203,7 @@ QCoro::Task<> removePromotion(TodayScreen &screen)
         const QString subtitle = QStringLiteral("Tap one to remove it.");
         const JsonValue counts = screen.form().promoSplit();
         type = co_await pick(self, title, subtitle, counts, candidates, false);
-        if (type.isEmpty() || !self || !isMounted(self))
+        if (type.isEmpty() || !alive(self))
             co_return;
     }
     // Only a step that applied is reported as a removal.
@@ -229,13 +214,13 @@ QCoro::Task<> removePromotion(TodayScreen &screen)
 
 QCoro::Task<> editPromotions(TodayScreen &screen)
 {
-    QPointer<TodayScreen> self(&screen);
+    const auto self = watch(&screen);
     const JsonValue split = screen.form().promoSplit();
     SheetOptions options;
     options.isScrollControlled = true;
     const ContentBuilder build = [split] { return new PromoEditor(split); };
     const JsonValue result = co_await showSheet(self, build, options);
-    if (!result.is_object() || !self || !isMounted(self))
+    if (!result.is_object() || !alive(self))
         co_return;
     self->form().setPromoSplit(result);
 }

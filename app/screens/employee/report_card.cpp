@@ -126,7 +126,7 @@ ReportCard::ReportCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_saveIcon = CardParts::glyph(Icons::checkCircle, 20, body);
+    m_saveIcon = Icons::label(Icons::checkCircle, 20, body);
     m_saveIcon->hide();
     m_header = new SectionHeader(QStringLiteral("Today's report"), QString(), m_saveIcon, body);
     column->addWidget(m_header);
@@ -147,21 +147,15 @@ ReportCard::ReportCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen,
     column->addSpacing(10);
 
     auto *photosRow = new QHBoxLayout;
-    auto *photosLabel = new QLabel(QStringLiteral("Photos of your written report"), body);
-    photosLabel->setFont(ThemeX::t().titleSmall.font);
-    photosRow->addWidget(photosLabel, 1);
-    m_count = new QLabel(body);
-    m_count->setObjectName(QStringLiteral("qv_report_count"));
-    m_count->setFont(ThemeX::t().bodySmall.font);
-    m_count->setProperty("textColor", QStringLiteral("secondary"));
+    photosRow->addWidget(Text::label(QStringLiteral("Photos of your written report"),
+                                     Text::style(ThemeX::t().titleSmall).noWrap(), body), 1);
+    m_count = Text::label(QString(), Text::style(ThemeX::t().bodySmall).secondary().noWrap()
+                                         .named(QStringLiteral("qv_report_count")), body);
     photosRow->addWidget(m_count);
     column->addLayout(photosRow);
     column->addSpacing(2);
-    auto *hint = new QLabel(QStringLiteral("Wrote it on paper? Take a clear photo of each page."), body);
-    hint->setFont(ThemeX::t().bodySmall.font);
-    hint->setProperty("textColor", QStringLiteral("secondary"));
-    hint->setWordWrap(true);
-    column->addWidget(hint);
+    column->addWidget(Text::label(QStringLiteral("Wrote it on paper? Take a clear photo of each page."),
+                                  Text::style(ThemeX::t().bodySmall).secondary(), body));
     column->addSpacing(10);
     m_tiles = new QWidget(body);
     m_tileFlow = new FlowLayout(m_tiles, FlowLayout::left, 8, 8);
@@ -177,14 +171,7 @@ ReportCard::ReportCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen,
     m_notes->setMaxLength(kNotesLimit);
     column->addWidget(m_notes);
 
-    connect(m_report, &TextEditor::edited, this, [this](const QString &text) {
-        if (!m_updating)
-            this->screen().form().editSummary(text);
-    });
-    connect(m_notes, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (!m_updating)
-            this->screen().form().editNotes(text);
-    });
+    sendEdits(m_report, m_notes, m_updating);
 }
 
 void ReportCard::refresh()
@@ -326,17 +313,14 @@ QCoro::Task<bool> chooseGallery(QWidget *context, int free)
             auto *inner = new QHBoxLayout(row);
             inner->setContentsMargins(12, 8, 12, 8);
             inner->setSpacing(14);
-            QLabel *icon = CardParts::glyph(Icons::photo, 24, row);
+            QLabel *icon = Icons::label(Icons::photo, 24, row);
             icon->setAttribute(Qt::WA_TransparentForMouseEvents);
             inner->addWidget(icon);
             auto *texts = new QVBoxLayout;
-            auto *title = new QLabel(QStringLiteral("Choose from gallery"), row);
-            title->setFont(ThemeX::t().titleSmall.font);
+            QLabel *title = Text::label(QStringLiteral("Choose from gallery"), Text::style(ThemeX::t().titleSmall).noWrap(), row);
             title->setAttribute(Qt::WA_TransparentForMouseEvents);
-            auto *sub = new QLabel(QStringLiteral("Up to %1 more").arg(free), row);
-            sub->setObjectName(QStringLiteral("qv_photo_gallery_limit"));
-            sub->setFont(ThemeX::t().bodySmall.font);
-            sub->setProperty("textColor", QStringLiteral("secondary"));
+            QLabel *sub = Text::label(QStringLiteral("Up to %1 more").arg(free), Text::style(ThemeX::t().bodySmall).secondary().noWrap()
+                                                                                .named(QStringLiteral("qv_photo_gallery_limit")), row);
             sub->setAttribute(Qt::WA_TransparentForMouseEvents);
             texts->addWidget(title);
             texts->addWidget(sub);
@@ -357,24 +341,26 @@ QCoro::Task<bool> chooseGallery(QWidget *context, int free)
 
 QCoro::Task<> add(TodayScreen &screen)
 {
-    QPointer<TodayScreen> self(&screen);
+    const auto self = watch(&screen);
     const int max = screen.maxFiles();
     const int free = max - fileCount(screen);
     if (free <= 0) {
         showMessage(self, QStringLiteral("You can attach up to %1 photos a day.").arg(max), true);
         co_return;
     }
-    if (!co_await chooseGallery(self, free) || !self || !isMounted(self))
+    const bool chosen = co_await chooseGallery(self, free);
+    if (!chosen || !alive(self))
         co_return;
     QStringList paths;
     try {
-        paths = co_await ImagePicker::instance().pickImages(self);
+        QCoro::Task<QStringList> picking = ImagePicker::pick(self->context(), self);
+        paths = co_await std::move(picking);
     } catch (...) {
-        if (self && isMounted(self))
+        if (alive(self))
             showMessage(self, QStringLiteral("Could not open the gallery. Check the app permissions."), true);
         co_return;
     }
-    if (paths.isEmpty() || !self || !isMounted(self))
+    if (paths.isEmpty() || !alive(self))
         co_return;
     paths = paths.mid(0, free);
     QList<UploadFile> files;
@@ -417,12 +403,12 @@ QCoro::Task<> remove(TodayScreen &screen, JsonValue file)
     const std::optional<qint64> id = photoId(file);
     if (!id)
         co_return;
-    QPointer<TodayScreen> self(&screen);
+    const auto self = watch(&screen);
     const QString title = QStringLiteral("Remove this photo?");
     const QString text = QStringLiteral("It will be deleted from today's report.");
     const QString removeLabel = QStringLiteral("Remove");
     const bool confirmed = co_await confirmDialog(self, title, text, removeLabel, true);
-    if (!confirmed || !self || !isMounted(self))
+    if (!confirmed || !alive(self))
         co_return;
     const QString path = (self->sessionIsExtra() ? QStringLiteral("/extra/files/") : QStringLiteral("/work/files/")) +
                          QString::number(*id);

@@ -67,14 +67,14 @@ std::optional<WorkAutosave::Leftover> WorkAutosave::takeUnsaved()
 
 QCoro::Task<> WorkAutosave::flushSave()
 {
-    QPointer<WorkAutosave> self(this);
+    const auto self = watch(this);
     m_timer->stop();
     if (m_state != SaveState::pending)
         co_return;
     while (m_inFlight) {
         PendingResult done = m_flightDone;
         co_await done.wait();
-        if (!self || m_state != SaveState::pending)
+        if (!alive(self) || m_state != SaveState::pending)
             co_return;
     }
     co_await send();
@@ -89,11 +89,11 @@ QCoro::Task<> WorkAutosave::flushUnsaved()
 
 QCoro::Task<> WorkAutosave::flushPending()
 {
-    QPointer<WorkAutosave> self(this);
+    const auto self = watch(this);
     while (m_inFlight) {
         PendingResult done = m_flightDone;
         co_await done.wait();
-        if (!self)
+        if (!alive(self))
             co_return;
     }
     co_await flushUnsaved();
@@ -101,7 +101,7 @@ QCoro::Task<> WorkAutosave::flushPending()
 
 QCoro::Task<> WorkAutosave::send()
 {
-    QPointer<WorkAutosave> self(this);
+    const auto self = watch(this);
     setState(SaveState::saving);
     m_inFlight = true;
     m_flightDone = PendingResult();
@@ -122,7 +122,7 @@ QCoro::Task<> WorkAutosave::send()
         error = currentExceptionText();
     }
     answered.complete();
-    if (!self) {
+    if (!alive(self)) {
         done.complete();
         co_return;
     }
@@ -137,7 +137,7 @@ QCoro::Task<> WorkAutosave::send()
     } else {
         if (reply.is_object() && !reply.empty() && apply)
             apply(t.extra, std::move(reply));
-        if (self && m_state == SaveState::saving)
+        if (alive(self) && m_state == SaveState::saving)
             setState(SaveState::saved);
     }
     done.complete();

@@ -241,7 +241,7 @@ void StepButton::paintEvent(QPaintEvent *)
 
 CounterRow::CounterRow(char32_t icon, const QString &label, QWidget *parent)
     : QWidget(parent),
-      m_subtitle(new QLabel(this)),
+      m_subtitle(Text::label(QString(), Text::style(ThemeX::t().bodySmall).secondary(), this)),
       m_minus(new StepButton(Icons::remove, QStringLiteral("Fewer ") + label, false, this)),
       m_valueButton(new QPushButton(QStringLiteral("0"), this)),
       m_plus(new StepButton(Icons::add, QStringLiteral("More ") + label, true, this))
@@ -257,14 +257,7 @@ CounterRow::CounterRow(char32_t icon, const QString &label, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(1);
-    auto *title = new QLabel(label, this);
-    title->setFont(ThemeX::t().bodyLarge.font);
-    title->setTextFormat(Qt::PlainText);
-    texts->addWidget(title);
-    m_subtitle->setFont(ThemeX::t().bodySmall.font);
-    m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setWordWrap(true);
-    Text::setRole(m_subtitle, Text::Role::secondary);
+    texts->addWidget(Text::label(label, Text::style(ThemeX::t().bodyLarge).noWrap(), this));
     m_subtitle->hide();
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);
@@ -337,10 +330,7 @@ QCoro::Task<std::optional<int>> askCount(QWidget *context, const QString &title,
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(16);
 
-    auto *heading = new QLabel(title, panel);
-    heading->setFont(ThemeX::t().titleLarge.font);
-    heading->setTextFormat(Qt::PlainText);
-    column->addWidget(heading);
+    column->addWidget(Text::label(title, Text::style(ThemeX::t().titleLarge).noWrap(), panel));
 
     auto *field = new QLineEdit(QString::number(current), panel);
     field->setObjectName(QStringLiteral("qv_count_field"));
@@ -432,12 +422,9 @@ WorkCard::WorkCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen, par
     totalBox->setProperty("card", QStringLiteral("alt"));
     auto *totalRow = new QHBoxLayout(totalBox);
     totalRow->setContentsMargins(14, 10, 14, 10);
-    auto *totalName = new QLabel(QStringLiteral("Sub total"), totalBox);
-    totalName->setFont(ThemeX::t().titleSmall.font);
-    totalRow->addWidget(totalName, 1);
-    m_subTotal = new QLabel(QStringLiteral("0"), totalBox);
-    m_subTotal->setObjectName(QStringLiteral("qv_sub_total"));
-    m_subTotal->setFont(ThemeX::t().headlineSmall.font);
+    totalRow->addWidget(Text::label(QStringLiteral("Sub total"), Text::style(ThemeX::t().titleSmall).noWrap(), totalBox), 1);
+    m_subTotal = Text::label(QStringLiteral("0"), Text::style(ThemeX::t().headlineSmall).noWrap().named(QStringLiteral("qv_sub_total")),
+                             totalBox);
     totalRow->addWidget(m_subTotal);
     column->addWidget(totalBox);
     column->addSpacing(16);
@@ -460,14 +447,7 @@ WorkCard::WorkCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen, par
     m_notes->setMaxLength(kTextLimit);
     column->addWidget(m_notes);
 
-    connect(m_summary, &TextEditor::edited, this, [this](const QString &text) {
-        if (!m_updating)
-            this->screen().form().editSummary(text);
-    });
-    connect(m_notes, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (!m_updating)
-            this->screen().form().editNotes(text);
-    });
+    sendEdits(m_summary, m_notes, m_updating);
 }
 
 CounterRow *WorkCard::row(const QString &type) const
@@ -478,9 +458,9 @@ CounterRow *WorkCard::row(const QString &type) const
 
 QCoro::Task<> WorkCard::editCount(QString type)
 {
-    QPointer<WorkCard> self(this);
+    const auto self = watch(this);
     const std::optional<int> typed = co_await askCount(this, ContentTypes::label(type), screen().form().count(type));
-    if (!self || !isMounted(self) || !typed)
+    if (!alive(self) || !typed)
         co_return;
     screen().form().changeCount(type, *typed);
 }

@@ -10,6 +10,7 @@
 #include "screens/shared/auth_widgets.h"
 #include "screens/shared/brand_mark.h"
 #include "widgets/action.h"
+#include "widgets/button_row.h"
 #include "widgets/form_field.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
@@ -37,6 +38,13 @@ Navigator *dialogNavigator(QWidget *context)
 {
     Navigator *root = Navigator::root();
     return root && root->isAncestorOf(context) ? root : Navigator::of(context);
+}
+
+// The address rule may refuse the address (an ApiException); the one in use stays then.
+QCoro::Task<> saveServer(Api *api, QString address)
+{
+    api->saveBase(address);
+    co_return;
 }
 
 } // namespace
@@ -99,11 +107,8 @@ LoginScreen::LoginScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
     auto *errorRow = new QHBoxLayout(m_errorBox);
     errorRow->setContentsMargins(14, 12, 14, 12);
     errorRow->setSpacing(10);
-    m_errorIcon = new QLabel(Icons::glyph(Icons::warning), m_errorBox);
-    m_errorIcon->setFont(Icons::font(20));
-    m_errorIcon->setFixedSize(20, 20);
-    m_errorIcon->setAlignment(Qt::AlignCenter);
-    m_errorIcon->setProperty("textColor", QStringLiteral("bad"));
+    m_errorIcon = Icons::label(Icons::warning, 20, m_errorBox);
+    Text::setRole(m_errorIcon, Text::Role::bad);
     errorRow->addWidget(m_errorIcon, 0, Qt::AlignTop);
     m_errorLabel = Text::label(QString(),
                                Text::style(t.bodyMedium).weight(500).bad().named(QStringLiteral("qv_login_error_text")),
@@ -209,7 +214,7 @@ void LoginScreen::changeEvent(QEvent *event)
 
 QCoro::Task<> LoginScreen::editServer()
 {
-    const QPointer<LoginScreen> self(this);
+    const auto self = watch(this);
     Api *api = m_ctx.api.get();
 
     auto *panel = new QFrame;
@@ -228,25 +233,12 @@ QCoro::Task<> LoginScreen::editServer()
     field->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     column->addWidget(field);
     column->addSpacing(20);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), panel);
-    cancel->setObjectName(QStringLiteral("qv_server_cancel"));
-    auto *save = new QPushButton(QStringLiteral("Save"), panel);
-    save->setObjectName(QStringLiteral("qv_server_save"));
-    for (QPushButton *button : {cancel, save}) {
-        button->setProperty("kind", QStringLiteral("text"));
-        buttons->addWidget(button);
-    }
-    column->addLayout(buttons);
+    auto *buttons = new ButtonRow(panel);
+    buttons->addClose(QStringLiteral("Cancel"), false, ButtonRow::text, QStringLiteral("qv_server_cancel"));
+    QPushButton *save = buttons->add(QStringLiteral("Save"), ButtonRow::text, QStringLiteral("qv_server_save"));
+    column->addWidget(buttons);
 
     // Save closes with the field's text, so the text is kept before the dialog goes.
-    connect(cancel, &QPushButton::clicked, cancel, [cancel] {
-        if (Overlay *o = Overlay::of(cancel))
-            o->close(false);
-    });
     connect(save, &QPushButton::clicked, save, [save, field] {
         if (Overlay *o = Overlay::of(save))
             o->close(field->text().toStdString());
@@ -261,12 +253,11 @@ QCoro::Task<> LoginScreen::editServer()
     QWidget *host = nav ? static_cast<QWidget *>(nav) : window();
     Overlay *overlay = Overlay::open(host, nav, panel, layout);
     const JsonValue result = co_await overlay->result();
-    if (!self || !isMounted(self) || !result.is_string())
+    if (!alive(self) || !result.is_string())
         co_return;
-    try {
-        api->saveBase(QString::fromStdString(result.get<std::string>()));
-    } catch (const ApiException &e) {
-        // The address rule refuses it; the address in use stays.
-        showMessage(self, e.message, true);
-    }
+    const std::function<QCoro::Task<>()> keep = [api, address = QString::fromStdString(result.get<std::string>())] {
+        return saveServer(api, address);
+    };
+    auto run = Action::run(this, Action::unmarked, keep);
+    co_await std::move(run);
 }
