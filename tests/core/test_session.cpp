@@ -3,6 +3,8 @@
 #include "support/session_fixture.h"
 
 #include <QSignalSpy>
+#include <QCoro/QCoroSignal>
+#include <stdexcept>
 #include "support/message_log.h"
 
 using namespace std::chrono_literals;
@@ -29,6 +31,37 @@ TestReply meReply(MeReply kind)
         break;
     }
     return TestReply::ok({{"user", {{"id", 7}, {"name", "Ravi Kumar"}}}, {"company_name", "Acme Tools"}});
+}
+
+QCoro::Task<> countRun(int *runs)
+{
+    ++*runs;
+    co_return;
+}
+
+// What a caller of the API sees from inside its catch block.
+struct AtCatch {
+    int status = 0;
+    bool token = true;
+    bool user = true;
+};
+
+QCoro::Task<> fetchToday(SessionEnv *env, AtCatch *seen)
+{
+    try {
+        co_await env->ctx->api->get(QStringLiteral("/today"));
+    } catch (const ApiException &e) {
+        seen->status = e.status;
+        seen->token = env->ctx->api->token().has_value();
+        seen->user = env->session().user().has_value();
+    }
+}
+
+QCoro::Task<> noteAndFail(SessionEnv *env, qsizetype *requests)
+{
+    *requests = env->count("POST", "/auth/logout");
+    throw std::runtime_error("hook failed");
+    co_return;
 }
 
 } // namespace
@@ -66,6 +99,7 @@ private slots:
     void inboxReadsUnread();
     void inboxWithoutTokenMakesNoRequest();
     void inboxDropsReplyAfterStop();
+    void pendingWorkFlushesWhatIsStillOwned();
 
 private:
     std::unique_ptr<SessionEnv> env;
@@ -271,24 +305,14 @@ void SessionTest::unauthorizedClearsBeforeCallerCatches()
 {
     env->signIn(kAsha);
     int hookRuns = 0;
-    env->session().onLogout = [&]() -> QCoro::Task<> { ++hookRuns; co_return; };
+    env->session().onLogout = [&hookRuns] { return countRun(&hookRuns); };
     env->server.on("GET", "/today", TestReply::fail(401, QStringLiteral("unauthorized"), QStringLiteral("Session expired.")));
 
-    bool tokenAtCatch = true, userAtCatch = true;
-    int statusAtCatch = 0;
-    auto caller = [&]() -> QCoro::Task<> {
-        try {
-            co_await env->ctx->api->get(QStringLiteral("/today"));
-        } catch (const ApiException &e) {
-            statusAtCatch = e.status;
-            tokenAtCatch = env->ctx->api->token().has_value();
-            userAtCatch = env->session().user().has_value();
-        }
-    };
-    QVERIFY(finish(caller()).finished);
-    QCOMPARE(statusAtCatch, 401);
-    QVERIFY(!tokenAtCatch);
-    QVERIFY(!userAtCatch);
+    AtCatch seen;
+    QVERIFY(finish(fetchToday(env.get(), &seen)).finished);
+    QCOMPARE(seen.status, 401);
+    QVERIFY(!seen.token);
+    QVERIFY(!seen.user);
 
     QTRY_COMPARE(env->session().state(), SessionState::signedOut);
     QVERIFY(!env->storedToken());
@@ -449,11 +473,7 @@ void SessionTest::logoutIgnoresFailures()
     QTRY_COMPARE(env->count("GET", "/me"), 1);
     env->server.on("POST", "/auth/logout", TestReply::dropped());
     qsizetype requestsWhenHookRan = -1;
-    env->session().onLogout = [&]() -> QCoro::Task<> {
-        requestsWhenHookRan = env->count("POST", "/auth/logout");
-        throw std::runtime_error("hook failed");
-        co_return;
-    };
+    env->session().onLogout = [this, &requestsWhenHookRan] { return noteAndFail(env.get(), &requestsWhenHookRan); };
 
     const Ended end = finish(env->session().logout());
     QVERIFY(end.finished && !end.apiError && !end.otherError);
@@ -472,7 +492,7 @@ void SessionTest::logoutTwiceAtOnceRunsOnce()
     env->signIn(kAsha);
     env->server.on("POST", "/auth/logout", TestReply::ok().after(100ms));
     int hookRuns = 0;
-    env->session().onLogout = [&]() -> QCoro::Task<> { ++hookRuns; co_return; };
+    env->session().onLogout = [&hookRuns] { return countRun(&hookRuns); };
     QSignalSpy changed(&env->session(), &Session::changed);
 
     const auto first = launch(env->session().logout());
@@ -568,6 +588,55 @@ void SessionTest::inboxDropsReplyAfterStop()
     QTRY_VERIFY(refresh->finished);
     QCOMPARE(inbox.count(), 0);
     QCOMPARE(changed.count(), 0);
+}
+
+namespace {
+// Appends `name` once `gate` is renamed (when given), then fails when asked to.
+QCoro::Task<> flushInto(QStringList *log, QString name, QObject *gate, bool fails)
+{
+    if (gate)
+        co_await qCoro(gate, &QObject::objectNameChanged);
+    if (fails)
+        throw std::runtime_error("down");
+    log->append(name);
+}
+} // namespace
+
+void SessionTest::pendingWorkFlushesWhatIsStillOwned()
+{
+    PendingWork &work = env->ctx->pendingWork;
+    QStringList log;
+    QObject gate;
+    auto *slow = new QObject;
+    auto *failing = new QObject;
+    auto *goneMeanwhile = new QObject;
+    auto *last = new QObject;
+    work.add(slow, [&] { return flushInto(&log, QStringLiteral("slow"), &gate, false); });
+    work.add(failing, [&] { return flushInto(&log, QStringLiteral("failing"), nullptr, true); });
+    {
+        QObject goneBefore;
+        work.add(&goneBefore, [&] { return flushInto(&log, QStringLiteral("gone before"), nullptr, false); });
+    }
+    work.add(goneMeanwhile, [&] { return flushInto(&log, QStringLiteral("gone meanwhile"), nullptr, false); });
+    work.add(last, [&] { return flushInto(&log, QStringLiteral("last"), nullptr, false); });
+
+    MessageLog messages;
+    const auto flushing = launch(work.flushAll());
+    QVERIFY(!flushing->finished); // each flush is awaited before the next starts
+    delete goneMeanwhile;
+    gate.setObjectName(QStringLiteral("open"));
+    QTRY_VERIFY(flushing->finished);
+    QVERIFY(!flushing->otherError);
+    QCOMPARE(log, QStringList({QStringLiteral("slow"), QStringLiteral("last")}));
+    QCOMPARE(messages.lines(), QStringList({QStringLiteral("Pending work: Exception: down")}));
+
+    // Gone owners leave the registry for good.
+    delete slow;
+    delete failing;
+    log.clear();
+    QVERIFY(finish(work.flushAll()).finished);
+    QCOMPARE(log, QStringList({QStringLiteral("last")}));
+    delete last;
 }
 
 QTEST_MAIN(SessionTest)

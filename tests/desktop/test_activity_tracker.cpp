@@ -38,6 +38,22 @@ JsonValue entries(const QString &prefix, int from, int to)
 QByteArray envelope(const JsonValue &data) { return QByteArray::fromStdString(JsonValue{{"ok", true}, {"data", data}}.dump()); }
 const QByteArray kRefusal = R"({"ok":false,"error":{"code":"unavailable","message":"Down."}})";
 
+QCoro::Task<> noteTray(QList<std::pair<bool, QString>> *tray, bool active, QString tooltip)
+{
+    tray->append({active, std::move(tooltip)});
+    co_return;
+}
+
+// Notes the call; while `hold` is set, waits for `closed` like an open prompt.
+QCoro::Task<> idlePrompt(QList<qint64> *calls, const bool *hold, QTimer *closed, std::chrono::milliseconds quiet)
+{
+    calls->append(quiet.count());
+    if (*hold) {
+        closed->start(1h);
+        co_await *closed;
+    }
+}
+
 // A tracker against the test server, with a manual clock (2024-05-01 04:40:30 UTC), a fake
 // input source, preferences in a temporary folder and timers that never fire by themselves.
 struct Env {
@@ -64,10 +80,7 @@ struct Env {
         input = source.get();
         tracker = std::make_unique<ActivityTracker>(api, prefs, std::move(source));
         tracker->setPeriods({1h, 1h});
-        tracker->onTray = [this](bool active, QString tooltip) -> QCoro::Task<> {
-            tray.append({active, tooltip});
-            co_return;
-        };
+        tracker->onTray = [this](bool active, QString tooltip) { return noteTray(&tray, active, std::move(tooltip)); };
     }
     ~Env()
     {
@@ -807,12 +820,8 @@ void ActivityTrackerTest::idleHookOncePerQuietStretch()
     bool holdPrompt = false;
     QTimer promptClosed;
     promptClosed.setSingleShot(true);
-    env->tracker->onIdle = [&](std::chrono::milliseconds quiet) -> QCoro::Task<> {
-        calls.append(quiet.count());
-        if (holdPrompt) {
-            promptClosed.start(1h);
-            co_await promptClosed;
-        }
+    env->tracker->onIdle = [&calls, &holdPrompt, &promptClosed](std::chrono::milliseconds quiet) {
+        return idlePrompt(&calls, &holdPrompt, &promptClosed, quiet);
     };
     env->reply = {{"checked_in", true}, {"tracking", true}, {"idle_minutes", 1}};
     QVERIFY(finish(env->tracker->start(7)).ok());

@@ -33,6 +33,35 @@ signals:
 // The program path holds blanks: the entry must keep it whole.
 const QString kProgram = QStringLiteral("/opt/Quorvane App/bin/Quorvane");
 
+// `answer` is "yes", "no" or "throws".
+QCoro::Task<bool> answerQuit(QStringList *order, QString answer)
+{
+    *order << QStringLiteral("confirm");
+    if (answer == QLatin1String("throws"))
+        throw std::runtime_error("no answer");
+    co_return answer == QLatin1String("yes");
+}
+
+QCoro::Task<> stopTracker(QStringList *order, bool fails)
+{
+    *order << QStringLiteral("stop tracker");
+    if (fails)
+        throw std::runtime_error("upload failed");
+    co_return;
+}
+
+QCoro::Task<bool> askAtGate(Gate *gate, int *asked)
+{
+    ++*asked;
+    co_return co_await qCoro(gate, &Gate::opened);
+}
+
+QCoro::Task<> countStop(int *stops)
+{
+    ++*stops;
+    co_return;
+}
+
 } // namespace
 
 class DesktopShellTest : public QObject {
@@ -214,19 +243,9 @@ void DesktopShellTest::quit()
 
     QStringList order;
     if (confirm != QLatin1String("unset")) {
-        shell->confirmQuit = [&order, confirm]() -> QCoro::Task<bool> {
-            order << QStringLiteral("confirm");
-            if (confirm == QLatin1String("throws"))
-                throw std::runtime_error("no answer");
-            co_return confirm == QLatin1String("yes");
-        };
+        shell->confirmQuit = [&order, confirm] { return answerQuit(&order, confirm); };
     }
-    shell->beforeQuit = [&order, beforeQuitFails]() -> QCoro::Task<> {
-        order << QStringLiteral("stop tracker");
-        if (beforeQuitFails)
-            throw std::runtime_error("upload failed");
-        co_return;
-    };
+    shell->beforeQuit = [&order, beforeQuitFails] { return stopTracker(&order, beforeQuitFails); };
     initShell(false);
     QTRY_VERIFY(window->isVisible());
 
@@ -249,14 +268,8 @@ void DesktopShellTest::secondQuitWhileWaitingIsIgnored()
     Gate gate;
     int asked = 0;
     int stops = 0;
-    shell->confirmQuit = [&gate, &asked]() -> QCoro::Task<bool> {
-        ++asked;
-        co_return co_await qCoro(&gate, &Gate::opened);
-    };
-    shell->beforeQuit = [&stops]() -> QCoro::Task<> {
-        ++stops;
-        co_return;
-    };
+    shell->confirmQuit = [&gate, &asked] { return askAtGate(&gate, &asked); };
+    shell->beforeQuit = [&stops] { return countStop(&stops); };
     initShell(false);
 
     // Cancelling lets a later Quit ask again.

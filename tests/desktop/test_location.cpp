@@ -61,6 +61,12 @@ private:
 
 const QString kPrefKey = QString::fromLatin1(LocationDisclosure::kPreferenceKey);
 
+QCoro::Task<bool> answerPrompt(int *prompts, const bool *answer)
+{
+    ++*prompts;
+    co_return *answer;
+}
+
 } // namespace
 
 class LocationTest : public QObject {
@@ -86,6 +92,9 @@ private:
     std::unique_ptr<Preferences> prefs;
     int prompts = 0;
     bool promptAnswer = true;
+    std::function<QCoro::Task<bool>()> prompt;
+
+    LocationHooks hooks(const FakePositioning &positioning) const { return {positioning.sources(), prompt}; }
 };
 
 void LocationTest::init()
@@ -94,15 +103,11 @@ void LocationTest::init()
     prefs = std::make_unique<Preferences>(dir->filePath(QStringLiteral("preferences.json")));
     prompts = 0;
     promptAnswer = true;
-    LocationDisclosure::prompt = [this]() -> QCoro::Task<bool> {
-        ++prompts;
-        co_return promptAnswer;
-    };
+    prompt = [this] { return answerPrompt(&prompts, &promptAnswer); };
 }
 
 void LocationTest::cleanup()
 {
-    LocationDisclosure::prompt = nullptr;
     prefs.reset();
     dir.reset();
 }
@@ -157,7 +162,7 @@ void LocationTest::reading()
     positioning->reading = answer;
     MessageLog log;
 
-    const LocationResult result = QCoro::waitFor(DeviceLocation::current(*prefs, 10s));
+    const LocationResult result = QCoro::waitFor(DeviceLocation::current(*prefs, hooks(positioning), 10s));
     QCOMPARE(result, expected);
     QCOMPARE(result.message(), message);
     QCOMPARE(QByteArray::fromStdString(result.body().dump()), body);
@@ -177,24 +182,23 @@ void LocationTest::disclosureAskedOnceAndRemembered()
     FakePositioning positioning;
     positioning->reading = FakePositioning::fix(1, 2, 3);
 
-    QCOMPARE(QCoro::waitFor(DeviceLocation::current(*prefs)), LocationResult::position(1, 2, 3));
+    QCOMPARE(QCoro::waitFor(DeviceLocation::current(*prefs, hooks(positioning))), LocationResult::position(1, 2, 3));
     QCOMPARE(positioning->lastLimit, 15000ms);
     QCOMPARE(prompts, 1);
     QCOMPARE(prefs->getBool(kPrefKey), std::optional<bool>(true));
 
-    QCoro::waitFor(DeviceLocation::current(*prefs));
+    QCoro::waitFor(DeviceLocation::current(*prefs, hooks(positioning)));
     QCOMPARE(prompts, 1);
 
     // A new run reads the stored answer.
     Preferences reopened(prefs->filePath());
-    QVERIFY(QCoro::waitFor(LocationDisclosure::accepted(reopened)));
+    QVERIFY(QCoro::waitFor(LocationDisclosure::accepted(reopened, prompt)));
     QCOMPARE(prompts, 1);
 
     // Without a dialog installed, the answer is yes and nothing is stored.
     QTemporaryDir other;
     Preferences fresh(other.filePath(QStringLiteral("preferences.json")));
-    LocationDisclosure::prompt = nullptr;
-    QVERIFY(QCoro::waitFor(LocationDisclosure::accepted(fresh)));
+    QVERIFY(QCoro::waitFor(LocationDisclosure::accepted(fresh, nullptr)));
     QVERIFY(!fresh.contains(kPrefKey));
 }
 
@@ -204,14 +208,14 @@ void LocationTest::declinedDisclosureGivesDeniedAndAsksAgain()
     positioning->reading = FakePositioning::fix(1, 2, 3);
     promptAnswer = false;
 
-    const LocationResult result = QCoro::waitFor(DeviceLocation::current(*prefs));
+    const LocationResult result = QCoro::waitFor(DeviceLocation::current(*prefs, hooks(positioning)));
     QCOMPARE(result, LocationResult::failed(LocationProblem::denied));
     QCOMPARE(result.body(), JsonValue::object());
     QCOMPARE(positioning->requests, 0); // the system is not asked
     QVERIFY(!prefs->contains(kPrefKey));
 
     promptAnswer = true;
-    QCOMPARE(QCoro::waitFor(DeviceLocation::current(*prefs)), LocationResult::position(1, 2, 3));
+    QCOMPARE(QCoro::waitFor(DeviceLocation::current(*prefs, hooks(positioning))), LocationResult::position(1, 2, 3));
     QCOMPARE(prompts, 2);
     QCOMPARE(positioning->requests, 1);
 }
@@ -235,16 +239,17 @@ void LocationTest::servicesOffAnswersOffUndisclosed()
     // Through the Qt wrapper, as the system's source would be used.
     QPointer<ScriptedGeoSource> geo;
     int requests = 0;
-    DeviceLocation::setSourceFactory([&geo, &requests, methods]() {
+    LocationHooks qtHooks;
+    qtHooks.prompt = prompt;
+    qtHooks.sources = [&geo, &requests, methods]() {
         auto *source = new ScriptedGeoSource(ScriptedGeoSource::When::inside, FakePositioning::fix(1, 2));
         source->methods = QGeoPositionInfoSource::PositioningMethods(methods);
         source->requests = &requests;
         geo = source;
         return PositionSource::fromQt(source);
-    });
+    };
     MessageLog log;
-    const LocationResult result = QCoro::waitFor(DeviceLocation::current(*prefs));
-    DeviceLocation::setSourceFactory({});
+    const LocationResult result = QCoro::waitFor(DeviceLocation::current(*prefs, qtHooks));
 
     QCOMPARE(result, off ? LocationResult::failed(LocationProblem::off) : LocationResult::position(1, 2, std::nullopt));
     QCOMPARE(requests, off ? 0 : 1);
@@ -256,7 +261,7 @@ void LocationTest::servicesOffAnswersOffUndisclosed()
     FakePositioning positioning;
     positioning->servicesOn = !off;
     positioning->reading = FakePositioning::fix(1, 2);
-    QCOMPARE(QCoro::waitFor(DeviceLocation::current(*prefs)), result);
+    QCOMPARE(QCoro::waitFor(DeviceLocation::current(*prefs, hooks(positioning))), result);
     QCOMPARE(positioning->requests, off ? 0 : 1);
     QCOMPARE(prompts, off ? 0 : 1); // accepted once, so not asked again
 }

@@ -43,6 +43,12 @@ void type(FormField *field, const QString &text)
 
 std::optional<QString> noError() { return std::nullopt; }
 
+QCoro::Task<> countRun(int *runs)
+{
+    ++*runs;
+    co_return;
+}
+
 } // namespace
 
 class LoginTest : public QObject {
@@ -99,11 +105,8 @@ void LoginTest::init()
     env->server.on("POST", "/auth/logout", TestReply::ok());
     logoutHooks = 0;
     expiries = 0;
-    env->session().onLogout = [this]() -> QCoro::Task<> {
-        ++logoutHooks;
-        co_return;
-    };
-    isDesktop = true;
+    env->session().onLogout = [this] { return countRun(&logoutHooks); };
+    env->ctx->isDesktop = true;
     app = std::make_unique<QuorvaneApp>(std::move(env->owned));
     Navigator::setRoot(app->navigator());
     app->resize(1280, 820);
@@ -113,7 +116,6 @@ void LoginTest::init()
 
 void LoginTest::cleanup()
 {
-    Legal::setOpener({});
     Navigator::setRoot(nullptr);
     app.reset();
     env.reset();
@@ -595,10 +597,10 @@ void LoginTest::legalLinks()
     app->context().api->saveBase(QStringLiteral("https://h.test/app/api"));
     QList<QUrl> opened;
     bool accept = true;
-    Legal::setOpener([&](const QUrl &url) {
+    app->context().openLink = [&](const QUrl &url) {
         opened << url;
         return accept;
-    });
+    };
     LegalLinks *links = login()->findChild<LegalLinks *>();
     QVERIFY(links);
     QTest::mouseClick(links->privacyButton(), Qt::LeftButton);

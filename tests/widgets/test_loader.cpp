@@ -28,12 +28,14 @@ struct Loads {
 
     Loader::Load operation()
     {
-        return [this]() -> QCoro::Task<JsonValue> {
-            auto pending = std::make_shared<Pending>();
-            started.push_back(pending);
-            co_await pending->ready.wait();
-            co_return pending->give();
-        };
+        return [this] { return next(this); };
+    }
+    static QCoro::Task<JsonValue> next(Loads *loads)
+    {
+        auto pending = std::make_shared<Pending>();
+        loads->started.push_back(pending);
+        co_await pending->ready.wait();
+        co_return pending->give();
     }
     void answer(int index, std::function<JsonValue()> give)
     {
@@ -45,6 +47,14 @@ struct Loads {
         answer(index, [value] { return value; });
     }
 };
+
+// A button action that counts its runs and then waits for the gate.
+QCoro::Task<> gated(std::shared_ptr<PendingResult> gate, int *runs)
+{
+    if (runs)
+        ++*runs;
+    co_await gate->wait();
+}
 
 // Content: a list whose rows are the data's "rows", so scrolling can be tried.
 QWidget *buildList(const JsonValue &data, Loader *)
@@ -357,10 +367,7 @@ void LoaderTest::busyButton()
 {
     int runs = 0;
     auto gate = std::make_shared<PendingResult>();
-    BusyButton button("Check in", [&runs, gate]() -> QCoro::Task<> {
-        ++runs;
-        co_await gate->wait();
-    }, Icons::login);
+    BusyButton button("Check in", [&runs, gate] { return gated(gate, &runs); }, Icons::login);
     button.resize(button.sizeHint());
     button.show();
     QVERIFY(button.isEnabled());
@@ -411,7 +418,7 @@ void LoaderTest::busyButtonFailure()
 
     // A button deleted while busy simply goes.
     auto gate = std::make_shared<PendingResult>();
-    auto *doomed = new BusyButton("Go", [gate]() -> QCoro::Task<> { co_await gate->wait(); });
+    auto *doomed = new BusyButton("Go", [gate] { return gated(gate, nullptr); });
     QTest::mouseClick(doomed, Qt::LeftButton);
     delete doomed;
     gate->complete();
