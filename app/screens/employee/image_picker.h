@@ -3,11 +3,12 @@
 #include <QStringList>
 #include <QCoro/QCoroTask>
 
+class AppContext;
 class QWidget;
 
 // Where report photos come from. On the desktop: the system's open-file dialog, several files
 // at once, images only; it applies no count or size limit, and the chosen files are sent as
-// they are on disk. Tests install a fake.
+// they are on disk. Tests put a fake on their context.
 class ImagePicker {
 public:
     virtual ~ImagePicker() = default;
@@ -15,16 +16,16 @@ public:
     // picker cannot open.
     virtual QCoro::Task<QStringList> pickImages(QWidget *context) = 0;
 
-    // The picker in use: the installed one, else the open-file dialog.
-    static ImagePicker &instance();
-    // Not owned; null restores the open-file dialog.
-    static void install(ImagePicker *picker);
+    // Through the context's picker (AppContext::pickImages), else the open-file dialog.
+    static QCoro::Task<QStringList> pick(AppContext &ctx, QWidget *context);
 
     // The dialog's one filter group.
     static QString filter();
 };
 
-// The open-file dialog, shown without blocking and awaited through its signal.
+// The open-file dialog, shown without blocking and awaited through its signal. A dialog
+// destroyed before it finishes (with its window, say), or a context destroyed meanwhile,
+// ends the pick with nothing picked.
 class FileDialogPicker : public ImagePicker {
 public:
     QCoro::Task<QStringList> pickImages(QWidget *context) override;
