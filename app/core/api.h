@@ -84,8 +84,9 @@ public:
     // Called when a 401 JSON reply arrives for a request sent with the token still current
     // (a late 401 for an older session never signs out a newer one).
     std::function<void()> onUnauthorized;
-    // Process-wide source of the X-App-Network header; empty text leaves the header out.
-    static std::function<QString()> networkHeader;
+    // The source of the X-App-Network header (the desktop's office network probe); unset or
+    // empty text leaves the header out.
+    std::function<QString()> networkHeader;
 
     QCoro::Task<JsonValue> get(QString path, QueryItems query = {});
     QCoro::Task<JsonValue> getMap(QString path, QueryItems query = {});

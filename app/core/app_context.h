@@ -1,17 +1,48 @@
 #pragma once
+#include "core/location.h"
+
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QCoro/QCoroTask>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class Api;
 class Inbox;
+class LiveLocation;
 class Preferences;
+class Push;
+class QUrl;
 class SecureStore;
 class Session;
 class ThemeController;
+class QWidget;
 
-// Process-wide: true on the desktop. The entry sets it at start; tests set what they need.
-extern bool isDesktop;
+// Work held in memory that must reach the web service before the session or the process
+// ends (unsaved form values). Each entry belongs to an object and goes with it.
+class PendingWork : public QObject {
+    Q_OBJECT
+public:
+    using Flush = std::function<QCoro::Task<>()>;
+
+    // `flush` is only called while `owner` lives.
+    void add(QObject *owner, Flush flush);
+    // Awaits every entry's flush in turn; a flush that fails is logged and the rest still run.
+    // Safe to outlive the registry: the entries are copied first.
+    QCoro::Task<> flushAll();
+
+private:
+    struct Entry {
+        quint64 id;
+        QPointer<QObject> owner;
+        Flush flush;
+    };
+    std::vector<Entry> m_entries;
+    quint64 m_nextId = 0;
+};
 
 // The desktop services as screens and the root gate reach them. Each base class is itself
 // the do-nothing implementation (for tests, and until the real service is installed); the
@@ -61,9 +92,23 @@ public:
     const std::unique_ptr<Api> api;
     const std::unique_ptr<Session> session;
     const std::unique_ptr<Inbox> inbox;
+    const std::unique_ptr<Push> push;
+    const std::unique_ptr<LiveLocation> liveLocation;
     // Made by the entry, which awaits its load before the first screen; may stay null in
     // tests.
     std::unique_ptr<ThemeController> theme;
+    PendingWork pendingWork;
+
+    // True on the desktop; the entry sets it at start, tests set what they need.
+    bool isDesktop = false;
+    // Hands a link to the system; true when it opened. Core has no Gui: the entry installs
+    // QDesktopServices::openUrl (tests their own); unset, nothing opens.
+    std::function<bool(const QUrl &)> openLink;
+    // Where position readings come from and how the disclosure is asked.
+    LocationHooks location;
+    // Where report photos come from (a widget is only an opaque pointer here: core has no
+    // Widgets); unset, the system's open-file dialog (screens' ImagePicker::pick).
+    std::function<QCoro::Task<QStringList>(QWidget *context)> pickImages;
 
     // Not owned (single instances of the process, or a test's fakes); never null.
     ActivityTracking *tracker = &m_noTracker;

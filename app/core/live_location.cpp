@@ -5,11 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-LiveLocation &LiveLocation::instance()
-{
-    static LiveLocation *live = new LiveLocation();
-    return *live;
-}
 
 LiveLocation::LiveLocation(QObject *parent) : QObject(parent) {}
 

@@ -23,9 +23,6 @@ class LiveLocation : public QObject {
 public:
     static constexpr std::chrono::minutes kDefaultInterval{5};
 
-    // Made on first use, kept for the process.
-    static LiveLocation &instance();
-
     explicit LiveLocation(QObject *parent = nullptr);
 
     std::chrono::seconds interval() const { return m_interval; }

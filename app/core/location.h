@@ -80,27 +80,29 @@ public:
 // - UpdateTimeoutError, or no answer within the limit: `timeout`;
 // - UnknownSourceError, an invalid fix or anything thrown: `unavailable` with the debug line
 //   "Location failed: " and the error's text.
+// What a reading takes from the app (AppContext::location); copied into each reading, so a
+// change applies to the next one.
+struct LocationHooks {
+    // Where the position sources come from (tests give fakes); empty: the system's.
+    std::function<std::unique_ptr<PositionSource>()> sources;
+    // Shows the disclosure and answers whether the user agreed; unset until the desktop wiring
+    // installs its dialog.
+    std::function<QCoro::Task<bool>()> prompt;
+};
+
 class DeviceLocation {
 public:
     static constexpr std::chrono::milliseconds kDefaultLimit{15000};
 
     // Never fails. `prefs` holds the disclosure's answer and must outlive the call.
-    static QCoro::Task<LocationResult> current(Preferences &prefs,
+    static QCoro::Task<LocationResult> current(Preferences &prefs, LocationHooks hooks,
                                                std::chrono::milliseconds limit = kDefaultLimit);
 
     // `off` opens the system's location settings, anything else the app's own location
-    // permission; a failure to open is ignored. Windows only: elsewhere there is no settings
-    // page to open and nothing happens.
-    static QCoro::Task<> openSettings(LocationProblem problem);
-
-    // Test seam: where the position sources come from; an empty factory restores the system's.
-    using SourceFactory = std::function<std::unique_ptr<PositionSource>()>;
-    static void setSourceFactory(SourceFactory factory);
-
-    // What hands the settings page's link to the system. Core has no Gui: the entry installs
-    // QDesktopServices::openUrl; with none, nothing opens.
+    // permission, through `open` (AppContext::openLink); a failure to open is ignored.
+    // Windows only: elsewhere there is no settings page to open and nothing happens.
     using LinkOpener = std::function<bool(const QUrl &)>;
-    static void setLinkOpener(LinkOpener opener);
+    static QCoro::Task<> openSettings(LocationProblem problem, LinkOpener open);
 };
 
 // The one-time explanation of why the app uses location, shown before the system is asked.
@@ -108,11 +110,7 @@ class LocationDisclosure {
 public:
     static constexpr const char *kPreferenceKey = "location_disclosure_v1";
 
-    // Shows the disclosure and answers whether the user agreed; unset until the entry
-    // installs its dialog.
-    static std::function<QCoro::Task<bool>()> prompt;
-
     // True when accepted before (stored); else the prompt's answer, stored only when yes;
     // true without a prompt, storing nothing.
-    static QCoro::Task<bool> accepted(Preferences &prefs);
+    static QCoro::Task<bool> accepted(Preferences &prefs, std::function<QCoro::Task<bool>()> prompt);
 };

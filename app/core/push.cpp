@@ -2,11 +2,6 @@
 
 #include <QCoreApplication>
 
-Push &Push::instance()
-{
-    static Push *push = new Push(QCoreApplication::instance());
-    return *push;
-}
 
 Push::Push(QObject *parent) : QObject(parent) {}
 

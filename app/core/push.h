@@ -14,9 +14,6 @@ class Api;
 class Push : public QObject {
     Q_OBJECT
 public:
-    // Made on first use, kept for the process.
-    static Push &instance();
-
     explicit Push(QObject *parent = nullptr);
 
     bool ready() const { return m_ready; }

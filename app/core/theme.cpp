@@ -3,15 +3,11 @@
 #include "core/preferences.h"
 #include "core/system_color_scheme.h"
 
-namespace {
-ThemeController::LookApplier &lookApplier()
+void ThemeController::setLookApplier(LookApplier applier)
 {
-    static ThemeController::LookApplier applier = nullptr;
-    return applier;
+    m_applyLook = std::move(applier);
+    applyLook();
 }
-} // namespace
-
-void ThemeController::setLookApplier(LookApplier applier) { lookApplier() = applier; }
 
 ThemeController::ThemeController(Preferences *prefs, ColorSchemeSource *scheme, QObject *parent)
     : QObject(parent), m_prefs(prefs), m_scheme(scheme)
@@ -90,6 +86,6 @@ void ThemeController::onSchemeChanged()
 void ThemeController::applyLook()
 {
     m_shown = brightness();
-    if (const LookApplier apply = lookApplier())
-        apply(m_shown);
+    if (m_applyLook)
+        m_applyLook(m_shown);
 }

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QCoro/QCoroTask>
+#include <functional>
 
 class ColorSchemeSource;
 class Preferences;
@@ -15,7 +16,7 @@ enum class ThemeMode { system, light, dark };
 
 // The user's choice of system, light or dark, kept as preference `theme_mode`. In mode system
 // the look follows the scheme source as it changes. The controller applies the look itself
-// (through the applier the UI kit installs: applyTheme) whenever the brightness in force
+// (through the applier its maker connects: the kit's applyTheme) whenever the brightness in force
 // changes, before it notifies.
 class ThemeController : public QObject {
     Q_OBJECT
@@ -42,10 +43,11 @@ public:
     // Exact names only; anything else is system.
     static ThemeMode modeFromName(const QString &name);
 
-    // What makes a brightness the applied look. Core has no Gui, so the UI kit installs it when
-    // it is loaded; without one the controller only tracks the brightness.
-    using LookApplier = void (*)(Brightness);
-    static void setLookApplier(LookApplier applier);
+    // What makes a brightness the applied look (the kit's applyTheme). Core has no Gui, so the
+    // maker of the controller connects it; applied at once, then on every change. Without
+    // one the controller only tracks the brightness.
+    using LookApplier = std::function<void(Brightness)>;
+    void setLookApplier(LookApplier applier);
 
 signals:
     void changed();
@@ -58,4 +60,5 @@ private:
     QPointer<ColorSchemeSource> m_scheme;
     ThemeMode m_mode = ThemeMode::system;
     Brightness m_shown = Brightness::light;
+    LookApplier m_applyLook;
 };

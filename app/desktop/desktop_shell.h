@@ -39,9 +39,6 @@ public:
     static constexpr int kMinHeight = 600;
     static constexpr std::chrono::milliseconds kAttentionTime{600};
 
-    // The process's shell; made on first use and kept for the process.
-    static DesktopShell &instance();
-
     explicit DesktopShell(QObject *parent = nullptr);
     ~DesktopShell() override;
 

@@ -9,18 +9,8 @@
 
 #include <QPainter>
 
-namespace {
-BellButton::PageFactory &pageFactory()
-{
-    static BellButton::PageFactory factory;
-    return factory;
-}
-} // namespace
-
-void BellButton::setPageFactory(PageFactory factory) { pageFactory() = std::move(factory); }
-
-BellButton::BellButton(AppContext &ctx, QWidget *parent)
-    : QPushButton(Icons::glyph(Icons::notifications), parent), m_ctx(ctx)
+BellButton::BellButton(AppContext &ctx, PageFactory page, QWidget *parent)
+    : QPushButton(Icons::glyph(Icons::notifications), parent), m_ctx(ctx), m_page(std::move(page))
 {
     setProperty("kind", QStringLiteral("icon"));
     setCursor(Qt::PointingHandCursor);
@@ -55,12 +45,11 @@ void BellButton::refresh()
 void BellButton::open()
 {
     Navigator *navigator = Navigator::of(this);
-    const PageFactory &factory = pageFactory();
-    if (!navigator || !factory)
+    if (!navigator || !m_page)
         return;
     // Nothing waits for the list's result.
     startDetached([](QCoro::Task<JsonValue> page) -> QCoro::Task<> { co_await std::move(page); }(
-                      navigator->push(factory(m_ctx))),
+                      navigator->push(m_page(m_ctx))),
                   QStringLiteral("Notifications: "));
 }
 

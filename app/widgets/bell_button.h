@@ -8,11 +8,14 @@ class AppContext;
 // The notification bell of page headers: the bell icon with the unread count of the Inbox on
 // a yellow badge (none at 0, "99+" from 100), following every change of the count. A click
 // opens the notification list as a full page on the nearest navigator; the list is a screen,
-// so the screens layer hands the kit the way to make it (setPageFactory).
+// so whoever makes the bell hands it the way to make the page.
 class BellButton : public QPushButton {
     Q_OBJECT
 public:
-    explicit BellButton(AppContext &ctx, QWidget *parent = nullptr);
+    // Makes the page a click pushes; with none a click does nothing.
+    using PageFactory = std::function<QWidget *(AppContext &)>;
+
+    BellButton(AppContext &ctx, PageFactory page, QWidget *parent = nullptr);
 
     // The badge's text for a count; empty when no badge shows.
     static QString badgeTextFor(int count);
@@ -22,11 +25,6 @@ public:
 
     QSize sizeHint() const override;
 
-    // Makes the page a click pushes. Process-wide, installed once by the screens layer; with
-    // none a click does nothing.
-    using PageFactory = std::function<QWidget *(AppContext &)>;
-    static void setPageFactory(PageFactory factory);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -35,4 +33,5 @@ private:
     void open();
 
     AppContext &m_ctx;
+    PageFactory m_page;
 };

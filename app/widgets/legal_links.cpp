@@ -5,9 +5,9 @@
 #include "core/tasks.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
+#include "widgets/text.h"
 #include "widgets/theme.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
@@ -17,17 +17,7 @@
 
 namespace Legal {
 
-namespace {
-Opener &opener()
-{
-    static Opener current;
-    return current;
-}
-} // namespace
-
-void setOpener(Opener replacement) { opener() = std::move(replacement); }
-
-QCoro::Task<> open(QWidget *context, const Api &api, QString page)
+QCoro::Task<> open(QWidget *context, const Api &api, QString page, Opener opener)
 {
     const QPointer<QWidget> guard(context);
     const QString address = url(api.base(), page);
@@ -36,7 +26,7 @@ QCoro::Task<> open(QWidget *context, const Api &api, QString page)
     // and a file: or custom-scheme link would start whatever program claims it.
     const bool web = link.scheme() == QLatin1String("https") || link.scheme() == QLatin1String("http");
     const bool opened = link.isValid() && web && !link.host().isEmpty()
-                        && (opener() ? opener()(link) : QDesktopServices::openUrl(link));
+                        && opener && opener(link);
     if (!opened && guard && isMounted(guard))
         showMessage(guard, QStringLiteral("Could not open ") + address, true);
     co_return;
@@ -50,7 +40,7 @@ constexpr int kGap = 4; // between pieces on a row
 
 LegalLinks::LegalLinks(AppContext &ctx, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_privacy(new QPushButton(QStringLiteral("Privacy policy"), this)),
-      m_separator(new QLabel(QStringLiteral("·"), this)),
+      m_separator(Text::label(QStringLiteral("·"), Text::style(ThemeX::t().bodySmall).muted().noWrap().centred(), this)),
       m_terms(new QPushButton(QStringLiteral("Terms of service"), this))
 {
     m_privacy->setObjectName(QStringLiteral("qv_legal_privacy"));
@@ -59,13 +49,13 @@ LegalLinks::LegalLinks(AppContext &ctx, QWidget *parent)
         button->setProperty("kind", QStringLiteral("text"));
         button->setCursor(Qt::PointingHandCursor);
     }
-    m_separator->setAlignment(Qt::AlignCenter);
     m_pieces = {m_privacy, m_separator, m_terms};
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     restyle();
 
     const auto openPage = [this](const char *page) {
-        startDetached(Legal::open(this, *m_ctx.api, QString::fromLatin1(page)), QStringLiteral("Legal page: "));
+        startDetached(Legal::open(this, *m_ctx.api, QString::fromLatin1(page), m_ctx.openLink),
+                      QStringLiteral("Legal page: "));
     };
     connect(m_privacy, &QPushButton::clicked, this, [openPage] { openPage(Legal::kPrivacyPage); });
     connect(m_terms, &QPushButton::clicked, this, [openPage] { openPage(Legal::kTermsPage); });
@@ -73,8 +63,8 @@ LegalLinks::LegalLinks(AppContext &ctx, QWidget *parent)
 
 void LegalLinks::restyle()
 {
-    // The small body style (size, weight and its muted colour) on all three pieces; the
-    // colour is re-read when the theme changes.
+    // The small body style (size, weight and its muted colour) on both buttons, as the
+    // separator has it; the colour is re-read when the theme changes.
     const TextStyle &style = ThemeX::t().bodySmall;
     const QString sheet = QStringLiteral("font-size: %1pt; font-weight: %2; color: %3;")
                               .arg(style.pixelSize * 0.75)
@@ -85,8 +75,6 @@ void LegalLinks::restyle()
     m_styledFor = sheet;
     m_privacy->setStyleSheet(QStringLiteral("QPushButton { %1 padding: 0 6px; min-width: 0; }").arg(sheet));
     m_terms->setStyleSheet(m_privacy->styleSheet());
-    m_separator->setFont(style.font);
-    m_separator->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeX::c().textMuted.name()));
     updateGeometry();
 }
 

@@ -15,16 +15,15 @@ class QUrl;
 
 namespace Legal {
 
-// Opens the page of the api's current base address in the system's browser. Only http and
-// https addresses are handed on; anything else, and an address the system does not open,
-// shows "Could not open " and the address as an error message while `context` is still
-// mounted. Never fails.
-QCoro::Task<> open(QWidget *context, const Api &api, QString page);
-
-// What hands a link to the system; true when it was opened. QDesktopServices::openUrl unless
-// replaced (tests replace it, so that no browser starts); an empty one restores it.
+// What hands a link to the system; true when it was opened (AppContext::openLink: the
+// entry's QDesktopServices::openUrl, a test's fake so that no browser starts).
 using Opener = std::function<bool(const QUrl &)>;
-void setOpener(Opener opener);
+
+// Opens the page of the api's current base address through `opener`. Only http and https
+// addresses are handed on; anything else, an address the system does not open, and no
+// opener, shows "Could not open " and the address as an error message while `context` is
+// still mounted. Never fails.
+QCoro::Task<> open(QWidget *context, const Api &api, QString page, Opener opener);
 
 } // namespace Legal
 

@@ -112,7 +112,10 @@ void PageHeader::setRefreshing(bool refreshing)
     m_spinner->setVisible(refreshing);
 }
 
-void PageHeader::addBell(AppContext &ctx) { m_row->addWidget(new BellButton(ctx, this), 0, Qt::AlignVCenter); }
+void PageHeader::addBell(AppContext &ctx, std::function<QWidget *(AppContext &)> page)
+{
+    m_row->addWidget(new BellButton(ctx, std::move(page), this), 0, Qt::AlignVCenter);
+}
 
 void PageHeader::addWidget(QWidget *widget) { m_row->addWidget(widget, 0, Qt::AlignVCenter); }
 

@@ -17,7 +17,7 @@ class Spinner;
 //   auto *header = new PageHeader(QStringLiteral("Requests"), QStringLiteral("This month"));
 //   header->addBackButton();
 //   QPushButton *add = header->addIconAction(Icons::add, QStringLiteral("New request"));
-//   header->addBell(ctx);
+//   header->addBell(ctx, &NotificationsScreen::make);
 class PageHeader : public QWidget {
     Q_OBJECT
 public:
@@ -37,7 +37,8 @@ public:
     // its place.
     QPushButton *addRefreshButton();
     void setRefreshing(bool refreshing);
-    void addBell(AppContext &ctx);
+    // `page` makes the page the bell opens (BellButton::PageFactory).
+    void addBell(AppContext &ctx, std::function<QWidget *(AppContext &)> page);
     void addWidget(QWidget *widget);
 
     QPushButton *backButton() const { return m_back; }

@@ -2,12 +2,14 @@
 
 #include "widgets/icons.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDebug>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QWidget>
 
 namespace {
@@ -441,9 +443,3 @@ void repolish(QWidget *widget)
 const AppColors &ThemeX::c() { return AppColors::of(g_applied); }
 const TextTheme &ThemeX::t() { return themeFor(g_applied).text; }
 Brightness ThemeX::brightness() { return g_applied; }
-
-namespace {
-// Core decides the brightness; the look it stands for is applied here, before the controller
-// notifies, so that listeners of ThemeController::changed read the new colours.
-[[maybe_unused]] const bool g_applierInstalled = (ThemeController::setLookApplier(&applyTheme), true);
-} // namespace

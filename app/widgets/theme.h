@@ -98,7 +98,9 @@ ThemeData buildTheme(Brightness brightness);
 
 // Makes `brightness` the applied theme: ThemeX answers with it, and (when a QApplication
 // exists) the application palette, font and style sheet are set from it. Repeating the
-// brightness already applied does nothing. ThemeController calls this; tests may too.
+// brightness already applied does nothing. The maker of a ThemeController connects it
+// (setLookApplier), so that listeners of ThemeController::changed read the new colours;
+// tests may call it too.
 void applyTheme(Brightness brightness);
 
 // Registers the embedded Manrope faces and the icon font once per process; false when any

@@ -139,7 +139,6 @@ void ApiTest::init()
 
 void ApiTest::cleanup()
 {
-    Api::networkHeader = nullptr;
     m_api.reset();
     m_server.reset();
     m_prefs.reset();
@@ -472,7 +471,7 @@ void ApiTest::bodyAndHeaders()
     QFETCH(QByteArray, sent);
 
     if (!network.isEmpty())
-        Api::networkHeader = [network] { return network; };
+        m_api->networkHeader = [network] { return network; };
     m_api->setToken(token.isEmpty() ? std::nullopt : std::optional<QString>(token));
     m_server->on(method, "/r", TestReply::ok());
     const QString path = QStringLiteral("/r");

@@ -63,7 +63,7 @@ void GateTest::init()
     env->ctx->tracker = &tracker;
     env->ctx->desktop = &desktop;
     env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 4}}));
-    isDesktop = true;
+    env->ctx->isDesktop = true;
     app = std::make_unique<QuorvaneApp>(std::move(env->owned));
     Navigator::setRoot(app->navigator());
 }
@@ -120,7 +120,7 @@ void GateTest::signIn()
     QFETCH(QStringList, tracking);
 
     restoreSignedOut();
-    isDesktop = desktop;
+    app->context().isDesktop = desktop;
     tracker.calls.clear();
 
     // The job comes after the notification that changed the state, not inside it.

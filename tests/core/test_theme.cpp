@@ -146,6 +146,7 @@ private slots:
         }
         Preferences prefs(prefsPath());
         ThemeController theme(&prefs, new FixedColorScheme(ColorScheme::dark));
+        theme.setLookApplier(&applyTheme);
         QCOMPARE(theme.mode(), ThemeMode::system);
         QSignalSpy changed(&theme, &ThemeController::changed);
         QVERIFY(finish(theme.load()).ok());
@@ -201,6 +202,7 @@ private slots:
         Preferences prefs(prefsPath());
         auto *scheme = new FixedColorScheme(ColorScheme::unknown);
         ThemeController theme(&prefs, scheme);
+        theme.setLookApplier(&applyTheme);
         QVERIFY(finish(theme.load()).ok());
         QCOMPARE(theme.brightness(), Brightness::light); // no preference reads as light
         QSignalSpy changed(&theme, &ThemeController::changed);
@@ -343,6 +345,7 @@ private slots:
     {
         Preferences prefs(prefsPath());
         ThemeController theme(&prefs, new FixedColorScheme());
+        theme.setLookApplier(&applyTheme);
         QVERIFY(finish(theme.set(ThemeMode::light)).ok());
         QCOMPARE(qApp->styleSheet(), buildTheme(Brightness::light).styleSheet);
         QCOMPARE(QApplication::palette().color(QPalette::Window), AppColors::light().background);
@@ -507,6 +510,7 @@ private slots:
         auto *portal = new PortalColorScheme(client);
         Preferences prefs(prefsPath());
         ThemeController theme(&prefs, portal);
+        theme.setLookApplier(&applyTheme);
         QVERIFY(finish(theme.load()).ok());
         QSignalSpy changed(&theme, &ThemeController::changed);
         QTRY_COMPARE(portal->scheme(), ColorScheme::dark);

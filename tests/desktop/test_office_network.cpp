@@ -111,7 +111,6 @@ void OfficeNetworkTest::cleanup()
     Clock::setInstance(nullptr);
     clock.reset();
     routers.reset();
-    Api::networkHeader = nullptr;
 }
 
 void OfficeNetworkTest::startReadsAtOnceAndFeedsTheHeader()
@@ -125,7 +124,7 @@ void OfficeNetworkTest::startReadsAtOnceAndFeedsTheHeader()
     server.on("GET", "/today", TestReply::ok());
 
     auto probe = makeProbe();
-    Api::networkHeader = [&probe] { return probe->value(); };
+    api.networkHeader = [&probe] { return probe->value(); };
 
     QCoro::waitFor(api.get(QStringLiteral("/today")));
     QCOMPARE(server.last().header("X-App-Network"), QByteArray()); // nothing read yet

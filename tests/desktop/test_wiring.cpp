@@ -100,8 +100,8 @@ class WiringTest : public QObject {
 private slots:
     void init()
     {
-        isDesktop = true;
         env = std::make_unique<Env>();
+        env->s.ctx->isDesktop = true;
     }
     void cleanup() { env.reset(); }
 
@@ -369,8 +369,8 @@ void WiringTest::locationDisclosure()
     QFETCH(QString, button);
     QFETCH(bool, answer);
     env->window.show();
-    QVERIFY(LocationDisclosure::prompt);
-    auto result = launch(LocationDisclosure::prompt());
+    QVERIFY(env->s.ctx->location.prompt);
+    auto result = launch(env->s.ctx->location.prompt());
     QTRY_VERIFY(env->find<QWidget>("qv_disclosure"));
     QCOMPARE(env->find<QLabel>("qv_dialog_title")->text(), QStringLiteral("Location is used to check you are at the office"));
     QVERIFY(env->find<QLabel>("qv_disclosure_second")->text().startsWith(QStringLiteral("Only \"at the office\" or \"away\" (and how far) is saved.")));
@@ -391,7 +391,7 @@ void WiringTest::locationDisclosure()
 void WiringTest::pushIsInert()
 {
     env->s.signIn(kEmployee);
-    Push &push = Push::instance();
+    Push &push = *env->s.ctx->push;
     QVERIFY(finish(push.init()).finished);
     QVERIFY(finish(push.registerWith(*env->s.ctx->api)).finished);
     QVERIFY(!push.ready());

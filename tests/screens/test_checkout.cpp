@@ -50,20 +50,20 @@ JsonValue closedAttendance()
 }
 
 // A positioning service that answers only when the time limit runs out, as the system's does
-// when no fix comes; installed while it lives.
+// when no fix comes; on the context while it lives.
 class SlowPositioning {
 public:
     struct State {
         bool waits = true; // else it reports the time-out at once
         std::chrono::milliseconds limit{0};
     };
-    SlowPositioning() : m_state(std::make_shared<State>())
+    explicit SlowPositioning(AppContext &ctx) : m_state(std::make_shared<State>()), m_ctx(ctx)
     {
-        DeviceLocation::setSourceFactory([state = m_state]() -> std::unique_ptr<PositionSource> {
+        ctx.location.sources = [state = m_state]() -> std::unique_ptr<PositionSource> {
             return std::make_unique<Source>(state);
-        });
+        };
     }
-    ~SlowPositioning() { DeviceLocation::setSourceFactory({}); }
+    ~SlowPositioning() { m_ctx.location.sources = nullptr; }
     State *operator->() const { return m_state.get(); }
 
 private:
@@ -86,6 +86,7 @@ private:
         std::shared_ptr<State> m_state;
     };
     std::shared_ptr<State> m_state;
+    AppContext &m_ctx;
 };
 
 } // namespace
@@ -364,7 +365,7 @@ void TestCheckOut::refusals()
 
 void TestCheckOut::positionWhenAsked()
 {
-    FakePositioning positioning;
+    FakePositioning positioning(*m_env->env->ctx);
     positioning->reading = FakePositioning::fix(12.5, 77.25, 8.0);
     JsonValue day = runningDay();
     day["location"] = {{"check", true}, {"pc_at_office", true}};
@@ -401,7 +402,7 @@ void TestCheckOut::slowPosition()
 {
     QFETCH(int, limitMs);
     QFETCH(bool, waits);
-    SlowPositioning positioning;
+    SlowPositioning positioning(*m_env->env->ctx);
     positioning->waits = waits;
     if (limitMs)
         CheckOut::setPositionLimit(std::chrono::milliseconds(limitMs));

@@ -51,12 +51,11 @@ private slots:
     void init()
     {
         m_env = std::make_unique<CardsEnv>();
-        ImagePicker::install(&m_picker);
         m_picker = FakeImagePicker();
+        m_env->env->ctx->pickImages = [this](QWidget *context) { return m_picker.pickImages(context); };
     }
     void cleanup()
     {
-        ImagePicker::install(nullptr);
         m_env.reset();
     }
 

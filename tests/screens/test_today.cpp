@@ -102,10 +102,13 @@ private slots:
     void pendingEditLeavesFirst();
     void flushWaitsForSaveInFlight_data();
     void flushWaitsForSaveInFlight();
+    void renders_data();
+    void renders();
 
 private:
-    // A signed-in employee, a root navigator with its message bar, and the screen on it.
-    void open(TodayScreen::Timings timings = {1000ms, 30000ms, 40ms});
+    // A signed-in employee, a root navigator with its message bar, and the screen on it (with
+    // a counting stand-in for the hero card unless `ownCards`).
+    void open(TodayScreen::Timings timings = {1000ms, 30000ms, 40ms}, bool ownCards = false);
     void loadNow();
     WorkCard *workCard() const { return static_cast<WorkCard *>(m_screen->card(TodaySlot::work)); }
     qsizetype count(const QByteArray &method, const QByteArray &path) const { return m_env->count(method, path); }
@@ -153,13 +156,14 @@ void TestToday::cleanup()
     Clock::setInstance(nullptr);
 }
 
-void TestToday::open(TodayScreen::Timings timings)
+void TestToday::open(TodayScreen::Timings timings, bool ownCards)
 {
     m_nav = new Navigator;
     Navigator::setRoot(m_nav);
     MessageHost::find(m_nav)->setDisplayTime(60s);
     TodayCardSet cards = makeTodayCards();
-    cards[size_t(TodaySlot::hero)] = [](TodayScreen &s) -> TodayCard * { return new CountingCard(s); };
+    if (!ownCards)
+        cards[size_t(TodaySlot::hero)] = [](TodayScreen &s) -> TodayCard * { return new CountingCard(s); };
     m_screen = new TodayScreen(*m_env->ctx, timings, std::move(cards));
     // The window shown and active, as the tests tell it.
     m_lifecycle = new AppLifecycle(m_nav);
@@ -787,7 +791,7 @@ void TestToday::pendingEditLeavesFirst()
 
     if (way == QLatin1String("flush") || way == QLatin1String("flushAll")) {
         const Ended end =
-            finish(way == QLatin1String("flush") ? m_screen->flushPendingSave() : TodayScreen::flushAllPendingSaves());
+            finish(way == QLatin1String("flush") ? m_screen->flushPendingSave() : m_env->ctx->pendingWork.flushAll());
         QVERIFY(end.finished);
         // Answered before the flush completed.
         QCOMPARE(count("PUT", "/work/today"), puts);
@@ -848,6 +852,41 @@ void TestToday::flushWaitsForSaveInFlight()
         return;
     QTRY_VERIFY(flush->finished);
     QCOMPARE(m_screen->saveState(), SaveState::saved);
+}
+
+void TestToday::renders_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("1280-light") << QSize(1280, 820) << false;
+    QTest::newRow("1280-dark") << QSize(1280, 820) << true;
+    QTest::newRow("420-light") << QSize(420, 800) << false;
+    QTest::newRow("420-dark") << QSize(420, 800) << true;
+}
+
+// The screen with its own cards at both sizes in both looks; with QV_RENDER_DIR set the
+// pictures are kept.
+void TestToday::renders()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, dark);
+    applyTheme(dark ? Brightness::dark : Brightness::light);
+    m_env->server.on("GET", "/today", TestReply::ok(openDay()));
+    open({1000ms, 30000ms, 40ms}, true);
+    m_nav->resize(size);
+    m_nav->show();
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+    QCoreApplication::processEvents();
+    // The hero card shows, no wider than the window.
+    QWidget *hero = m_screen->card(TodaySlot::hero);
+    QVERIFY(hero && hero->isVisible());
+    const int left = hero->mapTo(m_nav, QPoint(0, 0)).x();
+    QVERIFY(left >= 0 && left + hero->width() <= size.width());
+    const QImage picture = m_nav->grab().toImage();
+    applyTheme(Brightness::light);
+    QVERIFY(!picture.isNull());
+    if (const QString dir = qEnvironmentVariable("QV_RENDER_DIR"); !dir.isEmpty())
+        QVERIFY(picture.save(dir + "/today-" + QTest::currentDataTag() + ".png"));
 }
 
 QTEST_MAIN(TestToday)

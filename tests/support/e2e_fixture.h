@@ -127,9 +127,8 @@ public:
     {
         if (!m_window)
             return;
+        // The run's desktop services go with its window.
         m_window.reset();
-        // The shell outlives the run; it must not keep the ended run's preferences.
-        DesktopShell::instance().setPreferences(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }

@@ -1,12 +1,13 @@
 #pragma once
+#include "core/app_context.h"
 #include "core/location.h"
 
 #include <chrono>
 #include <memory>
 
-// Stands in for the system's positioning service while it lives: every DeviceLocation
-// reading gets a source that answers `reading` at once (or no source, with `present` false;
-// one that says location is off, with `servicesOn` false) and is counted.
+// Stands in for the system's positioning service: every reading through sources() (or through
+// the context it was put on) gets a source that answers `reading` at once (or no source, with
+// `present` false; one that says location is off, with `servicesOn` false) and is counted.
 class FakePositioning {
 public:
     struct State {
@@ -18,16 +19,18 @@ public:
         std::chrono::milliseconds lastLimit{0};
     };
 
-    FakePositioning() : m_state(std::make_shared<State>())
+    FakePositioning() : m_state(std::make_shared<State>()) {}
+    // Serves every reading through `ctx` while it lives.
+    explicit FakePositioning(AppContext &ctx) : FakePositioning()
     {
-        DeviceLocation::setSourceFactory([state = m_state]() -> std::unique_ptr<PositionSource> {
-            if (!state->present)
-                return nullptr;
-            ++state->sourcesMade;
-            return std::make_unique<Source>(state);
-        });
+        m_ctx = &ctx;
+        ctx.location.sources = sources();
     }
-    ~FakePositioning() { DeviceLocation::setSourceFactory({}); }
+    ~FakePositioning()
+    {
+        if (m_ctx)
+            m_ctx->location.sources = nullptr;
+    }
     FakePositioning(const FakePositioning &) = delete;
     FakePositioning &operator=(const FakePositioning &) = delete;
 
@@ -43,6 +46,16 @@ public:
         return r;
     }
     static PositionReading error(QGeoPositionInfoSource::Error e) { return {e, {}}; }
+
+    std::function<std::unique_ptr<PositionSource>()> sources() const
+    {
+        return [state = m_state]() -> std::unique_ptr<PositionSource> {
+            if (!state->present)
+                return nullptr;
+            ++state->sourcesMade;
+            return std::make_unique<Source>(state);
+        };
+    }
 
 private:
     class Source : public PositionSource {
@@ -62,4 +75,5 @@ private:
     };
 
     std::shared_ptr<State> m_state;
+    AppContext *m_ctx = nullptr;
 };

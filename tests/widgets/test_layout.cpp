@@ -597,7 +597,7 @@ void LayoutTest::bellBadge()
     QFETCH(QString, badge);
     QFETCH(QString, tip);
     SessionEnv env;
-    BellButton bell(*env.ctx);
+    BellButton bell(*env.ctx, nullptr);
     env.inbox().set(7);
     // The bell follows every change of the count.
     env.inbox().set(count);
@@ -617,7 +617,7 @@ void LayoutTest::bellOpensListOnNearestNavigator()
     auto *inner = new Navigator;
     root->push(inner);
     auto *page = new QWidget;
-    auto *bell = new BellButton(*env.ctx, page);
+    auto *bell = new BellButton(*env.ctx, &NotificationsScreen::make, page);
     inner->push(page);
     showAt(window, QSize(800, 600));
 
@@ -648,7 +648,7 @@ void LayoutTest::renders()
     SessionEnv env;
     env.inbox().set(12);
     auto &page = *new PageList;
-    page.addWidget(new SectionHeader("Today", "Thursday, 5 March", new BellButton(*env.ctx)));
+    page.addWidget(new SectionHeader("Today", "Thursday, 5 March", new BellButton(*env.ctx, nullptr)));
     page.addSpacing(12);
     page.addWidget(new SegTabs<int>({{0, "Week"}, {1, "Month"}, {2, "Year"}}, 1, {}));
     page.addSpacing(12);

@@ -116,8 +116,8 @@ void ShellTest::initTestCase()
 void ShellTest::init()
 {
     applyTheme(Brightness::light);
-    isDesktop = true;
     env = std::make_unique<SessionEnv>();
+    env->ctx->isDesktop = true;
     env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
     env->server.on("POST", "/auth/logout", TestReply::ok());
 }
@@ -235,7 +235,7 @@ void ShellTest::reselectPopsToFirst_data()
 void ShellTest::reselectPopsToFirst()
 {
     QFETCH(bool, nested);
-    isDesktop = nested;
+    env->ctx->isDesktop = nested;
     env->signIn(kEmployee);
     auto *employee = new EmployeeShell(*env->ctx);
     Window w(employee);

@@ -5,6 +5,7 @@
 #include "screens/employee/hero_card.h"
 #include "screens/employee/not_coming_card.h"
 #include "screens/employee/report_card.h"
+#include "screens/shared/notifications_screen.h"
 
 #include "core/app_context.h"
 #include "core/clock.h"
@@ -154,7 +155,7 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, TodayCardSet cards, Q
     refresh->setAccessibleName(QStringLiteral("Refresh"));
     refresh->setCursor(Qt::PointingHandCursor);
     headerRow->addWidget(refresh, 0, Qt::AlignVCenter);
-    headerRow->addWidget(new BellButton(ctx, header), 0, Qt::AlignVCenter);
+    headerRow->addWidget(new BellButton(ctx, &NotificationsScreen::make, header), 0, Qt::AlignVCenter);
     headerRow->addSpacing(4);
     column->addWidget(header);
 
@@ -237,6 +238,8 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, TodayCardSet cards, Q
     m_reloadTimer->start();
     connect(&attendanceChanged(), &AttendanceChanged::changed, this,
             [this] { startDetached(load(), QStringLiteral("Today: ")); });
+    // Quit and sign-out send the unsaved values while the token is still valid.
+    m_ctx.pendingWork.add(this, [this] { return flushPendingSave(); });
 
     updateHeader();
 }
@@ -294,21 +297,6 @@ void TodayScreen::queueSave() { m_autosave->queueSave(); }
 QCoro::Task<> TodayScreen::flushSave() { co_await m_autosave->flushSave(); }
 
 QCoro::Task<> TodayScreen::flushPendingSave() { co_await m_autosave->flushPending(); }
-
-QCoro::Task<> TodayScreen::flushAllPendingSaves()
-{
-    QList<QPointer<TodayScreen>> screens;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (auto *s = qobject_cast<TodayScreen *>(top))
-            screens.append(s);
-        for (TodayScreen *s : top->findChildren<TodayScreen *>())
-            screens.append(s);
-    }
-    for (const QPointer<TodayScreen> &s : screens) {
-        if (s)
-            co_await s->flushPendingSave();
-    }
-}
 
 void TodayScreen::setUploading(bool uploading)
 {

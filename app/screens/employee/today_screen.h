@@ -109,10 +109,9 @@ public:
     void queueSave();
     QCoro::Task<> flushSave();
     // Sends unsaved values (pending or failed) and waits until the web service has answered
-    // every edit so far. For the sign-out and quit paths, while the token is still valid.
+    // every edit so far. For the sign-out and quit paths, while the token is still valid: the
+    // screen registers it with the context's pending work.
     QCoro::Task<> flushPendingSave();
-    // Every today screen in the app's windows, flushed in turn.
-    static QCoro::Task<> flushAllPendingSaves();
 
     bool uploading() const { return m_uploading; }
     void setUploading(bool uploading);

@@ -69,7 +69,7 @@ bool TodayState::apply(const JsonValue &day)
         m_clockOffsetMs = Clock::instance().nowUtc().msecsTo(*serverNow);
     emit loaded();
     emit changed();
-    startDetached(LiveLocation::instance().sync(*m_ctx.api, *m_today), QStringLiteral("Live location: "));
+    startDetached(m_ctx.liveLocation->sync(*m_ctx.api, *m_today), QStringLiteral("Live location: "));
     return true;
 }
 
@@ -84,7 +84,7 @@ void TodayState::setAttendance(JsonValue attendance)
     }
     startDetached(m_ctx.tracker->sync(false), QStringLiteral("Activity sync: "));
     if (m_today)
-        startDetached(LiveLocation::instance().sync(*m_ctx.api, *m_today), QStringLiteral("Live location: "));
+        startDetached(m_ctx.liveLocation->sync(*m_ctx.api, *m_today), QStringLiteral("Live location: "));
 }
 
 void TodayState::setSession(JsonValue session)

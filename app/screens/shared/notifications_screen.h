@@ -9,4 +9,7 @@ class NotificationsScreen : public Page {
     Q_OBJECT
 public:
     explicit NotificationsScreen(AppContext &ctx, QWidget *parent = nullptr);
+
+    // The page a bell opens (BellButton::PageFactory).
+    static QWidget *make(AppContext &ctx);
 };
