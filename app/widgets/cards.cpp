@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "widgets/icons.h"
+#include "widgets/text.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -11,10 +12,14 @@
 
 namespace {
 
-void setTextColor(QLabel *label, const char *variant)
+// A painted text's change moves its size and its picture.
+void replaceText(QWidget *widget, QString &held, const QString &text)
 {
-    label->setProperty("textColor", variant ? QString::fromLatin1(variant) : QVariant());
-    repolish(label);
+    if (text == held)
+        return;
+    held = text;
+    widget->updateGeometry();
+    widget->update();
 }
 
 } // namespace
@@ -28,14 +33,7 @@ ElidedLabel::ElidedLabel(const QString &text, TextStyle TextTheme::*style, QColo
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void ElidedLabel::setText(const QString &text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    updateGeometry();
-    update();
-}
+void ElidedLabel::setText(const QString &text) { replaceText(this, m_text, text); }
 
 void ElidedLabel::setFontWeight(int weight)
 {
@@ -83,14 +81,7 @@ CountBadge::CountBadge(Look look, QWidget *parent) : QWidget(parent), m_look(loo
 
 CountBadge::CountBadge(QWidget *parent) : CountBadge(Look(), parent) {}
 
-void CountBadge::setText(const QString &text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    updateGeometry();
-    update();
-}
+void CountBadge::setText(const QString &text) { replaceText(this, m_text, text); }
 
 QFont CountBadge::fontFor(const Look &look)
 {
@@ -187,7 +178,8 @@ void AppCard::paintEvent(QPaintEvent *)
 // SectionHeader
 
 SectionHeader::SectionHeader(const QString &title, const QString &subtitle, QWidget *trailing, QWidget *parent)
-    : QWidget(parent), m_title(new QLabel(title, this)), m_subtitle(new QLabel(subtitle, this))
+    : QWidget(parent), m_title(Text::label(title, Text::style(ThemeX::t().titleMedium), this)),
+      m_subtitle(Text::label(subtitle, Text::style(ThemeX::t().bodySmall).muted(), this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -195,13 +187,6 @@ SectionHeader::SectionHeader(const QString &title, const QString &subtitle, QWid
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    m_title->setFont(ThemeX::t().titleMedium.font);
-    m_title->setWordWrap(true);
-    m_title->setTextFormat(Qt::PlainText);
-    m_subtitle->setFont(ThemeX::t().bodySmall.font);
-    m_subtitle->setWordWrap(true);
-    m_subtitle->setTextFormat(Qt::PlainText);
-    setTextColor(m_subtitle, "muted");
     m_subtitle->setVisible(!subtitle.isEmpty());
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
@@ -303,7 +288,7 @@ StatTile::StatTile(const QString &label, const QString &value, std::optional<cha
     top->addWidget(m_label, 1);
     if (icon) {
         QLabel *glyph = Icons::label(*icon, 20, body);
-        setTextColor(glyph, "muted");
+        Text::setRole(glyph, Text::Role::muted);
         top->addWidget(glyph, 0, Qt::AlignVCenter);
     }
     column->addLayout(top);
@@ -378,7 +363,10 @@ void Avatar::paintEvent(QPaintEvent *)
 // KvRow
 
 KvRow::KvRow(const QString &name, const QString &value, bool bold, QWidget *parent)
-    : QWidget(parent), m_name(new QLabel(name, this)), m_value(new QLabel(value, this))
+    : QWidget(parent),
+      m_name(Text::label(name, Text::style(ThemeX::t().bodyMedium).muted().aligned(Qt::AlignLeft | Qt::AlignTop), this)),
+      m_value(Text::label(value, Text::style(ThemeX::t().bodyMedium).weight(bold ? 700 : 500).aligned(Qt::AlignRight | Qt::AlignTop),
+                          this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
@@ -386,18 +374,8 @@ KvRow::KvRow(const QString &name, const QString &value, bool bold, QWidget *pare
     // Equal halves whatever the texts' own widths; both wrap inside their half.
     QSizePolicy half(QSizePolicy::Ignored, QSizePolicy::Preferred);
     half.setHeightForWidth(true);
-    for (QLabel *label : {m_name, m_value}) {
-        label->setWordWrap(true);
-        label->setTextFormat(Qt::PlainText);
+    for (QLabel *label : {m_name, m_value})
         label->setSizePolicy(half);
-    }
-    m_name->setFont(ThemeX::t().bodyMedium.font);
-    setTextColor(m_name, "muted");
-    m_name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont valueFont = ThemeX::t().bodyMedium.font;
-    valueFont.setWeight(bold ? QFont::Bold : QFont::Medium);
-    m_value->setFont(valueFont);
-    m_value->setAlignment(Qt::AlignRight | Qt::AlignTop);
     row->addWidget(m_name, 1, Qt::AlignTop);
     row->addWidget(m_value, 1, Qt::AlignTop);
 }
@@ -422,15 +400,8 @@ MenuRow::MenuRow(char32_t icon, const QString &title, QWidget *parent) : InkWell
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(1);
-    m_title = new QLabel(title, this);
-    m_title->setFont(ThemeX::t().titleSmall.font);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setWordWrap(true);
-    m_subtitle = new QLabel(this);
-    m_subtitle->setFont(ThemeX::t().bodySmall.font);
-    m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setWordWrap(true);
-    setTextColor(m_subtitle, "muted");
+    m_title = Text::label(title, Text::style(ThemeX::t().titleSmall), this);
+    m_subtitle = Text::label(QString(), Text::style(ThemeX::t().bodySmall).muted(), this);
     m_subtitle->hide();
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
@@ -442,7 +413,7 @@ MenuRow::MenuRow(char32_t icon, const QString &title, QWidget *parent) : InkWell
     m_row->addSpacing(0);
 
     m_chevron = Icons::label(Icons::chevronRight, 18, this);
-    setTextColor(m_chevron, "muted");
+    Text::setRole(m_chevron, Text::Role::muted);
     m_row->addWidget(m_chevron, 0, Qt::AlignVCenter);
     refresh();
 }
@@ -483,9 +454,9 @@ void MenuRow::setDanger(bool danger)
 
 void MenuRow::refresh()
 {
-    const char *color = m_danger ? "bad" : nullptr;
-    setTextColor(m_icon, color);
-    setTextColor(m_title, color);
+    const Text::Role role = m_danger ? Text::Role::bad : Text::Role::normal;
+    Text::setRole(m_icon, role);
+    Text::setRole(m_title, role);
     // 6 of space after the count, whatever follows it.
     const int badgeIndex = m_row->indexOf(m_badge);
     if (QSpacerItem *gap = m_row->itemAt(badgeIndex + 1)->spacerItem())
@@ -506,17 +477,15 @@ void MenuRow::paintEvent(QPaintEvent *)
 // MenuGroup
 
 MenuGroup::MenuGroup(const QString &title, const QList<QWidget *> &rows, QWidget *parent)
-    : QWidget(parent), m_title(new QLabel(title.toUpper(), this))
+    : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QFont f = ThemeX::t().labelSmall.font;
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
-    m_title->setFont(f);
-    m_title->setTextFormat(Qt::PlainText);
+    Text::Look look = Text::style(ThemeX::t().labelSmall).muted().noWrap();
+    look.font.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
+    m_title = Text::label(title.toUpper(), look, this);
     m_title->setContentsMargins(4, 0, 0, 0);
-    setTextColor(m_title, "muted");
     column->addWidget(m_title);
     column->addSpacing(8);
 

@@ -1,6 +1,7 @@
 #include "widgets/messages.h"
 
 #include "widgets/icons.h"
+#include "widgets/text.h"
 #include "widgets/theme.h"
 
 #include <QEvent>
@@ -63,20 +64,12 @@ void MessageHost::show(const QString &message, bool error)
     row->setContentsMargins(kPadH, kPadV, kPadH, kPadV);
     row->setSpacing(kIconGap);
 
-    auto *icon = new QLabel(Icons::glyph(error ? Icons::warning : Icons::checkCircle), bar);
+    QLabel *icon = Icons::label(error ? Icons::warning : Icons::checkCircle, kIconSize, bar);
     icon->setObjectName(QStringLiteral("qv_message_icon"));
-    icon->setFont(Icons::font(kIconSize));
-    icon->setFixedSize(kIconSize, kIconSize);
-    icon->setAlignment(Qt::AlignCenter);
     row->addWidget(icon, 0, Qt::AlignTop);
 
-    m_text = new QLabel(message, bar);
-    m_text->setObjectName(QStringLiteral("qv_message_text"));
-    m_text->setWordWrap(true);
-    m_text->setTextFormat(Qt::PlainText);
-    QFont font = ThemeX::t().bodyMedium.font;
-    font.setWeight(QFont::Medium);
-    m_text->setFont(font);
+    m_text = Text::label(message, Text::style(ThemeX::t().bodyMedium).weight(500).named(QStringLiteral("qv_message_text")),
+                         bar);
     row->addWidget(m_text, 1);
 
     m_bar = bar;

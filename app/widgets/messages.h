@@ -1,10 +1,10 @@
 #pragma once
+#include <QFrame>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <chrono>
 
-class QFrame;
 class QLabel;
 class QTimer;
 class QWidget;

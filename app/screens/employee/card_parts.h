@@ -14,8 +14,6 @@ class QWidget;
 // Small pieces shared by the today screen's cards.
 namespace CardParts {
 
-// A label holding one icon glyph of `px` pixels.
-QLabel *glyph(char32_t icon, qreal px, QWidget *parent);
 // A 1 px line in the border colour.
 QWidget *divider(QWidget *parent);
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 
+class ApiException;
 class BusyButton;
 class KvRow;
 class Pill;
@@ -58,6 +59,8 @@ public:
 
 private:
     void setError(const QString &error);
+    // The service's refusal: some ask for more on the sheet, others close it.
+    void refused(const ApiException &error);
     qint64 rule(const char *key) const;
 
     Values m_values;

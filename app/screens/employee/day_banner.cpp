@@ -32,10 +32,7 @@ DayBanner::DayBanner(const JsonValue &item, QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
-    m_glyph = new QLabel(Icons::glyph(m_icon), this);
-    m_glyph->setFont(Icons::font(22));
-    m_glyph->setFixedSize(22, 22);
-    m_glyph->setAlignment(Qt::AlignCenter);
+    m_glyph = Icons::label(m_icon, 22, this);
     row->addWidget(m_glyph, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "screens/employee/not_coming_card.h"
 
 #include "widgets/icons.h"
+#include "widgets/text.h"
 #include "core/tasks.h"
 #include "widgets/theme.h"
 #include "screens/employee/attendance_actions.h"
@@ -24,27 +25,20 @@ NotComingCard::NotComingCard(TodayScreen &screen, QWidget *parent) : TodayCard(s
     auto *row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    m_icon = CardParts::glyph(Icons::eventBusy, 24, body);
+    m_icon = Icons::label(Icons::eventBusy, 24, body);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = new QLabel(body);
-    m_title->setFont(ThemeX::t().titleSmall.font);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setWordWrap(true);
+    const TextTheme &t = ThemeX::t();
+    m_title = Text::label(QString(), Text::style(t.titleSmall), body);
     texts->addWidget(m_title);
-    m_line = new QLabel(body);
-    m_line->setFont(ThemeX::t().bodySmall.font);
-    m_line->setProperty("textColor", QStringLiteral("secondary"));
-    m_line->setTextFormat(Qt::PlainText);
-    m_line->setWordWrap(true);
+    m_line = Text::label(QString(), Text::style(t.bodySmall).secondary(), body);
     texts->addWidget(m_line);
     row->addLayout(texts, 1);
-    m_action = new QLabel(body);
-    m_action->setFont(ThemeX::t().labelLarge.font);
+    m_action = Text::label(QString(), Text::style(t.labelLarge).noWrap(), body);
     row->addWidget(m_action, 0, Qt::AlignVCenter);
-    QLabel *chevron = CardParts::glyph(Icons::chevronRight, 20, body);
-    chevron->setProperty("textColor", QStringLiteral("muted"));
+    QLabel *chevron = Icons::label(Icons::chevronRight, 20, body);
+    Text::setRole(chevron, Text::Role::muted);
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     auto *card = new AppCard(body, this);
     card->setOnTap([this] { tap(); });

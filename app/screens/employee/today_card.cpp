@@ -1,6 +1,10 @@
 #include "screens/employee/today_card.h"
 
 #include "screens/employee/promo_breakdown.h"
+#include "screens/employee/today_screen.h"
+#include "widgets/text_editor.h"
+
+#include <QLineEdit>
 
 namespace TodayCards {
 
@@ -12,6 +16,18 @@ const PromotionActions &promotionActions()
 }
 
 } // namespace TodayCards
+
+void TodayCard::sendEdits(TextEditor *summary, QLineEdit *notes, const bool &updating)
+{
+    connect(summary, &TextEditor::edited, this, [this, &updating](const QString &text) {
+        if (!updating)
+            screen().form().editSummary(text);
+    });
+    connect(notes, &QLineEdit::textEdited, this, [this, &updating](const QString &text) {
+        if (!updating)
+            screen().form().editNotes(text);
+    });
+}
 
 void KeyedTodayCard::refresh()
 {

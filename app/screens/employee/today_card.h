@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <functional>
 
+class QLineEdit;
+class TextEditor;
 class TodayScreen;
 
 // The places of the today screen's page that cards fill.
@@ -30,6 +32,11 @@ public:
     virtual void refresh() = 0;
     // Every second while office time or an extra session runs: move the clocks; texts only.
     virtual void tick() {}
+
+protected:
+    // The user's edits of the summary and the notes go to the form; none while `updating`
+    // (the card writing the form's texts in).
+    void sendEdits(TextEditor *summary, QLineEdit *notes, const bool &updating);
 
 private:
     TodayScreen &m_screen;

@@ -1,6 +1,7 @@
 #include "screens/shared/auth_widgets.h"
 
 #include "widgets/icons.h"
+#include "widgets/text.h"
 #include "widgets/theme.h"
 #include "widgets/navigator.h"
 
@@ -9,19 +10,16 @@
 #include <QPushButton>
 
 AuthTopBar::AuthTopBar(const QString &title, QWidget *parent)
-    : QWidget(parent), m_row(new QHBoxLayout(this)), m_title(new QLabel(title, this))
+    : QWidget(parent), m_row(new QHBoxLayout(this))
 {
     setObjectName(QStringLiteral("qv_top_bar"));
     setFixedHeight(56);
     m_row->setContentsMargins(16, 0, 8, 0);
     m_row->setSpacing(4);
-    QFont font = ThemeX::t().titleLarge.font;
-    font.setPointSizeF(20 * 0.75);
-    font.setWeight(QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
-    m_title->setFont(font);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setObjectName(QStringLiteral("qv_top_bar_title"));
+    Text::Look look = Text::style(ThemeX::t().titleLarge).weight(600).noWrap().named(QStringLiteral("qv_top_bar_title"));
+    look.font.setPointSizeF(20 * 0.75);
+    look.font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+    m_title = Text::label(title, look, this);
     m_row->addWidget(m_title, 1);
 }
 
