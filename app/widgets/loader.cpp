@@ -198,7 +198,7 @@ QCoro::Task<> BusyButton::press()
         co_return;
     // The frame keeps the action alive even when the button changes it or goes.
     Action action = m_onPressed;
-    QPointer<BusyButton> self = this;
+    const auto self = watch(this);
     setBusy(true);
     try {
         co_await action();
@@ -371,7 +371,7 @@ void Loader::refresh()
 
 QCoro::Task<> Loader::runRefresh()
 {
-    QPointer<Loader> self = this;
+    const auto self = watch(this);
     ++m_refreshing;
     placeIndicator();
     try {
