@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "support/renders.h"
 #include "widgets/legal_links.h"
 #include "support/session_fixture.h"
 #include "widgets/theme.h"
@@ -616,12 +617,7 @@ void LoginTest::legalLinks()
 
 void LoginTest::renders_data()
 {
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("wide light") << QSize(1280, 820) << false;
-    QTest::newRow("wide dark") << QSize(1280, 820) << true;
-    QTest::newRow("narrow light") << QSize(420, 800) << false;
-    QTest::newRow("narrow dark") << QSize(420, 800) << true;
+    Renders::addSizeRows();
 }
 
 // The sign-in page at both sizes in both looks; with QV_RENDER_DIR set the pictures are kept.
@@ -645,11 +641,7 @@ void LoginTest::renders()
     }
     const QImage picture = app->grab().toImage();
     QVERIFY(!picture.isNull());
-    if (const QByteArray dir = qgetenv("QV_RENDER_DIR"); !dir.isEmpty())
-        picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/login-%1x%2-%3.png")
-                                                       .arg(size.width())
-                                                       .arg(size.height())
-                                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    QVERIFY(Renders::keep(picture, QStringLiteral("login"), size, dark));
     applyTheme(Brightness::light);
 }
 

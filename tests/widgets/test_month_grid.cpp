@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "support/renders.h"
 #include "support/drain.h"
 
 #include "core/json_value.h"
@@ -231,12 +232,7 @@ void MonthGridTest::monthNavSteps()
 
 void MonthGridTest::renders_data()
 {
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("wide light") << QSize(1280, 820) << false;
-    QTest::newRow("wide dark") << QSize(1280, 820) << true;
-    QTest::newRow("narrow light") << QSize(420, 800) << false;
-    QTest::newRow("narrow dark") << QSize(420, 800) << true;
+    Renders::addSizeRows();
 }
 
 // A calendar page as the screens build it: the month header, the grid, the legend; with
@@ -286,11 +282,7 @@ void MonthGridTest::renders()
     QCOMPARE(grid->height(), grid->heightForWidth(grid->width()));
     const QImage picture = window.grab().toImage();
     QVERIFY(!picture.isNull());
-    if (const QByteArray dir = qgetenv("QV_RENDER_DIR"); !dir.isEmpty())
-        picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/month-grid-%1x%2-%3.png")
-                                                       .arg(size.width())
-                                                       .arg(size.height())
-                                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    QVERIFY(Renders::keep(picture, QStringLiteral("month-grid"), size, dark));
     applyTheme(Brightness::light);
 }
 

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "support/root_window.h"
 #include "support/drain.h"
 #include "support/tasks.h"
 
@@ -16,25 +17,8 @@
 
 namespace {
 
-// A window whose central area is the root navigator, as the entry builds it.
-struct Window {
-    QWidget window;
-    Navigator *root = new Navigator;
-    QWidget *home = new QWidget;
-
-    explicit Window(QSize size)
-    {
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(root);
-        Navigator::setRoot(root);
-        root->push(home);
-        window.resize(size);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
-    ~Window() { Navigator::setRoot(nullptr); }
-
+struct Window : RootWindow {
+    using RootWindow::RootWindow;
     Overlay *overlay() const { return window.findChild<Overlay *>(); }
 };
 

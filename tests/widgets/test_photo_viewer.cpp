@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "support/root_window.h"
+#include "support/renders.h"
 #include "support/drain.h"
 #include "support/tasks.h"
 #include "support/test_server.h"
@@ -20,26 +22,8 @@
 
 namespace {
 
-// A window whose central area is the root navigator, as the entry builds it.
-struct Window {
-    QWidget window;
-    Navigator *root = new Navigator;
-    QWidget *home = new QWidget;
-
-    explicit Window(QSize size)
-    {
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(root);
-        Navigator::setRoot(root);
-        root->push(home);
-        window.resize(size);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-    }
-    ~Window() { Navigator::setRoot(nullptr); }
-
+struct Window : RootWindow {
+    explicit Window(QSize size) : RootWindow(size, true) {}
     PhotoViewer *viewer() const { return window.findChild<PhotoViewer *>(); }
 };
 
@@ -298,12 +282,7 @@ void PhotoViewerTest::zoomAndPan()
 
 void PhotoViewerTest::renders_data()
 {
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("wide light") << QSize(1280, 820) << false;
-    QTest::newRow("wide dark") << QSize(1280, 820) << true;
-    QTest::newRow("narrow light") << QSize(420, 800) << false;
-    QTest::newRow("narrow dark") << QSize(420, 800) << true;
+    Renders::addSizeRows();
 }
 
 // The viewer over a page, at both sizes in both looks; with QV_RENDER_DIR set the pictures
@@ -328,11 +307,7 @@ void PhotoViewerTest::renders()
     QVERIFY(photo.width() == viewer->currentPage()->width() || photo.height() == viewer->currentPage()->height());
     const QImage picture = w.window.grab().toImage();
     QVERIFY(!picture.isNull());
-    if (const QByteArray dir = qgetenv("QV_RENDER_DIR"); !dir.isEmpty())
-        picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/photo-viewer-%1x%2-%3.png")
-                                                       .arg(size.width())
-                                                       .arg(size.height())
-                                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    QVERIFY(Renders::keep(picture, QStringLiteral("photo-viewer"), size, dark));
     w.root->popToFirst();
     QTRY_VERIFY(viewing->finished);
     applyTheme(Brightness::light);

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "support/root_window.h"
 #include "support/drain.h"
 #include "support/tasks.h"
 
@@ -16,28 +17,8 @@
 
 namespace {
 
-// A window whose central area is the root navigator, as the entry builds it.
-struct Window {
-    QWidget window;
-    Navigator *root = new Navigator;
-    QWidget *home = new QWidget;
-
-    Window()
-    {
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(root);
-        Navigator::setRoot(root);
-        root->push(home);
-        window.resize(1000, 760);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-    }
-    ~Window() { Navigator::setRoot(nullptr); }
-
-    template <class T>
-    T *find(const char *name) const { return window.findChild<T *>(QString::fromLatin1(name)); }
+struct Window : RootWindow {
+    Window() : RootWindow(QSize(1000, 760), true) {}
     QCalendarWidget *calendar() const { return find<QCalendarWidget>("qv_picker_calendar"); }
     QTimeEdit *timeEdit() const { return find<QTimeEdit>("qv_picker_time"); }
     QPushButton *ok() const { return find<QPushButton>("qv_picker_ok"); }
