@@ -218,24 +218,6 @@ private:
     QList<double> m_values;
 };
 
-class Swatch : public QWidget {
-public:
-    Swatch(ChartColor color, QWidget *parent) : QWidget(parent), m_color(color) { setFixedSize(9, 9); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color.resolved());
-        p.drawRoundedRect(rect(), 2, 2);
-    }
-
-private:
-    ChartColor m_color;
-};
-
 // A 6 high capsule: the track, filled to `fraction` in the item's colour.
 class BarTrack : public QWidget {
 public:
@@ -354,7 +336,7 @@ Legend::Legend(const QList<Series> &series, QWidget *parent) : QWidget(parent)
         auto *row = new QHBoxLayout(entry);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
-        row->addWidget(new Swatch(s.color, entry), 0, Qt::AlignVCenter);
+        row->addWidget(new Swatch(s.color, 9, 2, entry), 0, Qt::AlignVCenter);
         row->addWidget(Text::label(s.name, Text::style(ThemeX::t().bodySmall).secondary().noWrap(), entry));
         flow->addWidget(entry);
     }
@@ -671,4 +653,19 @@ QList<Series> contentSeries(const QList<JsonValue> &rows)
         out.append(s);
     }
     return out;
+}
+
+Swatch::Swatch(ChartColor color, int size, qreal radius, QWidget *parent)
+    : QWidget(parent), m_color(color), m_radius(radius)
+{
+    setFixedSize(size, size);
+}
+
+void Swatch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_color.resolved());
+    p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
 }

@@ -22,6 +22,20 @@ class QAbstractTableModel;
 // empty state.
 
 // The colour key of a list of series: a 9 x 9 swatch and the name, wrapping onto more lines.
+// A small square (or, with half its size as the radius, a dot) of one colour, read when painted
+// so a theme switch recolours it: legends, type counts, calendar marks.
+class Swatch : public QWidget {
+public:
+    Swatch(ChartColor color, int size, qreal radius, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ChartColor m_color;
+    qreal m_radius;
+};
+
 class Legend : public QWidget {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "core/json.h"
+#include "widgets/charts.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
 #include "widgets/text.h"
@@ -232,35 +233,13 @@ MonthNav::MonthNav(QDate month, std::function<void(QDate)> onChanged, QWidget *p
 
 // ---- LegendDot ----
 
-namespace {
-
-class Dot : public QWidget {
-public:
-    Dot(QColor color, QWidget *parent) : QWidget(parent), m_color(color) { setFixedSize(8, 8); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor m_color;
-};
-
-} // namespace
-
 LegendDot::LegendDot(QColor color, const QString &label, QWidget *parent) : QWidget(parent), m_color(color)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
-    row->addWidget(new Dot(color, this), 0, Qt::AlignVCenter);
+    row->addWidget(new Swatch(color, 8, 4, this), 0, Qt::AlignVCenter);
     m_label = Text::label(label, Text::style(ThemeX::t().bodySmall).secondary().noWrap(), this);
     row->addWidget(m_label, 0, Qt::AlignVCenter);
 }

@@ -71,25 +71,6 @@ QWidget *miniStats(const JsonValue &totals, QWidget *parent)
     return row;
 }
 
-// The small square of a content type's chart colour.
-class Swatch : public QWidget {
-public:
-    Swatch(int slot, QWidget *parent) : QWidget(parent), m_slot(slot) { setFixedSize(9, 9); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ThemeX::c().chart.at(size_t(m_slot)));
-        p.drawRoundedRect(QRectF(rect()), 3, 3);
-    }
-
-private:
-    int m_slot;
-};
-
 QWidget *typeCount(int slot, const QString &label, qint64 count, QWidget *parent)
 {
     auto *item = new QWidget(parent);
@@ -97,7 +78,7 @@ QWidget *typeCount(int slot, const QString &label, qint64 count, QWidget *parent
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(new Swatch(slot, item), 0, Qt::AlignVCenter);
+    row->addWidget(new Swatch(ChartColor::chart(slot), 9, 3, item), 0, Qt::AlignVCenter);
     row->addSpacing(5);
     row->addWidget(Text::label(label + QLatin1Char(' '), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), item));
     row->addWidget(Text::label(QString::number(count), Text::style(ThemeX::t().bodySmall).weight(700).noWrap(), item));
