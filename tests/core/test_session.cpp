@@ -592,10 +592,17 @@ void SessionTest::inboxDropsReplyAfterStop()
 
 namespace {
 // Appends `name` once `gate` is renamed (when given), then fails when asked to.
-QCoro::Task<> flushInto(QStringList *log, QString name, QObject *gate, bool fails)
+// A signal without Qt's private tag: QCoro 0.8 binds that tag to a null reference.
+class Gate : public QObject {
+    Q_OBJECT
+signals:
+    void opened();
+};
+
+QCoro::Task<> flushInto(QStringList *log, QString name, Gate *gate, bool fails)
 {
     if (gate)
-        co_await qCoro(gate, &QObject::objectNameChanged);
+        co_await qCoro(gate, &Gate::opened);
     if (fails)
         throw std::runtime_error("down");
     log->append(name);
@@ -606,7 +613,7 @@ void SessionTest::pendingWorkFlushesWhatIsStillOwned()
 {
     PendingWork &work = env->ctx->pendingWork;
     QStringList log;
-    QObject gate;
+    Gate gate;
     auto *slow = new QObject;
     auto *failing = new QObject;
     auto *goneMeanwhile = new QObject;
@@ -624,7 +631,7 @@ void SessionTest::pendingWorkFlushesWhatIsStillOwned()
     const auto flushing = launch(work.flushAll());
     QVERIFY(!flushing->finished); // each flush is awaited before the next starts
     delete goneMeanwhile;
-    gate.setObjectName(QStringLiteral("open"));
+    emit gate.opened();
     QTRY_VERIFY(flushing->finished);
     QVERIFY(!flushing->otherError);
     QCOMPARE(log, QStringList({QStringLiteral("slow"), QStringLiteral("last")}));

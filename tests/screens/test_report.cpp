@@ -321,6 +321,8 @@ void TestReport::removalPath()
     QCOMPARE(card()->photoTiles(), 1);
     auto *remove = card()->findChild<QPushButton *>("qv_photo_remove");
     QVERIFY(remove);
+    // A tile added to a shown card is shown by its layout from the event loop.
+    QTRY_VERIFY(remove->parentWidget()->isVisibleTo(card()));
     if (path.isEmpty()) {
         QVERIFY(!remove->isVisibleTo(card()));
         // Asked directly, nothing is asked and nothing sent.
