@@ -2,7 +2,7 @@
 // writes of action replies into a loaded day.
 #include "core/day_records.h"
 
-#include <QTest>
+#include <QtTest>
 
 namespace {
 
