@@ -42,6 +42,8 @@ QCoro::Task<> ActivityTracking::sync(bool) { co_return; }
 
 QCoro::Task<> DesktopWindow::show() { co_return; }
 QCoro::Task<> DesktopWindow::addStartWithSystemOnce() { co_return; }
+QCoro::Task<bool> DesktopWindow::startsWithWindows() { co_return false; }
+QCoro::Task<> DesktopWindow::setStartWithWindows(bool) { co_return; }
 
 QCoro::Task<> OfficeNetworkProbe::start() { co_return; }
 QCoro::Task<> OfficeNetworkProbe::refresh(bool) { co_return; }

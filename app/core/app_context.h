@@ -65,6 +65,12 @@ public:
     virtual QCoro::Task<> show();
     // Adds the start-with-the-system entry, once per user profile.
     virtual QCoro::Task<> addStartWithSystemOnce();
+    // Whether the app starts when the user signs in to the system. Never fails: any problem
+    // reads as false.
+    virtual QCoro::Task<bool> startsWithWindows();
+    // Throws, with the system's refusal in the text, when the entry cannot be written or is
+    // still there after turning it off.
+    virtual QCoro::Task<> setStartWithWindows(bool on);
 };
 
 // The office network as the default gateways show it.

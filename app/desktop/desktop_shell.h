@@ -69,9 +69,9 @@ public:
     void endSession();
 
     // Never fails: any problem reads as not set.
-    QCoro::Task<bool> startsWithWindows();
+    QCoro::Task<bool> startsWithWindows() override;
     // Throws when the entry cannot be written, or is still there after turning it off.
-    QCoro::Task<> setStartWithWindows(bool on);
+    QCoro::Task<> setStartWithWindows(bool on) override;
     // The first successful add per user profile sets `autostart_set`; failures are debug
     // lines, and the next call tries again.
     QCoro::Task<> addStartWithSystemOnce() override;

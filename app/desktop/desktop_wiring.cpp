@@ -146,8 +146,9 @@ QCoro::Task<> startBreak(Api &api, QPointer<ActivityTracker> tracker, QPointer<N
 
 } // namespace
 
-DesktopWiring::DesktopWiring(AppContext &ctx, ActivityTracker &tracker, DesktopShell &shell, QObject *parent)
-    : QObject(parent), m_ctx(ctx), m_tracker(&tracker), m_shell(shell)
+DesktopWiring::DesktopWiring(AppContext &ctx, ActivityTracker &tracker, DesktopShell &shell, Navigator *root,
+                             QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_tracker(&tracker), m_shell(shell), m_root(root)
 {
     const auto self = watch(this);
     tracker.onTray = [&shell](bool active, QString tooltip) { return shell.setTracking(active, std::move(tooltip)); };
@@ -187,7 +188,7 @@ DesktopWiring::DesktopWiring(AppContext &ctx, ActivityTracker &tracker, DesktopS
         if (!self)
             return;
         startDetached(self->m_ctx.inbox->refresh(), QStringLiteral("Inbox: "));
-        if (Navigator *root = Navigator::root()) {
+        if (Navigator *root = self->m_root) {
             startDetached([](QPointer<Navigator> nav, QWidget *page) -> QCoro::Task<> {
                 if (nav)
                     co_await nav->push(page);
@@ -243,7 +244,7 @@ QCoro::Task<> DesktopWiring::askIfStillWorking(std::chrono::milliseconds quiet)
     co_await m_shell.attention();
     if (!alive(self))
         co_return;
-    QPointer<Navigator> nav = Navigator::root();
+    QPointer<Navigator> nav = m_root;
     if (!nav)
         co_return;
     auto *body = Text::label(idleText(quiet), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_idle_text")));
@@ -258,7 +259,7 @@ QCoro::Task<> DesktopWiring::askIfStillWorking(std::chrono::milliseconds quiet)
 QCoro::Task<bool> DesktopWiring::confirmQuit()
 {
     const auto self = watch(this);
-    QPointer<Navigator> nav = Navigator::root();
+    QPointer<Navigator> nav = m_root;
     if (!m_tracker || !m_tracker->tracking() || !nav)
         co_return true;
     co_await m_shell.show();
@@ -307,7 +308,7 @@ void DesktopWiring::saveForSessionEnd()
 
 QCoro::Task<bool> DesktopWiring::askLocationDisclosure()
 {
-    QPointer<Navigator> nav = Navigator::root();
+    QPointer<Navigator> nav = m_root;
     if (!nav)
         co_return false;
     auto *text = new QWidget;

@@ -11,7 +11,6 @@
 
 namespace {
 constexpr const char *kUnmounted = "_qv_unmounted";
-QPointer<Navigator> g_root;
 } // namespace
 
 // ---- PendingResult ----
@@ -79,8 +78,6 @@ Navigator::~Navigator()
             disconnect(page.widget, nullptr, this, nullptr);
         page.result.complete(nullptr);
     }
-    if (g_root == this)
-        g_root = nullptr;
 }
 
 QCoro::Task<JsonValue> Navigator::push(QWidget *page)
@@ -116,7 +113,7 @@ bool Navigator::pop(JsonValue result)
 void Navigator::popToFirst()
 {
     closeOverlays();
-    if (g_root == this) {
+    if (!of(parentWidget())) {
         const auto inner = findChildren<Navigator *>();
         for (Navigator *nav : inner)
             nav->closeOverlays();
@@ -206,13 +203,12 @@ Navigator *Navigator::of(const QWidget *widget)
     return nullptr;
 }
 
-Navigator *Navigator::root() { return g_root; }
-
-void Navigator::setRoot(Navigator *navigator)
+Navigator *Navigator::outermost(const QWidget *widget)
 {
-    g_root = navigator;
-    if (navigator && !MessageHost::find(navigator))
-        MessageHost::install(navigator);
+    Navigator *found = nullptr;
+    for (Navigator *nav = of(widget); nav; nav = of(nav->parentWidget()))
+        found = nav;
+    return found;
 }
 
 bool isMounted(const QWidget *widget)

@@ -35,8 +35,8 @@ private:
 // "no result". Popped pages are hidden at once and deleted later.
 //
 // Overlays registered with addOverlay() sit above the pages: pop() closes the newest open one
-// before it touches a page, and popToFirst() closes them all. popToFirst() on the root
-// navigator also closes the overlays of every navigator inside it.
+// before it touches a page, and popToFirst() closes them all. popToFirst() on the window's
+// outermost navigator also closes the overlays of every navigator inside it.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -64,10 +64,8 @@ public:
 
     // The nearest navigator that holds `widget`, `widget` itself included; null when none.
     static Navigator *of(const QWidget *widget);
-    // The window's root navigator, set once by the entry (tests set their own). Setting it also
-    // installs the window's message host on it (see messages.h).
-    static Navigator *root();
-    static void setRoot(Navigator *navigator);
+    // The outermost navigator that holds `widget` (the window's own stack); null when none.
+    static Navigator *outermost(const QWidget *widget);
 
 signals:
     // The page on top changed.

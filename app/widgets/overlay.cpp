@@ -132,16 +132,6 @@ int heightFor(const QWidget *widget, int width)
     return widget->sizeHint().height();
 }
 
-// The outermost navigator holding `context`: the window's own stack.
-Navigator *topNavigator(QWidget *context)
-{
-    Navigator *found = nullptr;
-    for (QWidget *w = context; w; w = w->parentWidget()) {
-        if (auto *nav = qobject_cast<Navigator *>(w))
-            found = nav;
-    }
-    return found;
-}
 
 QWidget *hostFor(Navigator *nav, QWidget *context)
 {
@@ -418,7 +408,7 @@ QCoro::Task<JsonValue> showSheet(QWidget *context, ContentBuilder builder, Sheet
         column->setSpacing(0);
         column->addWidget(content);
         panel->closeButton = makeCloseButton(panel);
-        Navigator *nav = topNavigator(context);
+        Navigator *nav = Navigator::outermost(context);
         overlay = Overlay::open(hostFor(nav, context), nav, panel, dialogLayout(0.88));
     } else {
         auto *panel = new Panel(kSheetRadius, true, options.showDragHandle);
@@ -485,7 +475,7 @@ QCoro::Task<JsonValue> showFormSheet(QWidget *context, ContentBuilder builder,
     // The panel is as tall as the form, up to its limit; the form scrolls beyond it.
     layout.naturalHeight = [inner, top](int width) { return top + heightFor(inner, width); };
 
-    Navigator *nav = large ? topNavigator(context) : Navigator::of(context);
+    Navigator *nav = large ? Navigator::outermost(context) : Navigator::of(context);
     Overlay *overlay = Overlay::open(hostFor(nav, context), nav, panel, std::move(layout));
     overlay->watchLayoutOf(inner);
     co_return co_await overlay->result();
@@ -526,7 +516,7 @@ QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, const QS
         return 48 + std::max(text, actions) + 2;
     };
 
-    Navigator *nav = topNavigator(context);
+    Navigator *nav = Navigator::outermost(context);
     Overlay *overlay = Overlay::open(hostFor(nav, context), nav, panel, std::move(layout));
     const JsonValue result = co_await overlay->result();
     co_return result.is_boolean() && result.get<bool>();

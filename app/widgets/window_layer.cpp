@@ -6,25 +6,15 @@
 
 namespace WindowLayer {
 
-Navigator *outerNavigator(QWidget *context)
-{
-    Navigator *found = nullptr;
-    for (QWidget *w = context; w; w = w->parentWidget()) {
-        if (auto *nav = qobject_cast<Navigator *>(w))
-            found = nav;
-    }
-    return found;
-}
-
 QWidget *host(QWidget *context)
 {
-    Navigator *nav = outerNavigator(context);
+    Navigator *nav = Navigator::outermost(context);
     return nav ? static_cast<QWidget *>(nav) : context->window();
 }
 
 Overlay *open(QWidget *context, QWidget *panel, Overlay::Layout layout)
 {
-    Navigator *nav = outerNavigator(context);
+    Navigator *nav = Navigator::outermost(context);
     QWidget *over = nav ? static_cast<QWidget *>(nav) : context->window();
     return Overlay::open(over, nav, panel, std::move(layout));
 }

@@ -8,7 +8,6 @@ class QWidget;
 // window's own stack, so that popToFirst() and pop() close them), else over its window.
 namespace WindowLayer {
 
-Navigator *outerNavigator(QWidget *context);
 QWidget *host(QWidget *context);
 
 // Opens `panel` as an overlay over the whole window, above every sheet and dialog already

@@ -65,7 +65,6 @@ void GateTest::init()
     env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 4}}));
     env->ctx->isDesktop = true;
     app = std::make_unique<QuorvaneApp>(std::move(env->owned));
-    Navigator::setRoot(app->navigator());
 }
 
 void GateTest::cleanup()

@@ -52,21 +52,20 @@ struct Env {
         tracker->setPeriods({1h, 1h});
         nav = new Navigator;
         window.setCentralWidget(nav);
-        Navigator::setRoot(nav);
+        MessageHost::install(nav);
         shell = std::make_unique<DesktopShell>();
         shell->setAutostart("/usr/bin/quorvane", s.dir.filePath(QStringLiteral("autostart")).toStdString());
         shell->setAttentionTime(10ms);
         shell->setExit([this](int code) { exits.append(code); });
         s.ctx->tracker = tracker.get();
         s.ctx->desktop = shell.get();
-        wiring = std::make_unique<DesktopWiring>(*s.ctx, *tracker, *shell);
+        wiring = std::make_unique<DesktopWiring>(*s.ctx, *tracker, *shell, nav);
         QVERIFY(finish(shell->init(&window, true)).finished);
     }
     ~Env()
     {
         wiring.reset();
         shell.reset();
-        Navigator::setRoot(nullptr);
         tracker.reset();
     }
 

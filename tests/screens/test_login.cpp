@@ -5,7 +5,7 @@
 #include "support/session_fixture.h"
 #include "widgets/theme.h"
 #include "main.h"
-#include "screens/shared/auth_widgets.h"
+#include "widgets/page_header.h"
 #include "widgets/form_field.h"
 #include "screens/shared/brand_mark.h"
 #include "screens/shared/change_password_screen.h"
@@ -109,7 +109,6 @@ void LoginTest::init()
     env->session().onLogout = [this] { return countRun(&logoutHooks); };
     env->ctx->isDesktop = true;
     app = std::make_unique<QuorvaneApp>(std::move(env->owned));
-    Navigator::setRoot(app->navigator());
     app->resize(1280, 820);
     app->show();
     QVERIFY(QTest::qWaitForWindowExposed(app.get()));
@@ -117,7 +116,6 @@ void LoginTest::init()
 
 void LoginTest::cleanup()
 {
-    Navigator::setRoot(nullptr);
     app.reset();
     env.reset();
     // Waiters on the pages' results resume from the event loop; let them end here.
@@ -392,7 +390,7 @@ void LoginTest::forcedChangeSucceeds()
 {
     signInForced();
     const QPointer<ChangePasswordScreen> screen = passwordScreen();
-    QVERIFY(!screen->topBar()->findChild<QPushButton *>(QStringLiteral("qv_top_bar_back")));
+    QVERIFY(!screen->topBar()->findChild<QPushButton *>(QStringLiteral("qv_page_back")));
     QCOMPARE(screen->topBar()->titleLabel()->text(), QStringLiteral("Choose a new password"));
     QCOMPARE(screen->currentField()->findChild<QLabel *>()->text(), QStringLiteral("Temporary password"));
 
@@ -460,7 +458,7 @@ void LoginTest::voluntaryChangeCloses()
     QCOMPARE(screen->topBar()->titleLabel()->text(), QStringLiteral("Change password"));
     QCOMPARE(screen->currentField()->findChild<QLabel *>()->text(), QStringLiteral("Current password"));
     QVERIFY(!screen->signOutButton());
-    auto *back = screen->topBar()->findChild<QPushButton *>(QStringLiteral("qv_top_bar_back"));
+    auto *back = screen->topBar()->findChild<QPushButton *>(QStringLiteral("qv_page_back"));
     QVERIFY(back);
     QTest::mouseClick(back, Qt::LeftButton);
     QCOMPARE(root->depth(), 1);

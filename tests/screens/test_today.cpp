@@ -148,7 +148,6 @@ void TestToday::cleanup()
     delete m_nav;
     m_nav = nullptr;
     m_lifecycle = nullptr;
-    Navigator::setRoot(nullptr);
     // The page's push completes from the event loop.
     QCoreApplication::processEvents();
     m_held.clear();
@@ -159,7 +158,7 @@ void TestToday::cleanup()
 void TestToday::open(TodayScreen::Timings timings, bool ownCards)
 {
     m_nav = new Navigator;
-    Navigator::setRoot(m_nav);
+    MessageHost::install(m_nav);
     MessageHost::find(m_nav)->setDisplayTime(60s);
     TodayCardSet cards = makeTodayCards();
     if (!ownCards)

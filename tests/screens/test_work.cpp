@@ -12,6 +12,7 @@
 #include "widgets/cards.h"
 #include "widgets/charts.h"
 #include "widgets/loader.h"
+#include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
 #include "widgets/photo_viewer.h"
@@ -163,7 +164,7 @@ void TestWork::init()
     m_env = std::make_unique<SessionEnv>();
     m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
     m_nav = new Navigator;
-    Navigator::setRoot(m_nav);
+    MessageHost::install(m_nav);
     m_nav->resize(1280, 820);
 }
 
@@ -171,7 +172,6 @@ void TestWork::cleanup()
 {
     delete m_nav;
     m_nav = nullptr;
-    Navigator::setRoot(nullptr);
     drainDeferredWork();
     m_env.reset();
     drainDeferredWork();

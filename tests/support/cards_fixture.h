@@ -55,7 +55,6 @@ struct CardsEnv {
     ~CardsEnv()
     {
         delete nav;
-        Navigator::setRoot(nullptr);
         drainDeferredWork();
         env.reset();
         drainDeferredWork();
@@ -69,7 +68,7 @@ struct CardsEnv {
     {
         server().on("GET", "/today", TestReply::ok(day));
         nav = new Navigator;
-        Navigator::setRoot(nav);
+        MessageHost::install(nav);
         MessageHost::find(nav)->setDisplayTime(60s);
         screen = new TodayScreen(*env->ctx, TodayScreen::Timings{50ms, 3600s, 40ms});
         nav->push(screen);

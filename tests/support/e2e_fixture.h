@@ -6,7 +6,7 @@
 #include "core/secure_store.h"
 #include "desktop/desktop_shell.h"
 #include "main.h"
-#include "screens/shared/auth_widgets.h"
+#include "widgets/page_header.h"
 #include "widgets/form_field.h"
 #include "screens/shared/login_screen.h"
 #include "support/tasks.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/messages.h"
 #include "widgets/navigator.h"
 
 #include <QSize>
@@ -18,7 +19,7 @@ struct RootWindow {
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(root);
-        Navigator::setRoot(root);
+        MessageHost::install(root);
         root->push(home);
         window.resize(size);
         window.show();
@@ -29,7 +30,7 @@ struct RootWindow {
             QVERIFY(QTest::qWaitForWindowExposed(&window));
         }
     }
-    ~RootWindow() { Navigator::setRoot(nullptr); }
+    ~RootWindow() = default;
     RootWindow(const RootWindow &) = delete;
     RootWindow &operator=(const RootWindow &) = delete;
 

@@ -31,12 +31,12 @@ struct Screen {
     QPointer<QWidget> page = new QLabel("page");
     Screen()
     {
-        Navigator::setRoot(&root);
+        MessageHost::install(&root);
         root.push(new QLabel("home"));
         root.push(page);
         MessageHost::find(&root)->setDisplayTime(std::chrono::hours(1));
     }
-    ~Screen() { Navigator::setRoot(nullptr); }
+    ~Screen() = default;
     MessageHost *messages() { return MessageHost::find(&root); }
 };
 

@@ -7,6 +7,7 @@
 #include "widgets/bell_button.h"
 #include "widgets/cards.h"
 #include "widgets/layout.h"
+#include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/net_image.h"
 #include "widgets/selectors.h"
@@ -613,7 +614,7 @@ void LayoutTest::bellOpensListOnNearestNavigator()
     layout->setContentsMargins(0, 0, 0, 0);
     auto *root = new Navigator;
     layout->addWidget(root);
-    Navigator::setRoot(root);
+    MessageHost::install(root);
     auto *inner = new Navigator;
     root->push(inner);
     auto *page = new QWidget;
@@ -625,7 +626,6 @@ void LayoutTest::bellOpensListOnNearestNavigator()
     QTRY_COMPARE(inner->depth(), 2);
     QVERIFY(qobject_cast<NotificationsScreen *>(inner->currentPage()));
     QCOMPARE(root->depth(), 1);
-    Navigator::setRoot(nullptr);
 }
 
 // ---- pictures ----

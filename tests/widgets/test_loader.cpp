@@ -101,14 +101,14 @@ struct Screen {
     QPointer<Loader> loader;
     Screen()
     {
-        Navigator::setRoot(&root);
+        MessageHost::install(&root);
         loader = new Loader(loads.operation(), buildList);
         root.push(loader);
         root.resize(400, 600);
         root.show();
         MessageHost::find(&root)->setDisplayTime(std::chrono::hours(1));
     }
-    ~Screen() { Navigator::setRoot(nullptr); }
+    ~Screen() = default;
     MessageHost *messages() { return MessageHost::find(&root); }
 };
 

@@ -3,6 +3,7 @@
 #include "support/drain.h"
 #include "support/tasks.h"
 
+#include "widgets/messages.h"
 #include "widgets/navigator.h"
 
 #include <QLabel>
@@ -75,7 +76,7 @@ void NavigatorTest::popToFirstClosesOverlaysAndPages()
 {
     // The root also closes overlays held by navigators inside its pages.
     Navigator root;
-    Navigator::setRoot(&root);
+    MessageHost::install(&root);
     auto *inner = new Navigator;
     root.push(inner);
     inner->push(new QLabel("inner home"));
@@ -96,7 +97,6 @@ void NavigatorTest::popToFirstClosesOverlaysAndPages()
     // Pages inside the inner navigator are its own business.
     QCOMPARE(inner->depth(), 2);
     QVERIFY(!innerPage->value.has_value());
-    Navigator::setRoot(nullptr);
 }
 
 void NavigatorTest::popClosesTopOverlayFirst()

@@ -6,6 +6,7 @@
 #include "main.h"
 #include "screens/employee/employee_shell.h"
 #include "widgets/adaptive_shell.h"
+#include "widgets/messages.h"
 #include "widgets/navigator.h"
 
 #include <QAbstractButton>
@@ -38,10 +39,10 @@ struct Window {
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(root);
-        Navigator::setRoot(root);
+        MessageHost::install(root);
         root->push(content);
     }
-    ~Window() { Navigator::setRoot(nullptr); }
+    ~Window() = default;
 
     void showAt(QSize size)
     {
@@ -458,7 +459,6 @@ void ShellTest::confirmedSignOutReplacesTheShell()
 {
     env->server.on("POST", "/auth/logout", TestReply::ok().after(100ms));
     QuorvaneApp app(std::move(env->owned));
-    Navigator::setRoot(app.navigator());
     app.resize(1280, 820);
     app.show();
     QVERIFY(QTest::qWaitForWindowExposed(&app));
@@ -476,7 +476,6 @@ void ShellTest::confirmedSignOutReplacesTheShell()
     QVERIFY(!employee->shell()->signOutButton()->isEnabled());
     QTRY_COMPARE(app.gate()->kind(), RootGate::Kind::login);
     QTRY_VERIFY(!employee);
-    Navigator::setRoot(nullptr);
 }
 
 void ShellTest::renders_data()

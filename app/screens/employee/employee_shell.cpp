@@ -3,6 +3,9 @@
 #include "core/app_context.h"
 #include "widgets/icons.h"
 #include "core/session.h"
+#include "screens/employee/calendar_screen.h"
+#include "screens/employee/more_screen.h"
+#include "screens/employee/requests_screen.h"
 #include "screens/employee/today_screen.h"
 #include "screens/employee/work_screen.h"
 #include "screens/shared/notifications_screen.h"
@@ -53,11 +56,12 @@ QList<ShellItem> EmployeeShell::itemsFor(AppContext &ctx, bool reportWriter)
     items << (reportWriter ? page(QStringLiteral("work"), kReportsIcon, QStringLiteral("Reports"), work)
                            : page(QStringLiteral("work"), kWorkIcon, QStringLiteral("Work"), work));
     items << page(QStringLiteral("targets"), kTargetsIcon, QStringLiteral("Targets"));
-    items << page(QStringLiteral("calendar"), kCalendarIcon, QStringLiteral("Calendar"));
+    items << page(QStringLiteral("calendar"), kCalendarIcon, QStringLiteral("Calendar"), [&ctx] { return new CalendarScreen(ctx); });
     if (!reportWriter)
         items << page(QStringLiteral("ranks"), kRanksIcon, QStringLiteral("Ranks"));
 
-    ShellItem requests = page(QStringLiteral("requests"), kRequestsIcon, QStringLiteral("Requests"));
+    ShellItem requests = page(QStringLiteral("requests"), kRequestsIcon, QStringLiteral("Requests"),
+                              [&ctx] { return new RequestsScreen(ctx); });
     requests.section = QStringLiteral("Requests");
     items << requests;
 
@@ -66,7 +70,7 @@ QList<ShellItem> EmployeeShell::itemsFor(AppContext &ctx, bool reportWriter)
     notifications.badge = true;
     items << notifications;
 
-    ShellItem more = page(QStringLiteral("more"), kMoreIcon, QStringLiteral("More"));
+    ShellItem more = page(QStringLiteral("more"), kMoreIcon, QStringLiteral("More"), [&ctx] { return new MoreScreen(ctx); });
     more.section = QStringLiteral("Account");
     more.badge = true;
     items << more;

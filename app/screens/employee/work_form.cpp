@@ -49,14 +49,6 @@ JsonValue zeros(const QStringList &keys)
 qint64 entry(const JsonValue &map, const QString &key) { return Json::i(map, key.toStdString()); }
 
 
-// The outermost navigator holding `context`: dialogs stand above the whole window.
-Navigator *topNavigator(QWidget *context)
-{
-    Navigator *top = nullptr;
-    for (Navigator *nav = Navigator::of(context); nav; nav = Navigator::of(nav->parentWidget()))
-        top = nav;
-    return top;
-}
 
 } // namespace
 
@@ -358,7 +350,7 @@ QCoro::Task<std::optional<int>> askCount(QWidget *context, const QString &title,
     layout.maxWidth = 360;
     layout.minWidth = 280;
     layout.insetH = 40;
-    Navigator *nav = topNavigator(context);
+    Navigator *nav = Navigator::outermost(context);
     QWidget *host = nav ? static_cast<QWidget *>(nav) : context->window();
     Overlay *overlay = Overlay::open(host, nav, panel, std::move(layout));
     field->setFocus(Qt::OtherFocusReason);

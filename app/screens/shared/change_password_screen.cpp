@@ -4,7 +4,7 @@
 #include "core/session.h"
 #include "core/tasks.h"
 #include "widgets/theme.h"
-#include "screens/shared/auth_widgets.h"
+#include "widgets/page_header.h"
 #include "widgets/action.h"
 #include "widgets/form_field.h"
 #include "widgets/loader.h"
@@ -27,7 +27,7 @@ ChangePasswordScreen::ChangePasswordScreen(AppContext &ctx, bool forced, QWidget
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    m_bar = new AuthTopBar(forced ? QStringLiteral("Choose a new password") : QStringLiteral("Change password"), this);
+    m_bar = new PageHeader(forced ? QStringLiteral("Choose a new password") : QStringLiteral("Change password"), QString(), this);
     if (forced) {
         m_signOut = m_bar->addAction(QStringLiteral("Sign out"));
         m_signOut->setObjectName(QStringLiteral("qv_change_password_sign_out"));

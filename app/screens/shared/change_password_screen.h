@@ -4,7 +4,7 @@
 
 class AppContext;
 class FormField;
-class AuthTopBar;
+class PageHeader;
 class BusyButton;
 class QPushButton;
 
@@ -22,7 +22,7 @@ public:
 
     bool forced() const { return m_forced; }
 
-    AuthTopBar *topBar() const { return m_bar; }
+    PageHeader *topBar() const { return m_bar; }
     FormField *currentField() const { return m_current; }
     FormField *newField() const { return m_new; }
     FormField *confirmField() const { return m_confirm; }
@@ -36,7 +36,7 @@ private:
 
     AppContext &m_ctx;
     bool m_forced;
-    AuthTopBar *m_bar;
+    PageHeader *m_bar;
     FormField *m_current;
     FormField *m_new;
     FormField *m_confirm;

@@ -7,7 +7,6 @@
 #include "core/session.h"
 #include "core/tasks.h"
 #include "widgets/theme.h"
-#include "screens/shared/auth_widgets.h"
 #include "screens/shared/brand_mark.h"
 #include "widgets/action.h"
 #include "widgets/button_row.h"
@@ -16,6 +15,7 @@
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
+#include "widgets/page_header.h"
 #include "widgets/text.h"
 
 #include <QEvent>
@@ -32,13 +32,6 @@ namespace {
 
 constexpr int kColumnWidth = 400;
 
-// Dialogs sit above every page of the window: on its root navigator when that holds
-// `context`.
-Navigator *dialogNavigator(QWidget *context)
-{
-    Navigator *root = Navigator::root();
-    return root && root->isAncestorOf(context) ? root : Navigator::of(context);
-}
 
 // The address rule may refuse the address (an ApiException); the one in use stays then.
 QCoro::Task<> saveServer(Api *api, QString address)
@@ -56,7 +49,10 @@ LoginScreen::LoginScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    page->addWidget(new AuthTopBar(QString(), this));
+    // An empty app bar, so the form sits where the other pages' content starts.
+    auto *bar = new PageHeader(QString(), QString(), this);
+    bar->setFixedHeight(56);
+    page->addWidget(bar);
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -249,7 +245,7 @@ QCoro::Task<> LoginScreen::editServer()
     layout.maxWidth = 440;
     layout.minWidth = 280;
     layout.insetH = 40;
-    Navigator *nav = dialogNavigator(this);
+    Navigator *nav = Navigator::outermost(this);
     QWidget *host = nav ? static_cast<QWidget *>(nav) : window();
     Overlay *overlay = Overlay::open(host, nav, panel, layout);
     const JsonValue result = co_await overlay->result();

@@ -1,0 +1,15 @@
+#include "screens/employee/requests_screen.h"
+
+#include "widgets/icons.h"
+#include "widgets/unavailable_page.h"
+
+#include <QVBoxLayout>
+
+RequestsScreen::RequestsScreen(AppContext &ctx, const QString &, bool, QWidget *parent)
+    : QWidget(parent)
+{
+    (void)ctx;
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(unavailablePage(Icons::moreHoriz, QStringLiteral("Requests")));
+}
