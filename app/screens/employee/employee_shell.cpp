@@ -9,6 +9,7 @@
 #include "screens/employee/today_screen.h"
 #include "screens/employee/work_screen.h"
 #include "screens/shared/notifications_screen.h"
+#include "screens/shared/targets_screen.h"
 #include "widgets/unavailable_page.h"
 
 #include <QVBoxLayout>
@@ -55,7 +56,7 @@ QList<ShellItem> EmployeeShell::itemsFor(AppContext &ctx, bool reportWriter)
     const auto work = [&ctx] { return new WorkScreen(ctx); };
     items << (reportWriter ? page(QStringLiteral("work"), kReportsIcon, QStringLiteral("Reports"), work)
                            : page(QStringLiteral("work"), kWorkIcon, QStringLiteral("Work"), work));
-    items << page(QStringLiteral("targets"), kTargetsIcon, QStringLiteral("Targets"));
+    items << page(QStringLiteral("targets"), kTargetsIcon, QStringLiteral("Targets"), [&ctx] { return new TargetsScreen(ctx); });
     items << page(QStringLiteral("calendar"), kCalendarIcon, QStringLiteral("Calendar"), [&ctx] { return new CalendarScreen(ctx); });
     if (!reportWriter)
         items << page(QStringLiteral("ranks"), kRanksIcon, QStringLiteral("Ranks"));
