@@ -32,6 +32,12 @@ signals:
 
 // The program path holds blanks: the entry must keep it whole.
 const QString kProgram = QStringLiteral("/opt/Quorvane App/bin/Quorvane");
+// The system's name in the start-with-the-system refusals.
+#ifdef Q_OS_WIN
+const QString kSystem = QStringLiteral("Windows");
+#else
+const QString kSystem = QStringLiteral("Linux");
+#endif
 
 // `answer` is "yes", "no" or "throws".
 QCoro::Task<bool> answerQuit(QStringList *order, QString answer)
@@ -355,15 +361,17 @@ void DesktopShellTest::startWithTheSystemFailures()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     Ended on = finish(shell->setStartWithWindows(true));
-    QVERIFY2(on.error.startsWith(QStringLiteral("Could not set the app to start with Windows: ")), qPrintable(on.error));
-    QVERIFY(on.error.size() > int(qstrlen("Could not set the app to start with Windows: ")));
+    const QString refused = QStringLiteral("Could not set the app to start with ") + kSystem + QStringLiteral(": ");
+    QVERIFY2(on.error.startsWith(refused), qPrintable(on.error));
+    QVERIFY(on.error.size() > refused.size());
     QCOMPARE(finish(shell->startsWithWindows()).value, std::optional(false));
     QVERIFY(QFile::remove(place()));
 
     // Turning it off when the entry cannot be removed is a failure, not a success.
     QVERIFY(QDir().mkpath(entryFile("Quorvane") + QStringLiteral("/held")));
     Ended off = finish(shell->setStartWithWindows(false));
-    QVERIFY2(!off.error.isEmpty(), "an entry still present after turning it off must be reported");
+    QVERIFY2(off.error.startsWith(QStringLiteral("Could not stop the app from starting with ") + kSystem + QStringLiteral(": ")),
+             qPrintable(off.error));
     QCOMPARE(finish(shell->startsWithWindows()).value, std::optional(true));
 }
 
@@ -379,7 +387,8 @@ void DesktopShellTest::addedOncePerProfile()
         QVERIFY(finish(shell->addStartWithSystemOnce()).error.isEmpty());
         QVERIFY(!prefs->contains(key));
         QCOMPARE(log.lines().size(), 1);
-        QVERIFY(log.lines().first().startsWith(QStringLiteral("Exception: Could not set the app to start with Windows: ")));
+        QVERIFY(log.lines().first().startsWith(QStringLiteral("Exception: Could not set the app to start with ") + kSystem
+                                               + QStringLiteral(": ")));
         QVERIFY(QFile::remove(place()));
     }
     QVERIFY(finish(shell->addStartWithSystemOnce()).error.isEmpty());

@@ -1,15 +1,164 @@
 #include "screens/employee/more_screen.h"
 
+#include "core/app_context.h"
+#include "core/session.h"
+#include "core/tasks.h"
+#include "screens/employee/calendar_screen.h"
+#include "screens/employee/requests_screen.h"
+#include "screens/employee/rules_screen.h"
+#include "screens/shared/notifications_screen.h"
+#include "screens/shared/settings_rows.h"
 #include "widgets/icons.h"
-#include "widgets/unavailable_page.h"
+#include "widgets/layout.h"
+#include "widgets/messages.h"
+#include "widgets/navigator.h"
+#include "widgets/page_header.h"
+#include "widgets/toggle_switch.h"
 
 #include <QVBoxLayout>
 
-MoreScreen::MoreScreen(AppContext &ctx, QWidget *parent)
-    : QWidget(parent)
+namespace {
+
+constexpr int kGap = 18;
+constexpr char32_t kRequestsIcon = 0xE85D; // a clipboard with a form, as in the shell
+
+// The pages opened from the menu give no result that anything waits for.
+QCoro::Task<> awaitPage(QCoro::Task<JsonValue> page) { co_await std::move(page); }
+
+void openDetached(QWidget *context, QWidget *screen)
 {
-    (void)ctx;
+    startDetached(awaitPage(MoreScreen::open(context, screen)), QStringLiteral("More: "));
+}
+
+MenuRow *row(char32_t icon, const QString &title, const QString &subtitle, std::function<void()> onTap)
+{
+    auto *r = new MenuRow(icon, title);
+    if (!subtitle.isEmpty())
+        r->setSubtitle(subtitle);
+    r->setTap(std::move(onTap));
+    return r;
+}
+
+} // namespace
+
+QCoro::Task<JsonValue> MoreScreen::open(QWidget *context, QWidget *screen)
+{
+    Navigator *navigator = Navigator::of(context);
+    if (!navigator) {
+        delete screen;
+        co_return JsonValue();
+    }
+    auto push = navigator->push(screen);
+    JsonValue result = co_await std::move(push);
+    co_return result;
+}
+
+MoreScreen::MoreScreen(AppContext &ctx, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx)
+{
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(unavailablePage(Icons::moreHoriz, QStringLiteral("More")));
+    m_page = new Page(QStringLiteral("More"), this);
+    m_page->setObjectName(QStringLiteral("qv_more_page"));
+
+    auto *list = new PageList(nullptr, 760, 28);
+    list->setObjectName(QStringLiteral("qv_more_list"));
+    list->addWidget(new ProfileHeader(ctx));
+    list->addSpacing(kGap);
+
+    AppContext *c = &ctx;
+    m_notifications = row(Icons::notifications, QStringLiteral("Notifications"), QString(),
+                          [this, c] { openDetached(this, new NotificationsScreen(*c)); });
+    m_notifications->setObjectName(QStringLiteral("qv_more_notifications"));
+    m_notifications->setBadge(ctx.inbox->count());
+    connect(ctx.inbox.get(), &Inbox::changed, m_notifications, [this] { m_notifications->setBadge(m_ctx.inbox->count()); });
+
+    MenuRow *calendar = row(Icons::calendarMonth, QStringLiteral("Calendar"), QStringLiteral("Your month, holidays and events"),
+                            [this, c] { openDetached(this, new CalendarScreen(*c)); });
+    calendar->setObjectName(QStringLiteral("qv_more_calendar"));
+    MenuRow *requests = row(kRequestsIcon, QStringLiteral("Requests"), QStringLiteral("Leave and time corrections"),
+                            [this, c] { openDetached(this, new RequestsScreen(*c, QString(), false)); });
+    requests->setObjectName(QStringLiteral("qv_more_requests"));
+    m_rules = row(Icons::helpOutline,
+                  ctx.session->isReportWriter() ? QStringLiteral("How hours work") : QStringLiteral("How hours and scores work"),
+                  QString(), [this, c] { openDetached(this, new RulesScreen(*c)); });
+    m_rules->setObjectName(QStringLiteral("qv_more_rules"));
+    MenuRow *location = row(Icons::locationOn, QStringLiteral("How location is used"),
+                            QStringLiteral("Only to know if you are at the office"),
+                            [this] { startDetached(showLocationPrivacy(this), QStringLiteral("More: ")); });
+    location->setObjectName(QStringLiteral("qv_more_location"));
+
+    auto *work = new MenuGroup(QStringLiteral("Work"), {m_notifications, calendar, requests, m_rules, location});
+    work->setObjectName(QStringLiteral("qv_more_work"));
+    list->addWidget(work);
+    if (ctx.isDesktop) {
+        list->addSpacing(kGap);
+        auto *computer = new MenuGroup(QStringLiteral("This computer"), {new StartWithWindowsRow(ctx)});
+        computer->setObjectName(QStringLiteral("qv_more_computer"));
+        list->addWidget(computer);
+    }
+    list->addSpacing(kGap);
+    auto *settings = new MenuGroup(QStringLiteral("Settings"), {new ThemeRow(ctx), new PushRow(ctx)});
+    settings->setObjectName(QStringLiteral("qv_more_settings"));
+    list->addWidget(settings);
+    list->addSpacing(kGap);
+    list->addWidget(new AccountRows(ctx));
+
+    m_page->setBody(list);
+    column->addWidget(m_page);
+}
+
+// ---- start with the system --------------------------------------------------------------
+
+StartWithWindowsRow::StartWithWindowsRow(AppContext &ctx, QWidget *parent)
+#ifdef Q_OS_WIN
+    : MenuRow(Icons::computer, QStringLiteral("Start with Windows"), parent),
+#else
+    : MenuRow(Icons::computer, QStringLiteral("Start when I sign in"), parent),
+#endif
+      m_ctx(ctx), m_switch(new ToggleSwitch)
+{
+    setObjectName(QStringLiteral("qv_more_autostart"));
+    setSubtitle(QStringLiteral("Opens in the tray when you sign in, so activity is counted from check-in"));
+    m_switch->setObjectName(QStringLiteral("qv_more_autostart_switch"));
+    m_switch->setEnabled(false);
+    setTrailing(m_switch);
+    connect(m_switch, &ToggleSwitch::requested, this,
+            [this](bool on) { startDetached(set(on), QStringLiteral("Start with the system: ")); });
+    startDetached(query(), QStringLiteral("Start with the system: "));
+}
+
+void StartWithWindowsRow::show(std::optional<bool> on)
+{
+    m_on = on;
+    m_switch->setOn(on.value_or(false));
+    m_switch->setEnabled(on.has_value());
+}
+
+QCoro::Task<> StartWithWindowsRow::query()
+{
+    const auto self = watch(this);
+    auto ask = m_ctx.desktop->startsWithWindows();
+    const bool on = co_await std::move(ask);
+    if (!alive(self))
+        co_return;
+    show(on);
+}
+
+QCoro::Task<> StartWithWindowsRow::set(bool on)
+{
+    const auto self = watch(this);
+    // The switch moves before the system has answered, and goes back if it refuses.
+    show(on);
+    std::optional<QString> refusal;
+    try {
+        auto change = m_ctx.desktop->setStartWithWindows(on);
+        co_await std::move(change);
+    } catch (...) {
+        refusal = currentExceptionText();
+    }
+    if (!refusal || !alive(self))
+        co_return;
+    show(!on);
+    showMessage(this, *refusal, true);
 }

@@ -1,7 +1,14 @@
 #pragma once
+#include "core/json_value.h"
+#include "widgets/cards.h"
+
+#include <QCoro/QCoroTask>
 #include <QWidget>
+#include <optional>
 
 class AppContext;
+class Page;
+class ToggleSwitch;
 
 // The employee's menu: the profile card, the work pages that are not in the bottom bar, this
 // computer's start-with-the-system switch, the settings and the account.
@@ -9,4 +16,40 @@ class MoreScreen : public QWidget {
     Q_OBJECT
 public:
     explicit MoreScreen(AppContext &ctx, QWidget *parent = nullptr);
+
+    Page *page() const { return m_page; }
+    MenuRow *notificationsRow() const { return m_notifications; }
+    MenuRow *rulesRow() const { return m_rules; }
+
+    // Pushes `screen` on the navigator nearest to `context` (the More page's own, beside the
+    // sidebar); completes with the page's result. Without a navigator the screen is deleted.
+    static QCoro::Task<JsonValue> open(QWidget *context, QWidget *screen);
+
+private:
+    AppContext &m_ctx;
+    Page *m_page;
+    MenuRow *m_notifications = nullptr;
+    MenuRow *m_rules = nullptr;
+};
+
+// Whether the app starts when the user signs in to this computer. The switch stays disabled
+// until the first answer; a change moves it at once and puts it back, with the refusal's
+// text, when the system does not take it.
+class StartWithWindowsRow : public MenuRow {
+    Q_OBJECT
+public:
+    explicit StartWithWindowsRow(AppContext &ctx, QWidget *parent = nullptr);
+
+    ToggleSwitch *toggle() const { return m_switch; }
+    // Nothing until the first answer.
+    std::optional<bool> isOn() const { return m_on; }
+
+private:
+    QCoro::Task<> query();
+    QCoro::Task<> set(bool on);
+    void show(std::optional<bool> on);
+
+    AppContext &m_ctx;
+    ToggleSwitch *m_switch;
+    std::optional<bool> m_on;
 };
