@@ -18,6 +18,7 @@
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
 #include "widgets/page_header.h"
+#include "widgets/responsive.h"
 #include "widgets/text.h"
 #include "widgets/theme.h"
 
@@ -308,8 +309,10 @@ void CalendarScreen::openDay(const JsonValue &day)
     }
 
     const QString dayType = Json::s(day, "day_type");
-    ContentBuilder build = [screen, items, past, date, dayType]() -> QWidget * {
-        auto *content = column(nullptr, 0, QMargins(20, 0, 20, 20));
+    // The dialog of large windows sets its content 20 below its top; a bottom sheet has no room there.
+    const int top = ResponsiveContext::isLargeScreen(this) ? 0 : 20;
+    ContentBuilder build = [screen, items, past, date, dayType, top]() -> QWidget * {
+        auto *content = column(nullptr, 0, QMargins(20, top, 20, 20));
         content->setObjectName(QStringLiteral("qv_calendar_sheet"));
         QVBoxLayout *layout = columnOf(content);
         layout->addWidget(Text::label(Fmt::dayLong(date), Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_calendar_day")),
