@@ -336,7 +336,8 @@ Data build(const QDateTime &nowUtc)
         addCalendar(s, weekday(previousMonth.addDays(14)), "holiday", "Spring holiday", "Office closed.");
     else
         addCalendar(s, weekday(today.addDays(3)), "holiday", "Spring holiday", "Office closed.");
-    addCalendar(s, weekday(previousMonth.addDays(21)), "event", "Team outing", nullptr);
+    // On the month's first Sunday: a day without attendance, so it shows as an event.
+    addCalendar(s, previousMonth.addDays((7 - previousMonth.dayOfWeek()) % 7), "event", "Team outing", nullptr);
 
     // Leaves before the days, so that an approved leave leaves its days empty.
     s.list("leaves").push_back(leave(s, 3, weekday(today.addDays(-15)).addDays(-1), weekday(today.addDays(-15)), "sick",
