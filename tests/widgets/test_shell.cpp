@@ -360,12 +360,12 @@ void ShellTest::employeePages()
     QCOMPARE(shell->sidebarTile("work")->text(), workLabel);
     QCOMPARE(bool(shell->sidebarTile("ranks")), !reportWriter);
     // Pages not built yet say so.
-    shell->select("calendar");
-    const QList<QLabel *> labels = shell->page("calendar")->findChildren<QLabel *>();
+    shell->select("targets");
+    const QList<QLabel *> labels = shell->page("targets")->findChildren<QLabel *>();
     QStringList texts;
     for (QLabel *label : labels)
         texts << label->text();
-    QVERIFY2(texts.contains("Calendar") && texts.contains("This page is not available in this version yet."),
+    QVERIFY2(texts.contains("Targets") && texts.contains("This page is not available in this version yet."),
              qPrintable(texts.join(" | ")));
 }
 

@@ -272,12 +272,12 @@ QWidget *CalendarScreen::correctionButton(const QString &date, QWidget *parent)
     auto *button = new QPushButton(Icons::icon(Icons::edit, ThemeX::c().text, 18), QStringLiteral("Request a correction"), parent);
     button->setObjectName(QStringLiteral("qv_calendar_correction"));
     button->setCursor(Qt::PointingHandCursor);
-    const QPointer<CalendarScreen> screen(this);
+    const auto screen = watch(this);
     connect(button, &QPushButton::clicked, button, [button, screen, date] {
         // Closed first: the requests screen opens its own form over the page.
         if (Overlay *overlay = Overlay::of(button))
             overlay->close();
-        if (screen)
+        if (alive(screen))
             screen->openRequests(date);
     });
     return button;
@@ -288,11 +288,11 @@ void CalendarScreen::openDay(const JsonValue &day)
     const QString date = Json::s(day, "date");
     const QList<JsonValue> items = Json::list(day, "items");
     const bool past = date <= today();
-    const QPointer<CalendarScreen> screen(this);
+    const auto screen = watch(this);
 
     if (const JsonValue *attendance = Json::mapOrNull(day, "attendance")) {
         auto footer = [screen, items, past, date]() -> QWidget * {
-            if (!screen)
+            if (!alive(screen))
                 return nullptr;
             auto *block = column(nullptr);
             block->setObjectName(QStringLiteral("qv_calendar_footer"));
@@ -329,7 +329,7 @@ void CalendarScreen::openDay(const JsonValue &day)
             layout->addWidget(itemRow(item, std::nullopt, content));
             layout->addSpacing(8);
         }
-        if (past && dayType == QLatin1String("workday") && screen) {
+        if (past && dayType == QLatin1String("workday") && alive(screen)) {
             layout->addSpacing(10);
             layout->addWidget(screen->correctionButton(date, content), 0, Qt::AlignLeft);
         }
