@@ -330,6 +330,14 @@ Data build(const QDateTime &nowUtc)
     QDate sunday = today.addDays(7 - today.dayOfWeek() + 14);
     addCalendar(s, sunday, "working_day", "Working Sunday", "Stock-taking day; take a day off in lieu.");
     addCalendar(s, weekday(today.addDays(20)), "holiday", "Founders' day", nullptr);
+    // This month and the one before each get a holiday and an event, whatever today's date.
+    const QDate previousMonth = QDate(today.year(), today.month(), 1).addMonths(-1);
+    if (weekday(today.addDays(-10)).month() == today.month())
+        addCalendar(s, weekday(previousMonth.addDays(14)), "holiday", "Spring holiday", "Office closed.");
+    else
+        addCalendar(s, weekday(today.addDays(3)), "holiday", "Spring holiday", "Office closed.");
+    // On the month's first Sunday: a day without attendance, so it shows as an event.
+    addCalendar(s, previousMonth.addDays((7 - previousMonth.dayOfWeek()) % 7), "event", "Team outing", nullptr);
 
     // Leaves before the days, so that an approved leave leaves its days empty.
     s.list("leaves").push_back(leave(s, 3, weekday(today.addDays(-15)).addDays(-1), weekday(today.addDays(-15)), "sick",

@@ -1,15 +1,349 @@
 #include "screens/employee/calendar_screen.h"
 
+#include "core/api.h"
+#include "core/app_context.h"
+#include "core/format.h"
+#include "core/json.h"
+#include "core/session.h"
+#include "core/tasks.h"
+#include "screens/employee/day_card.h"
+#include "screens/employee/requests_screen.h"
+#include "screens/shared/notifications_screen.h"
+#include "widgets/cards.h"
+#include "widgets/flow_layout.h"
 #include "widgets/icons.h"
-#include "widgets/unavailable_page.h"
+#include "widgets/layout.h"
+#include "widgets/loader.h"
+#include "widgets/month_grid.h"
+#include "widgets/navigator.h"
+#include "widgets/overlay.h"
+#include "widgets/page_header.h"
+#include "widgets/responsive.h"
+#include "widgets/text.h"
+#include "widgets/theme.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+QWidget *column(QWidget *parent, int spacing = 0, QMargins margins = {})
+{
+    auto *w = new QWidget(parent);
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(spacing);
+    return w;
+}
+
+QVBoxLayout *columnOf(QWidget *w) { return static_cast<QVBoxLayout *>(w->layout()); }
+
+double num(const JsonValue &record, std::string_view key)
+{
+    const JsonValue v = Json::n(record, key);
+    return v.is_number() ? v.get<double>() : 0.0;
+}
+
+// One calendar entry: its kind's icon, the title, and under it the date (when given) and the
+// description, or the kind's name when there is neither.
+QWidget *itemRow(const JsonValue &item, const std::optional<QString> &date, QWidget *parent)
+{
+    const QString kind = Json::s(item, "kind");
+    char32_t icon = Icons::event;
+    Text::Role role = Text::Role::info;
+    QString kindLabel = QStringLiteral("Event");
+    if (kind == QLatin1String("holiday")) {
+        icon = Icons::eventBusy;
+        role = Text::Role::bad;
+        kindLabel = QStringLiteral("Holiday");
+    } else if (kind == QLatin1String("working_day")) {
+        icon = Icons::work;
+        role = Text::Role::good;
+        kindLabel = QStringLiteral("Working day");
+    }
+
+    QStringList parts;
+    if (date)
+        parts << Fmt::dayMedium(*date);
+    if (const auto description = Json::sOrNull(item, "description"))
+        parts << *description;
+    QString line = parts.join(QStringLiteral(" \u00B7 "));
+    if (line.isEmpty())
+        line = kindLabel;
+
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("qv_calendar_item"));
+    row->setProperty("kind", kind);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QLabel *glyph = Icons::label(icon, 22, row);
+    Text::setRole(glyph, role);
+    layout->addWidget(glyph, 0, Qt::AlignTop);
+    layout->addSpacing(10);
+    auto *texts = column(row, 1);
+    columnOf(texts)->addWidget(Text::label(Json::s(item, "title"),
+                                           Text::style(ThemeX::t().titleSmall).named(QStringLiteral("qv_item_title")), texts));
+    columnOf(texts)->addWidget(Text::label(line, Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_item_line")),
+                                           texts));
+    layout->addWidget(texts, 1);
+    return row;
+}
+
+QWidget *legend(QWidget *parent)
+{
+    const AppColors &c = ThemeX::c();
+    auto *holder = new QWidget(parent);
+    holder->setObjectName(QStringLiteral("qv_calendar_legend"));
+    auto *flow = new FlowLayout(holder, FlowLayout::left, 12, 4);
+    flow->addWidget(new LegendDot(c.good, QStringLiteral("Present"), holder));
+    flow->addWidget(new LegendDot(c.warn, QStringLiteral("Half day"), holder));
+    flow->addWidget(new LegendDot(c.bad, QStringLiteral("Absent or holiday"), holder));
+    flow->addWidget(new LegendDot(c.info, QStringLiteral("Event or working"), holder));
+    flow->addWidget(new LegendDot(c.faint, QStringLiteral("Leave"), holder));
+    return holder;
+}
+
+QWidget *tiles(const JsonValue &summary, bool reportWriter, QWidget *parent)
+{
+    auto *grid = new TileGrid(3, parent);
+    grid->setObjectName(QStringLiteral("qv_calendar_tiles"));
+    const qint64 present = Json::i(summary, "present");
+    const qint64 half = Json::i(summary, "half_day");
+    grid->addWidget(new StatTile(QStringLiteral("Present days"), QString::number(present)));
+    grid->addWidget(new StatTile(QStringLiteral("Half days"), QString::number(half)));
+    grid->addWidget(new StatTile(QStringLiteral("Absent"), QString::number(Json::i(summary, "absent"))));
+    grid->addWidget(new StatTile(QStringLiteral("On leave"), QString::number(Json::i(summary, "leave"))));
+    grid->addWidget(new StatTile(QStringLiteral("Hours"), Fmt::hours(num(summary, "worked_minutes"))));
+    grid->addWidget(reportWriter ? new StatTile(QStringLiteral("Days worked"), QString::number(present + half))
+                                 : new StatTile(QStringLiteral("Content"), Fmt::number(num(summary, "total_content"))));
+    return grid;
+}
+
+QCoro::Task<JsonValue> fetchMonth(Api *api, QString month)
+{
+    QueryItems query;
+    query.emplace_back(QStringLiteral("month"), month.toStdString());
+    auto request = api->getMap(QStringLiteral("/work/month"), std::move(query));
+    JsonValue reply = co_await std::move(request);
+    if (!reply.is_object())
+        reply = JsonValue::object();
+    co_return reply;
+}
+
+// Nothing waits for what the page or the sheet gives back.
+QCoro::Task<> dropResult(QCoro::Task<JsonValue> task)
+{
+    co_await std::move(task);
+}
+
+} // namespace
 
 CalendarScreen::CalendarScreen(AppContext &ctx, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_ctx(ctx)
 {
-    (void)ctx;
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(unavailablePage(Icons::moreHoriz, QStringLiteral("Work calendar")));
+    setObjectName(QStringLiteral("qv_calendar_screen"));
+    const QDate today = Fmt::nowIst().date();
+    m_month = QDate(today.year(), today.month(), 1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_page = new Page(QStringLiteral("Work calendar"), this);
+    m_page->setObjectName(QStringLiteral("qv_calendar_page"));
+    m_requests = m_page->header()->addIconAction(Icons::pendingActions, QStringLiteral("Leave and corrections"));
+    m_requests->setObjectName(QStringLiteral("qv_calendar_requests"));
+    connect(m_requests, &QPushButton::clicked, this, [this] { openRequests(QString()); });
+    m_page->header()->addBell(m_ctx, &NotificationsScreen::make);
+    auto *gap = new QWidget;
+    gap->setFixedWidth(4);
+    m_page->header()->addWidget(gap);
+
+    auto *body = column(nullptr);
+    m_column = columnOf(body);
+    m_page->setBody(body);
+    outer->addWidget(m_page);
+    showMonth(m_month);
+}
+
+QString CalendarScreen::today() { return Fmt::ymd(Fmt::nowIst()); }
+
+QColor CalendarScreen::dotColor(const JsonValue &day)
+{
+    const AppColors &c = ThemeX::c();
+    if (const JsonValue *attendance = Json::mapOrNull(day, "attendance")) {
+        const QString status = Json::s(*attendance, "status");
+        if (status == QLatin1String("present"))
+            return c.good;
+        if (status == QLatin1String("half_day") || status == QLatin1String("short_day"))
+            return c.warn;
+        if (status == QLatin1String("absent"))
+            return c.bad;
+        if (status == QLatin1String("leave"))
+            return c.faint;
+        if (status == QLatin1String("checked_in"))
+            return c.info;
+        return QColor();
+    }
+    const QList<JsonValue> items = Json::list(day, "items");
+    const auto any = [&items](const char *kind) {
+        return std::any_of(items.cbegin(), items.cend(),
+                           [kind](const JsonValue &item) { return Json::s(item, "kind") == QLatin1String(kind); });
+    };
+    if (any("holiday"))
+        return c.bad;
+    if (any("event"))
+        return c.info;
+    return QColor();
+}
+
+void CalendarScreen::showMonth(QDate first)
+{
+    m_month = first;
+    // A loader of its own for every month, so a reply for a month no longer shown has nowhere
+    // to land. The old one goes later: the month header that asked for the change is inside it.
+    if (Loader *old = m_loader.data()) {
+        m_column->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    Api *api = m_ctx.api.get();
+    const QString key = Fmt::monthKey(QDateTime(first, QTime(0, 0)));
+    Loader::Load load = [api, key] { return fetchMonth(api, key); };
+    Loader::Builder builder = [this, first](const JsonValue &reply, Loader *) -> QWidget * {
+        const QList<JsonValue> days = Json::list(reply, "days");
+
+        auto *list = new PageList(nullptr, 1200, 28);
+        list->setObjectName(QStringLiteral("qv_calendar_list"));
+        auto *panes = new TwoPane(480, 900, 20);
+
+        auto *left = column(nullptr);
+        columnOf(left)->addWidget(new MonthNav(first, [this](QDate month) { showMonth(month); }, left));
+        columnOf(left)->addSpacing(4);
+        auto *grid = new MonthGrid(first, today(), days, [this](const JsonValue &day) { openDay(day); }, &dotColor);
+        grid->setObjectName(QStringLiteral("qv_calendar_grid"));
+        auto *gridCard = new AppCard(grid, left);
+        gridCard->setPadding(10);
+        columnOf(left)->addWidget(gridCard);
+        columnOf(left)->addSpacing(10);
+        columnOf(left)->addWidget(legend(left));
+        columnOf(left)->addSpacing(14);
+        panes->addLeft(left);
+
+        auto *right = column(nullptr);
+        columnOf(right)->addWidget(tiles(Json::obj(reply, "summary"), m_ctx.session->isReportWriter(), right));
+        auto *entries = column(nullptr);
+        for (const JsonValue &day : days) {
+            const QList<JsonValue> items = Json::list(day, "items");
+            for (const JsonValue &item : items) {
+                columnOf(entries)->addSpacing(5);
+                columnOf(entries)->addWidget(itemRow(item, Json::s(day, "date"), entries));
+                columnOf(entries)->addSpacing(5);
+            }
+        }
+        if (columnOf(entries)->count() > 0) {
+            columnOf(right)->addSpacing(16);
+            columnOf(right)->addWidget(Text::label(QStringLiteral("This month"), Text::style(ThemeX::t().titleMedium), right));
+            auto *card = new AppCard(entries, right);
+            card->setObjectName(QStringLiteral("qv_calendar_entries"));
+            card->setPadding(16);
+            columnOf(right)->addSpacing(10);
+            columnOf(right)->addWidget(card);
+        } else {
+            delete entries;
+        }
+        panes->addRight(right);
+
+        list->addWidget(panes);
+        return list;
+    };
+    m_loader = new Loader(std::move(load), std::move(builder));
+    m_loader->setObjectName(QStringLiteral("qv_calendar_loader"));
+    m_loader->setProperty("month", key);
+    m_column->addWidget(m_loader, 1);
+}
+
+QWidget *CalendarScreen::correctionButton(const QString &date, QWidget *parent)
+{
+    auto *button = new QPushButton(Icons::icon(Icons::edit, ThemeX::c().text, 18), QStringLiteral("Request a correction"), parent);
+    button->setObjectName(QStringLiteral("qv_calendar_correction"));
+    button->setCursor(Qt::PointingHandCursor);
+    const auto screen = watch(this);
+    connect(button, &QPushButton::clicked, button, [button, screen, date] {
+        // Closed first: the requests screen opens its own form over the page.
+        if (Overlay *overlay = Overlay::of(button))
+            overlay->close();
+        if (alive(screen))
+            screen->openRequests(date);
+    });
+    return button;
+}
+
+void CalendarScreen::openDay(const JsonValue &day)
+{
+    const QString date = Json::s(day, "date");
+    const QList<JsonValue> items = Json::list(day, "items");
+    const bool past = date <= today();
+    const auto screen = watch(this);
+
+    if (const JsonValue *attendance = Json::mapOrNull(day, "attendance")) {
+        auto footer = [screen, items, past, date]() -> QWidget * {
+            if (!alive(screen))
+                return nullptr;
+            auto *block = column(nullptr);
+            block->setObjectName(QStringLiteral("qv_calendar_footer"));
+            for (const JsonValue &item : items) {
+                columnOf(block)->addWidget(itemRow(item, std::nullopt, block));
+                columnOf(block)->addSpacing(8);
+            }
+            if (past)
+                columnOf(block)->addWidget(screen->correctionButton(date, block), 0, Qt::AlignLeft);
+            return block;
+        };
+        startDetached(showDayDetails(this, m_ctx, *attendance, footer), QStringLiteral("Day: "));
+        return;
+    }
+
+    const QString dayType = Json::s(day, "day_type");
+    // The dialog of large windows sets its content 20 below its top; a bottom sheet has no room there.
+    const int top = ResponsiveContext::isLargeScreen(this) ? 0 : 20;
+    ContentBuilder build = [screen, items, past, date, dayType, top]() -> QWidget * {
+        auto *content = column(nullptr, 0, QMargins(20, top, 20, 20));
+        content->setObjectName(QStringLiteral("qv_calendar_sheet"));
+        QVBoxLayout *layout = columnOf(content);
+        layout->addWidget(Text::label(Fmt::dayLong(date), Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_calendar_day")),
+                                      content));
+        layout->addSpacing(10);
+        if (items.isEmpty()) {
+            const QString note = dayType == QLatin1String("weekly_off") ? QStringLiteral("Weekly off.")
+                                 : past                                 ? QStringLiteral("No attendance recorded.")
+                                                                        : QStringLiteral("A normal working day.");
+            layout->addWidget(Text::label(note, Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_calendar_note")),
+                                          content));
+        }
+        for (const JsonValue &item : items) {
+            layout->addWidget(itemRow(item, std::nullopt, content));
+            layout->addSpacing(8);
+        }
+        if (past && dayType == QLatin1String("workday") && alive(screen)) {
+            layout->addSpacing(10);
+            layout->addWidget(screen->correctionButton(date, content), 0, Qt::AlignLeft);
+        }
+        return content;
+    };
+    startDetached(dropResult(showSheet(this, std::move(build))), QStringLiteral("Day: "));
+}
+
+void CalendarScreen::openRequests(const QString &date)
+{
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    QWidget *page = m_requestsPage ? m_requestsPage(date, false) : new RequestsScreen(m_ctx, date, false);
+    if (page)
+        startDetached(dropResult(navigator->push(page)), QStringLiteral("Requests: "));
 }

@@ -1,11 +1,55 @@
 #pragma once
+#include "core/json_value.h"
+
+#include <QColor>
+#include <QDate>
+#include <QPointer>
+#include <QString>
 #include <QWidget>
+#include <functional>
 
 class AppContext;
+class Loader;
+class Page;
+class QPushButton;
+class QVBoxLayout;
 
-// The employee's month: attendance dots, the company calendar, the month's totals.
+// The employee's month: attendance dots, the company calendar, the month's totals, from one
+// GET /work/month per month shown. A tapped day opens its record or its calendar entries and,
+// up to today, leads on to a correction request. Only reads.
 class CalendarScreen : public QWidget {
     Q_OBJECT
 public:
+    // Makes the requests page: `date` empty from the app bar, else the day to correct.
+    using RequestsPage = std::function<QWidget *(const QString &date, bool leave)>;
+
     explicit CalendarScreen(AppContext &ctx, QWidget *parent = nullptr);
+
+    // The first day of the month shown.
+    QDate month() const { return m_month; }
+    // The loader of the month shown; another month gets a new one.
+    Loader *loader() const { return m_loader; }
+    Page *page() const { return m_page; }
+    QPushButton *requestsButton() const { return m_requests; }
+    // The requests screen unless replaced.
+    void setRequestsPage(RequestsPage page) { m_requestsPage = std::move(page); }
+
+    // India's date now, "yyyy-MM-dd".
+    static QString today();
+    // The colour of a day's dot: its attendance's, else its calendar entries'; invalid for none.
+    static QColor dotColor(const JsonValue &day);
+
+private:
+    void showMonth(QDate first);
+    void openDay(const JsonValue &day);
+    void openRequests(const QString &date);
+    QWidget *correctionButton(const QString &date, QWidget *parent);
+
+    AppContext &m_ctx;
+    QDate m_month;
+    Page *m_page = nullptr;
+    QPushButton *m_requests = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    QPointer<Loader> m_loader;
+    RequestsPage m_requestsPage;
 };
