@@ -1,5 +1,6 @@
 #pragma once
 #include "core/json_value.h"
+#include "widgets/loader.h"
 
 #include <QColor>
 #include <QDate>
@@ -9,7 +10,6 @@
 #include <functional>
 
 class AppContext;
-class Loader;
 class Page;
 class QPushButton;
 class QVBoxLayout;
