@@ -119,13 +119,15 @@ int Pill::labelRoom(int width) const
 
 QString Pill::shownText() const
 {
-    return QFontMetrics(labelFont()).elidedText(m_spec.label, Qt::ElideRight, labelRoom(width()));
+    return QFontMetricsF(labelFont()).elidedText(m_spec.label, Qt::ElideRight, labelRoom(width()));
 }
 
 QSize Pill::sizeHint() const
 {
     const QFontMetrics fm(labelFont());
-    const int content = kPadLeft + kIconSize + kGap + fm.horizontalAdvance(m_spec.label) + kPadRight;
+    // The label's own fractional width rounded up, so that a pill given its hint never cuts it.
+    const int label = int(std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(m_spec.label)));
+    const int content = kPadLeft + kIconSize + kGap + label + kPadRight;
     const int height = kPadVertical * 2 + qMax(kIconSize, fm.height());
     return {qMin(content, qMax(m_spec.maxWidth, 0)), height};
 }

@@ -7,11 +7,11 @@
 #include "core/day_records.h"
 #include "screens/employee/hero_card.h"
 #include "screens/employee/not_coming_card.h"
+#include "screens/employee/requests_screen.h"
 #include "core/json.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 
 namespace {
 
@@ -303,29 +303,16 @@ void TestAttendance::notComingRefusedKeepsTheSheet()
 
 void TestAttendance::askForLeaveInstead()
 {
-    QString askedDate;
-    int asked = 0;
-    bool askedLeave = false;
-    const auto unset = qScopeGuard([] { TodayPages::setRequests({}); });
-    TodayPages::setRequests([&](const QString &date, bool leave) -> QWidget * {
-        ++asked;
-        askedDate = date;
-        askedLeave = leave;
-        auto *page = new QWidget;
-        page->setObjectName(QStringLiteral("requests_page"));
-        return page;
-    });
     m_env->open(day(false, false, false));
     m_env->card<NotComingCard>(TodaySlot::notComing)->tap();
     QTRY_VERIFY(m_env->inOverlay<QPlainTextEdit>("qv_not_coming_reason"));
     m_env->inOverlay<QPlainTextEdit>("qv_not_coming_reason")->setPlainText(QStringLiteral("Fever"));
     QVERIFY(m_env->click("qv_not_coming_leave"));
-    QTRY_COMPARE(m_env->nav->currentPage() ? m_env->nav->currentPage()->objectName() : QString(),
-                 QStringLiteral("requests_page"));
-    QVERIFY(!m_env->overlay());
-    QCOMPARE(asked, 1);
-    QCOMPARE(askedDate, QStringLiteral("2024-05-01"));
-    QVERIFY(askedLeave);
+    // The requests screen for the day, asked to open its leave form.
+    RequestsScreen *requests = nullptr;
+    QTRY_VERIFY((requests = qobject_cast<RequestsScreen *>(m_env->nav->currentPage())) != nullptr);
+    QCOMPARE(requests->date(), QStringLiteral("2024-05-01"));
+    QVERIFY(requests->leave());
     QVERIFY(m_env->message().isEmpty());
     QCOMPARE(m_env->count("POST", "/attendance/absence"), 0);
 }

@@ -4,6 +4,7 @@
 #include "screens/employee/card_parts.h"
 #include "core/format.h"
 #include "screens/employee/hero_card.h"
+#include "screens/employee/requests_screen.h"
 
 namespace {
 
@@ -247,6 +248,14 @@ void TestHeroCard::closed()
     QCOMPARE(hero->stats(), stats);
     QCOMPARE(hero->notes(), notes);
     QCOMPARE(hero->correctionButton() != nullptr, correction);
+    if (!correction)
+        return;
+    // The requests screen for this day, as a correction.
+    hero->correctionButton()->click();
+    RequestsScreen *requests = nullptr;
+    QTRY_VERIFY((requests = qobject_cast<RequestsScreen *>(m_env->nav->currentPage())) != nullptr);
+    QCOMPARE(requests->date(), QStringLiteral("2024-05-01"));
+    QVERIFY(!requests->leave());
 }
 
 QTEST_MAIN(TestHeroCard)

@@ -472,6 +472,8 @@ private slots:
         const Reply cancel = call("DELETE", "/leaves/" + leave, meera);
         QVERIFY(cancel.ok() && cancel.data().is_object());
         QCOMPARE(call("DELETE", "/leaves/" + leave, meera).code(), QStringLiteral("not_pending"));
+        for (const JsonValue &row : call("GET", "/leaves", meera).data())
+            QVERIFY(QString::number(sj::integer(row, "id")) != leave);
         // The new password replaced the temporary one.
         QVERIFY(signIn(QStringLiteral("BW005"), QStringLiteral("temp1234")).isEmpty());
         QVERIFY(!signIn(QStringLiteral("BW005"), QStringLiteral("my-own-pass")).isEmpty());

@@ -348,6 +348,10 @@ Data build(const QDateTime &nowUtc)
                                      "Cousin's wedding.", "pending", nullptr, earlier));
     s.list("leaves").push_back(leave(s, 4, weekday(today.addDays(9)), weekday(today.addDays(9)), "paid",
                                      "Bank work.", "approved", nullptr, earlier));
+    s.list("leaves").push_back(leave(s, 2, weekday(today.addDays(30)), weekday(today.addDays(30)), "paid",
+                                     "Passport appointment.", "approved", "Approved, enjoy.", earlier));
+    s.list("leaves").push_back(leave(s, 3, weekday(today.addDays(-40)), weekday(today.addDays(-40)), "casual",
+                                     "Moving house.", "rejected", "Short-staffed that week.", nowUtc.addDays(-44)));
 
     for (const Person &p : kPeople)
         if (std::string(p.role) != "admin" && !p.temporary)
@@ -374,6 +378,15 @@ Data build(const QDateTime &nowUtc)
                                      {"reason", "The app did not open in the morning."}, {"status", "pending"},
                                      {"decision_note", nullptr}, {"current_status", "present"},
                                      {"created_at", sj::str(Ist::iso(earlier))}});
+    const QDate refused = weekday(today.addDays(-12));
+    const JsonValue *refusedDay = s.day(2, refused);
+    s.list("corrections").push_back({{"id", s.nextId("correction")}, {"user_id", 2},
+                                     {"work_date", sj::str(Ist::dateText(refused))},
+                                     {"check_in", "09:00"}, {"check_out", "18:30"},
+                                     {"reason", "Was at the client's office all day."}, {"status", "rejected"},
+                                     {"decision_note", "Please check in from the client's place next time."},
+                                     {"current_status", refusedDay ? (*refusedDay)["status"] : JsonValue()},
+                                     {"created_at", sj::str(Ist::iso(nowUtc.addDays(-11)))}});
 
     const QDate monthStart(today.year(), today.month(), 1);
     s.list("targets").push_back(target(s, "work", "40 posts this month", "Static and carousel posts for the winter campaign.",

@@ -151,8 +151,9 @@ void StandinService::addRecordRoutes()
     m_router.add("GET", "/leaves", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
         JsonValue rows = sj::array();
         const JsonValue &all = m_state.list("leaves");
+        // A cancelled request is the employee's own undoing: it leaves the list.
         for (auto it = all.rbegin(); it != all.rend(); ++it)
-            if (sj::integer(*it, "user_id") == call.userId)
+            if (sj::integer(*it, "user_id") == call.userId && sj::text(*it, "status") != QLatin1String("cancelled"))
                 rows.push_back(withoutOwner(*it));
         return rows;
     });

@@ -8,6 +8,7 @@
 #include "widgets/button_row.h"
 #include "widgets/theme.h"
 #include "screens/employee/card_parts.h"
+#include "screens/employee/requests_screen.h"
 #include "core/day_records.h"
 #include "screens/employee/today_screen.h"
 #include "core/json.h"
@@ -253,7 +254,7 @@ QCoro::Task<> notComing(TodayScreen &screen)
     if (result.is_boolean() && result.get<bool>()) {
         showMessage(self, QStringLiteral("Sent to your admin"));
     } else if (result == JsonValue("leave")) {
-        TodayPages::openRequests(self, date, true);
+        TodayPages::openRequests(self, self->context(), date, true);
     }
 }
 
@@ -261,25 +262,14 @@ QCoro::Task<> notComing(TodayScreen &screen)
 
 namespace TodayPages {
 
-namespace {
-RequestsFactory &factory()
-{
-    static RequestsFactory f;
-    return f;
-}
-} // namespace
-
-void setRequests(RequestsFactory f) { factory() = std::move(f); }
-const RequestsFactory &requests() { return factory(); }
-
-void openRequests(QWidget *context, const QString &date, bool leave)
+void openRequests(QWidget *context, AppContext &ctx, const QString &date, bool leave)
 {
     Navigator *nav = Navigator::of(context);
-    if (!nav || !factory())
+    if (!nav)
         return;
-    if (QWidget *page = factory()(date, leave))
-        startDetached([](Navigator *n, QWidget *p) -> QCoro::Task<> { co_await n->push(p); }(nav, page),
-                      QStringLiteral("Requests: "));
+    auto *page = new RequestsScreen(ctx, date, leave);
+    startDetached([](Navigator *n, QWidget *p) -> QCoro::Task<> { co_await n->push(p); }(nav, page),
+                  QStringLiteral("Requests: "));
 }
 
 } // namespace TodayPages

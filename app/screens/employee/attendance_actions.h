@@ -3,9 +3,9 @@
 
 #include <QString>
 #include <QCoro/QCoroTask>
-#include <functional>
 #include <optional>
 
+class AppContext;
 class QWidget;
 class TodayScreen;
 
@@ -25,12 +25,8 @@ QCoro::Task<> notComing(TodayScreen &screen);
 
 } // namespace AttendanceActions
 
-// Pages the today screen opens that other screens supply: the requests screen for a day, as a
-// leave request (`leave` true) or a correction. Unset, the controls that open it do nothing.
+// The requests screen the today screen opens for a day, as a leave request (`leave` true) or a
+// correction of that day, pushed onto the navigator holding `context`.
 namespace TodayPages {
-using RequestsFactory = std::function<QWidget *(const QString &date, bool leave)>;
-void setRequests(RequestsFactory factory);
-const RequestsFactory &requests();
-// Pushes the requests page onto the navigator holding `context`.
-void openRequests(QWidget *context, const QString &date, bool leave);
+void openRequests(QWidget *context, AppContext &ctx, const QString &date, bool leave);
 } // namespace TodayPages

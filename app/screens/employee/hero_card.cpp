@@ -481,7 +481,7 @@ void HeroCard::buildClosed()
                 .arg(rgba(kLight), rgba(Qt::white, 0.3)));
         const QString date = Json::s(today, "date");
         connect(m_correction, &QPushButton::clicked, this,
-                [this, date] { TodayPages::openRequests(this, date, false); });
+                [this, date] { TodayPages::openRequests(this, screen().context(), date, false); });
         column->addWidget(m_correction, 0, Qt::AlignLeft);
     }
 }

@@ -1,15 +1,613 @@
 #include "screens/employee/requests_screen.h"
 
+#include "core/api.h"
+#include "core/app_context.h"
+#include "core/format.h"
+#include "core/json.h"
+#include "core/tasks.h"
+#include "screens/shared/notifications_screen.h"
+#include "widgets/action.h"
+#include "widgets/cards.h"
+#include "widgets/floating_button.h"
+#include "widgets/form_field.h"
 #include "widgets/icons.h"
-#include "widgets/unavailable_page.h"
+#include "widgets/layout.h"
+#include "widgets/loader.h"
+#include "widgets/overlay.h"
+#include "widgets/page_header.h"
+#include "widgets/picker_field.h"
+#include "widgets/pickers.h"
+#include "widgets/pills.h"
+#include "widgets/text.h"
+#include "widgets/theme.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
 
-RequestsScreen::RequestsScreen(AppContext &ctx, const QString &, bool, QWidget *parent)
-    : QWidget(parent)
+namespace {
+
+constexpr int kMaxWidth = 900;
+constexpr int kReasonLimit = 500;
+constexpr int kDaysBack = 60;
+const QString kDay = QStringLiteral("yyyy-MM-dd");
+
+const ChoiceField::Options &leaveTypes()
 {
-    (void)ctx;
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(unavailablePage(Icons::moreHoriz, QStringLiteral("Requests")));
+    static const ChoiceField::Options types{{QStringLiteral("casual"), QStringLiteral("Casual")},
+                                            {QStringLiteral("sick"), QStringLiteral("Sick")},
+                                            {QStringLiteral("paid"), QStringLiteral("Paid")},
+                                            {QStringLiteral("unpaid"), QStringLiteral("Unpaid")},
+                                            {QStringLiteral("other"), QStringLiteral("Other")}};
+    return types;
+}
+
+QString todayText() { return Fmt::ymd(Fmt::nowIst()); }
+
+// The system's short clock; the C locale's has seconds, so the pickers' style stands in for it.
+QString clockText(QTime time)
+{
+    const QLocale system = QLocale::system();
+    return system.language() == QLocale::C ? time.toString(QString::fromLatin1(Pickers::kTimeFormat))
+                                           : system.toString(time, QLocale::ShortFormat);
+}
+
+QString dayCount(qint64 days) { return QString::number(days) + (days == 1 ? QStringLiteral(" day") : QStringLiteral(" days")); }
+
+QCoro::Task<JsonValue> fetchRows(Api *api, QString path)
+{
+    auto request = api->get(path);
+    JsonValue data = co_await std::move(request);
+    // A list that is not one shows as empty, not as a failed load.
+    if (!data.is_array())
+        data = JsonValue::array();
+    co_return data;
+}
+
+// The replies of these requests carry nothing the screen reads, and a success may come with
+// no data at all: as actions without a value, guard tells success from failure.
+QCoro::Task<> postRequest(Api *api, QString path, JsonValue body)
+{
+    auto request = api->post(path, std::move(body));
+    co_await std::move(request);
+}
+
+QCoro::Task<> deleteRequest(Api *api, QString path)
+{
+    auto request = api->del(path);
+    co_await std::move(request);
+}
+
+using Send = std::function<QCoro::Task<>()>;
+
+QVBoxLayout *column(QWidget *w, int spacing)
+{
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+FormField *reasonField(const QString &label, const QString &name, QWidget *parent)
+{
+    auto *field = new FormField(label, FormField::multiLine, parent);
+    field->setObjectName(name);
+    field->setLimit(kReasonLimit, false);
+    field->setLines(2, 4);
+    return field;
+}
+
+BusyButton *sendButton(QWidget *parent)
+{
+    auto *send = new BusyButton(QStringLiteral("Send request"), {}, std::nullopt, false, parent);
+    send->setObjectName(QStringLiteral("qv_request_send"));
+    return send;
+}
+
+// The leave form: dates, type and reason; closes with true once the request went out.
+class LeaveForm : public QWidget {
+public:
+    LeaveForm(Api &api, const QString &today) : m_api(api), m_today(Fmt::date(today).date())
+    {
+        setObjectName(QStringLiteral("qv_leave_form"));
+        m_range = DateRange{m_today, m_today};
+        QVBoxLayout *layout = column(this, 14);
+        m_dates = new PickerField(QStringLiteral("Dates"), Icons::calendarToday, this);
+        m_dates->setObjectName(QStringLiteral("qv_leave_dates"));
+        connect(m_dates, &PickerField::opened, this, [this] { startDetached(chooseRange(), QStringLiteral("Leave dates: ")); });
+        layout->addWidget(m_dates);
+        m_typeField = new ChoiceField(QStringLiteral("Type"), leaveTypes(), m_type, this);
+        m_typeField->setObjectName(QStringLiteral("qv_leave_type"));
+        connect(m_typeField, &ChoiceField::chosen, this,
+                [this](const QString &key) { m_type = key.isEmpty() ? QStringLiteral("casual") : key; });
+        layout->addWidget(m_typeField);
+        m_reason = reasonField(QStringLiteral("Reason"), QStringLiteral("qv_leave_reason"), this);
+        layout->addWidget(m_reason);
+        BusyButton *send = sendButton(this);
+        send->setOnPressed([this] { return submit(); });
+        layout->addSpacing(4);
+        layout->addWidget(send);
+        showRange();
+    }
+
+private:
+    void showRange() { m_dates->setValue(RequestsScreen::rangeText(m_range.start, m_range.end)); }
+
+    QCoro::Task<> chooseRange()
+    {
+        const auto self = watch(this);
+        auto pick = pickDateRange(this, m_range, m_today.addDays(-kDaysBack), m_today.addDays(365));
+        const std::optional<DateRange> chosen = co_await std::move(pick);
+        if (!alive(self) || !chosen)
+            co_return;
+        m_range = *chosen;
+        showRange();
+    }
+
+    QCoro::Task<> submit()
+    {
+        const auto self = watch(this);
+        const QString reason = m_reason->text().trimmed();
+        if (reason.isEmpty()) {
+            m_reason->setError(QStringLiteral("Please add a reason"));
+            co_return;
+        }
+        // Closed through the sheet taken now: after the await this form may be gone.
+        const QPointer<Overlay> sheet = Overlay::of(this);
+        JsonValue body = JsonValue::object();
+        body["from_date"] = m_range.start.toString(kDay).toStdString();
+        body["to_date"] = m_range.end.toString(kDay).toStdString();
+        body["leave_type"] = m_type.toStdString();
+        body["reason"] = reason.toStdString();
+        Api *api = &m_api;
+        const Send job = [api, body] { return postRequest(api, QStringLiteral("/leaves"), body); };
+        auto run = Action::run(this, Action::Busy{this, "qv_request_busy"}, job);
+        const bool sent = co_await std::move(run);
+        if (!alive(self) || !sent || !sheet)
+            co_return;
+        sheet->close(JsonValue(true));
+    }
+
+    Api &m_api;
+    const QDate m_today;
+    DateRange m_range;
+    QString m_type = QStringLiteral("casual");
+    PickerField *m_dates;
+    ChoiceField *m_typeField;
+    FormField *m_reason;
+};
+
+// The correction form: the day, the right check-in and/or check-out, and what happened.
+class CorrectionForm : public QWidget {
+public:
+    CorrectionForm(Api &api, const QString &day, const QString &today)
+        : m_api(api), m_date(day), m_today(Fmt::date(today).date())
+    {
+        setObjectName(QStringLiteral("qv_correction_form"));
+        QVBoxLayout *layout = column(this, 14);
+        m_day = new PickerField(QStringLiteral("Day"), Icons::calendarToday, this);
+        m_day->setObjectName(QStringLiteral("qv_correction_day"));
+        m_day->setValue(Fmt::dayLong(m_date));
+        connect(m_day, &PickerField::opened, this, [this] { startDetached(chooseDay(), QStringLiteral("Correction day: ")); });
+        layout->addWidget(m_day);
+
+        auto *times = new QHBoxLayout;
+        times->setSpacing(12);
+        m_inField = timeField(QStringLiteral("Actual check-in"), QStringLiteral("qv_correction_in"), &CorrectionForm::m_in);
+        m_outField = timeField(QStringLiteral("Actual check-out"), QStringLiteral("qv_correction_out"), &CorrectionForm::m_out);
+        times->addWidget(m_inField, 1);
+        times->addWidget(m_outField, 1);
+        layout->addLayout(times);
+
+        m_reason = reasonField(QStringLiteral("What happened?"), QStringLiteral("qv_correction_reason"), this);
+        m_reason->setPlaceholder(QStringLiteral("Forgot to check out"));
+        layout->addWidget(m_reason);
+        BusyButton *send = sendButton(this);
+        send->setOnPressed([this] { return submit(); });
+        layout->addSpacing(4);
+        layout->addWidget(send);
+    }
+
+private:
+    using Slot = std::optional<QTime> CorrectionForm::*;
+
+    PickerField *timeField(const QString &label, const QString &name, Slot slot)
+    {
+        auto *field = new PickerField(label, Icons::schedule, this);
+        field->setObjectName(name);
+        field->setValue(QStringLiteral("No change"));
+        connect(field, &PickerField::opened, this,
+                [this, field, slot] { startDetached(chooseTime(field, slot), QStringLiteral("Correction time: ")); });
+        return field;
+    }
+
+    QCoro::Task<> chooseDay()
+    {
+        const auto self = watch(this);
+        // A day further back than the picker offers opens the picker at its first day; the
+        // form keeps that day until another is chosen.
+        auto pick = pickDate(this, QDate::fromString(m_date, kDay), m_today.addDays(-kDaysBack), m_today);
+        const std::optional<QDate> chosen = co_await std::move(pick);
+        if (!alive(self) || !chosen)
+            co_return;
+        m_date = chosen->toString(kDay);
+        m_day->setValue(Fmt::dayLong(m_date));
+    }
+
+    QCoro::Task<> chooseTime(PickerField *field, Slot slot)
+    {
+        const auto self = watch(this);
+        const QTime start = (this->*slot).value_or(QTime(17, 20));
+        auto pick = pickTime(this, start);
+        const std::optional<QTime> chosen = co_await std::move(pick);
+        if (!alive(self) || !chosen)
+            co_return;
+        this->*slot = QTime(chosen->hour(), chosen->minute());
+        field->setValue(clockText(*(this->*slot)));
+    }
+
+    QCoro::Task<> submit()
+    {
+        const auto self = watch(this);
+        if (!m_in && !m_out) {
+            m_reason->setError(QStringLiteral("Choose the correct check-in or check-out time"));
+            co_return;
+        }
+        const QString reason = m_reason->text().trimmed();
+        if (reason.isEmpty()) {
+            m_reason->setError(QStringLiteral("Please add a reason"));
+            co_return;
+        }
+        const QPointer<Overlay> sheet = Overlay::of(this);
+        const auto hm = [](const std::optional<QTime> &t) {
+            return t ? JsonValue(t->toString(QStringLiteral("HH:mm")).toStdString()) : JsonValue();
+        };
+        JsonValue body = JsonValue::object();
+        body["work_date"] = m_date.toStdString();
+        body["check_in"] = hm(m_in);
+        body["check_out"] = hm(m_out);
+        body["reason"] = reason.toStdString();
+        Api *api = &m_api;
+        const Send job = [api, body] { return postRequest(api, QStringLiteral("/corrections"), body); };
+        auto run = Action::run(this, Action::Busy{this, "qv_request_busy"}, job);
+        const bool sent = co_await std::move(run);
+        if (!alive(self) || !sent || !sheet)
+            co_return;
+        sheet->close(JsonValue(true));
+    }
+
+    Api &m_api;
+    QString m_date;
+    const QDate m_today;
+    std::optional<QTime> m_in;
+    std::optional<QTime> m_out;
+    PickerField *m_day;
+    PickerField *m_inField;
+    PickerField *m_outField;
+    FormField *m_reason;
+};
+
+// The tabs start where the list's column does, at every width.
+class TabsRow : public QWidget {
+public:
+    explicit TabsRow(QWidget *tabs)
+    {
+        column(this, 0)->addWidget(tabs);
+        place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    void place()
+    {
+        const int side = PageList::insetsFor(width(), kMaxWidth, 0).left;
+        layout()->setContentsMargins(side, 4, side, 4);
+    }
+};
+
+QLabel *line(const QString &text, const Text::Look &look, QWidget *parent) { return Text::label(text, look, parent); }
+
+// The card's first row: the title and the status pill at its end.
+QHBoxLayout *titleRow(const QString &title, const QString &status, QWidget *parent)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(line(title, Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_request_title")), parent), 1);
+    auto *pill = new Pill(Pill::status(status), parent);
+    pill->setObjectName(QStringLiteral("qv_request_status"));
+    // The title wraps before the status is cut.
+    pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(pill, 0, Qt::AlignTop);
+    return row;
+}
+
+void addReasonAndNote(QVBoxLayout *layout, const JsonValue &row, QWidget *parent)
+{
+    layout->addWidget(line(Json::s(row, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), parent));
+    if (const std::optional<QString> note = Json::sOrNull(row, "decision_note"))
+        layout->addWidget(line(QStringLiteral("Admin: ") + *note,
+                               Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_note")), parent));
+}
+
+} // namespace
+
+RequestsScreen::RequestsScreen(AppContext &ctx, const QString &date, bool leave, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_date(date), m_leave(leave)
+{
+    setObjectName(QStringLiteral("qv_requests_screen"));
+    if (!m_date.isEmpty())
+        m_tab = QStringLiteral("correction");
+    auto *outer = column(this, 0);
+
+    m_page = new Page(QStringLiteral("Requests"), this);
+    m_page->setObjectName(QStringLiteral("qv_requests_page"));
+    m_page->setMaxWidth(kMaxWidth);
+    m_page->header()->addBackButton();
+    QPushButton *refresh = m_page->header()->addRefreshButton();
+    connect(refresh, &QPushButton::clicked, this, [this] {
+        if (m_loader)
+            m_loader->refresh();
+    });
+    m_page->header()->addBell(m_ctx, &NotificationsScreen::make);
+    auto *gap = new QWidget;
+    gap->setFixedWidth(4);
+    m_page->header()->addWidget(gap);
+
+    auto *body = new QWidget;
+    QVBoxLayout *bodyColumn = column(body, 0);
+    const SegTabs<QString>::Options options{{QStringLiteral("leave"), QStringLiteral("Leave")},
+                                            {QStringLiteral("correction"), QStringLiteral("Corrections")}};
+    m_tabs = new SegTabs<QString>(options, m_tab, [this](QString key) { selectTab(key); });
+    m_tabs->setObjectName(QStringLiteral("qv_requests_tabs"));
+    bodyColumn->addWidget(new TabsRow(m_tabs));
+
+    Api *api = m_ctx.api.get();
+    const QString path = m_tab == QLatin1String("leave") ? QStringLiteral("/leaves") : QStringLiteral("/corrections");
+    m_loader = new Loader([api, path] { return fetchRows(api, path); },
+                          [this](const JsonValue &data, Loader *) { return buildList(data); });
+    m_loader->setObjectName(QStringLiteral("qv_requests_loader"));
+    m_loader->setUpdate([this](QWidget *content, const JsonValue &data) {
+        if (auto *list = qobject_cast<PageList *>(content))
+            fillList(list, data);
+    });
+    bodyColumn->addWidget(m_loader, 1);
+    m_page->setBody(body);
+    outer->addWidget(m_page);
+
+    m_add = FloatingButton::extended(Icons::add, m_tab == QLatin1String("leave") ? QStringLiteral("Request leave")
+                                                                               : QStringLiteral("New correction"));
+    m_add->setObjectName(QStringLiteral("qv_requests_add"));
+    m_add->anchorTo(m_page);
+    connect(m_add, &QPushButton::clicked, this, [this] {
+        if (m_tab == QLatin1String("leave"))
+            startDetached(newLeave(), QStringLiteral("Requests: "));
+        else
+            startDetached(newCorrection(), QStringLiteral("Requests: "));
+    });
+}
+
+void RequestsScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_opened)
+        return;
+    m_opened = true;
+    // After the first frame, over the screen as shown.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_date.isEmpty())
+            startDetached(newCorrection(m_date), QStringLiteral("Requests: "));
+        else if (m_leave)
+            startDetached(newLeave(), QStringLiteral("Requests: "));
+    });
+}
+
+void RequestsScreen::selectTab(const QString &tab)
+{
+    if (tab == m_tab || (tab != QLatin1String("leave") && tab != QLatin1String("correction")))
+        return;
+    m_tab = tab;
+    m_tabs->setSelected(tab);
+    m_add->setText(tab == QLatin1String("leave") ? QStringLiteral("Request leave") : QStringLiteral("New correction"));
+    m_add->anchorTo(m_page);
+    if (!m_loader)
+        return;
+    Api *api = m_ctx.api.get();
+    const QString path = tab == QLatin1String("leave") ? QStringLiteral("/leaves") : QStringLiteral("/corrections");
+    m_loader->setLoad([api, path] { return fetchRows(api, path); });
+    // The other tab's rows stay in the loader until this tab's list comes: hide them now.
+    if (auto *list = qobject_cast<PageList *>(m_loader->content()))
+        fillList(list, m_loader->state().data);
+    startDetached(reloadList(), QStringLiteral("Requests: "));
+}
+
+QCoro::Task<> RequestsScreen::reloadList()
+{
+    if (!m_loader)
+        co_return;
+    auto reload = m_loader->reload();
+    co_await std::move(reload);
+}
+
+QWidget *RequestsScreen::buildList(const JsonValue &data)
+{
+    auto *list = new PageList(nullptr, kMaxWidth, 96);
+    list->setObjectName(QStringLiteral("qv_requests_list"));
+    auto *rows = new QWidget;
+    rows->setObjectName(QStringLiteral("qv_requests_rows"));
+    column(rows, 8);
+    list->addWidget(rows);
+    fillList(list, data);
+    return list;
+}
+
+void RequestsScreen::fillList(PageList *list, const JsonValue &data)
+{
+    auto *rows = list->findChild<QWidget *>(QStringLiteral("qv_requests_rows"));
+    if (!rows)
+        return;
+    QLayout *layout = rows->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const bool leaveTab = m_tab == QLatin1String("leave");
+    const char *marker = leaveTab ? "leave_type" : "current_status";
+    int shown = 0;
+    for (const JsonValue &row : asMaps(data)) {
+        if (!row.contains(marker))
+            continue;
+        layout->addWidget(leaveTab ? leaveCard(row) : correctionCard(row));
+        ++shown;
+    }
+    if (shown == 0) {
+        auto *empty = leaveTab ? new EmptyState(Icons::event, QStringLiteral("No leave requests yet"),
+                                                QStringLiteral("Plan time off and your admin will be notified."))
+                               : new EmptyState(Icons::schedule, QStringLiteral("No corrections yet"),
+                                                QStringLiteral("Forgot to check out? Ask your admin to fix the time here."));
+        empty->setObjectName(QStringLiteral("qv_requests_empty"));
+        auto *holder = new QWidget;
+        QVBoxLayout *spaced = column(holder, 0);
+        spaced->setContentsMargins(0, 60, 0, 0);
+        spaced->addWidget(empty);
+        layout->addWidget(holder);
+    }
+}
+
+QWidget *RequestsScreen::leaveCard(const JsonValue &row)
+{
+    auto *body = new QWidget;
+    QVBoxLayout *layout = column(body, 6);
+    const QString from = Json::s(row, "from_date");
+    const QString to = Json::s(row, "to_date");
+    const QString title = from == to ? Fmt::dayMedium(from) : Fmt::dayShort(from) + QStringLiteral(" to ") + Fmt::dayShort(to);
+    const QString status = Json::s(row, "status");
+    layout->addLayout(titleRow(title, status, body));
+    layout->addWidget(line(typeLine(row), Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_type")), body));
+    addReasonAndNote(layout, row, body);
+    auto *card = new AppCard(body);
+    card->setObjectName(QStringLiteral("qv_leave_card"));
+    card->setPadding(14);
+    if (status == QLatin1String("pending")) {
+        auto *cancel = new QPushButton(QStringLiteral("Cancel request"), body);
+        cancel->setObjectName(QStringLiteral("qv_request_cancel"));
+        cancel->setProperty("kind", QStringLiteral("text"));
+        const JsonValue id = row.contains("id") ? row.at("id") : JsonValue();
+        const QPointer<QWidget> where(card);
+        connect(cancel, &QPushButton::clicked, this,
+                [this, where, id] { startDetached(cancelLeave(where, id), QStringLiteral("Cancel request: ")); });
+        layout->addWidget(cancel, 0, Qt::AlignRight);
+    }
+    return card;
+}
+
+QWidget *RequestsScreen::correctionCard(const JsonValue &row)
+{
+    auto *body = new QWidget;
+    QVBoxLayout *layout = column(body, 6);
+    layout->addLayout(titleRow(Fmt::dayMedium(Json::s(row, "work_date")), Json::s(row, "status"), body));
+    layout->addWidget(line(QStringLiteral("In: ") + shownTime(row, "check_in") + QStringLiteral("   Out: ") + shownTime(row, "check_out"),
+                           Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_times")), body));
+    addReasonAndNote(layout, row, body);
+    auto *card = new AppCard(body);
+    card->setObjectName(QStringLiteral("qv_correction_card"));
+    card->setPadding(14);
+    return card;
+}
+
+QCoro::Task<> RequestsScreen::cancelLeave(QPointer<QWidget> row, JsonValue id)
+{
+    const auto self = watch(this);
+    auto ask = confirmDialog(this, QStringLiteral("Cancel this request?"), QStringLiteral("You can always send a new one."),
+                             QStringLiteral("Cancel request"), true);
+    const bool confirmed = co_await std::move(ask);
+    if (!alive(self) || !confirmed || !alive(row))
+        co_return;
+    Api *api = m_ctx.api.get();
+    const QString path = QStringLiteral("/leaves/") + Api::segment(id);
+    const Send job = [api, path] { return deleteRequest(api, path); };
+    auto run = Action::run(this, Action::unmarked, job, QStringLiteral("Request cancelled"));
+    co_await std::move(run);
+    if (!alive(self))
+        co_return;
+    // Also after a refusal: the row may have been decided meanwhile.
+    auto reload = reloadList();
+    co_await std::move(reload);
+}
+
+QCoro::Task<> RequestsScreen::newLeave()
+{
+    const auto self = watch(this);
+    AppContext *ctx = &m_ctx;
+    const QString today = todayText();
+    const ContentBuilder build = [ctx, today] { return new LeaveForm(*ctx->api, today); };
+    const QString title = QStringLiteral("Request leave");
+    auto sheet = showFormSheet(this, build, title);
+    const JsonValue result = co_await std::move(sheet);
+    if (!alive(self) || result != JsonValue(true))
+        co_return;
+    auto reload = reloadList();
+    co_await std::move(reload);
+}
+
+QCoro::Task<> RequestsScreen::newCorrection(QString date)
+{
+    const auto self = watch(this);
+    AppContext *ctx = &m_ctx;
+    const QString today = todayText();
+    const QString day = date.isEmpty() ? today : date;
+    const ContentBuilder build = [ctx, day, today] { return new CorrectionForm(*ctx->api, day, today); };
+    const QString title = QStringLiteral("Request a correction");
+    auto sheet = showFormSheet(this, build, title);
+    const JsonValue result = co_await std::move(sheet);
+    if (!alive(self) || result != JsonValue(true))
+        co_return;
+    auto reload = reloadList();
+    co_await std::move(reload);
+}
+
+QString RequestsScreen::shownTime(const JsonValue &row, const char *key)
+{
+    const std::optional<QString> value = Json::sOrNull(row, key);
+    if (!value)
+        return QStringLiteral("Keep");
+    const QStringList parts = value->split(QLatin1Char(':'));
+    bool whole = false;
+    const int hour = parts.size() >= 2 ? parts.at(0).toInt(&whole) : 0;
+    if (!whole)
+        return *value;
+    const int twelve = ((hour % 12) + 12) % 12;
+    return QString::number(twelve == 0 ? 12 : twelve) + QLatin1Char(':') + parts.at(1)
+           + (hour > 11 ? QStringLiteral(" PM") : QStringLiteral(" AM"));
+}
+
+QString RequestsScreen::typeLine(const JsonValue &row)
+{
+    const QString type = Json::s(row, "leave_type");
+    // No type word to lead with: the line starts at "Leave".
+    const QString lead = type.isEmpty() ? QStringLiteral("Leave") : type.left(1).toUpper() + type.mid(1) + QStringLiteral(" leave");
+    return lead + QStringLiteral(" \u00B7 ") + dayCount(Json::i(row, "days"));
+}
+
+QString RequestsScreen::rangeText(QDate start, QDate end)
+{
+    QString text = Fmt::dayShort(start.toString(kDay));
+    if (end != start)
+        text += QStringLiteral(" to ") + Fmt::dayShort(end.toString(kDay));
+    return text + QStringLiteral(" \u00B7 ") + dayCount(start.daysTo(end) + 1);
 }
