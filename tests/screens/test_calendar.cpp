@@ -338,18 +338,16 @@ void TestCalendar::correctionClosesTheSheetFirst()
     QFETCH(QString, day);
     CalendarScreen *screen = openScreen(reply({json(day)}));
     QStringList made;
-    QWidget *requests = nullptr;
-    screen->setRequestsPage([&](const QString &date, bool leave) -> QWidget * {
-        made << QStringLiteral("%1 leave=%2 sheet=%3").arg(date).arg(leave).arg(overlay() ? "open" : "closed");
-        requests = new RequestsScreen(*m_env->ctx, date, leave);
-        return requests;
+    const auto connection = connect(m_nav, &Navigator::currentChanged, this, [&](QWidget *page) {
+        if (auto *requests = qobject_cast<RequestsScreen *>(page))
+            made << QStringLiteral("%1 leave=%2 sheet=%3").arg(requests->date()).arg(requests->leave()).arg(overlay() ? "open" : "closed");
     });
+    const auto disconnect = qScopeGuard([connection] { QObject::disconnect(connection); });
     QTRY_VERIFY(cell(screen, QStringLiteral("2024-05-14")));
     cell(screen, QStringLiteral("2024-05-14"))->click();
     QTRY_VERIFY(overlay() && overlay()->findChild<QPushButton *>(QStringLiteral("qv_calendar_correction")));
     overlay()->findChild<QPushButton *>(QStringLiteral("qv_calendar_correction"))->click();
-    QCOMPARE(made, QStringList{"2024-05-14 leave=0 sheet=closed"});
-    QTRY_COMPARE(m_nav->currentPage(), requests);
+    QTRY_COMPARE(made, QStringList{"2024-05-14 leave=0 sheet=closed"});
     QCOMPARE(Navigator::of(screen), m_nav);
 }
 

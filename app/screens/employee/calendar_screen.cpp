@@ -343,7 +343,6 @@ void CalendarScreen::openRequests(const QString &date)
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         return;
-    QWidget *page = m_requestsPage ? m_requestsPage(date, false) : new RequestsScreen(m_ctx, date, false);
-    if (page)
-        startDetached(dropResult(navigator->push(page)), QStringLiteral("Requests: "));
+    auto *page = new RequestsScreen(m_ctx, date, false);
+    startDetached(dropResult(navigator->push(page)), QStringLiteral("Requests: "));
 }

@@ -20,9 +20,6 @@ class QVBoxLayout;
 class CalendarScreen : public QWidget {
     Q_OBJECT
 public:
-    // Makes the requests page: `date` empty from the app bar, else the day to correct.
-    using RequestsPage = std::function<QWidget *(const QString &date, bool leave)>;
-
     explicit CalendarScreen(AppContext &ctx, QWidget *parent = nullptr);
 
     // The first day of the month shown.
@@ -31,8 +28,6 @@ public:
     Loader *loader() const { return m_loader; }
     Page *page() const { return m_page; }
     QPushButton *requestsButton() const { return m_requests; }
-    // The requests screen unless replaced.
-    void setRequestsPage(RequestsPage page) { m_requestsPage = std::move(page); }
 
     // India's date now, "yyyy-MM-dd".
     static QString today();
@@ -51,5 +46,4 @@ private:
     QPushButton *m_requests = nullptr;
     QVBoxLayout *m_column = nullptr;
     QPointer<Loader> m_loader;
-    RequestsPage m_requestsPage;
 };
