@@ -163,7 +163,7 @@ void TestSettings::profileLines()
     host()->layout()->addWidget(header);
     QCOMPARE(header->findChild<QLabel *>("qv_profile_name")->text(), QStringLiteral("Asha Rao"));
     QLabel *roleLabel = header->findChild<QLabel *>("qv_profile_role");
-    QCOMPARE(roleLabel->isVisible(), !role.isEmpty());
+    QCOMPARE(!roleLabel->isHidden(), !role.isEmpty());
     if (!role.isEmpty())
         QCOMPARE(roleLabel->text(), role);
     QCOMPARE(header->findChild<ElidedLabel *>("qv_profile_id")->text(), id);
