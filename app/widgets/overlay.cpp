@@ -169,6 +169,9 @@ SheetScroll::SheetScroll(QWidget *content, QWidget *parent) : QScrollArea(parent
     setWidget(content);
     // setWidget() turns the background on; the panel draws the surface.
     content->setAutoFillBackground(false);
+    // The content's height is its height for the width: the minimum a column of wrapped
+    // labels reports is taller, and would bring a scroll bar with nothing to scroll.
+    content->setSizePolicy(content->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

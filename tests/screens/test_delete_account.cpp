@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -429,6 +430,9 @@ void TestDeleteAccount::renders()
     asking["request"] = nullptr;
     asking["days"] = 30;
     open(asking, size);
+    QTest::keyClicks(find<FormField>("qv_deletion_reason")->textEditor(), QStringLiteral("Moving to another city."));
+    find<QCheckBox>("qv_deletion_understood")->click();
+    drainDeferredWork(1);
     QVERIFY(Renders::keep(m_nav->grab().toImage(), QStringLiteral("delete-account-request"), size, dark));
 
     JsonValue pending = asking;
@@ -436,6 +440,8 @@ void TestDeleteAccount::renders()
     m_status = pending;
     QVERIFY(finish(m_screen->loader()->reload()).ok());
     QTRY_VERIFY(find<AppCard>("qv_deletion_pending"));
+    drainDeferredWork(1);
+    QVERIFY(!find<PageList>("qv_deletion_list")->verticalScrollBar()->isVisible());
     QVERIFY(Renders::keep(m_nav->grab().toImage(), QStringLiteral("delete-account-pending"), size, dark));
 }
 

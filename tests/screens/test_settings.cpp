@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QUrl>
 #include <QtTest>
 
@@ -413,16 +414,21 @@ void TestSettings::renders()
                     "email":"asha.rao@brindlewick.in","push_enabled":true})"));
     auto *list = new PageList(nullptr, 720, 28);
     list->addWidget(new ProfileHeader(*m_env->ctx));
+    list->addSpacing(20);
     list->addWidget(new MenuGroup(QStringLiteral("Settings"), {new ThemeRow(*m_env->ctx), new PushRow(*m_env->ctx)}));
+    list->addSpacing(20);
     list->addWidget(new AccountRows(*m_env->ctx));
     QWidget *page = host(size);
     page->layout()->setContentsMargins(0, 0, 0, 0);
     page->layout()->addWidget(list);
     QTRY_VERIFY(list->isVisible());
+    drainDeferredWork(1);
     QVERIFY(Renders::keep(m_nav->grab().toImage(), QStringLiteral("settings-rows"), size, dark));
 
     const auto sheet = launch(showLocationPrivacy(page));
     QTRY_VERIFY(overlay() && overlay()->findChild<QWidget *>("qv_location_sheet"));
+    drainDeferredWork(1);
+    QVERIFY(!overlay()->findChild<SheetScroll *>()->verticalScrollBar()->isVisible());
     QVERIFY(Renders::keep(m_nav->grab().toImage(), QStringLiteral("location-sheet"), size, dark));
     overlay()->close();
     QTRY_VERIFY(sheet->finished);

@@ -31,6 +31,7 @@ namespace {
 
 constexpr int kDefaultDays = 30;
 constexpr int kReasonLimit = 500;
+constexpr int kGap = 14;
 const char *const kBusy = "qv_deletion_busy";
 
 QCoro::Task<JsonValue> fetchStatus(Api *api)
@@ -165,11 +166,15 @@ QWidget *DeleteAccountScreen::build(const JsonValue &status)
         card->setObjectName(QStringLiteral("qv_deletion_pending"));
         card->setBorderRole(&AppColors::bad);
         list->addWidget(card);
+        list->addSpacing(kGap);
     }
 
     list->addWidget(explanationCard(status, m_days));
-    if (!request)
+    if (!request) {
+        list->addSpacing(kGap);
         list->addWidget(requestCard());
+    }
+    list->addSpacing(8);
 
     auto *privacy = new QPushButton(QStringLiteral("How your data is used: privacy policy"));
     privacy->setObjectName(QStringLiteral("qv_deletion_privacy"));
