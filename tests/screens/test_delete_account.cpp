@@ -373,7 +373,8 @@ void TestDeleteAccount::reasonStopsAtTheLimit_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("typed") << "typed";
     QTest::newRow("pasted") << "pasted";
-    QTest::newRow("dropped in the middle") << "inserted";
+    QTest::newRow("inserted in the middle") << "inserted";
+    QTest::newRow("an emoji across the limit") << "emoji";
 }
 
 void TestDeleteAccount::reasonStopsAtTheLimit()
@@ -392,13 +393,18 @@ void TestDeleteAccount::reasonStopsAtTheLimit()
     } else if (how == QLatin1String("pasted")) {
         QApplication::clipboard()->setText(QString(600, QLatin1Char('b')));
         editor->paste();
+    } else if (how == QLatin1String("emoji")) {
+        QApplication::clipboard()->setText(QStringLiteral("bbbb\U0001F600\U0001F600"));
+        editor->paste();
     } else {
         QTextCursor cursor = editor->textCursor();
         cursor.setPosition(10);
         editor->setTextCursor(cursor);
         editor->insertPlainText(QString(600, QLatin1Char('b')));
     }
-    QCOMPARE(reason->text().size(), 500);
+    // A character of two halves is kept whole or left out.
+    QCOMPARE(reason->text().size(), how == QLatin1String("emoji") ? 499 : 500);
+    QVERIFY(!reason->text().back().isHighSurrogate());
     QVERIFY(reason->text().startsWith(start.left(10)));
     // Still 500 when the reason is sent.
     QTest::keyClicks(find<FormField>("qv_deletion_password")->edit(), QStringLiteral("pw"));
@@ -409,7 +415,8 @@ void TestDeleteAccount::reasonStopsAtTheLimit()
     m_env->server.clearRequests();
     overlay()->findChild<QPushButton *>("qv_confirm_ok")->click();
     QVERIFY(m_env->server.waitForRequests(1));
-    QCOMPARE(QString::fromStdString(parsed(m_env->server.requests().first().body)["reason"].get<std::string>()).size(), 500);
+    QCOMPARE(QString::fromStdString(parsed(m_env->server.requests().first().body)["reason"].get<std::string>()),
+             reason->text());
 }
 
 // ---- pictures ----
