@@ -158,7 +158,18 @@ void AppCard::setBorderColor(std::optional<QColor> color)
 
 QColor AppCard::shownFill() const { return m_color.value_or(ThemeX::c().surface); }
 
-QColor AppCard::shownBorder() const { return m_border.value_or(ThemeX::c().border); }
+void AppCard::setBorderRole(QColor AppColors::*role)
+{
+    m_borderRole = role;
+    update();
+}
+
+QColor AppCard::shownBorder() const
+{
+    if (m_border)
+        return *m_border;
+    return m_borderRole ? ThemeX::c().*m_borderRole : ThemeX::c().border;
+}
 
 void AppCard::paintEvent(QPaintEvent *)
 {

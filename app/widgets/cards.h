@@ -103,6 +103,8 @@ public:
     void setPadding(const QMargins &padding);
     void setColor(std::optional<QColor> color);
     void setBorderColor(std::optional<QColor> color);
+    // A border in a theme colour, looked up when painting, so a theme switch recolours it.
+    void setBorderRole(QColor AppColors::*role);
 
     // What is painted now.
     QColor shownFill() const;
@@ -116,6 +118,7 @@ private:
     QWidget *m_child = nullptr;
     std::optional<QColor> m_color;
     std::optional<QColor> m_border;
+    QColor AppColors::*m_borderRole = nullptr;
 };
 
 // A heading row: the title (medium title style) with the optional subtitle (small body style)

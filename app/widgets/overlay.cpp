@@ -156,6 +156,31 @@ QScrollArea *makeScroll(QWidget *content, QWidget *parent)
 
 } // namespace
 
+// ---- SheetScroll ----
+
+SheetScroll::SheetScroll(QWidget *content, QWidget *parent) : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("qv_sheet_scroll"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
+    setWidget(content);
+    // setWidget() turns the background on; the panel draws the surface.
+    content->setAutoFillBackground(false);
+    // The content's height is its height for the width: the minimum a column of wrapped
+    // labels reports is taller, and would bring a scroll bar with nothing to scroll.
+    content->setSizePolicy(content->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int SheetScroll::heightForWidth(int width) const { return heightFor(widget(), width); }
+
+QSize SheetScroll::sizeHint() const { return {400, heightForWidth(400)}; }
+
 // ---- Overlay ----
 
 Overlay::Overlay(QWidget *host, QWidget *panel, Layout layout)

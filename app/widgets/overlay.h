@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 #include <QCoro/QCoroTask>
 #include <functional>
@@ -87,6 +88,18 @@ struct SheetOptions {
     bool isScrollControlled = false; // small windows: may grow to the full height
     bool showDragHandle = false;     // small windows: the handle above the content
     bool useSafeArea = false;        // no system insets on the desktop; kept for callers
+};
+
+// Scrolling content for showSheet: as tall as its content for a width (so the overlay fits
+// the panel to it), scrolling once the panel reaches its height limit; no frame, no fill.
+//   return new SheetScroll(column);
+class SheetScroll : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit SheetScroll(QWidget *content, QWidget *parent = nullptr);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
 };
 
 // Makes the content of a dialog or sheet; it is placed in the panel right after.

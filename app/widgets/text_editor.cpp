@@ -10,6 +10,19 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The first `limit` characters, never half of a character that takes two (an emoji).
+QString cutToLimit(QString text, int limit)
+{
+    if (text.size() <= limit)
+        return text;
+    text.truncate(limit > 0 && text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit);
+    return text;
+}
+
+} // namespace
+
 TextEditor::TextEditor(int limit, int minLines, int maxLines, QWidget *parent)
     : QPlainTextEdit(parent), m_limit(limit), m_minLines(minLines), m_maxLines(std::max(minLines, maxLines))
 {
@@ -26,7 +39,7 @@ void TextEditor::setLimit(int limit)
 {
     m_limit = limit;
     if (toPlainText().size() > m_limit)
-        setText(toPlainText().left(m_limit));
+        setText(cutToLimit(toPlainText(), m_limit));
     updateCounter();
 }
 
@@ -42,7 +55,7 @@ void TextEditor::setText(const QString &text)
     if (text == toPlainText())
         return;
     m_setting = true;
-    setPlainText(text.left(m_limit));
+    setPlainText(cutToLimit(text, m_limit));
     moveCursor(QTextCursor::End);
     m_setting = false;
     updateCounter();
@@ -65,7 +78,7 @@ void TextEditor::onChanged()
     QString text = toPlainText();
     if (text.size() > m_limit) {
         const QSignalBlocker block(this);
-        text.truncate(m_limit);
+        text = cutToLimit(text, m_limit);
         setPlainText(text);
         moveCursor(QTextCursor::End);
     }

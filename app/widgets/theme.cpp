@@ -113,6 +113,10 @@ QPushButton[kind="primary"] { background: {yellow}; color: {ink}; border: none; 
 QPushButton[kind="primary"]:hover { background: {yellowHover}; }
 QPushButton[kind="primary"]:pressed { background: {yellowPressed}; }
 QPushButton[kind="primary"]:disabled { background: {fill}; color: {textMuted}; }
+QPushButton[kind="danger"] { background: {bad}; color: {white}; border: none; min-height: 50px; min-width: 64px; }
+QPushButton[kind="danger"]:hover { background: {badHover}; }
+QPushButton[kind="danger"]:pressed { background: {badPressed}; }
+QPushButton[kind="danger"]:disabled { background: {fill}; color: {textMuted}; }
 QPushButton[kind="text"] {
     background: transparent; border: none; min-height: 40px; min-width: 48px; padding: 0 12px;
     font-size: 14px; font-weight: 600;
@@ -202,6 +206,9 @@ QString styleSheet(const AppColors &c)
         {"yellowHover", blend(Brand::yellow, Brand::ink, 0.08)},
         {"yellowPressed", blend(Brand::yellow, Brand::ink, 0.12)},
         {"yellow", Brand::yellow},
+        {"badHover", blend(c.bad, Brand::ink, 0.08)},
+        {"badPressed", blend(c.bad, Brand::ink, 0.12)},
+        {"white", Brand::white},
         {"ink", Brand::ink},
         {"hover", blend(c.background, c.text, 0.06)},
         {"pressed", blend(c.background, c.text, 0.10)},

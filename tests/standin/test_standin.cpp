@@ -479,6 +479,38 @@ private slots:
         QVERIFY(!signIn(QStringLiteral("BW005"), QStringLiteral("my-own-pass")).isEmpty());
     }
 
+    void deletionRequestAndPushSetting()
+    {
+        const QString token = signIn(QStringLiteral("BW003"));
+        JsonValue status = call("GET", "/me/deletion", token).data();
+        QVERIFY(status["request"].is_null());
+        QCOMPARE(sj::integer(status, "days"), 30);
+        QVERIFY(status["removed"].is_array() && !status["removed"].empty());
+        QVERIFY(status["kept"].is_array() && !status["kept"].empty());
+
+        Reply r = call("POST", "/me/deletion", token, {{"password", "wrong"}, {"reason", ""}});
+        QCOMPARE(r.code(), QStringLiteral("wrong_password"));
+        QCOMPARE(r.message(), QStringLiteral("Your password is not right."));
+        QVERIFY(call("GET", "/me/deletion", token).data()["request"].is_null());
+
+        QVERIFY(call("POST", "/me/deletion", token, {{"password", "demo1234"}, {"reason", " Moving away "}}).ok());
+        const JsonValue request = call("GET", "/me/deletion", token).data()["request"];
+        QCOMPARE(sj::text(request, "requested_at").left(10), QStringLiteral("2026-12-15"));
+        QCOMPARE(sj::text(request, "due_by"), QStringLiteral("14 January 2027"));
+        QVERIFY(call("DELETE", "/me/deletion", token).ok());
+        QVERIFY(call("GET", "/me/deletion", token).data()["request"].is_null());
+
+        // The answer is the user record the client keeps.
+        for (const bool on : {true, false}) {
+            r = call("PUT", "/me", token, {{"push_enabled", on}});
+            QVERIFY2(r.ok(), r.raw.constData());
+            QCOMPARE(r.data()["push_enabled"], JsonValue(on));
+            QCOMPARE(sj::text(r.data(), "employee_code"), QStringLiteral("BW003"));
+            QVERIFY(!r.data().contains("password"));
+        }
+        QCOMPARE(call("PUT", "/me", token, {{"push_enabled", "yes"}}).code(), QStringLiteral("invalid_input"));
+    }
+
     void notificationsPageAndCount()
     {
         const QString token = signIn(QStringLiteral("BW002"));
