@@ -85,32 +85,6 @@ QWidget *thumbnail(const QString &url, int index, std::function<void()> onOpen, 
     return tile;
 }
 
-// The sheet's scrolling column, as tall as its content (the overlay fits the panel to it).
-class DaySheet : public QScrollArea {
-public:
-    explicit DaySheet(QWidget *content)
-    {
-        setObjectName(QStringLiteral("qv_day_sheet"));
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setWidget(content);
-        clearScrollBackground(this);
-        QSizePolicy policy = sizePolicy();
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        const QWidget *content = widget();
-        if (const QLayout *layout = content->layout(); layout && layout->hasHeightForWidth())
-            return layout->totalHeightForWidth(width);
-        return content->sizeHint().height();
-    }
-    QSize sizeHint() const override { return {400, heightForWidth(400)}; }
-};
-
 QWidget *buildSheet(const JsonValue &day, bool reportDay, const QStringList &photos, bool dialog,
                     const std::function<QWidget *()> &footer, const std::function<void()> &onEdit)
 {
@@ -226,7 +200,9 @@ QWidget *buildSheet(const JsonValue &day, bool reportDay, const QStringList &pho
         column->addWidget(edit, 0, Qt::AlignLeft);
     }
     column->addStretch(1);
-    return new DaySheet(content);
+    auto *sheet = new SheetScroll(content);
+    sheet->setObjectName(QStringLiteral("qv_day_sheet"));
+    return sheet;
 }
 
 } // namespace
