@@ -7,21 +7,32 @@
 
 #include "core/api.h"
 #include "core/app_context.h"
+#include "core/json.h"
 #include "core/session.h"
 #include "support/e2e_fixture.h"
+#include "screens/employee/calendar_screen.h"
 #include "screens/employee/checkout_sheet.h"
 #include "screens/employee/employee_shell.h"
 #include "screens/employee/extra_card.h"
 #include "screens/employee/hero_card.h"
+#include "screens/employee/requests_screen.h"
 #include "screens/employee/today_screen.h"
 #include "screens/employee/work_form.h"
 #include "screens/employee/work_screen.h"
 #include "screens/shared/change_password_screen.h"
+#include "screens/shared/delete_account_screen.h"
 #include "widgets/adaptive_shell.h"
+#include "widgets/cards.h"
+#include "widgets/floating_button.h"
+#include "widgets/form_field.h"
+#include "widgets/month_grid.h"
+#include "widgets/picker_field.h"
 #include "widgets/net_image.h"
 #include "widgets/photo_viewer.h"
 
+#include <QCheckBox>
 #include <QTemporaryDir>
+#include <QTimeEdit>
 
 using Kind = RootGate::Kind;
 
@@ -68,6 +79,35 @@ T *firstInWindow(const e2e::Client &client)
     return client.window() ? client.window()->findChild<T *>() : nullptr;
 }
 
+// The shown widgets named `name` under `root`.
+template <typename T = QWidget>
+QList<T *> shownNamed(QWidget *root, const char *name)
+{
+    QList<T *> out;
+    if (root)
+        for (T *w : root->findChildren<T *>(QString::fromLatin1(name)))
+            if (w->isVisible())
+                out << w;
+    return out;
+}
+
+// The shown leave or correction card whose reason reads `reason`, or null.
+QWidget *cardWithReason(QWidget *root, const char *cardName, const QString &reason)
+{
+    for (QWidget *card : shownNamed(root, cardName)) {
+        const auto *label = card->findChild<QLabel *>(QStringLiteral("qv_request_reason"));
+        if (label && label->text() == reason)
+            return card;
+    }
+    return nullptr;
+}
+
+// A list the client reads with its own sign-in, as the stand-in holds it now.
+JsonValue serverList(const e2e::Client &client, const QString &path)
+{
+    return finish(client.app()->context().api->get(path), e2e::kStepMs).value.value_or(JsonValue());
+}
+
 // The day as the stand-in holds it now, read with the client's own sign-in.
 JsonValue serverDay(const e2e::Client &client)
 {
@@ -92,6 +132,7 @@ private slots:
     void secondStartRestoresTheSession();
     void aWholeWorkingDay();
     void workHistoryAndADaysPhoto();
+    void requestsCalendarAndAccountDeletion();
 
 private:
     // Signs out through the shell's sidebar, confirming the question.
@@ -444,6 +485,106 @@ void EndToEndTest::workHistoryAndADaysPhoto()
     QTRY_VERIFY((viewer = firstInWindow<PhotoViewer>(client)) && viewer->isVisible());
     QTRY_COMPARE(viewer->currentPage()->image()->state(), NetImage::State::loaded);
     QVERIFY(viewer->currentPage()->image()->url().startsWith(m_standin->base().section(QStringLiteral("/app/api"), 0, 0)));
+}
+
+// An employee files a leave request and takes it back, asks for a time correction from a day
+// of last month's calendar, and asks for the account's deletion from the More page and
+// cancels it, all against the stand-in.
+void EndToEndTest::requestsCalendarAndAccountDeletion()
+{
+    e2e::Client client;
+    QVERIFY(client.start(m_profile, m_standin->base()));
+    QVERIFY(client.signIn(QString::fromLatin1(kContentMaker), QString::fromLatin1(kPassword)));
+    AdaptiveShell *shell = client.screen<EmployeeShell>()->shell();
+
+    // Leave for today, then cancelled.
+    shell->select(QStringLiteral("requests"));
+    RequestsScreen *requests = nullptr;
+    QTRY_VERIFY((requests = firstInWindow<RequestsScreen>(client)) && requests->isVisible());
+    QTRY_VERIFY(requests->loader()->content() && requests->loader()->content()->isVisible());
+    const QString leaveReason = QStringLiteral("Family event, back on Monday");
+    requests->addButton()->click();
+    FormField *reason = nullptr;
+    QTRY_VERIFY((reason = inWindow<FormField>(client, "qv_leave_reason")) && reason->isVisible());
+    reason->setText(leaveReason);
+    inWindow(client, "qv_request_send")->click();
+    QTRY_VERIFY(!inWindow<QWidget>(client, "qv_leave_form"));
+    QWidget *card = nullptr;
+    QTRY_VERIFY((card = cardWithReason(requests, "qv_leave_card", leaveReason)));
+    QPushButton *cancel = card->findChild<QPushButton *>(QStringLiteral("qv_request_cancel"));
+    QVERIFY(cancel && cancel->isVisible());
+    cancel->click();
+    QPushButton *confirm = nullptr;
+    QTRY_VERIFY((confirm = inWindow(client, "qv_confirm_ok")) && confirm->isVisible());
+    confirm->click();
+    QTRY_VERIFY(!cardWithReason(requests, "qv_leave_card", leaveReason));
+    for (const JsonValue &row : asMaps(serverList(client, QStringLiteral("/leaves"))))
+        QVERIFY(Json::s(row, "reason") != leaveReason);
+
+    // A correction of a recorded day of last month, from its day sheet.
+    shell->select(QStringLiteral("calendar"));
+    CalendarScreen *calendar = nullptr;
+    QTRY_VERIFY((calendar = firstInWindow<CalendarScreen>(client)) && calendar->isVisible());
+    QTRY_VERIFY(calendar->loader() && calendar->loader()->content());
+    const QDate shownMonth = calendar->month();
+    calendar->loader()->content()->findChild<MonthNav *>()->previousButton()->click();
+    QTRY_COMPARE(calendar->month(), shownMonth.addMonths(-1));
+    MonthDayCell *recorded = nullptr;
+    QTRY_VERIFY(calendar->loader() && calendar->loader()->content() && !calendar->loader()->content()->findChildren<MonthDayCell *>().isEmpty());
+    for (MonthDayCell *cell : calendar->loader()->content()->findChildren<MonthDayCell *>())
+        if (!recorded && Json::mapOrNull(cell->day(), "attendance"))
+            recorded = cell;
+    QVERIFY2(recorded, "no recorded day last month");
+    const QString day = recorded->date();
+    recorded->click();
+    QPushButton *correct = nullptr;
+    QTRY_VERIFY((correct = inWindow(client, "qv_calendar_correction")) && correct->isVisible());
+    correct->click();
+    PickerField *out = nullptr;
+    QTRY_VERIFY((out = inWindow<PickerField>(client, "qv_correction_out")) && out->isVisible());
+    QCOMPARE(qobject_cast<RequestsScreen *>(Navigator::of(calendar)->currentPage())->date(), day);
+    QTest::mouseClick(out->box(), Qt::LeftButton);
+    QTimeEdit *time = nullptr;
+    QTRY_VERIFY((time = inWindow<QTimeEdit>(client, "qv_picker_time")) && time->isVisible());
+    time->setTime(QTime(18, 30));
+    inWindow(client, "qv_picker_ok")->click();
+    QTRY_VERIFY(!inWindow<QTimeEdit>(client, "qv_picker_time"));
+    const QString correctionReason = QStringLiteral("Forgot to check out");
+    inWindow<FormField>(client, "qv_correction_reason")->setText(correctionReason);
+    inWindow(client, "qv_request_send")->click();
+    QTRY_VERIFY(!inWindow<QWidget>(client, "qv_correction_form"));
+    bool filed = false;
+    for (const JsonValue &row : asMaps(serverList(client, QStringLiteral("/corrections"))))
+        filed = filed || (Json::s(row, "work_date") == day && Json::s(row, "reason") == correctionReason
+                          && Json::s(row, "check_out") == QLatin1String("18:30") && row.value("check_in", JsonValue()).is_null());
+    QVERIFY2(filed, qPrintable(day));
+    QTRY_VERIFY(cardWithReason(Navigator::of(calendar)->currentPage(), "qv_correction_card", correctionReason));
+
+    // The account's deletion, asked for and taken back.
+    shell->select(QStringLiteral("more"));
+    MenuRow *deleteRow = nullptr;
+    QTRY_VERIFY([&] {
+        for (MenuRow *row : client.window()->findChildren<MenuRow *>())
+            if (row->isVisible() && row->titleLabel()->text() == QLatin1String("Delete my account"))
+                deleteRow = row;
+        return deleteRow != nullptr;
+    }());
+    deleteRow->click();
+    FormField *password = nullptr;
+    QTRY_VERIFY((password = inWindow<FormField>(client, "qv_deletion_password")) && password->isVisible());
+    QTest::keyClicks(password->edit(), QString::fromLatin1(kPassword));
+    inWindow<QCheckBox>(client, "qv_deletion_understood")->click();
+    inWindow(client, "qv_deletion_ask")->click();
+    QTRY_VERIFY((confirm = inWindow(client, "qv_confirm_ok")) && confirm->isVisible());
+    confirm->click();
+    QPushButton *takeBack = nullptr;
+    QTRY_VERIFY((takeBack = inWindow(client, "qv_deletion_cancel")) && takeBack->isVisible());
+    QVERIFY(!finish(client.app()->context().api->getMap(QStringLiteral("/me/deletion")), e2e::kStepMs)
+                 .value.value_or(JsonValue()).value("request", JsonValue()).is_null());
+    takeBack->click();
+    QTRY_VERIFY(inWindow<QWidget>(client, "qv_deletion_request") && inWindow<QWidget>(client, "qv_deletion_request")->isVisible());
+    QVERIFY(finish(client.app()->context().api->getMap(QStringLiteral("/me/deletion")), e2e::kStepMs)
+                .value.value_or(JsonValue()).value("request", JsonValue()).is_null());
 }
 
 QTEST_MAIN(EndToEndTest)
