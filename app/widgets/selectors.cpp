@@ -89,43 +89,6 @@ protected:
     }
 };
 
-// One filter chip: a capsule with the press ripple inside it.
-class Chip : public InkWell {
-public:
-    Chip(const QString &label, QWidget *parent) : InkWell(parent)
-    {
-        setText(label);
-        setCheckable(true);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetrics fm(optionFont(false));
-        return {fm.horizontalAdvance(text()) + 28 + 2, FilterRowBase::kHeight};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppColors &c = ThemeX::c();
-        const bool selected = isChecked();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath shape;
-        shape.addRoundedRect(r, r.height() / 2, r.height() / 2);
-        p.fillPath(shape, selected ? c.text : c.surface);
-        paintInk(p, shape, selected ? c.inverseText : c.text);
-        p.setPen(QPen(selected ? c.text : c.border, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(shape);
-        p.setFont(optionFont(false));
-        p.setPen(selected ? c.inverseText : c.textSecondary);
-        p.drawText(rect().adjusted(14, 0, -14, 0), Qt::AlignCenter, text());
-    }
-};
-
 QWidget *makeBox(const QStringList &labels)
 {
     auto *box = new SegBox;
@@ -138,6 +101,41 @@ QWidget *makeBox(const QStringList &labels)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// ChoiceChip
+
+ChoiceChip::ChoiceChip(const QString &label, QWidget *parent) : InkWell(parent)
+{
+    setText(label);
+    setCheckable(true);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize ChoiceChip::sizeHint() const
+{
+    const QFontMetrics fm(optionFont(false));
+    return {fm.horizontalAdvance(text()) + 28 + 2, FilterRowBase::kHeight};
+}
+
+void ChoiceChip::paintEvent(QPaintEvent *)
+{
+    const AppColors &c = ThemeX::c();
+    const bool selected = isChecked();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.fillPath(shape, selected ? c.text : c.surface);
+    paintInk(p, shape, selected ? c.inverseText : c.text);
+    p.setPen(QPen(selected ? c.text : c.border, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shape);
+    p.setFont(optionFont(false));
+    p.setPen(selected ? c.inverseText : c.textSecondary);
+    p.drawText(rect().adjusted(14, 0, -14, 0), Qt::AlignCenter, text());
+}
 
 // ---------------------------------------------------------------------------------------
 // SegTabsBase
@@ -184,7 +182,7 @@ FilterRowBase::FilterRowBase(const QStringList &labels, int selected, QWidget *p
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (qsizetype i = 0; i < labels.size(); ++i) {
-        auto *chip = new Chip(labels.at(i), strip);
+        auto *chip = new ChoiceChip(labels.at(i), strip);
         chip->setChecked(i == selected);
         chip->setOnTap([this, i] { emit activated(int(i)); });
         row->addWidget(chip);

@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/ink.h"
 #include "widgets/layout.h"
 
 #include <QList>
@@ -38,6 +39,20 @@ private:
     int m_selected;
 };
 
+
+// One filter chip on its own: a capsule 38 high, filled with the text colour when checked.
+// Like every InkWell it never toggles itself: the owner sets the check in its tap action.
+//   auto *chip = new ChoiceChip(name, row);
+//   chip->setOnTap([chip] { chip->setChecked(!chip->isChecked()); });
+class ChoiceChip : public InkWell {
+    Q_OBJECT
+public:
+    explicit ChoiceChip(const QString &label, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
 
 // Filter chips: a row 38 high that scrolls sideways (the wheel scrolls it too), one capsule
 // per option, each followed by 6 of space; the selected one filled with the text colour.

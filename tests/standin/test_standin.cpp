@@ -511,6 +511,93 @@ private slots:
         QCOMPARE(call("PUT", "/me", token, {{"push_enabled", "yes"}}).code(), QStringLiteral("invalid_input"));
     }
 
+    // The target form's endpoints: only administrators; a new target tells everyone it reaches,
+    // an edit only when asked; a removed one is gone.
+    void adminTargets()
+    {
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const QString vikram = signIn(QStringLiteral("BW002"));
+        const QString rahul = signIn(QStringLiteral("BW004"));
+        const auto targetNotes = [&](const QString &token) {
+            QList<long long> ids;
+            const Reply listed = call("GET", "/notifications?limit=50", token);
+            for (const JsonValue &n : listed.data()["items"])
+                if (sj::text(n, "type") == QLatin1String("target"))
+                    ids.append(sj::integer(n["data"], "target_id"));
+            return ids;
+        };
+        const QList<long long> vikramBefore = targetNotes(vikram);
+        const QList<long long> rahulBefore = targetNotes(rahul);
+
+        // The lists the form offers.
+        const JsonValue org = call("GET", "/admin/org", admin).data();
+        QCOMPARE(org["departments"][0]["name"], JsonValue("Marketing"));
+        QCOMPARE(org["departments"][0]["people"], JsonValue(2));
+        QCOMPARE(org["designations"][1]["people"], JsonValue(1));
+        const JsonValue team = call("GET", "/admin/employees", admin).data();
+        QCOMPARE(team["departments"], JsonValue({"Marketing", "Operations", "Design"}));
+        QCOMPARE(team["people"].size(), std::size_t(5));
+        QVERIFY(!team["people"][1].contains("password"));
+        QCOMPARE(team["people"][1]["designation"], JsonValue("Content Designer"));
+
+        // Only administrators.
+        const JsonValue work = {{"kind", "work"}, {"title", " Post 5 reels "}, {"details", ""}, {"period", "week"},
+                                {"date", "2026-12-17"}, {"start_date", "2026-12-15"}, {"end_date", "2026-12-15"},
+                                {"audience", "people"}, {"values", {"2"}}};
+        for (const auto &[method, path] : {std::pair{"GET", "/admin/org"}, std::pair{"GET", "/admin/employees"},
+                                           std::pair{"POST", "/admin/targets"}, std::pair{"PUT", "/admin/targets/1"},
+                                           std::pair{"DELETE", "/admin/targets/1"}})
+            QCOMPARE(call(method, path, vikram, QByteArray(method) == "GET" ? JsonValue() : work).status, 403);
+
+        // A new target for one person: stored with the week it falls in, that person told.
+        const Reply made = call("POST", "/admin/targets", admin, work);
+        QVERIFY2(made.ok(), qPrintable(made.message()));
+        const JsonValue t = made.data()["target"];
+        const long long id = sj::integer(t, "id");
+        QCOMPARE(t["title"], JsonValue("Post 5 reels"));
+        QCOMPARE(t["start_date"], JsonValue("2026-12-14"));
+        QCOMPARE(t["end_date"], JsonValue("2026-12-20"));
+        QCOMPARE(t["audience_values"], JsonValue({2}));
+        QCOMPARE(targetNotes(vikram), QList<long long>{id} + vikramBefore);
+        QCOMPARE(targetNotes(rahul), rahulBefore);
+
+        // Edited to a reach target for Operations: not told without notify, told with it.
+        JsonValue reach = {{"kind", "reach"}, {"platform", "Instagram"}, {"current_reach", 0}, {"target_reach", 5000},
+                           {"period", "custom"}, {"date", "2026-12-15"}, {"start_date", "2026-12-15"},
+                           {"end_date", "2026-12-31"}, {"audience", "departments"}, {"values", {"Operations"}},
+                           {"notify", false}};
+        const QString path = QStringLiteral("/admin/targets/%1").arg(id);
+        QVERIFY(call("PUT", path, admin, reach).ok());
+        QCOMPARE(targetNotes(rahul), rahulBefore);
+        reach["notify"] = true;
+        const Reply edited = call("PUT", path, admin, reach);
+        QVERIFY(edited.ok());
+        QCOMPARE(edited.data()["target"]["id"], JsonValue(id));
+        QCOMPARE(edited.data()["target"]["target_reach"], JsonValue(5000));
+        QCOMPARE(targetNotes(rahul), QList<long long>{id} + rahulBefore);
+        QCOMPARE(targetNotes(vikram), QList<long long>{id} + vikramBefore);
+
+        // The checks the form makes are also the service's.
+        JsonValue bad = reach;
+        bad["target_reach"] = 0;
+        QCOMPARE(call("PUT", path, admin, bad).status, 422);
+        bad = reach;
+        bad["values"] = JsonValue::array();
+        QCOMPARE(call("PUT", path, admin, bad).status, 422);
+        bad = reach;
+        bad["end_date"] = "2026-12-14";
+        QCOMPARE(call("POST", "/admin/targets", admin, bad).status, 422);
+        QCOMPARE(call("PUT", "/admin/targets/0", admin, reach).status, 404);
+
+        // Removed: gone from the list, a second removal finds nothing.
+        QVERIFY(call("DELETE", path, admin).ok());
+        const Reply left = call("GET", "/targets", admin);
+        QVERIFY(!left.data()["targets"].empty());
+        for (const JsonValue &listed : left.data()["targets"])
+            QVERIFY(sj::integer(listed, "id") != id);
+        QCOMPARE(call("DELETE", path, admin).code(), QStringLiteral("not_found"));
+    }
+
     void notificationsPageAndCount()
     {
         const QString token = signIn(QStringLiteral("BW002"));

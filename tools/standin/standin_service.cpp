@@ -52,6 +52,7 @@ StandinService::StandinService(StandinConfig config, QObject *parent)
     addDayRoutes();
     addRecordRoutes();
     addTeamRoutes();
+    addAdminTargetRoutes();
     m_server->setHandler([this](const HttpRequest &request, std::shared_ptr<HttpResponder> responder) {
         handle(request, std::move(responder));
     });

@@ -49,6 +49,7 @@ private:
     void addDayRoutes();
     void addRecordRoutes();
     void addTeamRoutes();
+    void addAdminTargetRoutes();
 
     // Shared by the handlers
     DayRules::View view() const;
