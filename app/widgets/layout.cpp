@@ -571,3 +571,23 @@ void TwoPane::addLeft(QWidget *child) { m_layout->addSide(child, false); }
 void TwoPane::addRight(QWidget *child) { m_layout->addSide(child, true); }
 
 bool TwoPane::isSplit() const { return width() >= m_layout->breakpoint; }
+
+ListAlignedRow::ListAlignedRow(QWidget *content, int maxWidth, QWidget *parent) : QWidget(parent), m_maxWidth(maxWidth)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->addWidget(content);
+    place();
+}
+
+void ListAlignedRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void ListAlignedRow::place()
+{
+    const int side = PageList::insetsFor(width(), m_maxWidth, 0).left;
+    layout()->setContentsMargins(side, 4, side, 4);
+}

@@ -204,6 +204,22 @@ private:
 // sheet would fill them otherwise). Only those three: the content's own children keep theirs.
 void clearScrollBackground(QScrollArea *area);
 
+// A row above a PageList (tabs, a filter bar) whose content starts and ends where the list's
+// column does at every width, with 4 above and below.
+//   column->addWidget(new ListAlignedRow(tabs, kMaxWidth));
+class ListAlignedRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ListAlignedRow(QWidget *content, int maxWidth = PageList::kDefaultMaxWidth, QWidget *parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void place();
+    int m_maxWidth;
+};
+
 // Splits `width` from `x` into `columns` cells of equal (fractional) width `gap` apart; the
 // rounding goes to the cells' edges, so the cells and gaps fill the width exactly.
 QList<QPair<int, int>> splitColumns(int x, int width, int columns, int gap);

@@ -294,30 +294,6 @@ private:
     FormField *m_reason;
 };
 
-// The tabs start where the list's column does, at every width.
-class TabsRow : public QWidget {
-public:
-    explicit TabsRow(QWidget *tabs)
-    {
-        column(this, 0)->addWidget(tabs);
-        place();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        place();
-    }
-
-private:
-    void place()
-    {
-        const int side = PageList::insetsFor(width(), kMaxWidth, 0).left;
-        layout()->setContentsMargins(side, 4, side, 4);
-    }
-};
-
 QLabel *line(const QString &text, const Text::Look &look, QWidget *parent) { return Text::label(text, look, parent); }
 
 // The card's first row: the title and the status pill at its end.
@@ -372,7 +348,7 @@ RequestsScreen::RequestsScreen(AppContext &ctx, const QString &date, bool leave,
                                             {QStringLiteral("correction"), QStringLiteral("Corrections")}};
     m_tabs = new SegTabs<QString>(options, m_tab, [this](QString key) { selectTab(key); });
     m_tabs->setObjectName(QStringLiteral("qv_requests_tabs"));
-    bodyColumn->addWidget(new TabsRow(m_tabs));
+    bodyColumn->addWidget(new ListAlignedRow(m_tabs, kMaxWidth));
 
     Api *api = m_ctx.api.get();
     const QString path = m_tab == QLatin1String("leave") ? QStringLiteral("/leaves") : QStringLiteral("/corrections");

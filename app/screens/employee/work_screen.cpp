@@ -325,33 +325,6 @@ QCoro::Task<JsonValue> fetchHistory(Api *api, QString group)
     co_return reply;
 }
 
-// Tabs stay level with the page list's column.
-class TabsRow : public QWidget {
-public:
-    explicit TabsRow(QWidget *tabs)
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setSpacing(0);
-        layout->addWidget(tabs);
-        place();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        place();
-    }
-
-private:
-    void place()
-    {
-        // The list's own insets at this width, so the tabs start where its column does.
-        const int side = PageList::insetsFor(width(), PageList::kDefaultMaxWidth, 0).left;
-        layout()->setContentsMargins(side, 4, side, 4);
-    }
-};
-
 } // namespace
 
 WorkScreen::WorkScreen(AppContext &ctx, QWidget *parent)
@@ -411,7 +384,7 @@ void WorkScreen::build()
                                                 {QStringLiteral("month"), QStringLiteral("Months")}};
         m_tabs = new SegTabs<QString>(options, m_group, [this](QString key) { selectGroup(key); });
         m_tabs->setObjectName(QStringLiteral("qv_work_tabs"));
-        m_column->addWidget(new TabsRow(m_tabs));
+        m_column->addWidget(new ListAlignedRow(m_tabs));
     }
     m_page->setBody(body);
     m_layout->addWidget(m_page);
