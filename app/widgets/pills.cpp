@@ -3,6 +3,7 @@
 #include "core/format.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -119,14 +120,16 @@ int Pill::labelRoom(int width) const
 
 QString Pill::shownText() const
 {
-    return QFontMetrics(labelFont()).elidedText(m_spec.label, Qt::ElideRight, labelRoom(width()));
+    // Fractional metrics here and in sizeHint(): rounded advances made a pill at its own
+    // size cut its label.
+    return QFontMetricsF(labelFont()).elidedText(m_spec.label, Qt::ElideRight, labelRoom(width()));
 }
 
 QSize Pill::sizeHint() const
 {
-    const QFontMetrics fm(labelFont());
-    const int content = kPadLeft + kIconSize + kGap + fm.horizontalAdvance(m_spec.label) + kPadRight;
-    const int height = kPadVertical * 2 + qMax(kIconSize, fm.height());
+    const QFontMetricsF fm(labelFont());
+    const int content = kPadLeft + kIconSize + kGap + int(std::ceil(fm.horizontalAdvance(m_spec.label))) + kPadRight;
+    const int height = kPadVertical * 2 + qMax(kIconSize, QFontMetrics(labelFont()).height());
     return {qMin(content, qMax(m_spec.maxWidth, 0)), height};
 }
 

@@ -267,6 +267,10 @@ void TestTargets::timing()
     QCOMPARE(labelText(card, "qv_target_timing"), text);
     QCOMPARE(roleOf(card, "qv_target_timing"), role);
     QCOMPARE(card->findChild<Pill *>(QStringLiteral("qv_target_period"))->spec().label, QStringLiteral("Monthly"));
+    // At its own size the pill shows its whole label.
+    auto *period = card->findChild<Pill *>(QStringLiteral("qv_target_period"));
+    QTRY_VERIFY(period->isVisible());
+    QCOMPARE(period->shownText(), QStringLiteral("Monthly"));
     auto *fade = qobject_cast<QGraphicsOpacityEffect *>(card->graphicsEffect());
     QCOMPARE(fade ? fade->opacity() : 1.0, faded ? 0.7 : 1.0);
 }
@@ -603,7 +607,8 @@ void TestTargets::renders()
     TargetsScreen *screen = openScreen(role.toLatin1().constData(), data, tab == QLatin1String("reach") ? 5 : 1, size);
     QTRY_VERIFY(screen->loader()->content());
     QTRY_COMPARE(screen->kind(), tab);
-    QCoreApplication::processEvents();
+    // The tabs slide to the new segment; the picture is for the settled look.
+    QTest::qWait(300);
     const QImage picture = m_nav->grab().toImage();
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("targets-%1-%2").arg(role, tab), size, dark));
