@@ -698,6 +698,42 @@ private slots:
         QCOMPARE(call("GET", "/work/month?month=2026-13", token).status, 422);
     }
 
+    void targetsByAudience_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("admin: all of them") << "BW001"
+            << "1 active, 2 active, 3 active, 4 ended, 5 upcoming, 6 active, 7 ended, 8 upcoming";
+        QTest::newRow("department and designation reach her") << "BW003"
+            << "1 active, 2 active, 3 active, 4 ended, 6 active, 7 ended, 8 upcoming";
+        QTest::newRow("only the people target names him") << "BW004"
+            << "1 active, 3 active, 4 ended, 5 upcoming, 6 active, 8 upcoming";
+    }
+
+    void targetsByAudience()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, shown);
+        const JsonValue data = call("GET", "/targets", signIn(login)).data();
+        QCOMPARE(data["platforms"].size(), size_t(4));
+        QStringList listed;
+        for (const JsonValue &t : data["targets"]) {
+            listed << QStringLiteral("%1 %2").arg(sj::integer(t, "id")).arg(sj::text(t, "state"));
+            for (const char *key : {"id", "kind", "state", "days_left", "start_date", "end_date", "period", "period_label",
+                                    "title", "details", "platform", "current_reach", "target_reach", "progress", "audience",
+                                    "audience_values", "audience_label"})
+                QVERIFY2(t.contains(key), key);
+        }
+        QCOMPARE(listed.join(QStringLiteral(", ")), shown);
+        // The one ending today has its last day; the ended reach target was reached.
+        for (const JsonValue &t : data["targets"]) {
+            if (sj::integer(t, "id") == 6)
+                QCOMPARE(sj::integer(t, "days_left"), 1);
+            if (sj::integer(t, "id") == 4)
+                QVERIFY(sj::number(t, "current_reach") >= sj::number(t, "target_reach"));
+        }
+    }
+
     void programPrintsItsAddress()
     {
         const QString program = qEnvironmentVariable("QV_STANDIN_BIN");

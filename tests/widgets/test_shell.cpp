@@ -5,6 +5,7 @@
 #include "widgets/theme.h"
 #include "main.h"
 #include "screens/employee/employee_shell.h"
+#include "screens/shared/targets_screen.h"
 #include "widgets/adaptive_shell.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -359,13 +360,17 @@ void ShellTest::employeePages()
     AdaptiveShell *shell = employee->shell();
     QCOMPARE(shell->sidebarTile("work")->text(), workLabel);
     QCOMPARE(bool(shell->sidebarTile("ranks")), !reportWriter);
-    // Pages not built yet say so.
     shell->select("targets");
-    const QList<QLabel *> labels = shell->page("targets")->findChildren<QLabel *>();
+    QVERIFY(shell->page("targets")->findChild<TargetsScreen *>());
+    // Pages not built yet say so.
+    if (reportWriter)
+        return;
+    shell->select("ranks");
+    const QList<QLabel *> labels = shell->page("ranks")->findChildren<QLabel *>();
     QStringList texts;
     for (QLabel *label : labels)
         texts << label->text();
-    QVERIFY2(texts.contains("Targets") && texts.contains("This page is not available in this version yet."),
+    QVERIFY2(texts.contains("Ranks") && texts.contains("This page is not available in this version yet."),
              qPrintable(texts.join(" | ")));
 }
 

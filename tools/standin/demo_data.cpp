@@ -406,6 +406,15 @@ Data build(const QDateTime &nowUtc)
     s.list("targets").push_back(ended);
     s.list("targets").push_back(target(s, "work", "Dealer visits", "Visit every dealer on the east route once.",
                                        today.addDays(5), today.addDays(19), "custom", "people", {4}));
+    s.list("targets").push_back(target(s, "work", "Three stories today", "Behind the scenes of the studio shoot.", today, today,
+                                       "day", "all", sj::array()));
+    s.list("targets").push_back(target(s, "work", "Festive lookbook", "Twelve looks, shot and edited.", today.addDays(-30),
+                                       today.addDays(-3), "custom", "designations", {"Content Designer", "Video Editor"}));
+    JsonValue coming = target(s, "reach", "", "", today.addDays(3), today.addDays(33), "custom", "all", sj::array());
+    coming["platform"] = "LinkedIn";
+    coming["current_reach"] = 800;
+    coming["target_reach"] = 3000;
+    s.list("targets").push_back(coming);
 
     // Notifications, oldest first.
     for (const Person &p : kPeople) {

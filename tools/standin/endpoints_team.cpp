@@ -54,6 +54,8 @@ JsonValue targetView(const StandinState &state, const JsonValue &target, const Q
         const double current = sj::number(target, "current_reach");
         const double goal = sj::number(target, "target_reach");
         out["progress"] = goal > 0 ? std::round(1000.0 * current / goal) / 10.0 : 0.0;
+    } else {
+        out["progress"] = nullptr;
     }
     const QString audience = sj::text(target, "audience");
     QStringList names;

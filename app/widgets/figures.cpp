@@ -1,0 +1,90 @@
+#include "widgets/figures.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+double limited(double fraction) { return std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 1.0); }
+} // namespace
+
+CapsuleBar::CapsuleBar(double fraction, int height, QColor fill, QWidget *parent)
+    : QWidget(parent), m_fraction(limited(fraction)), m_height(height), m_fill(fill)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void CapsuleBar::setFraction(double fraction)
+{
+    m_fraction = limited(fraction);
+    update();
+}
+
+QSize CapsuleBar::sizeHint() const { return {120, m_height}; }
+
+QSize CapsuleBar::minimumSizeHint() const { return {m_height, m_height}; }
+
+void CapsuleBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QRectF box = rect();
+    const qreal radius = box.height() / 2;
+    QPainterPath track;
+    track.addRoundedRect(box, radius, radius);
+    p.fillPath(track, ThemeX::c().border);
+    if (m_fraction <= 0)
+        return;
+    // The fill is cut out of the track's shape, so a short fill keeps the round left end.
+    p.setClipPath(track);
+    QPainterPath fill;
+    fill.addRoundedRect(QRectF(box.left(), box.top(), box.width() * m_fraction, box.height()), radius, radius);
+    p.fillPath(fill, m_fill);
+}
+
+FittedText::FittedText(const QString &text, TextStyle TextTheme::*style, QWidget *parent)
+    : QWidget(parent), m_text(text), m_style(style)
+{
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+QFont FittedText::shownFont() const
+{
+    QFont font = (ThemeX::t().*m_style).font;
+    const qreal full = QFontMetricsF(font).horizontalAdvance(m_text);
+    if (full <= width() || full <= 0)
+        return font;
+    const qreal scale = qMax(0.3, width() / full);
+    if (font.pixelSize() > 0)
+        font.setPixelSize(qMax(1, int(std::floor(font.pixelSize() * scale))));
+    else
+        font.setPointSizeF(font.pointSizeF() * scale);
+    return font;
+}
+
+qreal FittedText::shownPixelSize() const
+{
+    const QFont font = shownFont();
+    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() / 0.75;
+}
+
+QSize FittedText::sizeHint() const
+{
+    const QFontMetricsF fm((ThemeX::t().*m_style).font);
+    return {int(std::ceil(fm.horizontalAdvance(m_text))), int(std::ceil(fm.height()))};
+}
+
+QSize FittedText::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+void FittedText::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(shownFont());
+    p.setPen(ThemeX::c().text);
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include "widgets/theme.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+// A capsule progress bar: the track in the theme's `border`, the fill (brand yellow unless
+// given) from the left for `fraction` of the width, limited to 0 .. 1.
+//   auto *bar = new CapsuleBar(progress / 100.0, 8);
+class CapsuleBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit CapsuleBar(double fraction, int height = 8, QColor fill = Brand::yellow, QWidget *parent = nullptr);
+    void setFraction(double fraction);
+    // As drawn: already limited to 0 .. 1 (a value that is not a number draws empty).
+    double fraction() const { return m_fraction; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double m_fraction = 0;
+    int m_height;
+    QColor m_fill;
+};
+
+// One line of text in a theme text style, drawn smaller when it does not fit its width (never
+// larger than the style), so a figure stays whole in a narrow column.
+//   new FittedText(QStringLiteral("12.4K"), &TextTheme::headlineSmall);
+class FittedText : public QWidget {
+    Q_OBJECT
+public:
+    FittedText(const QString &text, TextStyle TextTheme::*style, QWidget *parent = nullptr);
+    QString text() const { return m_text; }
+    // The font's pixel size as drawn at the current width.
+    qreal shownPixelSize() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont shownFont() const;
+
+    QString m_text;
+    TextStyle TextTheme::*m_style;
+};
