@@ -5,6 +5,7 @@
 #include "widgets/loader.h"
 
 #include <QListView>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QSet>
@@ -72,6 +73,11 @@ public:
         const int height = row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
         return {width, std::max(height, 1)};
     }
+    // The whole item, not the text area the style would give an editor.
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        editor->setGeometry(option.rect);
+    }
     void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         Q_UNUSED(index);
@@ -132,6 +138,8 @@ void PagedList::setRowWidget(RowWidget make)
     // Rows take their height from the width, so a new width lays them out again.
     m_view->setResizeMode(QListView::Adjust);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The scroll bar coming or going changes the rows' width without resizing the view.
+    m_view->viewport()->installEventFilter(this);
     connect(m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { makeRowWidgets(first, last); });
     connect(m_model, &QAbstractItemModel::dataChanged, this,
@@ -274,6 +282,16 @@ QCoro::Task<> PagedList::loadPage(int generation)
     m_model->append(std::move(rows));
     setState(m_model->rowCount() == 0 ? State::empty : State::rows);
     checkNearEnd();
+}
+
+bool PagedList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize && m_rowWidget) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            QMetaObject::invokeMethod(m_view, [view = m_view] { view->doItemsLayout(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PagedList::resizeEvent(QResizeEvent *event)

@@ -16,6 +16,7 @@
 #include "support/tasks.h"
 #include "widgets/clamped_text.h"
 #include "widgets/icon_disc.h"
+#include "widgets/icons.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/net_image.h"
@@ -311,24 +312,31 @@ void TestNotifications::linkData()
 
 void TestNotifications::icons_data()
 {
-    QTest::addColumn<QString>("type");
-    QTest::addColumn<uint>("icon");
-    QTest::newRow("checkin") << "checkin" << 0xE428u;
-    QTest::newRow("admin_checkout") << "admin_checkout" << 0xE42Au;
-    QTest::newRow("late_reminder") << "late_reminder" << 0xE006u;
-    QTest::newRow("leave_decision") << "leave_decision" << 0xEE06u;
-    QTest::newRow("extra_stop") << "extra_stop" << 0xE2C4u;
-    QTest::newRow("target") << "target" << 0xE47Cu;
-    QTest::newRow("calendar") << "calendar" << 0xE10Au;
-    QTest::newRow("unknown") << "something_new" << 0xE0CEu;
-    QTest::newRow("case differs") << "Target" << 0xE0CEu;
+    QTest::addColumn<QStringList>("family"); // types that share one icon
+    QTest::newRow("check-in") << QStringList{"checkin", "admin_checkin"};
+    QTest::newRow("check-out") << QStringList{"early_checkout", "admin_checkout"};
+    QTest::newRow("lateness") << QStringList{"late", "late_reminder", "not_checked_in"};
+    QTest::newRow("leave and reasons") << QStringList{"absence_reason", "leave_request", "leave_decision"};
+    QTest::newRow("corrections") << QStringList{"correction_request", "correction_decision"};
+    QTest::newRow("overtime") << QStringList{"overtime", "extra_request", "extra_decision"};
+    QTest::newRow("extra sessions") << QStringList{"extra_start", "extra_stop"};
+    QTest::newRow("general") << QStringList{"something_new", "", "Target"};
 }
 
 void TestNotifications::icons()
 {
-    QFETCH(QString, type);
-    QFETCH(uint, icon);
-    QCOMPARE(uint(notificationIcon(type)), icon);
+    QFETCH(QStringList, family);
+    const char32_t icon = notificationIcon(family.first());
+    for (const QString &type : family)
+        QCOMPARE(uint(notificationIcon(type)), uint(icon));
+    // Every family has its own icon, and each is a glyph of the font.
+    const QStringList others = {"checkin", "early_checkout", "auto_checkout", "late", "absent", "leave_request",
+                                "correction_request", "overtime", "extra_start", "left_office", "daily_review",
+                                "target", "reminder", "announcement", "calendar", "something_new"};
+    for (const QString &other : others)
+        if (!family.contains(other))
+            QVERIFY2(notificationIcon(other) != icon, qPrintable(other));
+    QVERIFY(QFontMetrics(Icons::font(21)).inFontUcs4(uint(icon)));
 }
 
 // ---------------------------------------------------------------------------------------

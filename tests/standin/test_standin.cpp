@@ -500,7 +500,8 @@ private slots:
         QCOMPARE(page2[0]["id"], all["items"][30]["id"]);
         // The target alert names a target that exists.
         QSet<qint64> targets;
-        for (const JsonValue &t : call("GET", "/targets", token).data()["targets"])
+        const JsonValue shown = call("GET", "/targets", token).data();
+        for (const JsonValue &t : shown["targets"])
             targets.insert(sj::integer(t, "id"));
         bool targetLinked = false;
         for (const JsonValue &item : all["items"])

@@ -3,6 +3,7 @@
 #include "core/format.h"
 #include "core/json.h"
 #include "screens/shared/targets_screen.h"
+#include "widgets/icons.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -137,22 +138,22 @@ char32_t notificationIcon(const QString &type)
             for (const char *t : types)
                 out.insert(QString::fromLatin1(t), icon);
         };
-        add({"checkin", "admin_checkin"}, 0xE428);
-        add({"early_checkout", "admin_checkout"}, 0xE42A);
-        add({"auto_checkout"}, 0xED2C);
-        add({"late", "late_reminder", "not_checked_in"}, 0xE006);
-        add({"absent"}, 0xE4F8);
-        add({"absence_reason", "leave_request", "leave_decision"}, 0xEE06);
-        add({"correction_request", "correction_decision"}, 0xEBC6);
-        add({"overtime", "extra_request", "extra_decision"}, 0xE2DE);
-        add({"extra_start", "extra_stop"}, 0xE2C4);
-        add({"left_office"}, 0xE316);
-        add({"daily_review"}, 0xE198);
-        add({"target"}, 0xE47C);
-        add({"reminder"}, 0xE5E8);
-        add({"announcement"}, 0xE642);
-        add({"calendar"}, 0xE10A);
+        add({"checkin", "admin_checkin"}, Icons::login);
+        add({"early_checkout", "admin_checkout"}, Icons::logout);
+        add({"auto_checkout"}, 0xE426); // timer_off
+        add({"late", "late_reminder", "not_checked_in"}, Icons::alarm);
+        add({"absent"}, Icons::eventBusy);
+        add({"absence_reason", "leave_request", "leave_decision"}, 0xE616); // event_note
+        add({"correction_request", "correction_decision"}, 0xE742); // edit_calendar
+        add({"overtime", "extra_request", "extra_decision"}, Icons::moreTime);
+        add({"extra_start", "extra_stop"}, Icons::timer);
+        add({"left_office"}, 0xE536); // directions_walk
+        add({"daily_review"}, 0xF0C5); // fact_check
+        add({"target"}, 0xE8E1); // track_changes
+        add({"reminder"}, 0xE7F7); // notifications_active
+        add({"announcement"}, 0xEF49); // campaign
+        add({"calendar"}, Icons::calendarMonth);
         return out;
     }();
-    return icons.value(type, 0xE0CE);
+    return icons.value(type, Icons::notifications);
 }

@@ -42,5 +42,6 @@ QWidget *notificationScreen(AppContext &ctx, const JsonValue &data, bool isAdmin
 // the notification's own.
 JsonValue notificationLinkData(const JsonValue &notification);
 
-// The icon font's code point for a notification type.
+// The icon of a notification type, a code point of the app's icon font (Material Icons) chosen
+// by meaning; types of one event family share one, any other type has the bell.
 char32_t notificationIcon(const QString &type);
