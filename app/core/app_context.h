@@ -1,13 +1,16 @@
 #pragma once
 #include "core/location.h"
 
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QCoro/QCoroTask>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Api;
@@ -83,6 +86,14 @@ public:
     virtual QString value() const;
 };
 
+// What a notification's link names, as the router (screens/shared/notification_links.h) read
+// it for the screen it opens.
+struct NotificationLink {
+    QString type;
+    std::optional<QDate> date;      // the link's day, when its text was a valid "yyyy-MM-dd"
+    std::optional<qint64> targetId; // "target" links: the target to highlight
+};
+
 // What every screen is handed when it is made: the shared objects of the process. The first
 // five are made here, in this order, and are never replaced; they are destroyed in reverse
 // order, after every screen that holds the context is gone.
@@ -115,6 +126,9 @@ public:
     // Where report photos come from (a widget is only an opaque pointer here: core has no
     // Widgets); unset, the system's open-file dialog (screens' ImagePicker::pick).
     std::function<QCoro::Task<QStringList>(QWidget *context)> pickImages;
+    // The screens a notification can open, by link kind. The screens layer fills it through
+    // NotificationLinks (core holds no widget code); a kind without an entry leads nowhere.
+    std::map<QString, std::function<QWidget *(AppContext &, const NotificationLink &)>> notificationScreens;
 
     // Not owned (single instances of the process, or a test's fakes); never null.
     ActivityTracking *tracker = &m_noTracker;

@@ -184,7 +184,7 @@ DesktopWiring::DesktopWiring(AppContext &ctx, ActivityTracker &tracker, DesktopS
         startDetached(self->m_ctx.inbox->refresh(), QStringLiteral("Inbox: "));
         announceAttendanceChanged();
     };
-    push.onOpen = [self](const JsonValue &) {
+    push.onOpen = [self](const JsonValue &data) {
         if (!self)
             return;
         startDetached(self->m_ctx.inbox->refresh(), QStringLiteral("Inbox: "));
@@ -192,7 +192,7 @@ DesktopWiring::DesktopWiring(AppContext &ctx, ActivityTracker &tracker, DesktopS
             startDetached([](QPointer<Navigator> nav, QWidget *page) -> QCoro::Task<> {
                 if (nav)
                     co_await nav->push(page);
-            }(root, new NotificationsScreen(self->m_ctx)));
+            }(root, NotificationsScreen::pageFor(self->m_ctx, data)));
         }
     };
 }

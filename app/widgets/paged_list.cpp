@@ -5,7 +5,9 @@
 #include "widgets/loader.h"
 
 #include <QListView>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QSet>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -36,6 +38,14 @@ void JsonRowsModel::append(std::vector<JsonValue> rows)
     endInsertRows();
 }
 
+void JsonRowsModel::setRow(int i, JsonValue row)
+{
+    if (i < 0 || i >= rowCount())
+        return;
+    m_rows[std::size_t(i)] = std::move(row);
+    emit dataChanged(index(i), index(i));
+}
+
 void JsonRowsModel::clear()
 {
     if (m_rows.empty())
@@ -46,6 +56,38 @@ void JsonRowsModel::clear()
 }
 
 // ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Sizes each row by its widget: the view's width, the widget's height for it.
+class RowWidgetDelegate : public QStyledItemDelegate {
+public:
+    explicit RowWidgetDelegate(QListView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QWidget *row = m_view->indexWidget(index);
+        if (!row)
+            return QStyledItemDelegate::sizeHint(option, index);
+        const int width = m_view->viewport()->width();
+        const int height = row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
+        return {width, std::max(height, 1)};
+    }
+    // The whole item, not the text area the style would give an editor.
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        editor->setGeometry(option.rect);
+    }
+    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        Q_UNUSED(index);
+    }
+
+private:
+    QListView *m_view;
+};
+
+} // namespace
 
 PagedList::PagedList(PageLoad load, int perPage, QWidget *parent)
     : QWidget(parent), m_load(std::move(load)), m_perPage(perPage), m_model(new JsonRowsModel(this)),
@@ -89,6 +131,57 @@ void PagedList::setEmpty(char32_t icon, const QString &title, const QString &mes
         m_stack->setCurrentWidget(m_empty);
 }
 
+void PagedList::setRowWidget(RowWidget make)
+{
+    m_rowWidget = std::move(make);
+    m_view->setItemDelegate(new RowWidgetDelegate(m_view));
+    // Rows take their height from the width, so a new width lays them out again.
+    m_view->setResizeMode(QListView::Adjust);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The scroll bar coming or going changes the rows' width without resizing the view.
+    m_view->viewport()->installEventFilter(this);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { makeRowWidgets(first, last); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to) { makeRowWidgets(from.row(), to.row()); });
+    makeRowWidgets(0, m_model->rowCount() - 1);
+}
+
+QWidget *PagedList::rowWidget(int row) const
+{
+    return row >= 0 && row < m_model->rowCount() ? m_view->indexWidget(m_model->index(row)) : nullptr;
+}
+
+void PagedList::makeRowWidgets(int first, int last)
+{
+    if (!m_rowWidget)
+        return;
+    for (int i = std::max(first, 0); i <= last && i < m_model->rowCount(); ++i) {
+        const QModelIndex index = m_model->index(i);
+        // Later: the old row may be the sender of the event in progress.
+        if (QWidget *old = m_view->indexWidget(index)) {
+            m_view->setIndexWidget(index, nullptr);
+            old->hide();
+            old->deleteLater();
+        }
+        m_view->setIndexWidget(index, m_rowWidget(m_model->row(i), i));
+    }
+    // The new widgets' heights count from the next layout.
+    m_view->doItemsLayout();
+}
+
+void PagedList::restartPaging()
+{
+    if (m_page == 0) {
+        startDetached(reload(), QStringLiteral("Load failed: "));
+        return;
+    }
+    ++m_generation;
+    m_loading = false;
+    m_pageFailed = false;
+    checkNearEnd();
+}
+
 void PagedList::setState(State state)
 {
     m_state = state;
@@ -105,6 +198,9 @@ QCoro::Task<> PagedList::reload()
 {
     ++m_generation;
     m_model->clear();
+    // The fresh first page starts at the top, not where the old rows were scrolled to (that
+    // would ask for its next page at once).
+    m_view->verticalScrollBar()->setValue(0);
     m_page = 0;
     m_hasMore = true;
     m_pageFailed = false;
@@ -186,6 +282,16 @@ QCoro::Task<> PagedList::loadPage(int generation)
     m_model->append(std::move(rows));
     setState(m_model->rowCount() == 0 ? State::empty : State::rows);
     checkNearEnd();
+}
+
+bool PagedList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize && m_rowWidget) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            QMetaObject::invokeMethod(m_view, [view = m_view] { view->doItemsLayout(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PagedList::resizeEvent(QResizeEvent *event)

@@ -32,6 +32,8 @@ public:
     const std::vector<JsonValue> &rows() const { return m_rows; }
     void setText(TextOf text) { m_text = std::move(text); }
     void append(std::vector<JsonValue> rows);
+    // Replaces row i's record (a mark made in place); its row widget is made again.
+    void setRow(int i, JsonValue row);
     void clear();
 
 private:
@@ -60,11 +62,14 @@ struct PageRequest {
 //   list->model()->setText([](const JsonValue &n) { return Json::s(n, "title"); });
 //   list->setEmpty(Icons::notifications, QStringLiteral("Nothing yet"));
 //   list->setKey([](const JsonValue &n) { return Json::s(n, "id"); });
+//   list->setRowWidget([](const JsonValue &n, int row) { return new NotificationRow(n, row); });
 class PagedList : public QWidget {
     Q_OBJECT
 public:
     using PageLoad = std::function<QCoro::Task<ReplyPage>(PageRequest)>;
     using KeyOf = std::function<QString(const JsonValue &)>;
+    // A row shown as a widget: as wide as the view, as tall as its height for that width.
+    using RowWidget = std::function<QWidget *(const JsonValue &row, int index)>;
     enum class State { loading, rows, empty, error };
 
     static constexpr int kNearEnd = 300;
@@ -78,6 +83,9 @@ public:
     // Rows whose key is already held are dropped (an offset list shifting under new rows).
     void setKey(KeyOf key) { m_key = std::move(key); }
     void setEmpty(char32_t icon, const QString &title, const QString &message = QString());
+    // Rows as widgets instead of the model's text; set before the first rows arrive.
+    void setRowWidget(RowWidget make);
+    QWidget *rowWidget(int row) const;
     // Taken by the next reload.
     void setLoad(PageLoad load) { m_load = std::move(load); }
 
@@ -91,16 +99,21 @@ public:
     QCoro::Task<> reload();
     // Asks for the next page when the view is near its end and nothing is loading.
     void checkNearEnd();
+    // The rows held changed in a way a page still on its way would not know of (all marked
+    // read): that page is dropped and asked for again from the rows held.
+    void restartPaging();
 
 signals:
     void stateChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<> loadPage(int generation);
     void setState(State state);
+    void makeRowWidgets(int first, int last);
 
     PageLoad m_load;
     int m_perPage;
@@ -111,6 +124,7 @@ private:
     QWidget *m_spinner;
     QStackedLayout *m_stack;
     KeyOf m_key;
+    RowWidget m_rowWidget;
     State m_state = State::loading;
     int m_generation = 0;
     int m_page = 0;

@@ -3,6 +3,8 @@
 #include "core/events.h"
 #include "core/location.h"
 #include "core/push.h"
+#include "screens/shared/notification_links.h"
+#include "screens/shared/notifications_screen.h"
 #include "support/session_fixture.h"
 #include "desktop/activity_tracker.h"
 #include "desktop/desktop_shell.h"
@@ -403,6 +405,21 @@ void WiringTest::pushIsInert()
     push.messageArrived();
     QCOMPARE(announced.count(), 1);
     QTRY_VERIFY(env->indexOf("GET /notifications/unread-count") >= 0);
+
+    // An opened notification shows the screen it leads to, else the notification list.
+    env->s.server.on("GET", "/notifications", TestReply::ok({{"items", JsonValue::array()}, {"unread", 0}}));
+    NotificationLinks(*env->s.ctx).registerKind(QStringLiteral("target"), [](AppContext &, const NotificationLink &link) {
+        auto *page = new QWidget;
+        page->setObjectName(QStringLiteral("target ") + QString::number(link.targetId.value_or(0)));
+        return page;
+    });
+    const int depth = env->nav->depth();
+    push.notificationOpened(JsonValue{{"type", "target"}, {"target_id", "17"}});
+    QTRY_COMPARE(env->nav->depth(), depth + 1);
+    QCOMPARE(env->nav->currentPage()->objectName(), QStringLiteral("target 17"));
+    push.notificationOpened(JsonValue{{"type", "leave_request"}});
+    QTRY_COMPARE(env->nav->depth(), depth + 2);
+    QVERIFY(qobject_cast<NotificationsScreen *>(env->nav->currentPage()));
 
     // Unset hooks are skipped.
     push.onMessage = nullptr;

@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -601,7 +602,7 @@ private slots:
     void notificationsPageAndCount()
     {
         const QString token = signIn(QStringLiteral("BW002"));
-        const JsonValue all = call("GET", "/notifications", token).data();
+        const JsonValue all = call("GET", "/notifications?limit=100", token).data();
         const int unread = static_cast<int>(sj::integer(all, "unread"));
         QCOMPARE(sj::integer(call("GET", "/notifications/unread-count", token).data(), "unread"), unread);
         QVERIFY(all["items"].size() >= 3);
@@ -611,6 +612,23 @@ private slots:
         const QString before = QString::number(sj::integer(first[0], "id"));
         const JsonValue second = call("GET", "/notifications?limit=1&before=" + before, token).data()["items"];
         QCOMPARE(second[0]["id"], all["items"][1]["id"]);
+        // Enough for more than one page of the list, the next page older than the first.
+        const JsonValue page1 = call("GET", "/notifications?limit=30", token).data()["items"];
+        QCOMPARE(page1.size(), size_t(30));
+        const QString last = QString::number(sj::integer(page1[29], "id"));
+        const JsonValue page2 = call("GET", "/notifications?limit=30&before=" + last, token).data()["items"];
+        QVERIFY(!page2.empty());
+        QCOMPARE(page2[0]["id"], all["items"][30]["id"]);
+        // The target alert names a target that exists.
+        QSet<qint64> targets;
+        const JsonValue shown = call("GET", "/targets", token).data();
+        for (const JsonValue &t : shown["targets"])
+            targets.insert(sj::integer(t, "id"));
+        bool targetLinked = false;
+        for (const JsonValue &item : all["items"])
+            if (sj::text(item, "type") == QLatin1String("target"))
+                targetLinked = targetLinked || targets.contains(sj::integer(item["data"], "target_id"));
+        QVERIFY(targetLinked);
         // Reading an unread one lowers the count it answers.
         for (const JsonValue &item : all["items"]) {
             if (sj::flag(item, "read"))

@@ -90,6 +90,7 @@ private slots:
     void laterPageErrorKeepsRowsUntilNextScroll();
     void emptyReplyShowsEmptyState();
     void repeatedRowsAreDroppedByKey();
+    void restartDropsThePageOnItsWay();
     void pageOfReadsTheReply_data();
     void pageOfReadsTheReply();
 };
@@ -229,6 +230,31 @@ void TestPagedList::repeatedRowsAreDroppedByKey()
     pages.answer(1, named({"b", "c"}), false);
     QTRY_COMPARE(list.pagesLoaded(), 2);
     QCOMPARE(ids(list), (QStringList{"a", "b", "c"}));
+}
+
+void TestPagedList::restartDropsThePageOnItsWay()
+{
+    Pages pages;
+    PagedList list(pages.operation(), 2);
+    list.resize(300, 600);
+    list.show();
+    QTRY_COMPARE(pages.started.size(), size_t(1));
+    pages.answer(0, named({"a", "b"}), true);
+    QTRY_COMPARE(pages.started.size(), size_t(2));
+    // The rows held were changed (all marked read) while page 2 was out: it is asked for again.
+    list.restartPaging();
+    QCOMPARE(pages.started.size(), size_t(3));
+    QCOMPARE(pages.request(2).page, 2);
+    QCOMPARE(pages.request(2).offset, 2);
+    QVERIFY(pages.request(2).generation > pages.request(1).generation);
+    pages.answer(1, named({"stale"}), true);
+    QTest::qWait(0);
+    QCOMPARE(ids(list), (QStringList{"a", "b"}));
+    QVERIFY(list.isLoading());
+    pages.answer(2, named({"c"}), false);
+    QTRY_COMPARE(ids(list), (QStringList{"a", "b", "c"}));
+    QVERIFY(!list.isLoading());
+    QCOMPARE(pages.started.size(), size_t(3));
 }
 
 void TestPagedList::pageOfReadsTheReply_data()

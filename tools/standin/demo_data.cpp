@@ -430,6 +430,28 @@ Data build(const QDateTime &nowUtc)
                  nowUtc.addSecs(-3600));
     }
     s.list("notifications")[0]["read"] = true;
+    // Four weeks of older alerts for BW002, enough to page through; all but the last week's read.
+    struct Alert {
+        const char *type, *title, *body;
+    };
+    const Alert alerts[] = {
+        {"late_reminder", "Check in by 10:00 AM", "Today's check-in window is open."},
+        {"auto_checkout", "You were checked out automatically", "The office day closed while you were still checked in."},
+        {"correction_decision", "Time correction approved", "Your check-in time was corrected."},
+        {"extra_decision", "Extra time approved", "The evening session on the campaign counts as extra time."},
+        {"reminder", "Send today's work report", "Add the posts you made today before you check out."},
+        {"calendar", "Office closed on Friday", "The office is closed for the festival; enjoy the long weekend."},
+        {"overtime", "Overtime this week", "You worked more than 45 hours this week. Take a break when you can."},
+        {"announcement", "New brand colours", "The design kit has the new palette. Please use it for every post from Monday."},
+    };
+    for (int i = 0; i < 32; ++i) {
+        const Alert &a = alerts[i % std::size(alerts)];
+        const QDateTime at = nowUtc.addDays(-28 + i * 7 / 8).addSecs(-3600 * (i % 5));
+        s.notify(2, QString::fromLatin1(a.type), QString::fromLatin1(a.title), QString::fromLatin1(a.body),
+                 {{"type", a.type}}, at);
+        if (i < 26)
+            s.list("notifications").back()["read"] = true;
+    }
     s.notify(2, QStringLiteral("leave_decision"), QStringLiteral("Leave not approved"),
              QStringLiteral("Campaign launch that day, sorry."), {{"type", "leave_decision"}}, nowUtc.addDays(-23));
     s.notify(1, QStringLiteral("leave_request"), QStringLiteral("Vikram Nair asked for leave"),

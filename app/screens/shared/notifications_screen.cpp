@@ -1,14 +1,333 @@
 #include "screens/shared/notifications_screen.h"
 
-#include "widgets/bell_button.h"
+#include "core/app_context.h"
+#include "core/format.h"
+#include "core/json.h"
+#include "core/session.h"
+#include "core/tasks.h"
+#include "screens/shared/notification_links.h"
+#include "widgets/action.h"
+#include "widgets/clamped_text.h"
+#include "widgets/icon_disc.h"
 #include "widgets/icons.h"
-#include "widgets/loader.h"
-#include "widgets/unavailable_page.h"
+#include "widgets/ink.h"
+#include "widgets/layout.h"
+#include "widgets/navigator.h"
+#include "widgets/net_image.h"
+#include "widgets/overlay.h"
+#include "widgets/paged_list.h"
+#include "widgets/responsive.h"
+#include "widgets/text.h"
+#include "widgets/theme.h"
 
-NotificationsScreen::NotificationsScreen(AppContext &, QWidget *parent) : Page(QStringLiteral("Notifications"), parent)
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPadX = 16;
+constexpr int kPadY = 12;
+constexpr int kDisc = 38;
+constexpr int kDividerIndent = 66;
+
+// The id as the service sent it (a number or a text), for paths and `before`.
+JsonValue idOf(const JsonValue &n) { return n.is_object() ? n.value("id", JsonValue()) : JsonValue(); }
+
+QString imageOf(const JsonValue &n) { return Json::sOrNull(n, "image_url").value_or(QString()); }
+
+// One notification in the list. An unread row lies on `surface`; every row after the first
+// has the divider above it, indented past the icon.
+class NotificationRow : public InkWell {
+public:
+    NotificationRow(const JsonValue &n, int index, std::function<void()> onTap)
+        : m_unread(!NotificationsScreen::isRead(n)), m_divider(index > 0)
+    {
+        setObjectName(QStringLiteral("qv_notification_row"));
+        setOnTap(std::move(onTap));
+        setAccessibleName(Json::s(n, "title"));
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(kPadX, kPadY, kPadX, kPadY);
+        row->setSpacing(0);
+        auto *disc = new IconDisc(notificationIcon(Json::s(n, "type")), kDisc, 21, m_unread, this);
+        disc->setObjectName(QStringLiteral("qv_notification_icon"));
+        row->addWidget(disc, 0, Qt::AlignTop);
+        row->addSpacing(12);
+
+        auto *column = new QVBoxLayout;
+        column->setSpacing(0);
+        column->addWidget(Text::label(Json::s(n, "title"),
+                                      Text::style(ThemeX::t().titleSmall)
+                                          .weight(m_unread ? 600 : 500)
+                                          .named(QStringLiteral("qv_notification_title")),
+                                      this));
+        column->addSpacing(2);
+        auto *body = new ClampedText(Json::s(n, "body"), &TextTheme::bodyMedium, &AppColors::textSecondary, 3, this);
+        body->setObjectName(QStringLiteral("qv_notification_body"));
+        column->addWidget(body);
+        column->addSpacing(4);
+        column->addWidget(Text::label(Fmt::ago(Json::s(n, "created_at")),
+                                      Text::style(ThemeX::t().bodySmall).muted().named(QStringLiteral("qv_notification_ago")),
+                                      this));
+        row->addLayout(column, 1);
+
+        const QString image = imageOf(n);
+        if (!image.isEmpty()) {
+            row->addSpacing(10);
+            auto *picture = new NetImage(image, 56, 56, NetImage::Fit::cover, 10, this);
+            picture->setObjectName(QStringLiteral("qv_notification_image"));
+            row->addWidget(picture, 0, Qt::AlignTop);
+        }
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+    QSize sizeHint() const override { return {400, heightForWidth(400)}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const AppColors &c = ThemeX::c();
+        if (m_unread)
+            p.fillRect(rect(), c.surface);
+        if (m_divider)
+            p.fillRect(QRect(kDividerIndent, 0, width() - kDividerIndent, 1), c.border);
+        QPainterPath shape;
+        shape.addRect(QRectF(rect()));
+        paintInk(p, shape, c.text);
+    }
+
+private:
+    bool m_unread;
+    bool m_divider;
+};
+
+// The sheet's column, scrolling once it is taller than the sheet may grow.
+class DetailSheet : public QScrollArea {
+public:
+    explicit DetailSheet(QWidget *content)
+    {
+        setObjectName(QStringLiteral("qv_notification_sheet"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidget(content);
+        clearScrollBackground(this);
+        QSizePolicy policy = sizePolicy();
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int full = widget()->layout()->totalHeightForWidth(width);
+        const QWidget *top = window();
+        return top ? std::min(full, int(top->height() * 0.85)) : full;
+    }
+    QSize sizeHint() const override { return {480, heightForWidth(480)}; }
+};
+
+QWidget *buildDetails(const JsonValue &n, bool dialog)
 {
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 0, 20, 20);
+    column->setSpacing(0);
+
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    // The dialog's close button sits in its top right corner.
+    heading->setContentsMargins(0, 0, dialog ? 36 : 0, 0);
+    QLabel *icon = Icons::label(notificationIcon(Json::s(n, "type")), 22, content);
+    Text::setRole(icon, Text::Role::secondary);
+    heading->addWidget(icon);
+    heading->addWidget(Text::label(Fmt::ago(Json::s(n, "created_at")),
+                                   Text::style(ThemeX::t().bodySmall).muted().named(QStringLiteral("qv_sheet_ago")),
+                                   content),
+                       1);
+    column->addLayout(heading);
+    column->addSpacing(10);
+    column->addWidget(Text::label(Json::s(n, "title"),
+                                  Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_sheet_title")), content));
+    column->addSpacing(8);
+    column->addWidget(Text::label(Json::s(n, "body"),
+                                  Text::style(ThemeX::t().bodyLarge).secondary().selectable().named(QStringLiteral("qv_sheet_body")),
+                                  content));
+    const QString image = imageOf(n);
+    if (!image.isEmpty()) {
+        column->addSpacing(16);
+        auto *picture = new NetImage(image, std::nullopt, std::nullopt, NetImage::Fit::contain, 12, content);
+        picture->setObjectName(QStringLiteral("qv_sheet_image"));
+        column->addWidget(picture);
+    }
+    return new DetailSheet(content);
+}
+
+QCoro::Task<> pushOn(QPointer<Navigator> nav, QWidget *page)
+{
+    if (!nav) {
+        delete page;
+        co_return;
+    }
+    auto shown = nav->push(page);
+    co_await std::move(shown);
+}
+
+QCoro::Task<JsonValue> postReadAll(Api *api)
+{
+    auto post = api->post(QStringLiteral("/notifications/read-all"));
+    co_await std::move(post);
+    co_return JsonValue(true);
+}
+
+} // namespace
+
+NotificationsScreen::NotificationsScreen(AppContext &ctx, QWidget *parent)
+    : Page(QStringLiteral("Notifications"), parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("qv_notifications"));
     header()->addBackButton();
-    setBody(new EmptyState(Icons::notifications, QStringLiteral("Notifications"), QString::fromLatin1(kUnavailableMessage)));
+    m_markAll = header()->addAction(QStringLiteral("Mark all read"));
+    m_markAll->setObjectName(QStringLiteral("qv_mark_all_read"));
+    m_markAll->setProperty("kind", QStringLiteral("text"));
+    m_markAll->hide();
+    connect(m_markAll, &QPushButton::clicked, this, [this] { startDetached(readAll(), QStringLiteral("Mark all read: ")); });
+
+    const auto screen = watch(this);
+    m_list = new PagedList([screen](PageRequest request) { return loadPage(screen, std::move(request)); }, kPerPage);
+    m_list->setObjectName(QStringLiteral("qv_notification_list"));
+    m_list->setEmpty(Icons::notifications, QStringLiteral("You're all caught up"),
+                     QStringLiteral("New alerts will appear here."));
+    m_list->setRowWidget([this](const JsonValue &n, int row) -> QWidget * {
+        return new NotificationRow(n, row, [this, row] { openRow(row); });
+    });
+    m_list->view()->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    const auto follow = [this] { updateMarkAll(); };
+    connect(m_list->model(), &QAbstractItemModel::rowsInserted, this, follow);
+    connect(m_list->model(), &QAbstractItemModel::dataChanged, this, follow);
+    connect(m_list->model(), &QAbstractItemModel::modelReset, this, follow);
+
+    setBody(new ResponsiveCenter(m_list, 860, 8));
+    setRefresh([list = m_list] { return list->reload(); });
 }
 
 QWidget *NotificationsScreen::make(AppContext &ctx) { return new NotificationsScreen(ctx); }
+
+QWidget *NotificationsScreen::pageFor(AppContext &ctx, const JsonValue &data)
+{
+    if (QWidget *screen = notificationScreen(ctx, data, ctx.session->isAdmin()))
+        return screen;
+    return new NotificationsScreen(ctx);
+}
+
+bool NotificationsScreen::isRead(const JsonValue &notification)
+{
+    const auto it = notification.is_object() ? notification.find("read") : notification.end();
+    return notification.is_object() && it != notification.end() && it->is_boolean() && it->get<bool>();
+}
+
+QCoro::Task<ReplyPage> NotificationsScreen::loadPage(QPointer<NotificationsScreen> screen, PageRequest request)
+{
+    QueryItems query;
+    query.emplace_back(QStringLiteral("limit"), JsonValue(request.perPage));
+    if (!request.last.is_null())
+        query.emplace_back(QStringLiteral("before"), idOf(request.last));
+    if (!screen)
+        co_return ReplyPage();
+    auto get = screen->m_ctx.api->getMap(QStringLiteral("/notifications"), std::move(query));
+    const JsonValue reply = co_await std::move(get);
+    ReplyPage page = Api::pageOf(reply, "items", request.page, request.perPage, request.offset);
+    // Another page exists exactly when this one was full.
+    page.hasMore = qsizetype(page.rows.size()) == request.perPage;
+    std::erase_if(page.rows, [](const JsonValue &row) { return !row.is_object(); });
+    if (alive(screen) && request.generation == screen->m_list->generation())
+        screen->m_ctx.inbox->set(int(Json::i(reply, "unread")));
+    co_return page;
+}
+
+void NotificationsScreen::openRow(int row)
+{
+    if (row < 0 || row >= m_list->model()->rowCount())
+        return;
+    JsonValue n = m_list->model()->row(row);
+    if (!isRead(n)) {
+        const JsonValue id = idOf(n);
+        n["read"] = true;
+        // Rebuilds the row (and deletes the one tapped, later: it is the sender).
+        m_list->model()->setRow(row, n);
+        startDetached(markRead(watch(this), id), QStringLiteral("Mark read: "));
+    }
+    const JsonValue link = notificationLinkData(n);
+    QWidget *screen = notificationScreen(m_ctx, link, m_ctx.session->isAdmin());
+    if (screen) {
+        startDetached(pushOn(Navigator::of(this), screen), QStringLiteral("Open notification: "));
+        return;
+    }
+    startDetached(showDetails(this, n), QStringLiteral("Notification sheet: "));
+}
+
+QCoro::Task<> NotificationsScreen::markRead(QPointer<NotificationsScreen> screen, JsonValue id)
+{
+    if (!screen)
+        co_return;
+    Api *api = screen->m_ctx.api.get();
+    QPointer<Inbox> inbox = screen->m_ctx.inbox.get();
+    const QString path = QStringLiteral("/notifications/") + Api::segment(id) + QStringLiteral("/read");
+    try {
+        auto post = api->postMap(path);
+        const JsonValue reply = co_await std::move(post);
+        if (inbox)
+            inbox->set(int(Json::i(reply, "unread")));
+    } catch (const ApiException &) {
+        // The row stays read; the count waits for the next load or poll.
+    }
+}
+
+QCoro::Task<> NotificationsScreen::readAll()
+{
+    const auto self = watch(this);
+    const Action::Job job = [api = m_ctx.api.get()]() { return postReadAll(api); };
+    auto run = Action::run(this, Action::Busy{this, "qv_notifications_read_all"}, job);
+    const std::optional<JsonValue> done = co_await std::move(run);
+    if (!alive(self) || !done)
+        co_return;
+    m_ctx.inbox->set(0);
+    JsonRowsModel *model = m_list->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        if (isRead(model->row(i)))
+            continue;
+        JsonValue n = model->row(i);
+        n["read"] = true;
+        model->setRow(i, n);
+    }
+    // A page still on its way was read before everything was marked.
+    m_list->restartPaging();
+}
+
+QCoro::Task<> NotificationsScreen::showDetails(QWidget *context, JsonValue notification)
+{
+    const bool dialog = ResponsiveContext::isLargeScreen(context);
+    const ContentBuilder build = [notification, dialog]() { return buildDetails(notification, dialog); };
+    SheetOptions options;
+    options.isScrollControlled = true;
+    options.showDragHandle = true;
+    auto sheet = showSheet(context, build, options);
+    co_await std::move(sheet);
+}
+
+void NotificationsScreen::updateMarkAll()
+{
+    bool unread = false;
+    for (const JsonValue &n : m_list->model()->rows())
+        unread = unread || !isRead(n);
+    m_markAll->setVisible(unread);
+}
