@@ -21,11 +21,15 @@
 #include "screens/employee/work_screen.h"
 #include "screens/shared/change_password_screen.h"
 #include "screens/shared/delete_account_screen.h"
+#include "screens/shared/notifications_screen.h"
+#include "screens/shared/target_card.h"
+#include "screens/shared/targets_screen.h"
 #include "widgets/adaptive_shell.h"
 #include "widgets/cards.h"
 #include "widgets/floating_button.h"
 #include "widgets/form_field.h"
 #include "widgets/month_grid.h"
+#include "widgets/paged_list.h"
 #include "widgets/picker_field.h"
 #include "widgets/net_image.h"
 #include "widgets/photo_viewer.h"
@@ -133,6 +137,7 @@ private slots:
     void aWholeWorkingDay();
     void workHistoryAndADaysPhoto();
     void requestsCalendarAndAccountDeletion();
+    void notificationLeadsToItsTarget();
 
 private:
     // Signs out through the shell's sidebar, confirming the question.
@@ -585,6 +590,43 @@ void EndToEndTest::requestsCalendarAndAccountDeletion()
     QTRY_VERIFY(inWindow<QWidget>(client, "qv_deletion_request") && inWindow<QWidget>(client, "qv_deletion_request")->isVisible());
     QVERIFY(finish(client.app()->context().api->getMap(QStringLiteral("/me/deletion")), e2e::kStepMs)
                 .value.value_or(JsonValue()).value("request", JsonValue()).is_null());
+}
+
+// The Notifications page of an employee: a target's notification opens the targets page with
+// that target marked, and "Mark all read" clears the unread count, against the stand-in.
+void EndToEndTest::notificationLeadsToItsTarget()
+{
+    e2e::Client client;
+    QVERIFY(client.start(m_profile, m_standin->base()));
+    QVERIFY(client.signIn(QString::fromLatin1(kContentMaker), QString::fromLatin1(kPassword)));
+    AppContext &ctx = client.app()->context();
+    client.screen<EmployeeShell>()->shell()->select(QStringLiteral("notifications"));
+    NotificationsScreen *list = nullptr;
+    QTRY_VERIFY((list = firstInWindow<NotificationsScreen>(client)) && list->isVisible());
+    QTRY_VERIFY(list->list()->model()->rowCount() > 0);
+    QTRY_VERIFY(ctx.inbox->count() > 0);
+    int target = -1;
+    for (int i = 0; i < list->list()->model()->rowCount() && target < 0; ++i)
+        if (Json::s(list->list()->model()->row(i), "type") == QLatin1String("target"))
+            target = i;
+    QVERIFY2(target >= 0, "no target notification on the first page");
+    list->openRow(target);
+    TargetsScreen *targets = nullptr;
+    QTRY_VERIFY((targets = qobject_cast<TargetsScreen *>(Navigator::of(list)->currentPage())) && targets->isVisible());
+    QTRY_VERIFY([&] {
+        for (TargetCard *card : targets->findChildren<TargetCard *>())
+            if (card->isVisible() && card->isHighlighted())
+                return true;
+        return false;
+    }());
+    Navigator::of(targets)->pop();
+    QTRY_VERIFY(list->isVisible());
+    QTRY_VERIFY(list->markAllButton()->isVisible());
+    list->markAllButton()->click();
+    QTRY_COMPARE(ctx.inbox->count(), 0);
+    QTRY_VERIFY(!list->markAllButton()->isVisible());
+    const JsonValue unread = finish(ctx.api->get(QStringLiteral("/notifications/unread-count")), e2e::kStepMs).value.value_or(JsonValue());
+    QCOMPARE(Json::i(unread, "unread"), 0);
 }
 
 QTEST_MAIN(EndToEndTest)

@@ -86,32 +86,6 @@ QString formTitle(bool editing, const QString &kind)
     return reach ? QStringLiteral("New reach target") : QStringLiteral("New target");
 }
 
-// Tabs stay level with the page list's column.
-class TabsRow : public QWidget {
-public:
-    explicit TabsRow(QWidget *tabs)
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setSpacing(0);
-        layout->addWidget(tabs);
-        place();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        place();
-    }
-
-private:
-    void place()
-    {
-        const int side = PageList::insetsFor(width(), kListWidth, 0).left;
-        layout()->setContentsMargins(side, 4, side, 4);
-    }
-};
-
 } // namespace
 
 TargetsScreen::TargetsScreen(AppContext &ctx, std::optional<qint64> highlightId, QWidget *parent)
@@ -134,7 +108,7 @@ TargetsScreen::TargetsScreen(AppContext &ctx, std::optional<qint64> highlightId,
                                             {QStringLiteral("reach"), QStringLiteral("Reach targets")}};
     m_tabs = new SegTabs<QString>(options, m_kind, [this](QString key) { selectKind(key); });
     m_tabs->setObjectName(QStringLiteral("qv_targets_tabs"));
-    column->addWidget(new TabsRow(m_tabs));
+    column->addWidget(new ListAlignedRow(m_tabs, kListWidth));
 
     Api *api = ctx.api.get();
     m_loader = new Loader([api] { return fetchTargets(api); },
