@@ -13,11 +13,20 @@ ChartColor ChartColor::chart(int slot)
     return c;
 }
 
+ChartColor ChartColor::role(QColor AppColors::*member)
+{
+    ChartColor c;
+    c.m_role = member;
+    return c;
+}
+
 QColor ChartColor::resolved() const
 {
     if (m_fixed.isValid())
         return m_fixed;
     const AppColors &c = ThemeX::c();
+    if (m_role)
+        return c.*m_role;
     if (m_slot >= 0)
         return c.chart[size_t(m_slot) % c.chart.size()];
     return c.accent;

@@ -17,18 +17,23 @@
 
 // A colour of the theme's chart set, the theme's accent, or a fixed one. The theme's are looked
 // up when the chart paints, so a switch of brightness recolours a chart already shown.
+struct AppColors;
+
 class ChartColor {
 public:
     ChartColor() = default; // the accent
     ChartColor(const QColor &fixed) : m_fixed(fixed) {} // NOLINT: a plain colour is fine too
     static ChartColor chart(int slot);
     static ChartColor accent() { return {}; }
+    // A colour of the look (`&AppColors::good`), read when painting.
+    static ChartColor role(QColor AppColors::*member);
 
     QColor resolved() const;
 
 private:
     QColor m_fixed;
     int m_slot = -1;
+    QColor AppColors::*m_role = nullptr;
 };
 
 // One series of a chart: its name (legend and tooltip), colour and one value per x label.

@@ -48,6 +48,14 @@ MonthDayCell::MonthDayCell(JsonValue day, bool selected, QColor dot, QWidget *pa
     setText(number());
 }
 
+void MonthDayCell::setDot(const QColor &dot)
+{
+    if (dot == m_dot)
+        return;
+    m_dot = dot;
+    update();
+}
+
 QString MonthDayCell::date() const { return Json::s(m_day, "date"); }
 
 bool MonthDayCell::isMuted() const { return Json::s(m_day, "day_type") != QLatin1String("workday"); }
@@ -114,7 +122,7 @@ void MonthDayCell::leaveEvent(QEvent *event)
 
 MonthGrid::MonthGrid(QDate month, QString selected, QList<JsonValue> days, OnTap onTap, DotColor dotColor,
                      QWidget *parent)
-    : QWidget(parent), m_blanks(leadingBlanks(month))
+    : QWidget(parent), m_blanks(leadingBlanks(month)), m_dotColor(dotColor)
 {
     // Not Fixed: a fixed height would be the hint's, taken at the hint's width.
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -233,7 +241,7 @@ MonthNav::MonthNav(QDate month, std::function<void(QDate)> onChanged, QWidget *p
 
 // ---- LegendDot ----
 
-LegendDot::LegendDot(QColor color, const QString &label, QWidget *parent) : QWidget(parent), m_color(color)
+LegendDot::LegendDot(ChartColor color, const QString &label, QWidget *parent) : QWidget(parent), m_color(color)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
@@ -242,4 +250,12 @@ LegendDot::LegendDot(QColor color, const QString &label, QWidget *parent) : QWid
     row->addWidget(new Swatch(color, 8, 4, this), 0, Qt::AlignVCenter);
     m_label = Text::label(label, Text::style(ThemeX::t().bodySmall).secondary().noWrap(), this);
     row->addWidget(m_label, 0, Qt::AlignVCenter);
+}
+
+void MonthGrid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) && m_dotColor)
+        for (MonthDayCell *cell : m_cells)
+            cell->setDot(m_dotColor(cell->day()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/json_value.h"
+#include "widgets/chart_geometry.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -26,6 +27,7 @@ public:
     // The day of the month without leading zeros; empty when the date has no number there.
     QString number() const;
     QColor dot() const { return m_dot; }
+    void setDot(const QColor &dot);
 
     QSize sizeHint() const override { return {44, 44}; }
 
@@ -77,6 +79,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The dots are asked again after a theme switch.
+    void changeEvent(QEvent *event) override;
 
 private:
     static int cellSide(int width);
@@ -84,6 +88,7 @@ private:
     void place();
 
     int m_blanks;
+    DotColor m_dotColor;
     QList<QLabel *> m_weekdays;
     QList<MonthDayCell *> m_cells;
 };
@@ -113,11 +118,12 @@ private:
 class LegendDot : public QWidget {
     Q_OBJECT
 public:
-    LegendDot(QColor color, const QString &label, QWidget *parent = nullptr);
-    QColor color() const { return m_color; }
+    // A role (`ChartColor::role(&AppColors::good)`) follows a theme switch.
+    LegendDot(ChartColor color, const QString &label, QWidget *parent = nullptr);
+    QColor color() const { return m_color.resolved(); }
     QLabel *label() const { return m_label; }
 
 private:
-    QColor m_color;
+    ChartColor m_color;
     QLabel *m_label;
 };

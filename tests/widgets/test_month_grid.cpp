@@ -58,6 +58,7 @@ private slots:
     void dayLooks();
     void monthNavSteps_data();
     void monthNavSteps();
+    void themeSwitchRecolours();
     void renders_data();
     void renders();
 };
@@ -228,6 +229,28 @@ void MonthGridTest::monthNavSteps()
     QVERIFY(nav.previousButton()->isEnabled() && nav.nextButton()->isEnabled());
     QTest::mouseClick(forward ? nav.nextButton() : nav.previousButton(), Qt::LeftButton);
     QCOMPARE(changes, QList<QDate>{reported});
+}
+
+// Dots and legend read the look's colours again after a switch, without a new grid.
+void MonthGridTest::themeSwitchRecolours()
+{
+    applyTheme(Brightness::light);
+    const auto restore = qScopeGuard([] { applyTheme(Brightness::light); });
+    const QDate month(2024, 5, 1);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *grid = new MonthGrid(month, QString(), monthOf(month), {}, [](const JsonValue &) { return ThemeX::c().good; });
+    auto *dot = new LegendDot(ChartColor::role(&AppColors::bad), QStringLiteral("Absent"));
+    column->addWidget(grid);
+    column->addWidget(dot);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(grid->cells().first()->dot(), AppColors::light().good);
+    QCOMPARE(dot->color(), AppColors::light().bad);
+    applyTheme(Brightness::dark);
+    QTRY_COMPARE(grid->cells().first()->dot(), AppColors::dark().good);
+    QCOMPARE(grid->cells().last()->dot(), AppColors::dark().good);
+    QCOMPARE(dot->color(), AppColors::dark().bad);
 }
 
 void MonthGridTest::renders_data()

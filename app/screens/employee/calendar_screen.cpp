@@ -96,15 +96,14 @@ QWidget *itemRow(const JsonValue &item, const std::optional<QString> &date, QWid
 
 QWidget *legend(QWidget *parent)
 {
-    const AppColors &c = ThemeX::c();
     auto *holder = new QWidget(parent);
     holder->setObjectName(QStringLiteral("qv_calendar_legend"));
     auto *flow = new FlowLayout(holder, FlowLayout::left, 12, 4);
-    flow->addWidget(new LegendDot(c.good, QStringLiteral("Present"), holder));
-    flow->addWidget(new LegendDot(c.warn, QStringLiteral("Half day"), holder));
-    flow->addWidget(new LegendDot(c.bad, QStringLiteral("Absent or holiday"), holder));
-    flow->addWidget(new LegendDot(c.info, QStringLiteral("Event or working"), holder));
-    flow->addWidget(new LegendDot(c.faint, QStringLiteral("Leave"), holder));
+    flow->addWidget(new LegendDot(ChartColor::role(&AppColors::good), QStringLiteral("Present"), holder));
+    flow->addWidget(new LegendDot(ChartColor::role(&AppColors::warn), QStringLiteral("Half day"), holder));
+    flow->addWidget(new LegendDot(ChartColor::role(&AppColors::bad), QStringLiteral("Absent or holiday"), holder));
+    flow->addWidget(new LegendDot(ChartColor::role(&AppColors::info), QStringLiteral("Event or working"), holder));
+    flow->addWidget(new LegendDot(ChartColor::role(&AppColors::faint), QStringLiteral("Leave"), holder));
     return holder;
 }
 
