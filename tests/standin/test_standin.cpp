@@ -473,7 +473,8 @@ private slots:
         const Reply cancel = call("DELETE", "/leaves/" + leave, meera);
         QVERIFY(cancel.ok() && cancel.data().is_object());
         QCOMPARE(call("DELETE", "/leaves/" + leave, meera).code(), QStringLiteral("not_pending"));
-        for (const JsonValue &row : call("GET", "/leaves", meera).data())
+        const Reply left = call("GET", "/leaves", meera);
+        for (const JsonValue &row : left.data())
             QVERIFY(QString::number(sj::integer(row, "id")) != leave);
         // The new password replaced the temporary one.
         QVERIFY(signIn(QStringLiteral("BW005"), QStringLiteral("temp1234")).isEmpty());
