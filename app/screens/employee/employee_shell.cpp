@@ -9,6 +9,7 @@
 #include "screens/employee/today_screen.h"
 #include "screens/employee/work_screen.h"
 #include "screens/shared/notifications_screen.h"
+#include "screens/shared/ranks_screen.h"
 #include "screens/shared/targets_screen.h"
 #include "widgets/unavailable_page.h"
 
@@ -59,7 +60,7 @@ QList<ShellItem> EmployeeShell::itemsFor(AppContext &ctx, bool reportWriter)
     items << page(QStringLiteral("targets"), kTargetsIcon, QStringLiteral("Targets"), [&ctx] { return new TargetsScreen(ctx); });
     items << page(QStringLiteral("calendar"), kCalendarIcon, QStringLiteral("Calendar"), [&ctx] { return new CalendarScreen(ctx); });
     if (!reportWriter)
-        items << page(QStringLiteral("ranks"), kRanksIcon, QStringLiteral("Ranks"));
+        items << page(QStringLiteral("ranks"), kRanksIcon, QStringLiteral("Ranks"), [&ctx] { return new RanksScreen(ctx); });
 
     ShellItem requests = page(QStringLiteral("requests"), kRequestsIcon, QStringLiteral("Requests"),
                               [&ctx] { return new RequestsScreen(ctx); });

@@ -1,0 +1,13 @@
+#include "screens/admin/live_screen.h"
+
+#include "widgets/icons.h"
+#include "widgets/unavailable_page.h"
+
+#include <QVBoxLayout>
+
+LiveScreen::LiveScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(unavailablePage(Icons::group, QStringLiteral("Live today")));
+}
