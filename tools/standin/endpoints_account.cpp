@@ -4,7 +4,6 @@
 
 namespace {
 
-ApiError invalid(const QString &message) { return {422, QStringLiteral("invalid_input"), message}; }
 
 constexpr int kDeletionDays = 30;
 

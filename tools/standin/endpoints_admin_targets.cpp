@@ -6,13 +6,7 @@
 
 namespace {
 
-ApiError invalid(const QString &message) { return {422, QStringLiteral("invalid_input"), message}; }
 
-void requireAdmin(const JsonValue &user)
-{
-    if (!StandinState::isAdmin(user))
-        throw ApiError{403, QStringLiteral("forbidden"), QStringLiteral("Only administrators can do this.")};
-}
 
 // Entries of an org list with the number of active people who have each name.
 JsonValue counted(const JsonValue &entries, const JsonValue &users, const char *key)

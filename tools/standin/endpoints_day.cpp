@@ -11,7 +11,6 @@
 
 namespace {
 
-ApiError invalid(const QString &message) { return {422, QStringLiteral("invalid_input"), message}; }
 
 const char *const kCountKeys[] = {"static_posts", "carousel_posts", "reels", "case_studies"};
 const char *const kPromoKeys[] = {"promo_static_posts", "promo_reels", "promo_carousel_posts", "promo_other"};

@@ -5,7 +5,6 @@
 
 namespace {
 
-ApiError invalid(const QString &message) { return {422, QStringLiteral("invalid_input"), message}; }
 
 const char *const kContentKeys[] = {"static_posts", "carousel_posts", "reels", "promotions", "case_studies",
                                     "promo_static_posts", "promo_reels", "promo_carousel_posts"};

@@ -9,7 +9,6 @@
 
 namespace {
 
-ApiError invalid(const QString &message) { return {422, QStringLiteral("invalid_input"), message}; }
 
 constexpr int kMaxActivityPerUser = 10000;
 

@@ -53,6 +53,9 @@ StandinService::StandinService(StandinConfig config, QObject *parent)
     addRecordRoutes();
     addTeamRoutes();
     addAdminTargetRoutes();
+    addAdminActivityRoutes();
+    addAdminLiveRoutes();
+    addAdminAnalyticsRoutes();
     m_server->setHandler([this](const HttpRequest &request, std::shared_ptr<HttpResponder> responder) {
         handle(request, std::move(responder));
     });

@@ -50,6 +50,9 @@ private:
     void addRecordRoutes();
     void addTeamRoutes();
     void addAdminTargetRoutes();
+    void addAdminActivityRoutes();
+    void addAdminLiveRoutes();
+    void addAdminAnalyticsRoutes();
 
     // Shared by the handlers
     DayRules::View view() const;
@@ -65,3 +68,12 @@ private:
     QString m_uploadDir;                   // beside the data file; empty keeps photos in memory
     QHash<QString, QByteArray> m_uploads;  // stored name -> bytes, when kept in memory
 };
+
+// Shared by the handlers: a 422 for input the stand-in refuses, and a 403 for a caller who
+// is not an administrator.
+inline ApiError invalid(const QString &message) { return {422, QStringLiteral("invalid_input"), message}; }
+inline void requireAdmin(const JsonValue &user)
+{
+    if (!StandinState::isAdmin(user))
+        throw ApiError{403, QStringLiteral("forbidden"), QStringLiteral("Only administrators can do this.")};
+}
