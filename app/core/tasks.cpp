@@ -16,6 +16,26 @@ QCoro::Task<> runLogged(QCoro::Task<> task, QString what)
 }
 } // namespace
 
+QCoro::Task<std::vector<JsonValue>> awaitAll(std::vector<QCoro::Task<JsonValue>> tasks)
+{
+    std::vector<JsonValue> results;
+    results.reserve(tasks.size());
+    std::exception_ptr first;
+    for (QCoro::Task<JsonValue> &task : tasks) {
+        try {
+            JsonValue result = co_await std::move(task);
+            results.push_back(std::move(result));
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+            results.emplace_back();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+    co_return results;
+}
+
 void startDetached(QCoro::Task<> task, const QString &what)
 {
     // The wrapper runs to its first suspension now and frees itself when it finishes.

@@ -3,8 +3,11 @@
 #include <QString>
 #include <QCoro/QCoroTask>
 
+#include "core/json_value.h"
+
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 class QWidget;
 
@@ -13,6 +16,11 @@ class QWidget;
 // (for example "Office network: "). Messages never carry secrets: ApiException texts are
 // the server's display messages.
 void startDetached(QCoro::Task<> task, const QString &what = QString());
+
+// The results of requests that were started together (a task runs from its call), in their
+// order. Every task is awaited even after one fails, so none is left running unowned; the
+// first failure is then rethrown.
+QCoro::Task<std::vector<JsonValue>> awaitAll(std::vector<QCoro::Task<JsonValue>> tasks);
 
 // The text form of the exception currently being handled ("Exception: ..." for the app's
 // own plain errors). Call only inside a catch block.

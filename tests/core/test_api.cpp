@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include "core/api.h"
+#include "core/json.h"
+#include "core/tasks.h"
 #include "core/preferences.h"
 #include "support/tasks.h"
 #include "support/test_server.h"
@@ -109,6 +111,7 @@ private slots:
     void redirects_data();
     void redirects();
     void clientGoneWhileWaiting();
+    void awaitAllKeepsOrderAndFirstFailure();
     void segmentEncodesIds();
 
     void httpKeepAlive();
@@ -817,6 +820,38 @@ void ApiTest::httpParts()
     QCOMPARE(names, fileNames);
     if (!parts.isEmpty())
         QCOMPARE(parts[0].body, QByteArray(fileNames.first() == "abc" ? "X" : "AAA"));
+}
+
+// Requests started together: results keep the callers' order whatever finishes first, and
+// a failure is reported only after the slower ones are done (none is left running).
+void ApiTest::awaitAllKeepsOrderAndFirstFailure()
+{
+    using namespace std::chrono_literals;
+    m_server->on("GET", "/slow", TestReply::ok(JsonValue{{"n", 1}}).after(150ms));
+    m_server->on("GET", "/fast", TestReply::ok(JsonValue{{"n", 2}}));
+    m_server->on("GET", "/bad", TestReply::fail(409, QStringLiteral("first"), QStringLiteral("First.")).after(50ms));
+    m_server->on("GET", "/worse", TestReply::fail(500, QStringLiteral("second"), QStringLiteral("Second.")));
+
+    std::vector<QCoro::Task<JsonValue>> both;
+    both.push_back(m_api->get(QStringLiteral("/slow")));
+    both.push_back(m_api->get(QStringLiteral("/fast")));
+    const Outcome<std::vector<JsonValue>> ok = finish(awaitAll(std::move(both)));
+    QVERIFY(ok.finished && !ok.apiError && !ok.otherError);
+    QCOMPARE(ok.value->size(), size_t(2));
+    QCOMPARE(Json::i(ok.value->at(0), "n"), 1);
+    QCOMPARE(Json::i(ok.value->at(1), "n"), 2);
+
+    std::vector<QCoro::Task<JsonValue>> failing;
+    failing.push_back(m_api->get(QStringLiteral("/bad")));
+    failing.push_back(m_api->get(QStringLiteral("/worse")));
+    failing.push_back(m_api->get(QStringLiteral("/slow")));
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome<std::vector<JsonValue>> bad = finish(awaitAll(std::move(failing)));
+    QVERIFY(bad.finished);
+    QVERIFY(bad.apiError);
+    QCOMPARE(bad.apiError->code, QStringLiteral("first"));
+    QVERIFY2(clock.elapsed() >= 140, "the failure came before the slow request was done");
 }
 
 QTEST_MAIN(ApiTest)

@@ -45,24 +45,13 @@ QCoro::Task<JsonValue> fetchTargets(Api *api)
 // Both lists the form offers, asked for together; the first failure is the one shown.
 QCoro::Task<JsonValue> fetchFormLists(Api *api)
 {
-    auto orgRequest = api->getMap(QStringLiteral("/admin/org"));
-    auto employeesRequest = api->getMap(QStringLiteral("/admin/employees"));
-    JsonValue org;
-    JsonValue employees;
-    std::exception_ptr failure;
-    try {
-        org = co_await std::move(orgRequest);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        employees = co_await std::move(employeesRequest);
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    std::vector<QCoro::Task<JsonValue>> requests;
+    requests.push_back(api->getMap(QStringLiteral("/admin/org")));
+    requests.push_back(api->getMap(QStringLiteral("/admin/employees")));
+    auto all = awaitAll(std::move(requests));
+    const std::vector<JsonValue> replies = co_await std::move(all);
+    const JsonValue &org = replies.at(0);
+    const JsonValue &employees = replies.at(1);
     JsonValue lists = JsonValue::object();
     lists["org"] = org.is_object() ? org : JsonValue::object();
     lists["employees"] = employees.is_object() ? employees : JsonValue::object();
