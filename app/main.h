@@ -14,6 +14,9 @@ class QVBoxLayout;
 // The app's entry: builds the shared objects and puts the root gate into `window`, which the
 // host created hidden. `args` are the command-line arguments after the program name.
 void appMain(QMainWindow *window, const QStringList &args);
+// A later start of the program asked for the window: shows it, restored, in front. Before
+// the desktop shell has the window, the start-up shows it even when started hidden.
+void appBringForward(QMainWindow *window);
 
 // Decides the whole screen from the session, and starts or stops the work that belongs to a
 // signed-in user once per change of session state.

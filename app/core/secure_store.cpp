@@ -5,6 +5,7 @@
 // so the read-modify-write of the item cannot lose an update, and the UI thread only awaits.
 #include "core/secure_store.h"
 
+#ifndef Q_OS_WIN
 #include "core/json_value.h"
 
 #include <QCoro/QCoroFuture>
@@ -278,8 +279,17 @@ private:
 
 } // namespace
 
+#endif
+
+#ifdef Q_OS_WIN
+std::unique_ptr<SecureStore> makeDefaultFileSecureStore(); // secure_store_win.cpp
+#endif
+
 std::unique_ptr<SecureStore> SecureStore::createDefault()
 {
-    // Windows gets its DPAPI-protected file store here, from the platform layer.
+#ifdef Q_OS_WIN
+    return makeDefaultFileSecureStore();
+#else
     return std::make_unique<KeyringSecureStore>();
+#endif
 }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QDialog>
 #include <QSystemTrayIcon>
 
 using namespace std::chrono_literals;
@@ -120,6 +121,8 @@ private slots:
     void locationDisclosure_data();
     void locationDisclosure();
     void pushIsInert();
+    void dialogsClosedWhileHiddenKeepTheAppRunning_data();
+    void dialogsClosedWhileHiddenKeepTheAppRunning();
 
 private:
     std::unique_ptr<Env> env;
@@ -134,6 +137,7 @@ void WiringTest::hiddenArgument_data()
     QTest::newRow("among others") << QStringList{QStringLiteral("-v"), QStringLiteral("--hidden")} << true;
     QTest::newRow("with a value") << QStringList{QStringLiteral("--hidden=1")} << false;
     QTest::newRow("one dash") << QStringList{QStringLiteral("-hidden")} << false;
+    QTest::newRow("other case") << QStringList{QStringLiteral("--Hidden")} << false;
     QTest::newRow("capitals") << QStringList{QStringLiteral("--Hidden")} << false;
 }
 
@@ -427,6 +431,66 @@ void WiringTest::pushIsInert()
     push.messageArrived();
     push.notificationOpened(JsonValue::object());
     QCOMPARE(announced.count(), 1);
+}
+
+
+namespace {
+// Counts the application's quit requests and holds them back, so the suite goes on either way.
+struct QuitWatch : QObject {
+    int quits = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+            ++quits;
+            return true;
+        }
+        return false;
+    }
+};
+} // namespace
+
+void WiringTest::dialogsClosedWhileHiddenKeepTheAppRunning_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("idle prompt") << "qv_idle_back";
+    QTest::newRow("quit question") << "qv_confirm_cancel";
+    // A window of its own, such as the image picker's file dialog.
+    QTest::newRow("top-level dialog") << "";
+}
+
+void WiringTest::dialogsClosedWhileHiddenKeepTheAppRunning()
+{
+    QFETCH(QString, dialog);
+    env->s.signIn(kEmployee);
+    env->startTracking(true);
+    QuitWatch watch;
+    qApp->installEventFilter(&watch);
+
+    std::shared_ptr<Ended> open;
+    if (dialog == QLatin1String("qv_idle_back"))
+        open = launch(env->wiring->askIfStillWorking(2min));
+    else if (!dialog.isEmpty())
+        open = launch(env->shell->quit());
+    if (open) {
+        QTRY_VERIFY(env->find(qPrintable(dialog)));
+        // Sent back to the tray while the dialog is up.
+        env->window.close();
+        QVERIFY(!env->window.isVisible());
+        env->find(qPrintable(dialog))->click();
+        QTRY_VERIFY(open->finished);
+    } else {
+        QVERIFY(!env->window.isVisible());
+        QDialog box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.accept();
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&watch);
+    QCOMPARE(watch.quits, 0);
+    QVERIFY(env->exits.isEmpty());
+    QVERIFY(env->tracker->isStarted());
 }
 
 QTEST_MAIN(WiringTest)

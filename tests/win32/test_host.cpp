@@ -9,6 +9,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 namespace {
@@ -219,4 +221,144 @@ TEST_CASE(title_bar_and_colour_scheme_follow_the_apps_setting)
     CHECK(platform::applySystemThemeToTitleBar(nullptr) == platform::TitleBarTheme::unchanged);
     if (window)
         DestroyWindow(window);
+}
+
+namespace {
+
+constexpr int consoleReachedCode = 7;
+constexpr int noConsoleCode = 8;
+
+// A child of this program without a console of its own (as a GUI program starts), its
+// standard streams on pipes or on nothing; the pipes' text is collected after it ends.
+struct DetachedRun {
+    unsigned long exitCode = 99;
+    std::string out;
+};
+
+std::string drain(HANDLE pipe)
+{
+    std::string text;
+    char buffer[512];
+    DWORD read = 0;
+    DWORD available = 0;
+    while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
+           ReadFile(pipe, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+        text.append(buffer, read);
+    return text;
+}
+
+DetachedRun runDetached(const std::wstring &mode, bool redirected)
+{
+    DetachedRun run;
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (redirected) {
+        if (!CreatePipe(&readEnd, &writeEnd, &inherit, 1 << 16))
+            return run;
+        SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = writeEnd;
+        startup.hStdError = writeEnd;
+    }
+    std::wstring line = platform::win32::commandLine(qvtest::selfPath(), {L"--child", mode});
+    PROCESS_INFORMATION info{};
+    const BOOL started = CreateProcessW(qvtest::selfPath().c_str(), line.data(), nullptr, nullptr, redirected,
+                                        DETACHED_PROCESS, nullptr, nullptr, &startup, &info);
+    if (writeEnd)
+        CloseHandle(writeEnd);
+    if (started) {
+        WaitForSingleObject(info.hProcess, 20000);
+        DWORD code = 99;
+        GetExitCodeProcess(info.hProcess, &code);
+        run.exitCode = code;
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
+    if (readEnd) {
+        run.out = drain(readEnd);
+        CloseHandle(readEnd);
+    }
+    return run;
+}
+
+bool stdoutIsConsole()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+} // namespace
+
+CHILD_MODE(session_name)
+{
+    std::printf("%s\n", platform::instanceServerName().c_str());
+    return 0;
+}
+
+TEST_CASE(the_instance_socket_is_named_after_the_logon_session)
+{
+    DWORD session = 12345;
+    CHECK(ProcessIdToSessionId(GetCurrentProcessId(), &session));
+    CHECK_EQ(platform::logonSessionId(), static_cast<unsigned long>(session));
+    const std::string name = platform::instanceServerName();
+    CHECK_EQ(name, "Quorvane-instance-session-" + std::to_string(session));
+    // Another process of the same session meets this one there.
+    const auto child = runChild({L"session_name"});
+    CHECK_EQ(child.exitCode, 0ul);
+    CHECK_EQ(child.out, name + "\r\n");
+}
+
+// Whatever the streams lead to, the child says so on them after the console work.
+CHILD_MODE(console_parent)
+{
+    platform::attachParentConsole();
+    const bool console = stdoutIsConsole();
+    std::printf("out after attaching\n");
+    std::fprintf(stderr, "err after attaching\n");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return console ? consoleReachedCode : noConsoleCode;
+}
+
+CHILD_MODE(console_own)
+{
+    platform::attachConsole();
+    const bool console = stdoutIsConsole();
+    const bool written = std::fputs("on the own console\n", stdout) >= 0 && std::fflush(stdout) == 0;
+    return console && written ? consoleReachedCode : noConsoleCode;
+}
+
+TEST_CASE(console_streams_reach_the_console_or_keep_their_redirection)
+{
+    // The parent needs a console for the child to attach to; a failure means it has one.
+    AllocConsole();
+    {
+        qvtest::Row label("redirected streams are kept");
+        const DetachedRun run = runDetached(L"console_parent", true);
+        CHECK_EQ(run.exitCode, static_cast<unsigned long>(noConsoleCode));
+        CHECK(run.out.find("out after attaching") != std::string::npos);
+        CHECK(run.out.find("err after attaching") != std::string::npos);
+    }
+    {
+        qvtest::Row label("streams that led nowhere go to the parent's console");
+        CHECK_EQ(runDetached(L"console_parent", false).exitCode, static_cast<unsigned long>(consoleReachedCode));
+    }
+    {
+        qvtest::Row label("a console of its own");
+        CHECK_EQ(runDetached(L"console_own", false).exitCode, static_cast<unsigned long>(consoleReachedCode));
+    }
+}
+
+TEST_CASE(colorization_change_names_its_window)
+{
+    MSG message{};
+    message.hwnd = reinterpret_cast<HWND>(0x1234);
+    message.message = platform::colorizationChangedMessage;
+    CHECK(platform::colorizationChangedWindow(&message) == reinterpret_cast<void *>(0x1234));
+    message.message = WM_SETTINGCHANGE;
+    CHECK(platform::colorizationChangedWindow(&message) == nullptr);
+    CHECK(platform::colorizationChangedWindow(nullptr) == nullptr);
 }

@@ -1,0 +1,264 @@
+#include <QtTest>
+
+#include "core/preferences.h"
+#include "desktop/desktop_shell.h"
+#include "desktop/instance_guard.h"
+#include "main.h"
+#include "support/tasks.h"
+
+#include <QLocalSocket>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int kStartMs = 15000;
+const QString kBroughtForward = QStringLiteral("Single instance: a later start asked for the window (was hidden: true, shown now: true)");
+
+// A profile of its own (home, data, config) whose server address is a closed port, so a run
+// sends nothing anywhere.
+struct Profile {
+    QTemporaryDir dir;
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QProcessEnvironment environment(const QString &runtime) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }
+    // Written through the program's own store, in the folder the program reads.
+    bool prepare()
+    {
+        const QByteArray data = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", path(QStringLiteral("data")).toUtf8());
+        Preferences prefs(Preferences::defaultFilePath());
+        const bool ok = prefs.setString(QStringLiteral("api_base"), QStringLiteral("http://127.0.0.1:9/app/api"));
+        qputenv("XDG_DATA_HOME", data);
+        return ok;
+    }
+};
+
+// One start of the real program.
+class Program {
+public:
+    Program(const Profile &profile, const QString &runtime, const QStringList &args) : m_runtime(runtime)
+    {
+        m_process.setProcessEnvironment(profile.environment(runtime));
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(qEnvironmentVariable("QV_PROGRAM"), args);
+    }
+    ~Program()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    QProcess &process() { return m_process; }
+    // Everything it wrote to standard error so far.
+    QString log()
+    {
+        m_log += QString::fromUtf8(m_process.readAllStandardError());
+        return m_log;
+    }
+    bool ended() const { return m_process.state() == QProcess::NotRunning; }
+
+private:
+    QString m_runtime;
+    QProcess m_process;
+    QString m_log;
+};
+
+// The running instance listens in `runtime`; a probe that only connects asks for nothing.
+bool listening(const QString &runtime)
+{
+    QLocalSocket probe;
+    probe.connectToServer(QDir(runtime).filePath(QStringLiteral("quorvane.socket")));
+    return probe.waitForConnected(200);
+}
+
+} // namespace
+
+class InstanceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QFileInfo(qEnvironmentVariable("QV_PROGRAM")).isExecutable());
+        QVERIFY(profile.prepare());
+        QCoreApplication::setOrganizationName(QStringLiteral("Quorvane"));
+        QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+    }
+
+    void laterStartBringsTheHiddenWindowForward_data();
+    void laterStartBringsTheHiddenWindowForward();
+    void killedInstanceNeverBlocksTheNext();
+    void runtimeFoldersAreSeparate();
+    void guardInOneProcess();
+    void hiddenOnlyForTheExactArgument_data();
+    void hiddenOnlyForTheExactArgument();
+    void quitEndsTheEventLoopWithZero();
+
+private:
+    Profile profile;
+};
+
+void InstanceTest::laterStartBringsTheHiddenWindowForward_data()
+{
+    QTest::addColumn<QStringList>("laterArgs");
+    QTest::newRow("plain") << QStringList{};
+    QTest::newRow("--hidden has no effect") << QStringList{QStringLiteral("--hidden")};
+}
+
+void InstanceTest::laterStartBringsTheHiddenWindowForward()
+{
+    QFETCH(QStringList, laterArgs);
+    QTemporaryDir runtime;
+    Program first(profile, runtime.path(), {QStringLiteral("--hidden")});
+    QTRY_VERIFY_WITH_TIMEOUT(listening(runtime.path()), kStartMs);
+
+    Program later(profile, runtime.path(), laterArgs);
+    QVERIFY(later.process().waitForFinished(5000));
+    QCOMPARE(later.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(later.process().exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(first.log().contains(kBroughtForward), 5000);
+    QVERIFY(!first.ended());
+}
+
+void InstanceTest::killedInstanceNeverBlocksTheNext()
+{
+    QTemporaryDir runtime;
+    {
+        Program killed(profile, runtime.path(), {QStringLiteral("--hidden")});
+        QTRY_VERIFY_WITH_TIMEOUT(listening(runtime.path()), kStartMs);
+        ::kill(pid_t(killed.process().processId()), SIGKILL);
+        QVERIFY(killed.process().waitForFinished(5000));
+    }
+    // Its lock and socket are left behind.
+    QVERIFY(QFileInfo::exists(runtime.filePath(QStringLiteral("quorvane.lock"))));
+    QVERIFY(QFileInfo::exists(runtime.filePath(QStringLiteral("quorvane.socket"))));
+    QVERIFY(!listening(runtime.path()));
+
+    Program next(profile, runtime.path(), {QStringLiteral("--hidden")});
+    QTRY_VERIFY_WITH_TIMEOUT(listening(runtime.path()), kStartMs);
+    Program later(profile, runtime.path(), {});
+    QVERIFY(later.process().waitForFinished(5000));
+    QCOMPARE(later.process().exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(next.log().contains(kBroughtForward), 5000);
+}
+
+void InstanceTest::runtimeFoldersAreSeparate()
+{
+    QTemporaryDir one;
+    QTemporaryDir two;
+    Program first(profile, one.path(), {QStringLiteral("--hidden")});
+    QTRY_VERIFY_WITH_TIMEOUT(listening(one.path()), kStartMs);
+    // A start in the other folder is a first start there: it listens, it does not hand over.
+    Program other(profile, two.path(), {QStringLiteral("--hidden")});
+    QTRY_VERIFY_WITH_TIMEOUT(listening(two.path()), kStartMs);
+    QVERIFY(!other.ended());
+
+    Program later(profile, two.path(), {});
+    QVERIFY(later.process().waitForFinished(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(other.log().contains(kBroughtForward), 5000);
+    QVERIFY(!first.log().contains(kBroughtForward));
+}
+
+// The guard's own rules, without the program: the place, the request and its answer, and a
+// later start that finds no one to answer.
+void InstanceTest::guardInOneProcess()
+{
+    QTemporaryDir runtime;
+    InstanceGuard::Options options;
+    options.folder = runtime.path();
+    options.connectFor = std::chrono::milliseconds(300);
+
+    InstanceGuard first(options);
+    QCOMPARE(first.claim(), InstanceGuard::Role::first);
+    InstanceGuard later(options);
+    QCOMPARE(later.claim(), InstanceGuard::Role::second);
+    // Not listening yet (still starting): the later start gives up after its time.
+    QVERIFY(!later.askToShow());
+
+    QVERIFY(first.listen());
+    QSignalSpy asked(&first, &InstanceGuard::showRequested);
+    // The request is served by this thread's event loop, which the blocking ask cannot turn:
+    // the later start asks from a thread of its own.
+    std::atomic<bool> answered = false;
+    std::unique_ptr<QThread> asker(QThread::create([&options, &answered] {
+        InstanceGuard guard(options);
+        guard.claim();
+        answered = guard.askToShow();
+    }));
+    asker->start();
+    QTRY_COMPARE(asked.count(), 1);
+    QVERIFY(asker->wait(5000));
+    QVERIFY(answered);
+
+    // A stranger's bytes that are not a request are dropped, and ask for nothing.
+    QLocalSocket junk;
+    junk.connectToServer(first.serverName());
+    QVERIFY(junk.waitForConnected(1000));
+    junk.write(QByteArray(100, 'x'));
+    QTRY_COMPARE(junk.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(asked.count(), 1);
+}
+
+void InstanceTest::hiddenOnlyForTheExactArgument_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("--hidden") << QStringList{QStringLiteral("--hidden")} << false;
+    QTest::newRow("--Hidden") << QStringList{QStringLiteral("--Hidden")} << true;
+    QTest::newRow("-hidden") << QStringList{QStringLiteral("-hidden")} << true;
+    QTest::newRow("--hidden=1") << QStringList{QStringLiteral("--hidden=1")} << true;
+    QTest::newRow("none") << QStringList{} << true;
+}
+
+// The entry on a window of this process, as the program runs it.
+void InstanceTest::hiddenOnlyForTheExactArgument()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, shown);
+    qputenv("XDG_DATA_HOME", profile.path(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", profile.path(QStringLiteral("config")).toUtf8());
+    auto window = std::make_unique<QMainWindow>();
+    appMain(window.get(), args);
+    // The app is in the window once the shell has decided.
+    QTRY_VERIFY_WITH_TIMEOUT(window->centralWidget(), kStartMs);
+    QCOMPARE(window->isVisible(), shown);
+    QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
+
+    // A later start's request shows it in any case.
+    appBringForward(window.get());
+    QTRY_VERIFY(window->isVisible());
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void InstanceTest::quitEndsTheEventLoopWithZero()
+{
+    QMainWindow window;
+    DesktopShell shell;
+    QTemporaryDir autostart;
+    shell.setAutostart("/usr/bin/quorvane", autostart.filePath(QStringLiteral("entry")).toStdString());
+    const auto init = launch(shell.init(&window, true));
+    QTRY_VERIFY(init->finished);
+    QEventLoop loop;
+    QTimer::singleShot(0, &shell, [&shell] { startDetached(shell.quit(), QStringLiteral("Quit: ")); });
+    QTimer::singleShot(5000, &loop, [&loop] { loop.exit(7); });
+    QCOMPARE(loop.exec(), 0);
+    QVERIFY(!window.isVisible());
+}
+
+QTEST_MAIN(InstanceTest)
+#include "test_instance.moc"
