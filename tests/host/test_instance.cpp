@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/preferences.h"
+#include "core/tasks.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/instance_guard.h"
 #include "main.h"
@@ -17,7 +18,10 @@
 namespace {
 
 constexpr int kStartMs = 15000;
-const QString kBroughtForward = QStringLiteral("Single instance: a later start asked for the window (was hidden: true, shown now: true)");
+// Whether it was still hidden by then depends on the session: signed out, the app shows its
+// sign-in screen by itself. What counts is that it shows after the request.
+const QRegularExpression kBroughtForward(
+    QStringLiteral("Single instance: a later start asked for the window \\(was hidden: (true|false), shown now: true\\)"));
 
 // A profile of its own (home, data, config) whose server address is a closed port, so a run
 // sends nothing anywhere.
