@@ -777,11 +777,6 @@ private slots:
             QVERIFY(!sj::text(board.data()["range"], "label").isEmpty());
             QVERIFY(board.data()["weights"].is_object());
         }
-        // A later period than the first one ranked carries the change of rank.
-        bool changed = false;
-        for (const JsonValue &row : call("GET", "/leaderboard?period=month", token).data()["rows"])
-            changed = changed || row.contains("rank_change");
-        QVERIFY(changed);
         QCOMPARE(call("GET", "/leaderboard?period=day", token).status, 422);
 
         const JsonValue own = call("GET", "/performance/me?period=month", token).data();

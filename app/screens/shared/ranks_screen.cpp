@@ -18,6 +18,7 @@
 #include "widgets/overlay.h"
 #include "widgets/page_header.h"
 #include "widgets/picker_field.h"
+#include "widgets/responsive.h"
 #include "widgets/text.h"
 #include "widgets/theme.h"
 
@@ -405,14 +406,17 @@ QWidget *myCard(const JsonValue &me, const JsonValue &performance, const JsonVal
     return column;
 }
 
-QWidget *detailSheet(const JsonValue &row, const JsonValue &weights, const RanksScreen::ProfileOpener &opener)
+QWidget *detailSheet(const JsonValue &row, const JsonValue &weights, const RanksScreen::ProfileOpener &opener, bool dialog)
 {
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("qv_rank_detail"));
     auto *column = stack(content, 10);
+    column->setContentsMargins(20, 0, 20, 20);
 
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
+    // The dialog's close button sits in its top right corner.
+    head->setContentsMargins(0, 0, dialog ? 36 : 0, 0);
     const qint64 rank = Json::i(row, "rank");
     head->addWidget(new Avatar(Json::s(row, "name"), 48, rank == 1, content), 0, Qt::AlignVCenter);
     auto *who = stack(nullptr, 2);
@@ -672,7 +676,10 @@ QWidget *RanksScreen::build(const JsonValue &data)
 QCoro::Task<> RanksScreen::showDetail(JsonValue row, JsonValue weights)
 {
     const ProfileOpener opener = m_onOpenProfile;
-    const ContentBuilder build = [row, weights, opener]() -> QWidget * { return detailSheet(row, weights, opener); };
+    const bool dialog = ResponsiveContext::isLargeScreen(this);
+    const ContentBuilder build = [row, weights, opener, dialog]() -> QWidget * {
+        return detailSheet(row, weights, opener, dialog);
+    };
     SheetOptions options;
     options.isScrollControlled = true;
     options.showDragHandle = true;

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/json_value.h"
+#include "widgets/loader.h"
 #include "widgets/selectors.h"
 
 #include <QPointer>
@@ -12,7 +13,6 @@
 
 class AppContext;
 class ChoiceField;
-class Loader;
 class Page;
 class QVBoxLayout;
 
