@@ -42,6 +42,12 @@ void ElidedLabel::setFontWeight(int weight)
     update();
 }
 
+void ElidedLabel::setInk(QColor color)
+{
+    m_ink = color;
+    update();
+}
+
 QFont ElidedLabel::shownFont() const
 {
     QFont f = (ThemeX::t().*m_style).font;
@@ -67,7 +73,7 @@ void ElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setFont(shownFont());
-    p.setPen(ThemeX::c().*m_color);
+    p.setPen(m_ink.isValid() ? m_ink : ThemeX::c().*m_color);
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
 
@@ -105,10 +111,11 @@ void CountBadge::paint(QPainter &painter, const QRectF &rect, const Look &look, 
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
+    painter.setPen(look.outline.isValid() ? QPen(look.outline, 1) : QPen(Qt::NoPen));
     painter.setBrush(look.fill);
-    const qreal radius = std::min(rect.height(), rect.width()) / 2;
-    painter.drawRoundedRect(rect, radius, radius);
+    const QRectF box = look.outline.isValid() ? rect.adjusted(0.5, 0.5, -0.5, -0.5) : rect;
+    const qreal radius = std::min(box.height(), box.width()) / 2;
+    painter.drawRoundedRect(box, radius, radius);
     painter.setPen(look.ink);
     painter.setFont(fontFor(look));
     painter.drawText(rect, Qt::AlignCenter, text);

@@ -27,6 +27,8 @@ public:
     // The text as drawn at the current width.
     QString shownText() const;
     void setFontWeight(int weight);
+    // A fixed colour in place of the theme colour, for text on a fixed-colour surface.
+    void setInk(QColor color);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -41,6 +43,7 @@ private:
     TextStyle TextTheme::*m_style;
     QColor AppColors::*m_color;
     std::optional<int> m_weight;
+    QColor m_ink;
 };
 
 // A count on a capsule: `fill` behind, `ink` text, a given text size and weight, and the
@@ -56,6 +59,7 @@ public:
         int padH = 8;
         int padV = 1;
         int minWidth = 0; // a round badge for one digit
+        QColor outline;   // a 1 px outline when valid
     };
     // The small badge on an icon (the bell, the shell's collapsed items).
     static Look onIcon()

@@ -22,6 +22,24 @@ void CapsuleBar::setFraction(double fraction)
     update();
 }
 
+void CapsuleBar::setTrackRole(QColor AppColors::*role)
+{
+    m_trackRole = role;
+    update();
+}
+
+void CapsuleBar::setTrackColor(QColor color)
+{
+    m_track = color;
+    update();
+}
+
+void CapsuleBar::setFillRole(QColor AppColors::*role)
+{
+    m_fillRole = role;
+    update();
+}
+
 QSize CapsuleBar::sizeHint() const { return {120, m_height}; }
 
 QSize CapsuleBar::minimumSizeHint() const { return {m_height, m_height}; }
@@ -35,14 +53,14 @@ void CapsuleBar::paintEvent(QPaintEvent *)
     const qreal radius = box.height() / 2;
     QPainterPath track;
     track.addRoundedRect(box, radius, radius);
-    p.fillPath(track, ThemeX::c().border);
+    p.fillPath(track, m_track.isValid() ? m_track : ThemeX::c().*m_trackRole);
     if (m_fraction <= 0)
         return;
     // The fill is cut out of the track's shape, so a short fill keeps the round left end.
     p.setClipPath(track);
     QPainterPath fill;
     fill.addRoundedRect(QRectF(box.left(), box.top(), box.width() * m_fraction, box.height()), radius, radius);
-    p.fillPath(fill, m_fill);
+    p.fillPath(fill, m_fillRole ? ThemeX::c().*m_fillRole : m_fill);
 }
 
 FittedText::FittedText(const QString &text, TextStyle TextTheme::*style, QWidget *parent)

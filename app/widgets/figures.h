@@ -13,6 +13,10 @@ class CapsuleBar : public QWidget {
 public:
     explicit CapsuleBar(double fraction, int height = 8, QColor fill = Brand::yellow, QWidget *parent = nullptr);
     void setFraction(double fraction);
+    // Theme colours, looked up when painting; a fixed colour (setTrackColor) wins over a role.
+    void setTrackRole(QColor AppColors::*role);
+    void setTrackColor(QColor color);
+    void setFillRole(QColor AppColors::*role);
     // As drawn: already limited to 0 .. 1 (a value that is not a number draws empty).
     double fraction() const { return m_fraction; }
     QSize sizeHint() const override;
@@ -25,6 +29,9 @@ private:
     double m_fraction = 0;
     int m_height;
     QColor m_fill;
+    QColor m_track;
+    QColor AppColors::*m_trackRole = &AppColors::border;
+    QColor AppColors::*m_fillRole = nullptr;
 };
 
 // One line of text in a theme text style, drawn smaller when it does not fit its width (never

@@ -753,6 +753,48 @@ private slots:
         }
     }
 
+    void leaderboardAndOwnPerformance()
+    {
+        const QString token = signIn(QStringLiteral("BW002"));
+        const auto hasRowKeys = [](const JsonValue &row) {
+            for (const char *key : {"user_id", "name", "rank", "score", "tier", "badges", "work_mode", "work_score", "hours_score",
+                                    "attendance_score", "extra_score", "punctuality_score", "total_content", "counts", "points",
+                                    "days_reported", "days_attended", "working_days", "days_present", "days_half", "days_absent",
+                                    "days_on_time", "days_off_worked", "worked_minutes", "overtime_minutes"})
+                if (!row.contains(key))
+                    return QString::fromLatin1(key);
+            for (const char *key : {"promotions", "promo_static_posts", "promo_reels", "promo_carousel_posts"})
+                if (!row["counts"].contains(key))
+                    return QString::fromLatin1(key);
+            return QString();
+        };
+        for (const char *period : {"week", "month", "quarter", "year"}) {
+            const Reply board = call("GET", QStringLiteral("/leaderboard?period=") + QLatin1String(period), token);
+            QVERIFY2(board.ok(), period);
+            QVERIFY(!board.data()["rows"].empty());
+            for (const JsonValue &row : board.data()["rows"])
+                QCOMPARE(hasRowKeys(row), QString());
+            QVERIFY(!sj::text(board.data()["range"], "label").isEmpty());
+            QVERIFY(board.data()["weights"].is_object());
+        }
+        QCOMPARE(call("GET", "/leaderboard?period=day", token).status, 422);
+
+        const JsonValue own = call("GET", "/performance/me?period=month", token).data();
+        QCOMPARE(hasRowKeys(own["me"]), QString());
+        QCOMPARE(sj::integer(own["me"], "user_id"), 2);
+        QVERIFY(own["team_size"].get<int>() > 0);
+        QVERIFY(own["rules"]["weights"].is_object() && own["rules"]["points"].is_object());
+        QVERIFY(own["history"].is_array());
+
+        // The company turns the ranking off: employees get "hidden", administrators still see it.
+        m_service->state().company()["leaderboard_visible"] = false;
+        const Reply hidden = call("GET", "/leaderboard?period=month", token);
+        QCOMPARE(hidden.status, 403);
+        QCOMPARE(hidden.code(), QStringLiteral("hidden"));
+        QVERIFY(call("GET", "/leaderboard?period=month", signIn(QStringLiteral("BW001"))).ok());
+        QVERIFY(call("GET", "/performance/me?period=month", token).ok());
+    }
+
     void programPrintsItsAddress()
     {
         const QString program = qEnvironmentVariable("QV_STANDIN_BIN");

@@ -5,7 +5,9 @@
 #include "widgets/theme.h"
 #include "main.h"
 #include "screens/employee/employee_shell.h"
+#include "screens/shared/ranks_screen.h"
 #include "screens/shared/targets_screen.h"
+#include "widgets/unavailable_page.h"
 #include "widgets/adaptive_shell.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -362,16 +364,16 @@ void ShellTest::employeePages()
     QCOMPARE(bool(shell->sidebarTile("ranks")), !reportWriter);
     shell->select("targets");
     QVERIFY(shell->page("targets")->findChild<TargetsScreen *>());
-    // Pages not built yet say so.
-    if (reportWriter)
-        return;
-    shell->select("ranks");
-    const QList<QLabel *> labels = shell->page("ranks")->findChildren<QLabel *>();
-    QStringList texts;
-    for (QLabel *label : labels)
-        texts << label->text();
-    QVERIFY2(texts.contains("Ranks") && texts.contains("This page is not available in this version yet."),
-             qPrintable(texts.join(" | ")));
+    // Every page is built with its screen: none says it is not available yet.
+    for (const ShellItem &item : items) {
+        shell->select(item.id);
+        QWidget *page = shell->page(item.id);
+        QVERIFY2(page, qPrintable(item.id));
+        for (const QLabel *label : page->findChildren<QLabel *>())
+            QVERIFY2(label->text() != QLatin1String(kUnavailableMessage), qPrintable(item.id));
+    }
+    if (!reportWriter)
+        QVERIFY(shell->page("ranks")->findChild<RanksScreen *>());
 }
 
 void ShellTest::reportWriterFlagRestartsTheShell()

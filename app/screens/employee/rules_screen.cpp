@@ -6,6 +6,7 @@
 #include "core/format.h"
 #include "core/json.h"
 #include "core/session.h"
+#include "screens/shared/score_parts.h"
 #include "widgets/cards.h"
 #include "widgets/layout.h"
 #include "widgets/loader.h"
@@ -120,9 +121,6 @@ void countingCard(CardGrid *grid, const JsonValue &today)
 
 void scoreCard(CardGrid *grid, const JsonValue &performance)
 {
-    static const std::pair<const char *, const char *> parts[] = {
-        {"work", "Work done"}, {"hours", "Hours worked"}, {"attendance", "Attendance"},
-        {"extra", "Extra time"}, {"punctuality", "On time"}};
     const JsonValue &weights = Json::obj(Json::obj(performance, "rules"), "weights");
 
     const CardBody c = card(grid, QStringLiteral("Performance score"));
@@ -130,10 +128,10 @@ void scoreCard(CardGrid *grid, const JsonValue &performance)
                                                    "are compared with the team over the same period."),
                                     Text::style(ThemeX::t().bodyMedium).muted().named(QStringLiteral("qv_rules_intro")), c.widget));
     c.column->addSpacing(8);
-    for (const auto &[key, label] : parts) {
-        const double weight = num(weights, key);
+    for (const ScorePart &part : scoreParts()) {
+        const double weight = ScoreParts::weight(weights, part);
         if (weight > 0)
-            c.row(QString::fromLatin1(label), Fmt::number(weight) + QLatin1Char('%'));
+            c.row(part.label, Fmt::number(weight) + QLatin1Char('%'));
     }
     c.note(QStringLiteral("Equal scores are ranked by points, then by hours worked."));
 }
