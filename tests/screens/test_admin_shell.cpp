@@ -47,7 +47,8 @@ const JsonValue kAdmin = {{"id", 1},
 // The class a page is, or "unavailable: <title>" for the page that says it is not there yet.
 QString pageKind(QWidget *page)
 {
-    if (const auto *empty = page->findChild<EmptyState *>(); empty && empty->message() == QLatin1String(kUnavailableMessage))
+    const auto *empty = page->findChild<EmptyState *>();
+    if (qobject_cast<Page *>(page) && empty && empty->message() == QLatin1String(kUnavailableMessage))
         return QStringLiteral("unavailable: ") + empty->title();
     return QString::fromLatin1(page->metaObject()->className());
 }
@@ -389,7 +390,7 @@ void TestAdminShell::menuOpensOnItsOwnStack()
     // "More" again while shown: back to the menu.
     click(shell->sidebarTile("more"));
     QCOMPARE(more->depth(), 1);
-    QCOMPARE(more->currentPage()->findChild<AdminMoreScreen *>(), menu);
+    QCOMPARE(more->currentPage(), menu);
 }
 
 void TestAdminShell::gateBuildsTheShell()

@@ -296,8 +296,8 @@ void TestTeam::goneDepartmentClearsToAll()
     open();
     tapChip(QStringLiteral("Operations"));
     QCOMPARE(m_screen->department(), std::optional<QString>(QStringLiteral("Operations")));
-    search(QStringLiteral("i"));
-    QCOMPARE(shownNames(), (QStringList{"Meera Iyer", "Vikram Nair"}));
+    search(QStringLiteral("v"));
+    QCOMPARE(shownNames(), QStringList{"Vikram Nair"});
 
     // Operations was removed elsewhere; its people still carry the old name.
     m_env->server.on("GET", "/admin/employees", TestReply::ok(withField(team(), "departments", {"Marketing", "Design"})));
@@ -307,9 +307,10 @@ void TestTeam::goneDepartmentClearsToAll()
     drainDeferredWork();
     QCOMPARE(chipRow()->chip(chipRow()->selectedIndex())->text(), QStringLiteral("All"));
     // The search stays; the department no longer narrows it.
-    QCOMPARE(shownNames(), (QStringList{"Meera Iyer", "Asha Rao", "Vikram Nair", "Nisha Verma"}));
+    QCOMPARE(shownNames(), (QStringList{"Vikram Nair", "Nisha Verma"}));
 
     // A department still there stays chosen through a reload.
+    search(QString());
     tapChip(QStringLiteral("Design"));
     m_screen->loader()->refresh();
     QTRY_COMPARE(m_env->count("GET", "/admin/employees"), 3);

@@ -95,14 +95,14 @@ AdminMoreScreen::AdminMoreScreen(AppContext &ctx, QWidget *parent) : QWidget(par
     list->addSpacing(kGap);
     list->addWidget(new AccountRows(ctx));
 
+    m_page->setBody(list);
+    column->addWidget(m_page);
+
     if (MenuRow *notifications = row(QStringLiteral("notifications"))) {
         notifications->setBadge(ctx.inbox->count());
         connect(ctx.inbox.get(), &Inbox::changed, notifications,
                 [this, notifications] { notifications->setBadge(m_ctx.inbox->count()); });
     }
-
-    m_page->setBody(list);
-    column->addWidget(m_page);
 }
 
 MenuRow *AdminMoreScreen::row(const QString &id) const { return findChild<MenuRow *>(rowName(id)); }
