@@ -541,6 +541,11 @@ private slots:
         QCOMPARE(team["people"].size(), std::size_t(5));
         QVERIFY(!team["people"][1].contains("password"));
         QCOMPARE(team["people"][1]["designation"], JsonValue("Content Designer"));
+        // Every person carries every key of an employee record, today's status included.
+        for (const JsonValue &person : team["people"])
+            for (const char *key : {"id", "name", "email", "phone", "employee_code", "department", "designation", "role",
+                                    "work_mode", "idle_minutes", "joined_on", "is_active", "today_status"})
+                QVERIFY2(person.contains(key), key);
 
         // Only administrators.
         const JsonValue work = {{"kind", "work"}, {"title", " Post 5 reels "}, {"details", ""}, {"period", "week"},

@@ -177,8 +177,13 @@ void StandinService::addAdminTargetRoutes()
             JsonValue record = StandinState::userRecord(u);
             record.erase("must_change_password");
             record.erase("push_enabled");
-            if (const JsonValue *day = m_state.day(int(sj::integer(u, "id")), today))
-                record["today_status"] = day->value("status", JsonValue());
+            // Every key of an employee record is there, null when the user has no value.
+            for (const char *key : {"id", "name", "email", "phone", "employee_code", "department", "designation", "role",
+                                    "work_mode", "idle_minutes", "joined_on", "is_active"})
+                if (!record.contains(key))
+                    record[key] = nullptr;
+            const JsonValue *day = m_state.day(int(sj::integer(u, "id")), today);
+            record["today_status"] = day ? day->value("status", JsonValue()) : JsonValue();
             people.push_back(record);
         }
         return {{"departments", departments}, {"people", people}};

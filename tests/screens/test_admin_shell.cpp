@@ -1,0 +1,437 @@
+// The administrators' shell and menu: the entries as data and the page each one opens, a
+// narrow window on a page the bottom bar lacks, the profile action of the ranking landing on
+// the stack of the page that shows it, the unread count on all four places, the menu's rows,
+// and the root gate building the shell.
+#include "main.h"
+#include "screens/admin/admin_more_screen.h"
+#include "screens/admin/admin_shell.h"
+#include "screens/admin/analytics_screen.h"
+#include "screens/admin/employee_detail_screen.h"
+#include "screens/admin/live_screen.h"
+#include "screens/admin/overview_screen.h"
+#include "screens/admin/team_screen.h"
+#include "screens/shared/activity_views.h"
+#include "screens/shared/notifications_screen.h"
+#include "screens/shared/ranks_screen.h"
+#include "screens/shared/settings_rows.h"
+#include "screens/shared/targets_screen.h"
+#include "support/drain.h"
+#include "support/renders.h"
+#include "support/root_window.h"
+#include "support/session_fixture.h"
+#include "widgets/adaptive_shell.h"
+#include "widgets/cards.h"
+#include "widgets/icons.h"
+#include "widgets/loader.h"
+#include "widgets/navigator.h"
+#include "widgets/page_header.h"
+#include "widgets/theme.h"
+#include "widgets/unavailable_page.h"
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+const JsonValue kAdmin = {{"id", 1},
+                          {"name", "Meera Iyer"},
+                          {"role", "admin"},
+                          {"designation", "Office Manager"},
+                          {"department", "Operations"},
+                          {"employee_code", "BW001"},
+                          {"email", "meera@acme.test"}};
+
+// The class a page is, or "unavailable: <title>" for the page that says it is not there yet.
+QString pageKind(QWidget *page)
+{
+    const auto *empty = page->findChild<EmptyState *>();
+    if (qobject_cast<Page *>(page) && empty && empty->message() == QLatin1String(kUnavailableMessage))
+        return QStringLiteral("unavailable: ") + empty->title();
+    return QString::fromLatin1(page->metaObject()->className());
+}
+
+void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+} // namespace
+
+class TestAdminShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void entries_data();
+    void entries();
+    void entryIcons();
+    void narrowOnRequestsMovesToMore();
+    void profileOpensOnTheRankingsStack_data();
+    void profileOpensOnTheRankingsStack();
+    void unreadCount_data();
+    void unreadCount();
+    void menuRows();
+    void menuOpensOnItsOwnStack();
+    void gateBuildsTheShell();
+
+    void renders_data();
+    void renders();
+
+private:
+    AdaptiveShell *open(QSize size = {1280, 820});
+    void resize(int width);
+
+    std::unique_ptr<SessionEnv> m_env;
+    std::unique_ptr<RootWindow> m_window;
+    AdminShell *m_admin = nullptr;
+};
+
+void TestAdminShell::initTestCase() { registerAppFonts(); }
+
+void TestAdminShell::init()
+{
+    applyTheme(Brightness::light);
+    m_env = std::make_unique<SessionEnv>();
+    m_env->ctx->isDesktop = true;
+    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
+    m_env->signIn(kAdmin);
+}
+
+void TestAdminShell::cleanup()
+{
+    m_window.reset();
+    m_admin = nullptr;
+    drainDeferredWork();
+    m_env.reset();
+    applyTheme(Brightness::light);
+}
+
+// The shell as the gate holds it: the first page of the window's navigator.
+AdaptiveShell *TestAdminShell::open(QSize size)
+{
+    m_window = std::make_unique<RootWindow>(size);
+    m_admin = new AdminShell(*m_env->ctx);
+    m_window->root->push(m_admin);
+    QCoreApplication::processEvents();
+    return m_admin->shell();
+}
+
+void TestAdminShell::resize(int width)
+{
+    m_window->window.resize(width, m_window->window.height());
+    QCoreApplication::processEvents();
+}
+
+// ---- entries ----
+
+void TestAdminShell::entries_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("section"); // empty: continues the one above
+    QTest::addColumn<bool>("badge");
+    QTest::addColumn<QString>("page");
+    const auto row = [](const char *id, const char *label, const char *section, bool badge, QString page) {
+        QTest::newRow(id) << QString::fromLatin1(id) << QString::fromUtf8(label) << QString::fromLatin1(section) << badge
+                          << page;
+    };
+    const auto unavailable = [](const char *title) { return QStringLiteral("unavailable: ") + QString::fromUtf8(title); };
+    const auto cls = [](const QMetaObject &meta) { return QString::fromLatin1(meta.className()); };
+    row("overview", "Overview", "Overview", false, cls(OverviewScreen::staticMetaObject));
+    row("live", "Live today", "", false, cls(LiveScreen::staticMetaObject));
+    row("daily", "Daily review", "", false, unavailable("Daily review"));
+    row("extra", "Extra time / WFH", "", false, unavailable("Extra time / WFH"));
+    row("activity", "Desktop activity", "", false, cls(ActivityScreen::staticMetaObject));
+    row("register", "Monthly register", "Attendance", false, unavailable("Monthly register"));
+    row("attendance", "Attendance log", "", false, unavailable("Attendance log"));
+    row("requests", "Requests", "", false, unavailable("Requests"));
+    row("calendar", "Work calendar", "", false, unavailable("Work calendar"));
+    row("targets", "Targets", "Work", false, cls(TargetsScreen::staticMetaObject));
+    row("analytics", "Content analytics", "", false, cls(AnalyticsScreen::staticMetaObject));
+    row("ranks", "Performance", "", false, cls(RanksScreen::staticMetaObject));
+    row("team", "Employees", "Team", false, cls(TeamScreen::staticMetaObject));
+    row("org", "Departments & roles", "", false, unavailable("Departments & roles"));
+    row("announcements", "Announcements", "", false, unavailable("Announcements"));
+    row("notifications", "Notifications", "Company", true, cls(NotificationsScreen::staticMetaObject));
+    row("settings", "Company rules", "", false, unavailable("Company rules"));
+    row("more", "More", "", true, cls(AdminMoreScreen::staticMetaObject));
+}
+
+void TestAdminShell::entries()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, label);
+    QFETCH(QString, section);
+    QFETCH(bool, badge);
+    QFETCH(QString, page);
+    const QList<ShellItem> items = AdminShell::items(*m_env->ctx);
+    // The rows above are in the sidebar's order.
+    QStringList order;
+    for (const ShellItem &item : items)
+        order << item.id;
+    QCOMPARE(order, (QStringList{"overview", "live", "daily", "extra", "activity", "register", "attendance", "requests", "calendar",
+                                 "targets", "analytics", "ranks", "team", "org", "announcements", "notifications", "settings",
+                                 "more"}));
+    const qsizetype at = order.indexOf(id);
+    const ShellItem &item = items.at(at);
+    QCOMPARE(item.label, label);
+    QCOMPARE(item.section, section.isEmpty() ? std::nullopt : std::optional<QString>(section));
+    QCOMPARE(item.badge, badge);
+    QCOMPARE(AdminShell::adminBottomIds(), (QStringList{"overview", "live", "targets", "team", "more"}));
+
+    // The page the entry builds.
+    QWidget *built = item.builder();
+    QCOMPARE(pageKind(built), page);
+    delete built;
+    drainDeferredWork();
+}
+
+void TestAdminShell::entryIcons()
+{
+    QSet<char32_t> seen;
+    const QFontMetrics metrics(Icons::font(24));
+    for (const ShellItem &item : AdminShell::items(*m_env->ctx)) {
+        QVERIFY2(!seen.contains(item.icon), qPrintable(item.id + QStringLiteral(" shares its icon")));
+        seen.insert(item.icon);
+        QVERIFY2(metrics.inFontUcs4(uint(item.icon)), qPrintable(item.id + QStringLiteral(" has no glyph")));
+        QCOMPARE(AdminShell::iconFor(item.id), item.icon);
+    }
+}
+
+void TestAdminShell::narrowOnRequestsMovesToMore()
+{
+    AdaptiveShell *shell = open();
+    QCOMPARE(shell->currentId(), QStringLiteral("overview"));
+    click(shell->sidebarTile("requests"));
+    QCOMPARE(shell->currentId(), QStringLiteral("requests"));
+
+    resize(420);
+    QCOMPARE(shell->currentId(), QStringLiteral("more"));
+    QVERIFY(shell->barDestination("more")->isChecked());
+    QVERIFY(!shell->barDestination("requests"));
+    QVERIFY(shell->page("more")->findChild<AdminMoreScreen *>()->isVisible());
+    // Widening again stays on the menu.
+    resize(1280);
+    QCOMPARE(shell->currentId(), QStringLiteral("more"));
+    QVERIFY(shell->sidebarTile("more")->isChecked());
+    QVERIFY(!shell->sidebarTile("requests")->isChecked());
+
+    // "Requests" is reached from the menu, on the menu's own stack.
+    resize(420);
+    auto *menu = shell->page("more")->findChild<AdminMoreScreen *>();
+    click(menu->row("requests"));
+    Navigator *more = shell->navigator("more");
+    QTRY_COMPARE(more->depth(), 2);
+    QCOMPARE(pageKind(more->currentPage()), QStringLiteral("unavailable: Requests"));
+    QCOMPARE(shell->currentId(), QStringLiteral("more"));
+}
+
+void TestAdminShell::profileOpensOnTheRankingsStack_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("the Performance page") << false;
+    QTest::newRow("More, then Performance") << true;
+}
+
+void TestAdminShell::profileOpensOnTheRankingsStack()
+{
+    QFETCH(bool, fromMenu);
+    AdaptiveShell *shell = open();
+    const QString holder = fromMenu ? QStringLiteral("more") : QStringLiteral("ranks");
+    click(shell->sidebarTile(holder));
+    Navigator *stack = shell->navigator(holder);
+    QVERIFY(stack);
+    if (fromMenu) {
+        click(shell->page("more")->findChild<AdminMoreScreen *>()->row("ranks"));
+        QTRY_COMPARE(stack->depth(), 2);
+    }
+    auto *ranks = qobject_cast<RanksScreen *>(stack->currentPage());
+    QVERIFY(ranks);
+    const int depth = stack->depth();
+
+    AdminShell::openProfile(*m_env->ctx, ranks, 7);
+    QTRY_COMPARE(stack->depth(), depth + 1);
+    auto *detail = qobject_cast<EmployeeDetailScreen *>(stack->currentPage());
+    QVERIFY(detail);
+    QCOMPARE(detail->userId(), 7);
+    QVERIFY(detail->isVisible());
+    // Beside the sidebar, which still marks the page: not over the whole window.
+    QCOMPARE(m_window->root->depth(), 2);
+    QCOMPARE(shell->currentId(), holder);
+    QVERIFY(shell->sidebarTile(holder)->isChecked());
+    QVERIFY(shell->sidebar()->isVisible());
+
+    // The ranking gone, its action opens nothing.
+    AdminShell::openProfile(*m_env->ctx, nullptr, 8);
+    drainDeferredWork();
+    QCOMPARE(stack->depth(), depth + 1);
+}
+
+void TestAdminShell::unreadCount_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("three unread") << 3;
+    QTest::newRow("none") << 0;
+}
+
+void TestAdminShell::unreadCount()
+{
+    QFETCH(int, count);
+    AdaptiveShell *shell = open();
+    m_env->inbox().set(5);
+    click(shell->sidebarTile("more"));
+    MenuRow *row = shell->page("more")->findChild<AdminMoreScreen *>()->row("notifications");
+    m_env->inbox().set(count);
+    for (const int width : {1280, 420}) {
+        resize(width);
+        for (const ShellItem &item : AdminShell::items(*m_env->ctx)) {
+            const bool badged = item.id == QLatin1String("notifications") || item.id == QLatin1String("more");
+            QCOMPARE(shell->sidebarBadge(item.id), badged ? count : 0);
+            if (shell->barDestination(item.id))
+                QCOMPARE(shell->barBadge(item.id), badged ? count : 0);
+        }
+        QCOMPARE(row->badge()->isVisibleTo(row), count > 0);
+        if (count > 0)
+            QCOMPARE(row->badge()->text(), QString::number(count));
+    }
+    QVERIFY(shell->barDestination("more"));
+    QVERIFY(!shell->barDestination("notifications"));
+}
+
+// ---- menu ----
+
+void TestAdminShell::menuRows()
+{
+    m_window = std::make_unique<RootWindow>(QSize(1280, 820));
+    auto *menu = new AdminMoreScreen(*m_env->ctx);
+    m_window->root->push(menu);
+    QCOMPARE(menu->page()->header()->titleLabel()->text(), QStringLiteral("More"));
+    QVERIFY(menu->findChild<ProfileHeader *>());
+
+    // Group titles show in capitals: compare the words. Rows as "title | subtitle".
+    QStringList lines;
+    QSet<QString> ids;
+    for (const MenuGroup *group : menu->findChildren<MenuGroup *>()) {
+        lines << QStringLiteral("# ") + group->titleLabel()->text().toLower();
+        if (qobject_cast<const AccountRows *>(group))
+            continue;
+        for (const MenuRow *row : group->findChildren<MenuRow *>()) {
+            if (!row->objectName().startsWith(QLatin1String("qv_admin_more_"))) {
+                lines << QString::fromLatin1(row->metaObject()->className());
+                continue;
+            }
+            const QString id = row->objectName().mid(14);
+            ids.insert(id);
+            lines << row->titleLabel()->text() + QStringLiteral(" | ") + row->subtitleLabel()->text();
+            QCOMPARE(row->titleLabel()->text(), AdminShell::labelFor(id));
+            QVERIFY2(row->chevron() && row->chevron()->isVisibleTo(row), qPrintable(id));
+        }
+        if (group->findChild<ThemeRow *>())
+            lines << QStringLiteral("ThemeRow");
+    }
+    QCOMPARE(lines, (QStringList{"# today",
+                                 "Daily review | The day's content and reports",
+                                 "Extra time / WFH | Work away from the office or after hours",
+                                 "# attendance",
+                                 "Monthly register | Everyone by every day, like the Excel sheet",
+                                 "Desktop activity | Active and idle time from the Windows app",
+                                 "Attendance log | Fix times, mark present, half day or absent",
+                                 "Requests | Leave and corrections",
+                                 "Work calendar | Holidays and events",
+                                 "# work",
+                                 "Content analytics | ",
+                                 "Performance | Scores and ranks",
+                                 "# team",
+                                 "Departments & roles | The lists people are placed in",
+                                 "Announcements | Send now or schedule",
+                                 "Notifications | ",
+                                 "# settings",
+                                 "Company rules | Hours, alerts and scoring",
+                                 "PushRow",
+                                 "ThemeRow",
+                                 "# account"}));
+
+    // Exactly the pages the bottom bar lacks, each with its entry's icon.
+    QSet<QString> lacking;
+    for (const ShellItem &item : AdminShell::items(*m_env->ctx))
+        if (!AdminShell::adminBottomIds().contains(item.id))
+            lacking.insert(item.id);
+    QCOMPARE(ids, lacking);
+    QCOMPARE(ids.size(), 13);
+    for (const QString &id : ids)
+        QCOMPARE(menu->row(id)->findChild<QLabel *>()->text(), Icons::glyph(AdminShell::iconFor(id)));
+
+    // Only the sign-out row is in the danger look.
+    QStringList danger;
+    for (const MenuRow *row : menu->findChildren<MenuRow *>())
+        if (row->titleLabel()->property("textColor").toString() == QLatin1String("bad"))
+            danger << row->titleLabel()->text();
+    QCOMPARE(danger, QStringList{"Sign out"});
+}
+
+void TestAdminShell::menuOpensOnItsOwnStack()
+{
+    AdaptiveShell *shell = open();
+    click(shell->sidebarTile("more"));
+    auto *menu = shell->page("more")->findChild<AdminMoreScreen *>();
+    Navigator *more = shell->navigator("more");
+    click(menu->row("org"));
+    QTRY_COMPARE(more->depth(), 2);
+    QCOMPARE(pageKind(more->currentPage()), QStringLiteral("unavailable: Departments & roles"));
+
+    // Another page and back: the page opened from the menu is still there.
+    click(shell->sidebarTile("targets"));
+    click(shell->sidebarTile("more"));
+    QCOMPARE(more->depth(), 2);
+    QCOMPARE(pageKind(more->currentPage()), QStringLiteral("unavailable: Departments & roles"));
+    // "More" again while shown: back to the menu.
+    click(shell->sidebarTile("more"));
+    QCOMPARE(more->depth(), 1);
+    QCOMPARE(more->currentPage(), menu);
+}
+
+void TestAdminShell::gateBuildsTheShell()
+{
+    // A signed-out start, as the entry makes it.
+    m_env = std::make_unique<SessionEnv>();
+    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
+    QuorvaneApp app(std::move(m_env->owned));
+    app.resize(1280, 820);
+    app.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app));
+    m_env->signIn(kAdmin);
+    QTRY_COMPARE(app.gate()->kind(), RootGate::Kind::admin);
+    auto *admin = qobject_cast<AdminShell *>(app.gate()->screen());
+    QVERIFY(admin);
+    QTRY_VERIFY(admin->shell()->isVisible());
+    QCOMPARE(admin->shell()->currentId(), QStringLiteral("overview"));
+    QCOMPARE(admin->shell()->userName(), QStringLiteral("Meera Iyer"));
+    QCOMPARE(admin->shell()->roleLine(), QStringLiteral("Administrator"));
+}
+
+// ---- pictures ----
+
+void TestAdminShell::renders_data()
+{
+    Renders::addSizeRows();
+}
+
+void TestAdminShell::renders()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, dark);
+    applyTheme(dark ? Brightness::dark : Brightness::light);
+    m_env->inbox().set(3);
+    AdaptiveShell *shell = open(size);
+    QTest::qWait(200);
+    QVERIFY(Renders::keep(m_window->window.grab().toImage(), QStringLiteral("admin-shell"), size, dark));
+    shell->select(QStringLiteral("more"));
+    QTest::qWait(200);
+    QVERIFY(Renders::keep(m_window->window.grab().toImage(), QStringLiteral("admin-more"), size, dark));
+}
+
+QTEST_MAIN(TestAdminShell)
+#include "test_admin_shell.moc"
