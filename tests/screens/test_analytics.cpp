@@ -361,7 +361,11 @@ void TestAnalytics::renders()
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("analytics"), size, dark));
     // The whole column too, below the window's fold.
-    QVERIFY(Renders::keep(shown(screen)->content()->grab().toImage(), QStringLiteral("analytics-all"), size, dark));
+    QWidget *column = shown(screen)->content();
+    QImage all(column->size(), QImage::Format_ARGB32);
+    all.fill(ThemeX::c().background);
+    column->render(&all, QPoint(), QRegion(), QWidget::DrawChildren);
+    QVERIFY(Renders::keep(all, QStringLiteral("analytics-all"), size, dark));
 }
 
 QTEST_MAIN(TestAnalytics)

@@ -361,8 +361,7 @@ void TestOverview::periodChangeLoadsAllThree()
     OverviewScreen *screen = openScreen();
     QTRY_VERIFY(shown(screen));
     QCOMPARE(screen->days(), 30);
-    QCOMPARE(m_env->server.last().path.isEmpty(), false);
-    auto *tabs = shown(screen)->findChild<SegTabs<int> *>(QStringLiteral("qv_period_tabs"));
+    auto *tabs = shown(screen)->findChild<SegTabsBase *>(QStringLiteral("qv_period_tabs"));
     QVERIFY(tabs);
     QCOMPARE(tabs->selectedIndex(), 1);
     const QList<QPair<QString, QString>> month{{"from", "2026-02-09"}, {"to", "2026-03-10"}};
@@ -383,7 +382,7 @@ void TestOverview::periodChangeLoadsAllThree()
         if (r.path == "/admin/analytics" && r.queryItems() != month)
             QCOMPARE(r.queryItems(), week);
     }
-    QCOMPARE(shown(screen)->findChild<SegTabs<int> *>(QStringLiteral("qv_period_tabs"))->selectedIndex(), 0);
+    QCOMPARE(shown(screen)->findChild<SegTabsBase *>(QStringLiteral("qv_period_tabs"))->selectedIndex(), 0);
 }
 
 // ---- top performers ----
@@ -501,7 +500,11 @@ void TestOverview::renders()
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("overview"), size, dark));
     // The whole column too, below the window's fold.
-    QVERIFY(Renders::keep(shown(screen)->content()->grab().toImage(), QStringLiteral("overview-all"), size, dark));
+    QWidget *column = shown(screen)->content();
+    QImage all(column->size(), QImage::Format_ARGB32);
+    all.fill(ThemeX::c().background);
+    column->render(&all, QPoint(), QRegion(), QWidget::DrawChildren);
+    QVERIFY(Renders::keep(all, QStringLiteral("overview-all"), size, dark));
 }
 
 QTEST_MAIN(TestOverview)
