@@ -513,7 +513,7 @@ bool TrendLine::showsMarkers() const { return m_chart && static_cast<TrendPlot *
 // ---------------------------------------------------------------------------------------
 // BarList
 
-BarList::BarList(const QList<BarItem> &items, QWidget *parent) : QWidget(parent)
+BarList::BarList(const QList<BarItem> &items, QWidget *parent) : QWidget(parent), m_items(items)
 {
     auto *layout = column(this, 14);
     for (qsizetype i = 0; i < items.size(); ++i) {

@@ -142,6 +142,11 @@ class BarList : public QWidget {
     Q_OBJECT
 public:
     explicit BarList(const QList<BarItem> &items, QWidget *parent = nullptr);
+    // As given.
+    const QList<BarItem> &items() const { return m_items; }
+
+private:
+    QList<BarItem> m_items;
 };
 
 // The figures of a chart as a table: one column per heading, sideways scrolling, at most 280

@@ -1,6 +1,7 @@
 // The stand-in web service, driven in-process over real HTTP.
 #include <QtTest>
 
+#include "ist_time.h"
 #include "standin_service.h"
 
 #include <QHttpMultiPart>
@@ -821,6 +822,71 @@ private slots:
         QCOMPARE(r.code(), QStringLiteral("window_closed")); // the clock runs from --now
         process.kill();
         process.waitForFinished();
+    }
+
+    void adminAnalytics_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a week") << "BW001" << "2031-01-08" << "2031-01-14" << 200;
+        QTest::newRow("one day") << "BW001" << "2031-01-10" << "2031-01-10" << 200;
+        QTest::newRow("to before from") << "BW001" << "2031-01-14" << "2031-01-08" << 422;
+        QTest::newRow("no from") << "BW001" << "" << "2031-01-08" << 422;
+        QTest::newRow("longer than a year") << "BW001" << "2029-01-01" << "2031-01-08" << 422;
+        QTest::newRow("an employee") << "BW002" << "2031-01-08" << "2031-01-14" << 403;
+    }
+
+    void adminAnalytics()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, status);
+        // Far from the demo's days: one day in this week and one in the week before.
+        StandinState &state = m_service->state();
+        const auto worked = [&state](const QDate &date, const JsonValue &counts) {
+            JsonValue &day = state.ensureDay(2, date);
+            day["status"] = "present";
+            day["check_in"] = sj::str(Ist::iso(Ist::at(date, QTime(9, 0))));
+            day["check_out"] = sj::str(Ist::iso(Ist::at(date, QTime(17, 30))));
+            day["counts"] = counts;
+        };
+        worked(QDate(2031, 1, 3), {{"static_posts", 4}});
+        worked(QDate(2031, 1, 10), {{"static_posts", 5}, {"promotions", 2}, {"promo_reels", 1}});
+
+        const Reply r = call("GET", QStringLiteral("/admin/analytics?from=%1&to=%2").arg(from, to), signIn(login));
+        QCOMPARE(r.status, status);
+        if (status != 200)
+            return;
+        const JsonValue &d = r.data();
+        for (const char *key : {"kpis", "changes", "trend", "promotion_mix", "by_employee", "weekday"})
+            QVERIFY2(d.contains(key), key);
+        const QDate first = Ist::parseDate(from);
+        QCOMPARE(qint64(d["trend"].size()), first.daysTo(Ist::parseDate(to)) + 1);
+        QCOMPARE(sj::text(d["trend"][0], "date"), from);
+        const JsonValue &counts = d["kpis"]["counts"];
+        QCOMPARE(sj::integer(d["kpis"], "total_content"), 7);
+        QCOMPARE(sj::integer(counts, "promotions"), 2);
+        QCOMPARE(sj::integer(counts, "promo_reels"), 1);
+        QCOMPARE(sj::integer(d["kpis"], "attended_days"), 1);
+        QCOMPARE(sj::integer(d["kpis"], "worked_minutes"), 510);
+        // Promotions split by what was promoted, the untyped rest last.
+        QCOMPARE(QString::fromStdString(d["promotion_mix"].dump()),
+                 QStringLiteral(R"([{"key":"promo_reels","label":"Reels","value":1},{"key":"promo_other","label":"Type not given","value":1}])"));
+        // The week before had 4 pieces, so +75%; the day alone has nothing before it.
+        if (first.daysTo(Ist::parseDate(to)) == 6)
+            QCOMPARE(d["changes"]["total_content"], JsonValue(75));
+        else
+            QVERIFY(d["changes"]["total_content"].is_null());
+        const JsonValue &top = d["by_employee"][0];
+        QCOMPARE(sj::text(top, "name"), QStringLiteral("Vikram Nair"));
+        QCOMPARE(sj::integer(top, "total"), 7);
+        QCOMPARE(sj::integer(top, "worked_minutes"), 510);
+        QCOMPARE(d["weekday"].size(), std::size_t(7));
+        QCOMPARE(sj::text(d["weekday"][4], "day"), QStringLiteral("Fri")); // 10 January 2031 is a Friday
+        QCOMPARE(d["weekday"][4]["average"], JsonValue(7));
     }
 };
 

@@ -1,13 +1,271 @@
 #include "screens/admin/analytics_screen.h"
 
+#include "core/api.h"
+#include "core/app_context.h"
+#include "core/content_types.h"
+#include "core/format.h"
+#include "core/json.h"
+#include "screens/admin/admin_figures.h"
+#include "widgets/cards.h"
+#include "widgets/charts.h"
 #include "widgets/icons.h"
-#include "widgets/unavailable_page.h"
+#include "widgets/layout.h"
+#include "widgets/loader.h"
+#include "widgets/page_header.h"
+#include "widgets/text.h"
+#include "widgets/theme.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
-AnalyticsScreen::AnalyticsScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+using AdminFigures::num;
+
+namespace {
+
+QWidget *column(QWidget *parent, int spacing)
 {
+    auto *w = new QWidget(parent);
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return w;
+}
+
+QString integer(const JsonValue &record, std::string_view key) { return QString::number(Json::i(record, key)); }
+
+QLabel *secondary(const QString &text, const QString &name, QWidget *parent)
+{
+    return Text::label(text, Text::style(ThemeX::t().bodySmall).secondary().named(name), parent);
+}
+
+QWidget *tiles(const JsonValue &data)
+{
+    const JsonValue &kpis = Json::obj(data, "kpis");
+    const JsonValue &counts = Json::obj(kpis, "counts");
+    const JsonValue &changes = Json::obj(data, "changes");
+    auto *grid = new TileGrid;
+    grid->setObjectName(QStringLiteral("qv_analytics_tiles"));
+    const auto add = [grid](const QString &label, double value, const QString &caption) {
+        auto *t = new StatTile(label, Fmt::number(value), std::nullopt, caption);
+        t->setObjectName(QStringLiteral("qv_analytics_tile"));
+        grid->addWidget(t);
+    };
+    add(QStringLiteral("Total content"), num(kpis, "total_content"),
+        AdminFigures::changeText(changes.value("total_content", JsonValue())).value_or(QString()));
+    add(QStringLiteral("Static posts"), num(counts, "static_posts"), {});
+    add(QStringLiteral("Carousel posts"), num(counts, "carousel_posts"), {});
+    add(QStringLiteral("Reels"), num(counts, "reels"), {});
+    add(QStringLiteral("Promotions"), num(counts, "promotions"), ContentTypes::promoText(counts, QStringLiteral(", ")));
+    add(QStringLiteral("Case studies"), num(counts, "case_studies"), {});
+    return grid;
+}
+
+AppCard *card(QWidget *body, const QString &name)
+{
+    auto *c = new AppCard(body);
+    c->setObjectName(name);
+    return c;
+}
+
+// The bar colour of what a promotion promoted.
+ChartColor promotedColor(const QString &key)
+{
+    if (key == QLatin1String("promo_static_posts"))
+        return ChartColor::chart(0);
+    if (key == QLatin1String("promo_carousel_posts"))
+        return ChartColor::chart(1);
+    if (key == QLatin1String("promo_reels"))
+        return ChartColor::chart(2);
+    return ChartColor::role(&AppColors::faint);
+}
+
+AppCard *promotedCard(const JsonValue &data)
+{
+    const JsonValue &counts = Json::obj(Json::obj(data, "kpis"), "counts");
+    auto *body = column(nullptr, 12);
+    body->layout()->addWidget(new SectionHeader(QStringLiteral("What was promoted"),
+                                                Fmt::number(num(counts, "promotions")) + QStringLiteral(" promotions, by what was promoted"),
+                                                nullptr, body));
+    if (Json::i(counts, "promotions") != 0) {
+        QList<BarItem> bars;
+        for (const JsonValue &entry : Json::list(data, "promotion_mix"))
+            bars << BarItem{Json::s(entry, "label"), num(entry, "value"), promotedColor(Json::s(entry, "key"))};
+        auto *list = new BarList(bars, body);
+        list->setObjectName(QStringLiteral("qv_promotion_bars"));
+        body->layout()->addWidget(list);
+    } else {
+        body->layout()->addWidget(new EmptyState(char32_t(ContentTypes::icon(QStringLiteral("promotions")).unicode()), QStringLiteral("No promotions in this period"), {}, nullptr, body));
+    }
+    return card(body, QStringLiteral("qv_promoted_card"));
+}
+
+AppCard *outputCard(const QList<JsonValue> &people)
+{
+    auto *body = column(nullptr, 12);
+    body->layout()->addWidget(new SectionHeader(QStringLiteral("Output by employee"), QStringLiteral("Pieces in this period"), nullptr, body));
+    if (people.isEmpty()) {
+        body->layout()->addWidget(new EmptyState(Icons::group, QStringLiteral("No data for this period"), {}, nullptr, body));
+    } else {
+        QList<BarItem> bars;
+        for (const JsonValue &person : people)
+            bars << BarItem{Json::s(person, "name"), num(person, "total"), std::nullopt};
+        auto *list = new BarList(bars, body);
+        list->setObjectName(QStringLiteral("qv_output_bars"));
+        body->layout()->addWidget(list);
+    }
+    return card(body, QStringLiteral("qv_output_card"));
+}
+
+ChartCard *weekdayCard(const QList<JsonValue> &weekdays)
+{
+    QStringList labels;
+    QList<double> values;
+    QList<QStringList> rows;
+    for (const JsonValue &day : weekdays) {
+        labels << Json::s(day, "day");
+        values << num(day, "average");
+        rows << QStringList{Json::s(day, "day"), AdminFigures::numberText(Json::n(day, "average")), integer(day, "content")};
+    }
+    auto *c = new ChartCard(QStringLiteral("Weekday pattern"), QStringLiteral("Average pieces per person per day"),
+                            new SingleBars(labels, values, QStringLiteral("on average")),
+                            {QStringLiteral("Day"), QStringLiteral("Average"), QStringLiteral("Total")}, rows);
+    c->setObjectName(QStringLiteral("qv_weekday_chart"));
+    return c;
+}
+
+ChartCard *hoursCard(const QList<JsonValue> &trend)
+{
+    QStringList labels;
+    QList<double> values;
+    QList<QStringList> rows;
+    for (const JsonValue &day : trend) {
+        const QString date = Fmt::dayShort(Json::s(day, "date"));
+        labels << date;
+        values << AdminFigures::hoursOneDecimal(num(day, "worked_minutes"));
+        rows << QStringList{date, Fmt::hours(num(day, "worked_minutes")), Fmt::hours(num(day, "overtime_minutes"))};
+    }
+    auto *c = new ChartCard(QStringLiteral("Hours worked"), QStringLiteral("Team hours per day"),
+                            new SingleBars(labels, values, QStringLiteral("hours")),
+                            {QStringLiteral("Day"), QStringLiteral("Hours"), QStringLiteral("Extra")}, rows);
+    c->setObjectName(QStringLiteral("qv_hours_chart"));
+    return c;
+}
+
+// One employee's figures; not tappable.
+AppCard *employeeCard(const JsonValue &person)
+{
+    auto *body = column(nullptr, 8);
+    auto *top = new QWidget(body);
+    auto *row = new QHBoxLayout(top);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(new Avatar(Json::s(person, "name"), 34, false, top));
+    row->addWidget(new ElidedLabel(Json::s(person, "name"), &TextTheme::titleSmall, &AppColors::text, top), 1);
+    row->addWidget(Text::label(integer(person, "total"), Text::style(ThemeX::t().headlineSmall).noWrap().named(QStringLiteral("qv_employee_total")), top));
+    body->layout()->addWidget(top);
+
+    QStringList types;
+    const QStringList &keys = ContentTypes::keys();
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        types << ContentTypes::shortLabels().at(k) + QLatin1Char(' ') + integer(person, keys.at(k).toStdString());
+    body->layout()->addWidget(secondary(types.join(QStringLiteral(" \u00B7 ")), QStringLiteral("qv_employee_types"), body));
+    if (Json::i(person, "promotions") > 0)
+        body->layout()->addWidget(secondary(QStringLiteral("Promotions: ") + ContentTypes::promoText(person),
+                                            QStringLiteral("qv_employee_promotions"), body));
+    body->layout()->addWidget(Text::label(Fmt::hours(num(person, "worked_minutes")) + QStringLiteral(" h \u00B7 ")
+                                              + Fmt::hours(num(person, "overtime_minutes")) + QStringLiteral(" h extra \u00B7 ")
+                                              + integer(person, "half") + QStringLiteral(" half \u00B7 ") + integer(person, "late")
+                                              + QStringLiteral(" late \u00B7 ") + integer(person, "absent") + QStringLiteral(" absent"),
+                                          Text::style(ThemeX::t().bodySmall).named(QStringLiteral("qv_employee_hours")), body));
+    auto *c = card(body, QStringLiteral("qv_employee_card"));
+    c->setPadding(14);
+    return c;
+}
+
+QWidget *build(const JsonValue &data, int days)
+{
+    const QList<JsonValue> trend = Json::list(data, "trend");
+    const QList<JsonValue> people = Json::list(data, "by_employee");
+    auto *list = new PageList(nullptr, PageList::kDefaultMaxWidth, PageList::kDefaultBottom);
+    list->setObjectName(QStringLiteral("qv_analytics_list"));
+    list->setProperty("days", days);
+    list->addWidget(tiles(data));
+    list->addSpacing(12);
+
+    auto *grid = new CardGrid(460, 12, 2);
+    grid->setObjectName(QStringLiteral("qv_analytics_cards"));
+    grid->addWidget(AdminFigures::contentTrendCard(QStringLiteral("Content over time"), trend));
+    grid->addWidget(promotedCard(data));
+    grid->addWidget(outputCard(people));
+    grid->addWidget(weekdayCard(Json::list(data, "weekday")));
+    grid->addWidget(hoursCard(trend));
+    list->addWidget(grid);
+    list->addSpacing(20);
+
+    list->addWidget(Text::label(QStringLiteral("Breakdown by employee"),
+                                Text::style(ThemeX::t().titleMedium).named(QStringLiteral("qv_breakdown_heading"))));
+    list->addSpacing(10);
+    auto *cards = new CardGrid(360, 8, 3);
+    cards->setObjectName(QStringLiteral("qv_employee_cards"));
+    for (const JsonValue &person : people)
+        cards->addWidget(employeeCard(person));
+    list->addWidget(cards);
+    return list;
+}
+
+} // namespace
+
+AnalyticsScreen::AnalyticsScreen(AppContext &ctx, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_page(new Page(QStringLiteral("Content analytics"), this))
+{
+    setObjectName(QStringLiteral("qv_analytics_screen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(unavailablePage(Icons::leaderboard, QStringLiteral("Content analytics")));
+    layout->addWidget(m_page);
+    QPushButton *refresh = m_page->header()->addRefreshButton();
+    connect(refresh, &QPushButton::clicked, this, [this] {
+        if (m_loader)
+            m_loader->refresh();
+    });
+    auto *body = new QWidget;
+    m_column = new QVBoxLayout(body);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_tabs = AdminFigures::periodTabs(m_days, [this](int days) { selectDays(days); });
+    m_column->addWidget(new ListAlignedRow(m_tabs));
+    m_page->setBody(body);
+    placeLoader();
+}
+
+QCoro::Task<JsonValue> AnalyticsScreen::load(Api *api, int days)
+{
+    auto request = api->getMap(QStringLiteral("/admin/analytics"), AdminFigures::rangeQuery(days));
+    JsonValue reply = co_await std::move(request);
+    if (!reply.is_object())
+        reply = JsonValue::object();
+    co_return reply;
+}
+
+void AnalyticsScreen::selectDays(int days)
+{
+    if (days == m_days)
+        return;
+    m_days = days;
+    m_tabs->setSelected(days);
+    placeLoader();
+}
+
+void AnalyticsScreen::placeLoader()
+{
+    // A loader of its own for every period, so a reply for a period no longer chosen has
+    // nowhere to land.
+    delete m_loader.data();
+    Api *api = m_ctx.api.get();
+    const int days = m_days;
+    m_loader = new Loader([api, days] { return load(api, days); },
+                          [days](const JsonValue &data, Loader *) { return build(data, days); });
+    m_loader->setObjectName(QStringLiteral("qv_analytics_loader"));
+    m_column->addWidget(m_loader, 1);
 }

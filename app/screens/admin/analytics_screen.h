@@ -1,14 +1,42 @@
 #pragma once
+#include "core/json_value.h"
+
+#include <QPointer>
 #include <QWidget>
+#include <QCoro/QCoroTask>
+
+#include "widgets/selectors.h"
 
 class AppContext;
+class Api;
+class Loader;
+class Page;
+class QVBoxLayout;
 
-// Content figures of the company for a period.
+// Content figures of the company for a period: tiles, charts and one card per employee, from
+// one GET /admin/analytics. Only reads.
 class AnalyticsScreen : public QWidget {
     Q_OBJECT
 public:
     explicit AnalyticsScreen(AppContext &ctx, QWidget *parent = nullptr);
 
+    // The reply over the last `days` days; data that is not an object reads as an empty map.
+    static QCoro::Task<JsonValue> load(Api *api, int days);
+
+    int days() const { return m_days; }
+    SegTabs<int> *tabs() const { return m_tabs; }
+    // The loader of the period shown; a change of period makes a new one.
+    Loader *loader() const { return m_loader; }
+    Page *page() const { return m_page; }
+
 private:
+    void selectDays(int days);
+    void placeLoader();
+
     AppContext &m_ctx;
+    int m_days = 30;
+    Page *m_page;
+    QVBoxLayout *m_column;
+    SegTabs<int> *m_tabs;
+    QPointer<Loader> m_loader;
 };

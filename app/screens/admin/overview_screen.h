@@ -1,14 +1,49 @@
 #pragma once
+#include "core/json_value.h"
+
+#include <QPointer>
 #include <QWidget>
+#include <QCoro/QCoroTask>
 
 class AppContext;
+class Api;
+class Loader;
+class Page;
+class QVBoxLayout;
 
 // The administrators' first page: who is in, what waits for a decision, the period's figures.
+// Its data is one map of three replies taken exactly as received: `live` (GET /admin/live),
+// `analytics` (GET /admin/analytics over the chosen period) and `board` (the month's
+// leaderboard).
 class OverviewScreen : public QWidget {
     Q_OBJECT
 public:
     explicit OverviewScreen(AppContext &ctx, QWidget *parent = nullptr);
 
+    // The pages the overview leads to.
+    enum class Link { dailyReview, requests, reviewLog };
+    // The page pushed for `link`. Those screens come later; until then each is the kit's
+    // page that says so.
+    static QWidget *linkedPage(AppContext &ctx, Link link);
+
+    // The three replies, started together; the first failure fails the load.
+    static QCoro::Task<JsonValue> load(Api *api, int days);
+
+    int days() const { return m_days; }
+    // The loader of the period shown; a change of period makes a new one.
+    Loader *loader() const { return m_loader; }
+    Page *page() const { return m_page; }
+
 private:
+    void updateHeader();
+    void selectDays(int days);
+    void placeLoader();
+    QWidget *build(const JsonValue &data);
+    QCoro::Task<> open(Link link, bool reloadAfter);
+
     AppContext &m_ctx;
+    int m_days = 30;
+    Page *m_page;
+    QVBoxLayout *m_column;
+    QPointer<Loader> m_loader;
 };
