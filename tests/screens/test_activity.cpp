@@ -510,14 +510,16 @@ void TestActivity::earlierDayAsksForThatDay()
     QVERIFY(empty);
     QCOMPARE(empty->title(), QStringLiteral("Nobody to show"));
     QVERIFY(!screen->dayPicker()->nextButton()->isEnabled());
+    // Two steps at once: the day passed over is not even asked for.
     screen->dayPicker()->previousButton()->click();
     screen->dayPicker()->previousButton()->click();
-    QTRY_COMPARE(m_env->count("GET", "/admin/activity"), qsizetype(3));
+    QTRY_VERIFY(shownList(screen->loader()));
+    QCOMPARE(m_env->count("GET", "/admin/activity"), qsizetype(2));
     QCOMPARE(m_env->server.last().queryItems().value(0), (QPair<QString, QString>("date", "2024-06-02")));
     QCOMPARE(screen->dayPicker()->dayButton()->text(), QStringLiteral("Sun, 2 Jun"));
     QVERIFY(screen->dayPicker()->nextButton()->isEnabled());
     screen->dayPicker()->nextButton()->click();
-    QTRY_COMPARE(m_env->count("GET", "/admin/activity"), qsizetype(4));
+    QTRY_COMPARE(m_env->count("GET", "/admin/activity"), qsizetype(3));
     QCOMPARE(m_env->server.last().queryItems().value(0), (QPair<QString, QString>("date", "2024-06-03")));
 }
 

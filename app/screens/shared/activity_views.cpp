@@ -460,11 +460,17 @@ void TimelineBar::paintEvent(QPaintEvent *)
         p.fillPath(shape, ThemeX::c().fill);
         return;
     }
-    p.setClipPath(shape);
+    // Shares meet on whole pixels, so neighbours leave no blended seam between them.
     const QList<QPair<qreal, qreal>> edges = spans(width());
-    for (qsizetype i = 0; i < edges.size(); ++i)
-        p.fillRect(QRectF(edges.at(i).first, 0, edges.at(i).second - edges.at(i).first, m_height),
-                   activityColor(m_parts.at(i).state));
+    for (qsizetype i = 0; i < edges.size(); ++i) {
+        const int left = qRound(edges.at(i).first);
+        const int right = qRound(edges.at(i).second);
+        if (right <= left)
+            continue;
+        QPainterPath share;
+        share.addRect(QRectF(left, 0, right - left, m_height));
+        p.fillPath(shape.intersected(share), activityColor(m_parts.at(i).state));
+    }
 }
 
 // ---- ActivityLegend ----
