@@ -16,6 +16,7 @@
 #include "widgets/pills.h"
 #include "widgets/theme.h"
 
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -121,6 +122,7 @@ private slots:
     void dayPickerSteps();
     void dayPickerFace_data();
     void dayPickerFace();
+    void dayPickerOpensTheCalendar();
 
     void timeline_data();
     void timeline();
@@ -361,6 +363,44 @@ void TestActivity::dayPickerFace()
     QCOMPARE(picker.nextButton()->toolTip(), QStringLiteral("Next day"));
     picker.previousButton()->click();
     QCOMPARE(chosen, previousGives);
+}
+
+void TestActivity::dayPickerOpensTheCalendar()
+{
+    QStringList chosen;
+    auto *page = new QWidget;
+    auto *picker = new DayPicker(QStringLiteral("2024-05-01"), [&](QString day) { chosen << day; }, page);
+    m_nav->push(page);
+    m_nav->show();
+    // The shown one: a closed dialog may linger until deleted.
+    const auto calendar = [this]() -> QCalendarWidget * {
+        for (QCalendarWidget *c : m_nav->window()->findChildren<QCalendarWidget *>(QStringLiteral("qv_picker_calendar")))
+            if (c->isVisible())
+                return c;
+        return nullptr;
+    };
+    const auto button = [this](const char *name) -> QPushButton * {
+        for (QPushButton *b : m_nav->window()->findChildren<QPushButton *>(QString::fromLatin1(name)))
+            if (b->isVisible())
+                return b;
+        return nullptr;
+    };
+
+    // The last 180 days of India's calendar, opened at the day shown; cancelling changes nothing.
+    picker->dayButton()->click();
+    QTRY_VERIFY(calendar() && calendar()->isVisible());
+    QCOMPARE(calendar()->minimumDate(), QDate(2023, 12, 7));
+    QCOMPARE(calendar()->maximumDate(), QDate(2024, 6, 4));
+    QCOMPARE(calendar()->selectedDate(), QDate(2024, 5, 1));
+    button("qv_picker_cancel")->click();
+    QTRY_VERIFY(!calendar());
+    QVERIFY(chosen.isEmpty());
+
+    picker->dayButton()->click();
+    QTRY_VERIFY(calendar() && calendar()->isVisible());
+    calendar()->setSelectedDate(QDate(2024, 5, 20));
+    button("qv_picker_ok")->click();
+    QTRY_COMPARE(chosen, QStringList{"2024-05-20"});
 }
 
 // ---- the timeline ----
