@@ -7,6 +7,9 @@
 
 #include "core/api.h"
 #include "core/app_context.h"
+#include "core/clock.h"
+#include "core/format.h"
+#include "desktop/activity_tracker.h"
 #include "core/json.h"
 #include "core/session.h"
 #include "support/e2e_fixture.h"
@@ -19,6 +22,7 @@
 #include "screens/employee/today_screen.h"
 #include "screens/employee/work_form.h"
 #include "screens/employee/work_screen.h"
+#include "screens/shared/activity_views.h"
 #include "screens/shared/change_password_screen.h"
 #include "screens/shared/delete_account_screen.h"
 #include "screens/shared/notifications_screen.h"
@@ -35,6 +39,7 @@
 #include "widgets/photo_viewer.h"
 
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 
@@ -47,6 +52,7 @@ constexpr const char *kPassword = "demo1234";
 constexpr const char *kForcedLogin = "BW005";
 constexpr const char *kTemporaryPassword = "temp1234";
 constexpr const char *kContentMaker = "BW002";
+constexpr const char *kAdministrator = "BW001";
 // A Wednesday, 09:00 India time: inside the check-in window and before the late limit.
 constexpr const char *kWorkdayMorning = "2026-12-16T09:00:00+05:30";
 
@@ -138,6 +144,7 @@ private slots:
     void workHistoryAndADaysPhoto();
     void requestsCalendarAndAccountDeletion();
     void notificationLeadsToItsTarget();
+    void trackedMinutesShowOnTheAdministratorsDay();
 
 private:
     // Signs out through the shell's sidebar, confirming the question.
@@ -627,6 +634,92 @@ void EndToEndTest::notificationLeadsToItsTarget()
     QTRY_VERIFY(!list->markAllButton()->isVisible());
     const JsonValue unread = finish(ctx.api->get(QStringLiteral("/notifications/unread-count")), e2e::kStepMs).value.value_or(JsonValue());
     QCOMPARE(Json::i(unread, "unread"), 0);
+}
+
+// An employee's minutes, counted and uploaded by the real activity tracker while checked in,
+// on the administrator's activity views of that day.
+void EndToEndTest::trackedMinutesShowOnTheAdministratorsDay()
+{
+    e2e::StandinOptions options;
+    options.now = QString::fromLatin1(kWorkdayMorning);
+    m_standin = std::make_unique<e2e::Standin>();
+    QVERIFY(m_standin->start(m_dir->filePath(QStringLiteral("activity.json")), options));
+
+    e2e::Client client;
+    QVERIFY(client.start(m_profile, m_standin->base()));
+    QVERIFY(client.signIn(QString::fromLatin1(kContentMaker), QString::fromLatin1(kPassword)));
+    AppContext &ctx = client.app()->context();
+    const qint64 userId = ctx.session->userId();
+    const QString name = Json::s(*ctx.session->user(), "name");
+    auto *tracker = dynamic_cast<ActivityTracker *>(ctx.tracker);
+    QVERIFY(tracker);
+    QTRY_VERIFY(tracker->isStarted());
+
+    TodayScreen *today = nullptr;
+    QTRY_VERIFY((today = firstInWindow<TodayScreen>(client)) && today->isVisible());
+    QPointer<HeroCard> hero;
+    QTRY_VERIFY((hero = qobject_cast<HeroCard *>(today->card(TodaySlot::hero))));
+    QPushButton *button = nullptr;
+    QTRY_VERIFY((button = shownButton(hero, QStringLiteral("Check in"))) && button->isEnabled());
+    button->click();
+    QTRY_COMPARE(hero->face(), HeroCard::Face::working);
+
+    // The tracker's seconds, driven by hand on a clock of the test's: three minutes of sampling.
+    tracker->setPeriods({std::chrono::hours(1), std::chrono::hours(1)});
+    QTRY_VERIFY((finish(tracker->sync(true), e2e::kStepMs), tracker->isSampling()));
+    ManualClock clock(QDateTime::currentDateTimeUtc());
+    Clock::setInstance(&clock);
+    const auto restore = qScopeGuard([] { Clock::setInstance(nullptr); });
+    for (int second = 0; second < 3 * 60; ++second) {
+        clock.advanceMs(1000);
+        tracker->runTicksForTesting(4);
+    }
+    const qsizetype counted = tracker->queuedCount();
+    QVERIFY2(counted >= 3, qPrintable(QString::number(counted)));
+    finish(tracker->sync(true), e2e::kStepMs);
+    QTRY_COMPARE(tracker->queuedCount(), qsizetype(0));
+
+    signOut(client);
+    QVERIFY(client.signIn(QString::fromLatin1(kAdministrator), QString::fromLatin1(kPassword), Kind::admin));
+
+    // What the stand-in made of the minutes: a few minutes, all active (too short for an idle spell).
+    const QString date = Activity::today();
+    QueryItems query;
+    query.emplace_back(QStringLiteral("date"), date.toStdString());
+    const JsonValue served = finish(ctx.api->getMap(QStringLiteral("/admin/activity/%1").arg(userId), query), e2e::kStepMs)
+                                 .value.value_or(JsonValue());
+    const qint64 active = Json::i(Json::obj(served, "totals"), "active_minutes");
+    QVERIFY2(active >= counted && active <= counted + 1, qPrintable(QString::fromStdString(served.dump())));
+    QCOMPARE(Json::i(Json::obj(served, "totals"), "idle_minutes"), qint64(0));
+
+    auto *screen = new ActivityScreen(ctx);
+    const auto shown = launch(client.app()->navigator()->push(screen));
+    AppCard *card = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        for (AppCard *c : screen->findChildren<AppCard *>(QStringLiteral("qv_activity_card")))
+            if (c->isVisible() && c->findChild<ElidedLabel *>(QStringLiteral("qv_activity_name"))->text() == name)
+                card = c;
+        return card != nullptr;
+    }(), e2e::kStepMs);
+    QCOMPARE(card->findChild<ElidedLabel *>(QStringLiteral("qv_activity_line"))->text(),
+             QStringLiteral("Active ") + Fmt::duration(double(active)) + QStringLiteral(" \u00B7 Idle 0m"));
+    const auto *bar = card->findChild<TimelineBar *>();
+    QVERIFY(bar);
+    qint64 barActive = 0;
+    for (const TimelineBar::Part &part : bar->parts())
+        barActive += part.state == QLatin1String("active") ? part.minutes : 0;
+    QCOMPARE(barActive, active);
+
+    card->click();
+    ActivityDayScreen *day = nullptr;
+    QTRY_VERIFY((day = firstInWindow<ActivityDayScreen>(client)) && day->isVisible());
+    QCOMPARE(day->userId(), userId);
+    QCOMPARE(day->date(), date);
+    StatTile *tile = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((tile = day->findChild<StatTile *>(QStringLiteral("qv_tile_active"))) && tile->isVisible(),
+                             e2e::kStepMs);
+    QCOMPARE(tile->shownFigure().first, Fmt::duration(double(active)));
+    QCOMPARE(tile->captionLine()->text(), QStringLiteral("100% of tracked"));
 }
 
 QTEST_MAIN(EndToEndTest)

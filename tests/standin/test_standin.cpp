@@ -37,6 +37,8 @@ struct Reply {
 
 using Headers = QList<QPair<QByteArray, QByteArray>>;
 
+JsonValue parsed(const char *text) { return JsonValue::parse(text, nullptr, false); }
+
 } // namespace
 
 class StandinTest : public QObject {
@@ -799,6 +801,90 @@ private slots:
         QCOMPARE(hidden.code(), QStringLiteral("hidden"));
         QVERIFY(call("GET", "/leaderboard?period=month", signIn(QStringLiteral("BW001"))).ok());
         QVERIFY(call("GET", "/performance/me?period=month", token).ok());
+    }
+
+    // Minutes an employee's computer uploads become stretches on the administrators' views:
+    // short pauses count as active, a pause as long as the idle limit is an idle spell, and
+    // the stretches run from the check-in to now without gaps.
+    void adminActivity()
+    {
+        const Reply login = call("POST", "/auth/login", {}, {{"email", "BW002"}, {"password", "demo1234"}, {"device", "windows"}});
+        QVERIFY2(login.ok(), login.raw.constData());
+        const QString employee = sj::text(login.data(), "token");
+        const int id = int(sj::integer(login.data()["user"], "id"));
+        QVERIFY(checkIn(employee).ok()); // 09:00
+        JsonValue samples = sj::array();
+        for (int m = 0; m < 20; ++m) {
+            // Input in 09:00-09:09, none in 09:10-09:15 (six minutes), input at 09:16 and 09:19.
+            const int input = m < 10 ? 20 : m == 16 ? 30 : m == 19 ? 10 : 0;
+            samples.push_back({{"minute", sj::str(QStringLiteral("2026-12-15 09:%1").arg(m, 2, 10, QLatin1Char('0')))},
+                               {"tracked", 60}, {"input", input}, {"keyboard", input / 2}, {"mouse", input - input / 2}});
+        }
+        m_now = m_now.addSecs(20 * 60); // 09:20
+        QVERIFY(call("POST", "/activity", employee, {{"device_id", "pc-0123456789abcdef"}, {"device_name", "VIKRAM-PC"}, {"samples", samples}}).ok());
+
+        // Administrators only.
+        QCOMPARE(call("GET", "/admin/activity?date=2026-12-15", employee).status, 403);
+        QCOMPARE(call("GET", QStringLiteral("/admin/activity/%1?date=2026-12-15").arg(id), employee).status, 403);
+        const QString admin = signIn(QStringLiteral("BW001"));
+        QCOMPARE(call("GET", "/admin/activity?date=15-12-2026", admin).status, 422);
+
+        const JsonValue expected = parsed(R"([{"state":"active","minutes":10,"from":"09:00","to":"09:10"},
+            {"state":"idle","minutes":6,"from":"09:10","to":"09:16"},
+            {"state":"active","minutes":4,"from":"09:16","to":"09:20"}])");
+        Reply r = call("GET", "/admin/activity?date=2026-12-15", admin);
+        QVERIFY2(r.ok(), r.raw.constData());
+        QCOMPARE(r.data()["enabled"], JsonValue(true));
+        QVERIFY(sj::integer(r.data()["summary"], "working_now") >= 1);
+        QVERIFY(sj::integer(r.data()["summary"], "active_now") >= 1);
+        JsonValue person;
+        for (const JsonValue &p : r.data()["people"])
+            if (sj::integer(p, "user_id") == id)
+                person = p;
+        QCOMPARE(person["segments"], expected);
+        QCOMPARE(person["totals"], parsed(R"({"active_minutes":14,"idle_minutes":6})"));
+        QCOMPARE(person["now"], parsed(R"({"state":"active","quiet_minutes":1})"));
+        QCOMPARE(sj::text(person, "status"), QStringLiteral("checked_in"));
+
+        r = call("GET", QStringLiteral("/admin/activity/%1?date=2026-12-15").arg(id), admin);
+        QVERIFY2(r.ok(), r.raw.constData());
+        const JsonValue &day = r.data();
+        QCOMPARE(day["segments"], expected);
+        QCOMPARE(day["totals"], parsed(R"({"active_minutes":14,"idle_minutes":6,"untracked_minutes":0,"active_percent":70,"input_percent":20})"));
+        QCOMPARE(day["idle_periods"], parsed(R"([{"from":"09:10","to":"09:16","minutes":6}])"));
+        QCOMPARE(day["hours"], parsed(R"([{"label":"9 AM","active":14,"idle":6,"break":0,"none":0}])"));
+        QCOMPARE(day["idle_minutes"], JsonValue(5));
+        QCOMPARE(day["devices"], parsed(R"([{"name":"VIKRAM-PC","last_seen_at":"2026-12-15T09:20:00+05:30"}])"));
+        QVERIFY(!sj::has(day, "check_out"));
+
+        // A past day of the demo history: stretches from check-in to check-out without gaps.
+        const JsonValue *stored = nullptr;
+        QDate past(2026, 12, 15);
+        while (!stored && past > QDate(2026, 12, 3)) {
+            past = past.addDays(-1);
+            stored = m_service->state().day(id, past);
+            if (stored && !sj::has(*stored, "check_out"))
+                stored = nullptr;
+        }
+        QVERIFY(stored);
+        r = call("GET", QStringLiteral("/admin/activity/%1?date=%2").arg(id).arg(Ist::dateText(past)), admin);
+        QVERIFY2(r.ok(), r.raw.constData());
+        const QString in = Ist::hmText(Ist::timeOf(Ist::parseIso(sj::text(*stored, "check_in"))));
+        const QString out = Ist::hmText(Ist::timeOf(Ist::parseIso(sj::text(*stored, "check_out"))));
+        QString at = in;
+        QSet<QString> states;
+        for (const JsonValue &segment : r.data()["segments"]) {
+            QCOMPARE(sj::text(segment, "from"), at);
+            at = sj::text(segment, "to");
+            states.insert(sj::text(segment, "state"));
+        }
+        QCOMPARE(at, out);
+        QVERIFY(states.contains(QStringLiteral("active")));
+        QCOMPARE(states.contains(QStringLiteral("break")), !stored->value("breaks", sj::array()).empty());
+        QVERIFY(!r.data()["devices"].empty());
+        // Nobody is in on a past day.
+        r = call("GET", QStringLiteral("/admin/activity?date=%1").arg(Ist::dateText(past)), admin);
+        QCOMPARE(r.data()["summary"], parsed(R"({"working_now":0,"active_now":0,"idle_now":0,"offline_now":0})"));
     }
 
     void programPrintsItsAddress()

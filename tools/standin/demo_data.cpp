@@ -1,4 +1,5 @@
 #include "demo_data.h"
+#include "demo_activity.h"
 
 #include "day_rules.h"
 #include "ist_time.h"
@@ -459,6 +460,7 @@ Data build(const QDateTime &nowUtc)
     s.notify(1, QStringLiteral("correction_request"), QStringLiteral("Meera Pillai asked for a time correction"),
              QStringLiteral("The app did not open in the morning."), {{"type", "correction_request"}}, earlier);
 
+    DemoActivity::add(s, nowUtc);
     data.document = s.doc();
     return data;
 }

@@ -159,6 +159,7 @@ void StandinService::addTeamRoutes()
                 continue;
             store.push_back({{"user_id", call.userId},
                              {"device_id", sj::str(sj::text(call.body, "device_id").left(64))},
+                             {"device_name", sj::str(sj::text(call.body, "device_name").left(64))},
                              {"minute", s["minute"]},
                              {"tracked", s["tracked"]},
                              {"input", s["input"]},

@@ -1,11 +1,30 @@
 #include "screens/shared/activity_views.h"
 
+#include "core/api.h"
+#include "core/app_context.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "core/tasks.h"
+#include "screens/employee/card_parts.h"
+#include "widgets/cards.h"
+#include "widgets/flow_layout.h"
 #include "widgets/icons.h"
+#include "widgets/layout.h"
+#include "widgets/loader.h"
+#include "widgets/navigator.h"
+#include "widgets/page_header.h"
+#include "widgets/pickers.h"
+#include "widgets/text.h"
 #include "widgets/theme.h"
-#include "widgets/unavailable_page.h"
 
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 std::optional<PillSpec> activityNowPill(const JsonValue &now)
@@ -42,17 +61,696 @@ QColor activityColor(const QString &state)
     return activityColor(state, ThemeX::c());
 }
 
-ActivityScreen::ActivityScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+// ---- Activity ----
+
+namespace Activity {
+
+namespace {
+const QString kDay = QStringLiteral("yyyy-MM-dd");
+}
+
+const QStringList &states()
 {
+    static const QStringList list{QStringLiteral("active"), QStringLiteral("idle"), QStringLiteral("break"),
+                                  QStringLiteral("none")};
+    return list;
+}
+
+QString stateLabel(const QString &state)
+{
+    if (state == QLatin1String("active"))
+        return QStringLiteral("Active");
+    if (state == QLatin1String("idle"))
+        return QStringLiteral("Idle");
+    if (state == QLatin1String("break"))
+        return QStringLiteral("Break");
+    if (state == QLatin1String("none"))
+        return QStringLiteral("Not tracked");
+    return state;
+}
+
+QString clock(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    bool whole = false;
+    const qint64 hour = parts.first().toLongLong(&whole);
+    if (!whole || parts.size() < 2)
+        return text;
+    // A non-negative remainder, so a stray "-1:30" never shows a negative hour.
+    qint64 shown = ((hour % 12) + 12) % 12;
+    if (shown == 0)
+        shown = 12;
+    return QString::number(shown) + QLatin1Char(':') + parts.at(1) + QLatin1Char(' ')
+           + (hour > 11 ? QStringLiteral("PM") : QStringLiteral("AM"));
+}
+
+QString today()
+{
+    return Fmt::nowIst().date().toString(kDay);
+}
+
+QString stepDay(const QString &date, int days)
+{
+    // Whole calendar days of the text itself: seconds added to a local midnight would skip
+    // or repeat a day across a daylight-saving change.
+    QDate day = QDate::fromString(date, kDay);
+    if (!day.isValid())
+        day = Fmt::nowIst().date();
+    return day.addDays(days).toString(kDay);
+}
+
+} // namespace Activity
+
+namespace {
+
+const QString kNote = QStringLiteral(
+    "Only counts are recorded: seconds with keyboard or mouse use. Typed text, keys, screens, apps and websites are "
+    "never recorded. Tracking runs only on the Windows app, while checked in and not on a break.");
+
+QLabel *small(const QString &text, QWidget *parent = nullptr)
+{
+    return Text::label(text, Text::style(ThemeX::t().bodySmall).secondary(), parent);
+}
+
+QWidget *column(int spacing, QWidget *parent = nullptr)
+{
+    auto *w = new QWidget(parent);
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return w;
+}
+
+QVBoxLayout *columnOf(QWidget *w) { return static_cast<QVBoxLayout *>(w->layout()); }
+
+bool present(const JsonValue &record, const char *key)
+{
+    const auto it = record.is_object() ? record.find(key) : record.end();
+    return record.is_object() && it != record.end() && !it->is_null();
+}
+
+JsonValue nowOf(const JsonValue &record)
+{
+    const JsonValue *now = Json::mapOrNull(record, "now");
+    return now ? *now : JsonValue();
+}
+
+// A pill for `now`, or null.
+Pill *nowPill(const JsonValue &record, QWidget *parent)
+{
+    const std::optional<PillSpec> spec = activityNowPill(nowOf(record));
+    if (!spec)
+        return nullptr;
+    auto *pill = new Pill(*spec, parent);
+    pill->setObjectName(QStringLiteral("qv_activity_now"));
+    return pill;
+}
+
+QLabel *note()
+{
+    QLabel *label = small(kNote);
+    label->setObjectName(QStringLiteral("qv_activity_note"));
+    return label;
+}
+
+// A legend swatch: read when painted, so a theme switch recolours it.
+class StateSwatch : public QWidget {
+public:
+    StateSwatch(QString state, QWidget *parent) : QWidget(parent), m_state(std::move(state)) { setFixedSize(10, 10); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(activityColor(m_state));
+        p.drawRoundedRect(QRectF(rect()), 3, 3);
+    }
+
+private:
+    QString m_state;
+};
+
+// The person's card content on the day list.
+QWidget *personRow(const JsonValue &person)
+{
+    auto *body = column(0);
+    body->setObjectName(QStringLiteral("qv_activity_person"));
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(12);
+    const QString name = Json::s(person, "name");
+    top->addWidget(new Avatar(name, 34, false, body), 0, Qt::AlignVCenter);
+
+    auto *lines = column(2, body);
+    auto *nameLine = new ElidedLabel(name, &TextTheme::titleSmall, &AppColors::text, lines);
+    nameLine->setObjectName(QStringLiteral("qv_activity_name"));
+    columnOf(lines)->addWidget(nameLine);
+    const bool checkedIn = present(person, "check_in");
+    const JsonValue &totals = Json::obj(person, "totals");
+    QString second;
+    if (checkedIn)
+        second = QStringLiteral("Active ") + Fmt::duration(Json::i(totals, "active_minutes")) + QStringLiteral(" \u00B7 Idle ")
+                 + Fmt::duration(Json::i(totals, "idle_minutes"));
+    else if (const std::optional<QString> status = Json::sOrNull(person, "status"))
+        second = Fmt::status(*status);
+    else
+        second = QStringLiteral("No check-in");
+    auto *secondLine = new ElidedLabel(second, &TextTheme::bodySmall, &AppColors::textSecondary, lines);
+    secondLine->setObjectName(QStringLiteral("qv_activity_line"));
+    columnOf(lines)->addWidget(secondLine);
+    top->addWidget(lines, 1, Qt::AlignVCenter);
+    if (Pill *pill = nowPill(person, body))
+        top->addWidget(pill, 0, Qt::AlignVCenter);
+    columnOf(body)->addLayout(top);
+
+    if (checkedIn) {
+        columnOf(body)->addSpacing(10);
+        auto *bar = new TimelineBar(Json::list(person, "segments"), 12, body);
+        bar->setObjectName(QStringLiteral("qv_activity_bar"));
+        columnOf(body)->addWidget(bar);
+    }
+    return body;
+}
+
+QWidget *emptyCard(char32_t icon, const QString &title, const QString &message = {})
+{
+    auto *card = new AppCard(new EmptyState(icon, title, message));
+    card->setObjectName(QStringLiteral("qv_activity_empty"));
+    return card;
+}
+
+StatTile *tile(const QString &label, const QString &value, const char *name, const QString &caption = {},
+               const QString &unit = {})
+{
+    auto *t = new StatTile(label, value, std::nullopt, caption, unit);
+    t->setObjectName(QString::fromLatin1(name));
+    return t;
+}
+
+// A line of the day view's side cards: the text at the left, the figure at the right.
+QWidget *sideRow(const QString &left, const QString &right, const char *name)
+{
+    auto *row = new QWidget;
+    row->setObjectName(QString::fromLatin1(name));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(Text::label(left, Text::style(ThemeX::t().bodyMedium), row), 1);
+    layout->addWidget(Text::label(right, Text::style(ThemeX::t().bodyMedium).secondary().noWrap(), row), 0,
+                      Qt::AlignRight | Qt::AlignVCenter);
+    return row;
+}
+
+QWidget *hourRow(const JsonValue &hour)
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("qv_activity_hour"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    QLabel *label = Text::label(Json::s(hour, "label"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), row);
+    label->setFixedWidth(48);
+    layout->addWidget(label);
+    QList<JsonValue> segments;
+    for (const QString &state : Activity::states()) {
+        const qint64 minutes = Json::i(hour, state.toStdString());
+        if (minutes > 0)
+            segments.append(JsonValue{{"state", state.toStdString()}, {"minutes", minutes}});
+    }
+    auto *bar = new TimelineBar(segments, 12, row);
+    bar->setMinuteTips(true);
+    layout->addWidget(bar, 1, Qt::AlignVCenter);
+    QLabel *active = Text::label(QString::number(Json::i(hour, "active")) + QLatin1Char('m'),
+                                 Text::style(ThemeX::t().bodySmall).noWrap().aligned(Qt::AlignRight | Qt::AlignVCenter), row);
+    active->setObjectName(QStringLiteral("qv_activity_hour_active"));
+    active->setFixedWidth(44);
+    layout->addWidget(active);
+    return row;
+}
+
+QCoro::Task<JsonValue> fetch(Api *api, QString path, QString date)
+{
+    QueryItems query;
+    query.emplace_back(QStringLiteral("date"), date.toStdString());
+    auto request = api->getMap(path, std::move(query));
+    JsonValue reply = co_await std::move(request);
+    if (!reply.is_object())
+        reply = JsonValue::object();
+    co_return reply;
+}
+
+// A pushed page lives as long as it is shown; nothing waits for its result.
+QCoro::Task<> awaitPage(QCoro::Task<JsonValue> page) { co_await std::move(page); }
+
+QWidget *everyoneBody(AppContext &ctx, QWidget *screen, const JsonValue &reply, const QString &date)
+{
+    auto *list = new PageList(nullptr, 1200, 28);
+    list->setObjectName(QStringLiteral("qv_activity_list"));
+    const JsonValue enabled = reply.is_object() ? reply.value("enabled", JsonValue()) : JsonValue();
+    if (enabled.is_boolean() && !enabled.get<bool>()) {
+        QLabel *off = Text::label(QStringLiteral("Activity tracking is turned off in Company rules."),
+                                  Text::style(ThemeX::t().bodySmall).warn().named(QStringLiteral("qv_activity_off")));
+        list->addWidget(off);
+        list->addSpacing(12);
+    }
+    if (date == Activity::today()) {
+        const JsonValue &summary = Json::obj(reply, "summary");
+        auto *tiles = new TileGrid;
+        tiles->setObjectName(QStringLiteral("qv_activity_tiles"));
+        tiles->addWidget(tile(QStringLiteral("Working now"), QString::number(Json::i(summary, "working_now")), "qv_tile_working"));
+        tiles->addWidget(tile(QStringLiteral("Active now"), QString::number(Json::i(summary, "active_now")), "qv_tile_active"));
+        tiles->addWidget(tile(QStringLiteral("Idle now"), QString::number(Json::i(summary, "idle_now")), "qv_tile_idle"));
+        tiles->addWidget(tile(QStringLiteral("PC app off"), QString::number(Json::i(summary, "offline_now")), "qv_tile_off"));
+        list->addWidget(tiles);
+        list->addSpacing(14);
+    }
+    list->addWidget(new ActivityLegend);
+    list->addSpacing(12);
+    const QList<JsonValue> people = Json::list(reply, "people");
+    if (people.isEmpty()) {
+        list->addWidget(emptyCard(Icons::computer, QStringLiteral("Nobody to show")));
+    } else {
+        auto *grid = new CardGrid(380, 10, 3);
+        grid->setObjectName(QStringLiteral("qv_activity_people"));
+        QPointer<QWidget> owner(screen);
+        for (const JsonValue &person : people) {
+            auto *card = new AppCard(personRow(person));
+            card->setObjectName(QStringLiteral("qv_activity_card"));
+            card->setPadding(14);
+            const qint64 id = Json::i(person, "user_id");
+            const QString name = Json::s(person, "name");
+            card->setOnTap([&ctx, owner, id, name, date] {
+                if (!owner)
+                    return;
+                if (Navigator *nav = Navigator::of(owner))
+                    startDetached(awaitPage(nav->push(new ActivityDayScreen(ctx, id, name, date))),
+                                  QStringLiteral("Activity day: "));
+            });
+            grid->addWidget(card);
+        }
+        list->addWidget(grid);
+    }
+    list->addSpacing(16);
+    list->addWidget(note());
+    return list;
+}
+
+QCoro::Task<> reloadOf(QPointer<Loader> loader)
+{
+    if (!loader)
+        co_return;
+    auto reload = loader->reload();
+    co_await std::move(reload);
+}
+
+// The picker goes later: its own click may be what changed the day. The loader goes at once.
+void dropOld(QVBoxLayout *column, QWidget *picker, QWidget *loader)
+{
+    if (picker) {
+        column->removeWidget(picker);
+        picker->hide();
+        picker->deleteLater();
+    }
+    delete loader;
+}
+
+QWidget *dayBody(const JsonValue &reply)
+{
+    auto *list = new PageList(nullptr, 1200, 28);
+    list->setObjectName(QStringLiteral("qv_activity_day_list"));
+    list->addWidget(new ActivityDayView(reply));
+    return list;
+}
+
+} // namespace
+
+// ---- TimelineBar ----
+
+TimelineBar::TimelineBar(const QList<JsonValue> &segments, int height, QWidget *parent)
+    : QWidget(parent), m_height(height)
+{
+    for (const JsonValue &segment : segments) {
+        const qint64 minutes = Json::i(segment, "minutes");
+        if (minutes > 0)
+            m_parts.append({Json::s(segment, "state"), minutes, Json::s(segment, "from"), Json::s(segment, "to")});
+    }
+    setFixedHeight(height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMouseTracking(true);
+}
+
+QSize TimelineBar::sizeHint() const { return QSize(200, m_height); }
+QSize TimelineBar::minimumSizeHint() const { return QSize(m_height, m_height); }
+
+QList<QPair<qreal, qreal>> TimelineBar::spans(qreal width) const
+{
+    qint64 total = 0;
+    for (const Part &part : m_parts)
+        total += part.minutes;
+    QList<QPair<qreal, qreal>> out;
+    qint64 before = 0;
+    for (const Part &part : m_parts) {
+        const qreal left = width * qreal(before) / qreal(total);
+        before += part.minutes;
+        out.append({left, width * qreal(before) / qreal(total)});
+    }
+    return out;
+}
+
+QString TimelineBar::tooltipAt(int x) const
+{
+    const QList<QPair<qreal, qreal>> edges = spans(width());
+    for (qsizetype i = 0; i < edges.size(); ++i) {
+        if (x < edges.at(i).first || x >= edges.at(i).second)
+            continue;
+        const Part &part = m_parts.at(i);
+        if (m_minuteTips)
+            return Activity::stateLabel(part.state) + QLatin1Char(' ') + Fmt::duration(double(part.minutes));
+        return Activity::stateLabel(part.state) + QLatin1Char(' ') + Activity::clock(part.from) + QStringLiteral(" to ")
+               + Activity::clock(part.to);
+    }
+    return {};
+}
+
+bool TimelineBar::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString tip = tooltipAt(help->pos().x());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TimelineBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF bar(0, 0, width(), m_height);
+    QPainterPath shape;
+    shape.addRoundedRect(bar, m_height / 2.0, m_height / 2.0);
+    p.setPen(Qt::NoPen);
+    if (m_parts.isEmpty()) {
+        p.fillPath(shape, ThemeX::c().fill);
+        return;
+    }
+    // Shares meet on whole pixels, so neighbours leave no blended seam between them.
+    const QList<QPair<qreal, qreal>> edges = spans(width());
+    for (qsizetype i = 0; i < edges.size(); ++i) {
+        const int left = qRound(edges.at(i).first);
+        const int right = qRound(edges.at(i).second);
+        if (right <= left)
+            continue;
+        QPainterPath share;
+        share.addRect(QRectF(left, 0, right - left, m_height));
+        p.fillPath(shape.intersected(share), activityColor(m_parts.at(i).state));
+    }
+}
+
+// ---- ActivityLegend ----
+
+ActivityLegend::ActivityLegend(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("qv_activity_legend"));
+    auto *flow = new FlowLayout(this, FlowLayout::left, 12, 4);
+    for (const QString &state : Activity::states()) {
+        auto *item = new QWidget(this);
+        item->setObjectName(QStringLiteral("qv_legend_item"));
+        auto *row = new QHBoxLayout(item);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(new StateSwatch(state, item), 0, Qt::AlignVCenter);
+        row->addWidget(Text::label(Activity::stateLabel(state), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), item),
+                       0, Qt::AlignVCenter);
+        flow->addWidget(item);
+    }
+}
+
+// ---- DayPicker ----
+
+namespace {
+QPushButton *arrow(char32_t icon, const QString &tip, QWidget *parent)
+{
+    auto *button = new QPushButton(Icons::glyph(icon), parent);
+    button->setProperty("kind", QStringLiteral("icon"));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+} // namespace
+
+DayPicker::DayPicker(QString date, std::function<void(QString)> onChanged, QWidget *parent)
+    : QWidget(parent), m_date(std::move(date)), m_onChanged(std::move(onChanged))
+{
+    setObjectName(QStringLiteral("qv_day_picker"));
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_previous = arrow(Icons::chevronLeft, QStringLiteral("Previous day"), row);
+    m_previous->setObjectName(QStringLiteral("qv_day_previous"));
+    m_next = arrow(Icons::chevronRight, QStringLiteral("Next day"), row);
+    m_next->setObjectName(QStringLiteral("qv_day_next"));
+    const QString today = Activity::today();
+    m_day = new QPushButton(m_date == today ? QStringLiteral("Today") : Fmt::dayMedium(m_date), row);
+    m_day->setObjectName(QStringLiteral("qv_day_choose"));
+    m_day->setProperty("kind", QStringLiteral("text"));
+    m_day->setCursor(Qt::PointingHandCursor);
+    // Both are "yyyy-MM-dd", so the text order is the calendar order.
+    m_next->setEnabled(m_date < today);
+    layout->addWidget(m_previous);
+    layout->addWidget(m_day, 1);
+    layout->addWidget(m_next);
+
+    connect(m_previous, &QPushButton::clicked, this, [this] {
+        if (m_onChanged)
+            m_onChanged(Activity::stepDay(m_date, -1));
+    });
+    connect(m_next, &QPushButton::clicked, this, [this] {
+        if (m_onChanged)
+            m_onChanged(Activity::stepDay(m_date, 1));
+    });
+    connect(m_day, &QPushButton::clicked, this, [this] { startDetached(choose(), QStringLiteral("Day picker: ")); });
+
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(8, 4, 8, 4);
+    frame->addWidget(new HeaderControl(row, 420, this));
+}
+
+QCoro::Task<> DayPicker::choose()
+{
+    const auto self = watch(this);
+    const QDate today = Fmt::nowIst().date();
+    QDate shown = QDate::fromString(m_date, QStringLiteral("yyyy-MM-dd"));
+    if (!shown.isValid())
+        shown = today;
+    // A day further back than the picker offers opens it at its first day.
+    auto pick = pickDate(this, shown, today.addDays(-180), today);
+    const std::optional<QDate> chosen = co_await std::move(pick);
+    if (!alive(self) || !chosen || !m_onChanged)
+        co_return;
+    m_onChanged(chosen->toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+// ---- ActivityDayView ----
+
+ActivityDayView::ActivityDayView(const JsonValue &data, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("qv_activity_day"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(unavailablePage(Icons::computer, QStringLiteral("Desktop activity")));
+    layout->setSpacing(0);
+
+    const std::optional<QString> checkIn = Json::sOrNull(data, "check_in");
+    if (!checkIn) {
+        auto *body = column(0);
+        body->setObjectName(QStringLiteral("qv_activity_empty"));
+        columnOf(body)->addWidget(new EmptyState(Icons::computer, QStringLiteral("No check-in this day"),
+                                                 QStringLiteral("Activity is only counted while checked in.")));
+        layout->addWidget(new AppCard(body));
+        return;
+    }
+
+    const JsonValue &totals = Json::obj(data, "totals");
+    const QList<JsonValue> spells = Json::list(data, "idle_periods");
+    auto *tiles = new TileGrid;
+    tiles->setObjectName(QStringLiteral("qv_activity_tiles"));
+    tiles->addWidget(tile(QStringLiteral("Active"), Fmt::duration(Json::i(totals, "active_minutes")), "qv_tile_active",
+                          present(totals, "active_percent")
+                              ? QString::number(Json::i(totals, "active_percent")) + QStringLiteral("% of tracked")
+                              : QStringLiteral("Nothing tracked")));
+    tiles->addWidget(tile(QStringLiteral("Idle"), Fmt::duration(Json::i(totals, "idle_minutes")), "qv_tile_idle",
+                          QString::number(spells.size()) + QStringLiteral(" idle spell")
+                              + (spells.size() == 1 ? QString() : QStringLiteral("s"))));
+    if (present(totals, "input_percent"))
+        tiles->addWidget(tile(QStringLiteral("Activity level"), QString::number(Json::i(totals, "input_percent")),
+                              "qv_tile_level", QStringLiteral("Seconds with input"), QStringLiteral("%")));
+    else
+        tiles->addWidget(tile(QStringLiteral("Activity level"), QStringLiteral("-"), "qv_tile_level",
+                              QStringLiteral("Seconds with input")));
+    tiles->addWidget(tile(QStringLiteral("Not tracked"), Fmt::duration(Json::i(totals, "untracked_minutes")), "qv_tile_untracked",
+                          QStringLiteral("PC app not running")));
+    layout->addWidget(tiles);
+    layout->addSpacing(12);
+
+    // The timeline.
+    auto *timeline = column(10);
+    auto *head = new QHBoxLayout;
+    head->setContentsMargins(0, 0, 0, 0);
+    head->addWidget(Text::label(QStringLiteral("Timeline"), Text::style(ThemeX::t().titleMedium), timeline), 1);
+    if (Pill *pill = nowPill(data, timeline))
+        head->addWidget(pill, 0, Qt::AlignVCenter);
+    columnOf(timeline)->addLayout(head);
+    const std::optional<QString> checkOut = Json::sOrNull(data, "check_out");
+    QLabel *span = small(Fmt::time(*checkIn) + QStringLiteral(" to ") + (checkOut ? Fmt::time(*checkOut) : QStringLiteral("now")),
+                         timeline);
+    span->setObjectName(QStringLiteral("qv_activity_span"));
+    columnOf(timeline)->addWidget(span);
+    auto *bar = new TimelineBar(Json::list(data, "segments"), 22, timeline);
+    bar->setObjectName(QStringLiteral("qv_activity_bar"));
+    columnOf(timeline)->addWidget(bar);
+    columnOf(timeline)->addWidget(new ActivityLegend(timeline));
+    auto *timelineCard = new AppCard(timeline);
+    timelineCard->setObjectName(QStringLiteral("qv_activity_timeline"));
+    layout->addWidget(timelineCard);
+    layout->addSpacing(12);
+
+    auto *grid = new CardGrid(420, 12, 2);
+    grid->setObjectName(QStringLiteral("qv_activity_cards"));
+    const QList<JsonValue> hours = Json::list(data, "hours");
+    if (!hours.isEmpty()) {
+        auto *body = column(8);
+        columnOf(body)->addWidget(Text::label(QStringLiteral("Hour by hour"), Text::style(ThemeX::t().titleMedium), body));
+        for (const JsonValue &hour : hours)
+            columnOf(body)->addWidget(hourRow(hour));
+        auto *card = new AppCard(body);
+        card->setObjectName(QStringLiteral("qv_activity_hours"));
+        grid->addWidget(card);
+    }
+    auto *idle = column(8);
+    columnOf(idle)->addWidget(Text::label(QStringLiteral("Idle spells"), Text::style(ThemeX::t().titleMedium), idle));
+    QLabel *threshold = small(QString::number(Json::i(data, "idle_minutes"))
+                                  + QStringLiteral(" minutes or more without keyboard or mouse use"),
+                              idle);
+    threshold->setObjectName(QStringLiteral("qv_activity_threshold"));
+    columnOf(idle)->addWidget(threshold);
+    for (const JsonValue &spell : spells)
+        columnOf(idle)->addWidget(sideRow(Activity::clock(Json::s(spell, "from")) + QStringLiteral(" to ")
+                                              + Activity::clock(Json::s(spell, "to")),
+                                          Fmt::duration(Json::i(spell, "minutes")), "qv_activity_spell"));
+    if (spells.isEmpty()) {
+        QLabel *none = Text::label(QStringLiteral("None"), Text::style(ThemeX::t().bodyMedium).muted(), idle);
+        none->setObjectName(QStringLiteral("qv_activity_spell"));
+        columnOf(idle)->addWidget(none);
+    }
+    const QList<JsonValue> devices = Json::list(data, "devices");
+    if (!devices.isEmpty()) {
+        columnOf(idle)->addWidget(CardParts::divider(idle));
+        for (const JsonValue &device : devices) {
+            const std::optional<QString> seen = Json::sOrNull(device, "last_seen_at");
+            columnOf(idle)->addWidget(sideRow(Json::s(device, "name"),
+                                              seen ? QStringLiteral("Seen ") + Fmt::ago(*seen) : QStringLiteral("-"),
+                                              "qv_activity_device"));
+        }
+    }
+    auto *idleCard = new AppCard(idle);
+    idleCard->setObjectName(QStringLiteral("qv_activity_spells"));
+    grid->addWidget(idleCard);
+    layout->addWidget(grid);
+    layout->addSpacing(16);
+    layout->addWidget(note());
 }
+
+// ---- ActivityScreen ----
+
+ActivityScreen::ActivityScreen(AppContext &ctx, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_date(Activity::today())
+{
+    setObjectName(QStringLiteral("qv_activity_screen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_page = new Page(QStringLiteral("Desktop activity"), this);
+    m_page->header()->addBackButton();
+    m_page->setRefresh([this] { return reloadOf(m_loader); });
+    auto *body = new QWidget;
+    m_column = new QVBoxLayout(body);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_page->setBody(body);
+    layout->addWidget(m_page);
+    place();
+}
+
+void ActivityScreen::setDate(const QString &date)
+{
+    if (date == m_date)
+        return;
+    m_date = date;
+    place();
+}
+
+void ActivityScreen::place()
+{
+    // A picker and a loader of their own for every day: a reply for a day no longer shown
+    // has nowhere to land.
+    dropOld(m_column, m_picker, m_loader);
+    m_picker = new DayPicker(m_date, [this](QString day) { setDate(day); });
+    m_column->addWidget(m_picker);
+    Api *api = m_ctx.api.get();
+    const QString date = m_date;
+    m_loader = new Loader([api, date] { return fetch(api, QStringLiteral("/admin/activity"), date); },
+                          [this, date](const JsonValue &reply, Loader *) { return everyoneBody(m_ctx, this, reply, date); });
+    m_loader->setObjectName(QStringLiteral("qv_activity_loader"));
+    m_column->addWidget(m_loader, 1);
+}
+
+// ---- ActivityDayScreen ----
 
 ActivityDayScreen::ActivityDayScreen(AppContext &ctx, qint64 userId, QString name, QString date, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_userId(userId), m_name(std::move(name)), m_date(std::move(date))
 {
+    setObjectName(QStringLiteral("qv_activity_day_screen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(unavailablePage(Icons::computer, m_name));
+    layout->setSpacing(0);
+    m_page = new Page(m_name, this);
+    m_page->header()->addBackButton();
+    m_page->setRefresh([this] { return reloadOf(m_loader); });
+    auto *body = new QWidget;
+    m_column = new QVBoxLayout(body);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_page->setBody(body);
+    layout->addWidget(m_page);
+    place();
+}
+
+void ActivityDayScreen::setDate(const QString &date)
+{
+    if (date == m_date)
+        return;
+    m_date = date;
+    place();
+}
+
+void ActivityDayScreen::place()
+{
+    dropOld(m_column, m_picker, m_loader);
+    m_picker = new DayPicker(m_date, [this](QString day) { setDate(day); });
+    m_column->addWidget(m_picker);
+    Api *api = m_ctx.api.get();
+    const QString date = m_date;
+    const QString path = QStringLiteral("/admin/activity/") + QString::number(m_userId);
+    m_loader = new Loader([api, path, date] { return fetch(api, path, date); },
+                          [](const JsonValue &reply, Loader *) { return dayBody(reply); });
+    m_loader->setObjectName(QStringLiteral("qv_activity_loader"));
+    m_column->addWidget(m_loader, 1);
 }
