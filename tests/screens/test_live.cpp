@@ -13,6 +13,7 @@
 #include "support/session_fixture.h"
 #include "support/tasks.h"
 #include "widgets/cards.h"
+#include "widgets/clamped_text.h"
 #include "widgets/form_field.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"

@@ -311,23 +311,25 @@ void addToday(StandinState &s, const QList<Member> &company, const QDateTime &no
     for (const Member &p : company) {
         if (p.id <= 5 || p.isAdmin())
             continue;
-        const int roll = pick(p.id, today, 40, 100);
-        if (roll < 7) {
+        // Everyone has a slot of twenty, so each state turns up in a company of forty.
+        const int roll = (p.id % 20) * 5;
+        if (roll < 5) {
             s.list("leaves").push_back(leave(s, p.id, today, today.addDays(1), "casual", "Family function.", "approved", nullptr,
                                              nowUtc.addDays(-5)));
             continue;
         }
-        if (roll < 12) {
+        if (roll < 10) {
             JsonValue &day = s.ensureDay(p.id, today);
             day["status"] = "absent";
             day["reason"] = "Fever, will be back tomorrow";
             continue;
         }
         // Arrivals spread from the window's opening over two and a half hours, never in the future.
-        const QDateTime in = opens.addSecs(60 * (10 + pick(p.id, today, 41, 150)));
-        if (roll < 22 || in.secsTo(nowUtc) < 10 * 60)
+        const bool leavesEarly = roll >= 25 && roll < 35;
+        const QDateTime in = opens.addSecs(60 * (10 + pick(p.id, today, 41, leavesEarly ? 40 : 150)));
+        if (roll < 20 || in.secsTo(nowUtc) < 10 * 60)
             continue; // not in yet
-        if (roll < 27) {
+        if (roll < 25) {
             const QDateTime from = std::max(opens, nowUtc.addSecs(-60 * (40 + pick(p.id, today, 42, 80))));
             s.list("extra").push_back({{"id", s.nextId("extra")}, {"user_id", p.id}, {"work_date", sj::str(Ist::dateText(today))},
                                        {"work_mode", sj::str(p.mode)}, {"kind", "wfh"}, {"started_at", sj::str(Ist::iso(from))},
@@ -352,13 +354,13 @@ void addToday(StandinState &s, const QList<Member> &company, const QDateTime &no
             if (minutesIn > 120)
                 day["summary"] = kSummaries[pick(p.id, today, 10, 5)];
         }
-        if (roll < 37 && minutesIn > 5 * 60) { // gone home early, or done for the day
-            const QDateTime out = in.addSecs(60 * std::min<qint64>(minutesIn - 5, 240 + pick(p.id, today, 45, 300)));
+        if (leavesEarly && minutesIn > 60) { // out for the day already, or gone early
+            const QDateTime out = in.addSecs(60 * std::min<qint64>(minutesIn - 5, 45 + pick(p.id, today, 45, 500)));
             DayRules::closeDay(s, day, out, QStringLiteral("employee"));
             day["check_out_location"] = "office";
             continue;
         }
-        if (roll < 47 && minutesIn > 30) {
+        if (roll < 45 && minutesIn > 30) {
             const QDateTime from = nowUtc.addSecs(-60 * (3 + pick(p.id, today, 46, 25)));
             day["breaks"].push_back({{"started_at", sj::str(Ist::iso(from))}, {"ended_at", nullptr}, {"reason", "Tea"},
                                      {"source", "employee"}});
@@ -453,7 +455,10 @@ Data build(const QDateTime &nowUtc, int people)
     const QDateTime earlier = nowUtc.addDays(-3);
     s.company() = rules();
 
-    QStringList departments, designations;
+    // The named people's lists first, in the order the suites know them.
+    QStringList departments{QStringLiteral("Marketing"), QStringLiteral("Operations"), QStringLiteral("Design")};
+    QStringList designations{QStringLiteral("Office Manager"), QStringLiteral("Content Designer"), QStringLiteral("Video Editor"),
+                             QStringLiteral("Field Executive"), QStringLiteral("Copywriter")};
     for (const Member &m : company) {
         if (!departments.contains(m.department))
             departments << m.department;

@@ -344,7 +344,7 @@ void LiveScreen::fillBoard(QWidget *content, const JsonValue &data)
     auto *grid = new CardGrid(360, 10, 3);
     grid->setObjectName(QStringLiteral("qv_live_cards"));
     int shown = 0;
-    const QPointer<LiveScreen> self(this);
+    const auto self = watch(this);
     for (const JsonValue &person : Json::list(data, "people")) {
         if (!person.is_object() || !matches(person, m_filter))
             continue;
