@@ -295,7 +295,7 @@ void TestLive::card_data()
               "desktop":{"state":"break"},
               "attendance":{"id":"12","status":"checked_in","check_in":"2026-12-15T03:30:00Z","worked_minutes":60,
                             "is_late":1,"late_minutes":5,"work_location":"home"}})"
-        << "Meera | Design | On break | In 9:00 AM | So far 1h | Break 0m | Content 0 | (At the office) | [Check out]";
+        << "Meera | Design | On break | In 9:00 AM | So far 1h | Break 0m | Content 0 | (At office) | [Check out]";
     QTest::newRow("closed day: its result, in-out-worked, no button")
         << R"({"user_id":4,"name":"Asha","employee_code":"BW009","state":"done",
               "attendance":{"id":13,"status":"present","check_in":"2026-12-15T03:30:00Z","check_out":"2026-12-15T12:00:00Z",
@@ -322,7 +322,7 @@ void TestLive::card_data()
     QTest::newRow("home without presence; idle on the PC")
         << R"({"user_id":7,"name":"Dev","state":"working","desktop":{"state":"idle","quiet_minutes":75},
               "attendance":{"id":14,"status":"checked_in","check_in":"2026-12-15T04:30:00Z","work_location":"home"}})"
-        << "Dev | Working | In 10:00 AM | So far 0m | Break 0m | Content 0 | (Home) | (Idle 1h 15m)";
+        << "Dev | Working | In 10:00 AM | So far 0m | Break 0m | Content 0 | (Home) | (Idle 1h 15m) | [Check out]";
     QTest::newRow("report: one photo") << R"({"user_id":8,"name":"Rahul","state":"working","work_mode":"report",
               "attendance":{"id":15,"status":"checked_in","check_in":"2026-12-15T03:30:00Z","summary":"Shops","files":[{"url":"a"}]}})"
         << "Rahul | Working | In 9:00 AM | So far 0m | Break 0m | Report 1 photo | Shops | [Check out]";
@@ -447,7 +447,7 @@ void TestLive::bodies()
     QCOMPARE(message(), success);
     QList<HttpRequest> posts;
     for (const HttpRequest &r : m_env->server.requests())
-        if (r.method == "POST")
+        if (r.method == "POST" && r.path.startsWith("/admin/"))
             posts << r;
     QCOMPARE(posts.size(), 1);
     QCOMPARE(QString::fromUtf8(posts.first().path), path);

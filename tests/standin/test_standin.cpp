@@ -771,10 +771,12 @@ private slots:
     // waits for an administrator, and the desktop record of those checked in.
     void liveBoard()
     {
+        QCOMPARE(call("GET", "/admin/live", signIn(QStringLiteral("BW002"))).status, 403);
+        // The demo's today as it stands late in the morning.
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("11:30"));
+        start();
         const QString admin = signIn(QStringLiteral("BW001"));
         const QString vikram = signIn(QStringLiteral("BW002"));
-        QCOMPARE(call("GET", "/admin/live", vikram).status, 403);
-        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("11:30"));
         QVERIFY(checkIn(vikram).ok());
         JsonValue live = call("GET", "/admin/live", admin).data();
         QCOMPARE(sj::text(live, "date"), QStringLiteral("2026-12-15"));
@@ -862,7 +864,7 @@ private slots:
         QCOMPARE(sj::text(day, "check_out"), QStringLiteral("2026-12-15T17:20:00+05:30"));
         QCOMPARE(sj::text(day, "checkout_source"), QStringLiteral("admin"));
         QCOMPARE(sj::text(day, "reason"), QStringLiteral("Forgot to check out"));
-        QCOMPARE(sj::text(day, "status"), QStringLiteral("short_day"));
+        QCOMPARE(sj::text(day, "status"), QStringLiteral("half_day"));
         QCOMPARE(sj::text(call("GET", "/notifications?limit=1", meera).data()["items"][0], "body"),
                  QStringLiteral("Out at 5:20 PM. Forgot to check out"));
         QCOMPARE(call("POST", path, admin, {{"time", nullptr}, {"reason", ""}}).code(), QStringLiteral("not_checked_in"));

@@ -349,7 +349,7 @@ void addToday(StandinState &s, const QList<Member> &company, const QDateTime &no
             JsonValue c = counts(p.id, today);
             // A morning's share of a day's work.
             for (auto &[key, value] : c.items())
-                value = value.get<int>() * std::min<qint64>(minutesIn, 480) / 480;
+                value = (value.get<int>() * std::min<qint64>(minutesIn, 480) + 240) / 480;
             day["counts"] = c;
             if (minutesIn > 120)
                 day["summary"] = kSummaries[pick(p.id, today, 10, 5)];

@@ -60,6 +60,15 @@ QVBoxLayout *column(QWidget *w, int spacing)
 
 bool isText(const JsonValue &record, const char *key, const char *text) { return Json::s(record, key) == QLatin1String(text); }
 
+// Flags the board reads only when they are exactly true.
+bool isTrue(const JsonValue &record, const char *key)
+{
+    if (!record.is_object())
+        return false;
+    const auto it = record.find(key);
+    return it != record.end() && it->is_boolean() && it->get<bool>();
+}
+
 struct CardActions {
     std::function<void()> checkIn;
     std::function<void()> checkOut;
@@ -118,7 +127,7 @@ QWidget *pillRow(const JsonValue &person, const JsonValue &attendance, bool chec
     const JsonValue *desktop = Json::mapOrNull(person, "desktop");
     if (const auto p = activityNowPill(desktop ? *desktop : JsonValue()))
         specs << *p;
-    if (attendance.value("is_late", false) == true)
+    if (isTrue(attendance, "is_late"))
         specs << PillSpec{QStringLiteral("Late ") + Fmt::duration(double(Json::i(attendance, "late_minutes"))), Tone::warn, Icons::late};
     if (checkedIn && Json::i(attendance, "worked_minutes") > standardMinutes)
         specs << PillSpec{QStringLiteral("Past standard hours"), Tone::info, Icons::moreTime};
@@ -254,6 +263,8 @@ void replaceChild(QWidget *slot, QWidget *child)
         delete item;
     }
     slot->layout()->addWidget(child);
+    // At once, not from the layout's queued show: a chip's redraw is seen in the same turn.
+    child->show();
 }
 
 } // namespace
@@ -295,7 +306,7 @@ QList<QPair<QString, QString>> LiveScreen::chips(const JsonValue &live)
     QList<QPair<QString, QString>> out;
     out.append({QStringLiteral("all"), label("All ", Json::i(s, "total"))});
     out.append({QStringLiteral("working"), label("Working ", Json::i(s, "working") + Json::i(s, "on_break"))});
-    if (live.is_object() && live.value("live_location", false) == true) {
+    if (isTrue(live, "live_location")) {
         out.append({QStringLiteral("office"), label("At office ", Json::i(s, "at_office"))});
         out.append({QStringLiteral("away"), label("Out of office ", Json::i(s, "away"))});
     }
