@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QTimeEdit>
@@ -156,6 +157,13 @@ DateRange clampRange(DateRange range, QDate first, QDate last, QDate fallback)
     if (out.end < out.start)
         std::swap(out.start, out.end);
     return out;
+}
+
+QString clockText(QTime time)
+{
+    const QLocale system = QLocale::system();
+    return system.language() == QLocale::C ? time.toString(QString::fromLatin1(kTimeFormat))
+                                           : system.toString(time, QLocale::ShortFormat);
 }
 
 } // namespace Pickers

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QString>
 #include <QTime>
 #include <QCoro/QCoroTask>
 #include <optional>
@@ -45,4 +46,7 @@ inline constexpr const char *kTimeFormat = "h:mm AP";
 QDate clampDate(QDate value, QDate first, QDate last, QDate fallback);
 // The range held to first..last, its ends in order.
 DateRange clampRange(DateRange range, QDate first, QDate last, QDate fallback);
+// A chosen time as a form field shows it: the system's short clock, or the time picker's own
+// style where the system's has seconds (the C locale).
+QString clockText(QTime time);
 } // namespace Pickers

@@ -13,6 +13,8 @@
 #include "core/json.h"
 #include "core/session.h"
 #include "support/e2e_fixture.h"
+#include "screens/admin/admin_attendance_forms.h"
+#include "screens/admin/live_screen.h"
 #include "screens/employee/calendar_screen.h"
 #include "screens/employee/checkout_sheet.h"
 #include "screens/employee/employee_shell.h"
@@ -37,9 +39,16 @@
 #include "widgets/picker_field.h"
 #include "widgets/net_image.h"
 #include "widgets/photo_viewer.h"
+#include "widgets/pills.h"
+#include "widgets/pickers.h"
+#include "widgets/loader.h"
+#include "widgets/navigator.h"
+#include "widgets/overlay.h"
 
 #include <QCheckBox>
 #include <QScopeGuard>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 
@@ -145,6 +154,7 @@ private slots:
     void requestsCalendarAndAccountDeletion();
     void notificationLeadsToItsTarget();
     void trackedMinutesShowOnTheAdministratorsDay();
+    void liveBoardChecksSomeoneOut();
 
 private:
     // Signs out through the shell's sidebar, confirming the question.
@@ -720,6 +730,125 @@ void EndToEndTest::trackedMinutesShowOnTheAdministratorsDay()
                              e2e::kStepMs);
     QCOMPARE(tile->shownFigure().first, Fmt::duration(double(active)));
     QCOMPARE(tile->captionLine()->text(), QStringLiteral("100% of tracked"));
+}
+
+
+namespace {
+
+// One call to the stand-in as another device would make it; the reply's data.
+JsonValue standinCall(const QString &base, const QString &path, const QByteArray &token, const JsonValue &body)
+{
+    QNetworkAccessManager net;
+    QNetworkRequest request{QUrl(base + path)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token);
+    QNetworkReply *reply = net.post(request, QByteArray::fromStdString(body.dump()));
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    if (!reply->isFinished())
+        done.wait(e2e::kStepMs);
+    const QByteArray raw = reply->readAll();
+    delete reply;
+    const JsonValue answer = JsonValue::parse(raw.constBegin(), raw.constEnd(), nullptr, false);
+    return answer.is_object() ? answer.value("data", JsonValue()) : JsonValue();
+}
+
+// The shown board card of the person named `name`, or null.
+QWidget *liveCard(QWidget *root, const QString &name)
+{
+    for (QWidget *card : shownNamed(root, "qv_live_card"))
+        if (card->accessibleName() == name)
+            return card;
+    return nullptr;
+}
+
+QString liveStatus(QWidget *card)
+{
+    const auto *pill = card ? card->findChild<Pill *>(QStringLiteral("qv_live_status")) : nullptr;
+    return pill ? pill->spec().label : QString();
+}
+
+} // namespace
+
+// An employee checks in on their own device; the administrator sees it on the live board, checks
+// someone else in and out for them with a time and a note, and that person finds it on their
+// today screen.
+void EndToEndTest::liveBoardChecksSomeoneOut()
+{
+    e2e::StandinOptions options;
+    options.now = QStringLiteral("2026-12-16T11:00:00+05:30");
+    m_standin = std::make_unique<e2e::Standin>();
+    QVERIFY(m_standin->start(m_dir->filePath(QStringLiteral("live.json")), options));
+    const JsonValue login = standinCall(m_standin->base(), QStringLiteral("/auth/login"), {},
+                                        {{"email", kContentMaker}, {"password", kPassword}, {"device", "android"}});
+    const QByteArray vikram = QByteArray::fromStdString(login.value("token", std::string()));
+    QVERIFY(!vikram.isEmpty());
+    QCOMPARE(Json::s(standinCall(m_standin->base(), QStringLiteral("/attendance/check-in"), vikram, JsonValue::object()), "status"),
+             QStringLiteral("checked_in"));
+
+    {
+        e2e::Client admin;
+        QVERIFY(admin.start(m_profile, m_standin->base()));
+        QVERIFY(admin.signIn(QStringLiteral("BW001"), QString::fromLatin1(kPassword), Kind::admin));
+        // The board as the admin shell opens it.
+        Navigator *nav = Navigator::outermost(admin.gate());
+        QVERIFY(nav);
+        auto *board = new LiveScreen(admin.app()->context());
+        nav->push(board);
+        QWidget *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = liveCard(board, QStringLiteral("Vikram Nair"))) != nullptr, e2e::kStepMs);
+        QCOMPARE(liveStatus(card), QStringLiteral("Working"));
+
+        // Meera forgot to check in: in for her at 9:30, then out at 10:45 with a note.
+        QTRY_VERIFY((card = liveCard(board, QStringLiteral("Meera Pillai"))) != nullptr);
+        QPushButton *button = shownButton(card, QStringLiteral("Check in for them"));
+        QVERIFY(button);
+        button->click();
+        AdminCheckInForm *in = nullptr;
+        QTRY_VERIFY((in = firstInWindow<AdminCheckInForm>(admin)) && in->isVisible());
+        QTest::mouseClick(in->timeField()->box(), Qt::LeftButton);
+        QTimeEdit *edit = nullptr;
+        QTRY_VERIFY((edit = firstInWindow<QTimeEdit>(admin)) && edit->isVisible());
+        edit->setTime(QTime(9, 30));
+        inWindow(admin, "qv_picker_ok")->click();
+        QTRY_COMPARE(in->timeField()->value(), Pickers::clockText(QTime(9, 30)));
+        in->submitButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT((card = liveCard(board, QStringLiteral("Meera Pillai"))) && liveStatus(card) == QLatin1String("Working"),
+                                 e2e::kStepMs);
+
+        QTRY_VERIFY((button = shownButton(card, QStringLiteral("Check out"))) != nullptr);
+        button->click();
+        AdminCheckOutForm *out = nullptr;
+        QTRY_VERIFY((out = firstInWindow<AdminCheckOutForm>(admin)) && out->isVisible());
+        QTest::mouseClick(out->timeField()->box(), Qt::LeftButton);
+        QTRY_VERIFY((edit = firstInWindow<QTimeEdit>(admin)) && edit->isVisible());
+        QCOMPARE(edit->time(), QTime(17, 20));
+        edit->setTime(QTime(10, 45));
+        inWindow(admin, "qv_picker_ok")->click();
+        QTRY_COMPARE(out->timeField()->value(), Pickers::clockText(QTime(10, 45)));
+        e2e::Client::type(out->noteField(), QStringLiteral("Forgot to check out"));
+        out->submitButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT((card = liveCard(board, QStringLiteral("Meera Pillai"))) && liveStatus(card) == QLatin1String("Short day"),
+                                 e2e::kStepMs);
+        QVERIFY(!shownButton(card, QStringLiteral("Check out")));
+        QVERIFY(!shownButton(card, QStringLiteral("Check in for them")));
+    }
+    QVERIFY(e2e::clearStoredToken());
+
+    e2e::Client meera;
+    QVERIFY(meera.start(m_dir->filePath(QStringLiteral("meera")), m_standin->base()));
+    QVERIFY(meera.signIn(QStringLiteral("BW003"), QString::fromLatin1(kPassword)));
+    TodayScreen *today = nullptr;
+    QTRY_VERIFY((today = firstInWindow<TodayScreen>(meera)) && today->isVisible());
+    QTRY_COMPARE(today->bodyState(), QStringLiteral("content"));
+    HeroCard *hero = nullptr;
+    QTRY_VERIFY((hero = qobject_cast<HeroCard *>(today->card(TodaySlot::hero))) && hero->face() == HeroCard::Face::closed);
+    QCOMPARE(hero->title(), QStringLiteral("Day complete"));
+    QVERIFY2(hero->stats().contains(QStringLiteral("In: 9:30 AM")), qPrintable(hero->stats().join(QStringLiteral(", "))));
+    QVERIFY2(hero->stats().contains(QStringLiteral("Out: 10:45 AM")), qPrintable(hero->stats().join(QStringLiteral(", "))));
+    QVERIFY(hero->notes().contains(QStringLiteral("An admin checked you out.")));
+    const JsonValue day = serverDay(meera).value("attendance", JsonValue::object());
+    QCOMPARE(Json::s(day, "reason"), QStringLiteral("Forgot to check out"));
 }
 
 QTEST_MAIN(EndToEndTest)

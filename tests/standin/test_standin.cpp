@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "ist_time.h"
+#include "demo_data.h"
 #include "standin_service.h"
 
 #include <QHttpMultiPart>
@@ -9,6 +10,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSet>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 namespace {
@@ -536,12 +538,9 @@ private slots:
 
         // The lists the form offers.
         const JsonValue org = call("GET", "/admin/org", admin).data();
-        QCOMPARE(org["departments"][0]["name"], JsonValue("Marketing"));
-        QCOMPARE(org["departments"][0]["people"], JsonValue(2));
-        QCOMPARE(org["designations"][1]["people"], JsonValue(1));
         const JsonValue team = call("GET", "/admin/employees", admin).data();
-        QCOMPARE(team["departments"], JsonValue({"Marketing", "Operations", "Design"}));
-        QCOMPARE(team["people"].size(), std::size_t(5));
+        QCOMPARE(team["departments"], JsonValue({"Marketing", "Operations", "Design", "Video", "Sales", "Accounts"}));
+        QCOMPARE(team["people"].size(), std::size_t(Demo::kDefaultPeople));
         QVERIFY(!team["people"][1].contains("password"));
         QCOMPARE(team["people"][1]["designation"], JsonValue("Content Designer"));
         // Every person carries every key of an employee record, today's status included.
@@ -549,6 +548,21 @@ private slots:
             for (const char *key : {"id", "name", "email", "phone", "employee_code", "department", "designation", "role",
                                     "work_mode", "idle_minutes", "joined_on", "is_active", "today_status"})
                 QVERIFY2(person.contains(key), key);
+        // Each list's head counts are the people who have it.
+        const auto having = [&team](const char *key, const JsonValue &name) {
+            long long n = 0;
+            for (const JsonValue &p : team["people"])
+                n += p.value(key, JsonValue()) == name;
+            return JsonValue(n);
+        };
+        QCOMPARE(org["departments"][0]["name"], JsonValue("Marketing"));
+        QCOMPARE(org["designations"][1]["name"], JsonValue("Content Designer"));
+        for (const auto &[list, key] : {std::pair{"departments", "department"}, std::pair{"designations", "designation"}}) {
+            QVERIFY(org[list].size() >= 3);
+            for (const JsonValue &entry : org[list])
+                QCOMPARE(entry["people"], having(key, entry["name"]));
+        }
+        QVERIFY(sj::integer(org["departments"][0], "people") > 2);
 
         // Only administrators.
         const JsonValue work = {{"kind", "work"}, {"title", " Post 5 reels "}, {"details", ""}, {"period", "week"},
@@ -885,6 +899,147 @@ private slots:
         // Nobody is in on a past day.
         r = call("GET", QStringLiteral("/admin/activity?date=%1").arg(Ist::dateText(past)), admin);
         QCOMPARE(r.data()["summary"], parsed(R"({"working_now":0,"active_now":0,"idle_now":0,"offline_now":0})"));
+    }
+
+    // The live board: everyone but the administrators, in states the summary counts, what
+    // waits for an administrator, and the desktop record of those checked in.
+    void liveBoard()
+    {
+        QCOMPARE(call("GET", "/admin/live", signIn(QStringLiteral("BW002"))).status, 403);
+        // The demo's today as it stands late in the morning.
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("11:30"));
+        start();
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const QString vikram = signIn(QStringLiteral("BW002"));
+        QVERIFY(checkIn(vikram).ok());
+        JsonValue live = call("GET", "/admin/live", admin).data();
+        QCOMPARE(sj::text(live, "date"), QStringLiteral("2026-12-15"));
+        QCOMPARE(live["live_location"], JsonValue(false));
+        QCOMPARE(sj::integer(live, "standard_minutes"), 480);
+        const JsonValue &people = live["people"];
+        QCOMPARE(people.size(), std::size_t(Demo::kDefaultPeople - 1));
+        QHash<QString, long long> states;
+        for (const JsonValue &p : people)
+            ++states[sj::text(p, "state")];
+        const JsonValue &summary = live["summary"];
+        QCOMPARE(sj::integer(summary, "total"), static_cast<long long>(people.size()));
+        long long counted = 0;
+        for (const char *key : {"working", "on_break", "extra", "done", "not_in", "absent", "leave"}) {
+            QCOMPARE(sj::integer(summary, key), states.value(QString::fromLatin1(key)));
+            counted += sj::integer(summary, key);
+            // A busy demo morning has someone in each state.
+            QVERIFY2(sj::integer(summary, key) > 0, key);
+        }
+        QCOMPARE(counted, static_cast<long long>(people.size()));
+        QVERIFY(sj::integer(summary, "content") > 0);
+        long long pendingLeaves = 0, pendingCorrections = 0;
+        for (const JsonValue &l : m_service->state().list("leaves"))
+            pendingLeaves += sj::text(l, "status") == QLatin1String("pending");
+        for (const JsonValue &c : m_service->state().list("corrections"))
+            pendingCorrections += sj::text(c, "status") == QLatin1String("pending");
+        QCOMPARE(sj::integer(live["pending"], "leaves"), pendingLeaves);
+        QCOMPARE(sj::integer(live["pending"], "corrections"), pendingCorrections);
+        QVERIFY(live["pending"].contains("reviews"));
+        // Vikram: just in, his desktop app silent; a sample with input makes him active.
+        const auto entry = [](const JsonValue &board, int userId) {
+            for (const JsonValue &p : board["people"])
+                if (sj::integer(p, "user_id") == userId)
+                    return p;
+            return JsonValue();
+        };
+        JsonValue mine = entry(live, 2);
+        QCOMPARE(sj::text(mine, "state"), QStringLiteral("working"));
+        QCOMPARE(sj::text(mine, "name"), QStringLiteral("Vikram Nair"));
+        QCOMPARE(sj::text(mine["attendance"], "status"), QStringLiteral("checked_in"));
+        QCOMPARE(sj::text(mine["desktop"], "state"), QStringLiteral("off"));
+        QVERIFY(entry(live, 3)["desktop"].is_null());
+        QVERIFY(call("POST", "/activity", vikram, {{"device_id", "pc-1"}, {"samples", {{{"minute", "2026-12-15 11:29"}, {"tracked", 60}, {"input", 30}, {"keyboard", 10}, {"mouse", 20}}}}}).ok());
+        mine = entry(call("GET", "/admin/live", admin).data(), 2);
+        QCOMPARE(mine["desktop"], JsonValue({{"state", "active"}, {"quiet_minutes", 1}}));
+    }
+
+    void adminCheckInAndOut()
+    {
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const QString vikram = signIn(QStringLiteral("BW002"));
+        const QString meera = signIn(QStringLiteral("BW003"));
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("10:30"));
+        // Only administrators.
+        QCOMPARE(call("POST", "/admin/attendance/check-in", vikram, {{"user_id", 3}, {"time", nullptr}}).status, 403);
+        // Refusals change nothing.
+        QCOMPARE(call("POST", "/admin/attendance/check-in", admin, {{"user_id", 3}, {"time", "10:45"}}).code(), QStringLiteral("invalid_input"));
+        QCOMPARE(call("POST", "/admin/attendance/check-in", admin, {{"user_id", 3}, {"time", "9.05"}}).code(), QStringLiteral("invalid_input"));
+        QCOMPARE(call("POST", "/admin/attendance/check-in", admin, {{"user_id", 999}, {"time", nullptr}}).status, 404);
+        QVERIFY(call("GET", "/today", meera).data()["attendance"].is_null());
+
+        // In at the time entered, late from it, and told so.
+        Reply r = call("POST", "/admin/attendance/check-in", admin, {{"user_id", 3}, {"time", "10:20"}});
+        QVERIFY2(r.ok(), r.raw.constData());
+        JsonValue day = call("GET", "/today", meera).data()["attendance"];
+        QCOMPARE(sj::text(day, "status"), QStringLiteral("checked_in"));
+        QCOMPARE(sj::text(day, "check_in"), QStringLiteral("2026-12-15T10:20:00+05:30"));
+        QCOMPARE(day["is_late"], JsonValue(true));
+        QCOMPARE(sj::integer(day, "late_minutes"), 20);
+        QCOMPARE(sj::text(call("GET", "/notifications?limit=1", meera).data()["items"][0], "title"), QStringLiteral("Your admin checked you in"));
+        QCOMPARE(call("POST", "/admin/attendance/check-in", admin, {{"user_id", 3}, {"time", nullptr}}).code(), QStringLiteral("already_checked_in"));
+        // Now, when no time is given.
+        QVERIFY(call("POST", "/admin/attendance/check-in", admin, {{"user_id", 2}, {"time", nullptr}}).ok());
+        QCOMPARE(sj::text(call("GET", "/today", vikram).data()["attendance"], "check_in"), QStringLiteral("2026-12-15T10:30:00+05:30"));
+
+        // Out at the time entered, with the note as the reason.
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("19:00"));
+        const QString path = QStringLiteral("/admin/attendance/%1/check-out").arg(sj::integer(day, "id"));
+        QCOMPARE(call("POST", path, meera, {{"time", nullptr}, {"reason", ""}}).status, 403);
+        QCOMPARE(call("POST", path, admin, {{"time", "10:00"}, {"reason", ""}}).code(), QStringLiteral("invalid_input"));
+        QCOMPARE(call("POST", "/admin/attendance/999999/check-out", admin, {{"time", nullptr}, {"reason", ""}}).status, 404);
+        r = call("POST", path, admin, {{"time", "17:20"}, {"reason", " Forgot to check out "}});
+        QVERIFY2(r.ok(), r.raw.constData());
+        day = call("GET", "/today", meera).data()["attendance"];
+        QCOMPARE(sj::text(day, "check_out"), QStringLiteral("2026-12-15T17:20:00+05:30"));
+        QCOMPARE(sj::text(day, "checkout_source"), QStringLiteral("admin"));
+        QCOMPARE(sj::text(day, "reason"), QStringLiteral("Forgot to check out"));
+        QCOMPARE(sj::text(day, "status"), QStringLiteral("half_day"));
+        QCOMPARE(sj::text(call("GET", "/notifications?limit=1", meera).data()["items"][0], "body"),
+                 QStringLiteral("Out at 5:20 PM. Forgot to check out"));
+        QCOMPARE(call("POST", path, admin, {{"time", nullptr}, {"reason", ""}}).code(), QStringLiteral("not_checked_in"));
+    }
+
+    // A larger company for benchmarks, and the default one starting and answering quickly.
+    void headCountAndSpeed()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        start();
+        const qint64 startMs = clock.elapsed();
+        const QString vikram = signIn(QStringLiteral("BW002"));
+        clock.restart();
+        QVERIFY(call("GET", "/today", vikram).ok());
+        const qint64 todayMs = clock.elapsed();
+        clock.restart();
+        QVERIFY(call("GET", "/leaderboard", vikram).ok());
+        const qint64 boardMs = clock.elapsed();
+        qInfo("start %lld ms, /today %lld ms, /leaderboard %lld ms", startMs, todayMs, boardMs);
+        QVERIFY2(startMs < 4000, qPrintable(QString::number(startMs)));
+        QVERIFY2(todayMs < 500 && boardMs < 500, qPrintable(QStringLiteral("%1 %2").arg(todayMs).arg(boardMs)));
+
+        m_service.reset();
+        StandinConfig config;
+        config.clock = [this] { return m_now; };
+        config.people = 80;
+        m_service = std::make_unique<StandinService>(config);
+        QString error;
+        QVERIFY2(m_service->loadOrCreate(&error) && m_service->listen(0, &error), qPrintable(error));
+        const JsonValue &users = m_service->state().list("users");
+        QCOMPARE(users.size(), std::size_t(80));
+        QSet<QString> codes, mails;
+        for (const JsonValue &u : users) {
+            codes.insert(sj::text(u, "employee_code"));
+            mails.insert(sj::text(u, "email"));
+        }
+        QCOMPARE(codes.size(), 80);
+        QCOMPARE(mails.size(), 80);
+        QVERIFY(!signIn(QStringLiteral("BW080")).isEmpty());
+        QVERIFY(!signIn(QStringLiteral("BW002")).isEmpty());
     }
 
     void programPrintsItsAddress()

@@ -202,6 +202,22 @@ int totalContent(const JsonValue &counts)
     return static_cast<int>(sum);
 }
 
+bool openDay(StandinState &state, JsonValue &day, const QDateTime &at)
+{
+    const QDate date = Ist::parseDate(sj::text(day, "work_date"));
+    const JsonValue &c = state.company();
+    day["check_in"] = sj::str(Ist::iso(at));
+    day["status"] = "checked_in";
+    day["work_location"] = "office";
+    const QTime limit = lateLimit(c);
+    const QDateTime lateAt = limit.isValid() ? Ist::at(date, limit) : QDateTime();
+    const bool late = dayType(state, date) == QLatin1String("workday") && lateAt.isValid() && at > lateAt;
+    day["is_late"] = late;
+    day["late_minutes"] = late ? lateAt.secsTo(at) / 60 : 0;
+    day["late_after"] = limit.isValid() ? JsonValue(sj::str(Ist::clock12(limit))) : JsonValue();
+    return late;
+}
+
 void closeDay(StandinState &state, JsonValue &day, const QDateTime &at, const QString &source)
 {
     JsonValue &breaks = day["breaks"];

@@ -37,6 +37,9 @@ QString statusLabel(const QString &status);
 JsonValue normalCounts(const JsonValue &counts);
 int totalContent(const JsonValue &counts);
 
+// Starts a day at `at` at the office: the check-in, the running status and lateness against
+// the on-time limit (on workdays only). True when it counts as late.
+bool openDay(StandinState &state, JsonValue &day, const QDateTime &at);
 // Ends a running day at `at` (closing an open break) and fixes its result.
 void closeDay(StandinState &state, JsonValue &day, const QDateTime &at, const QString &source);
 qint64 extraSeconds(const JsonValue &session, const QDateTime &now);

@@ -25,13 +25,70 @@ struct Person {
     bool temporary;
 };
 
-const Person kPeople[] = {
+const Person kNamed[] = {
     {1, "Asha Rao", "asha.rao", "BW001", "admin", "content", "Office Manager", "Operations", false},
     {2, "Vikram Nair", "vikram.nair", "BW002", "employee", "content", "Content Designer", "Marketing", false},
     {3, "Meera Pillai", "meera.pillai", "BW003", "employee", "content", "Video Editor", "Marketing", false},
     {4, "Rahul Menon", "rahul.menon", "BW004", "employee", "report", "Field Executive", "Operations", false},
     {5, "Sana Iqbal", "sana.iqbal", "BW005", "employee", "content", "Copywriter", "Design", true},
 };
+
+// Everyone in the demo: the named sign-ins first, then the rest of the company.
+struct Member {
+    int id;
+    QString name, mail, code, role, mode, designation, department;
+    bool temporary;
+    bool isAdmin() const { return role == QLatin1String("admin"); }
+    bool writesReports() const { return mode == QLatin1String("report"); }
+};
+
+const char *const kFirstNames[] = {"Aarav", "Priya", "Kabir", "Divya", "Rohan", "Ananya", "Arjun", "Kavya", "Nikhil", "Isha",
+                                   "Siddharth", "Neha", "Varun", "Pooja", "Aditya", "Riya", "Karan", "Shreya", "Manish", "Tara",
+                                   "Yash", "Lakshmi", "Dev", "Nandini", "Harish", "Zoya", "Imran", "Gauri", "Rajesh", "Fatima",
+                                   "Suresh", "Aditi", "Vivek", "Sneha", "Farhan", "Radhika", "Ajay", "Bhavna", "Tarun", "Jaya"};
+const char *const kLastNames[] = {"Sharma", "Iyer", "Reddy", "Kulkarni", "Das", "Joshi", "Khan", "Bose", "Patel", "Gupta",
+                                  "Naidu", "Hegde", "Mehta", "Varma", "Chopra", "Shetty", "Banerjee", "Kapoor", "Rao", "Menon",
+                                  "Singh", "Desai", "Nair", "Pillai", "Mishra", "Kamath", "Ghosh", "Saxena", "Thomas", "Ali",
+                                  "Jain", "Bhat", "Sen", "Prasad", "Dutta", "Malhotra", "Krishnan", "Qureshi", "Sethi", "Murthy"};
+
+struct Team {
+    const char *department;
+    const char *designations[3];
+    const char *mode;
+};
+
+const Team kTeams[] = {
+    {"Marketing", {"Content Designer", "Social Media Executive", "Video Editor"}, "content"},
+    {"Design", {"Graphic Designer", "Copywriter", "Illustrator"}, "content"},
+    {"Video", {"Video Editor", "Motion Designer", "Camera Operator"}, "content"},
+    {"Sales", {"Field Executive", "Sales Executive", "Account Manager"}, "report"},
+    {"Operations", {"Field Executive", "Operations Executive", "Store Coordinator"}, "report"},
+    {"Accounts", {"Accountant", "Billing Executive", "Accounts Assistant"}, "report"},
+};
+
+QList<Member> members(int people)
+{
+    QList<Member> out;
+    for (const Person &p : kNamed)
+        out.append({p.id, QString::fromLatin1(p.name), QString::fromLatin1(p.mail), QString::fromLatin1(p.code),
+                    QString::fromLatin1(p.role), QString::fromLatin1(p.mode), QString::fromLatin1(p.designation),
+                    QString::fromLatin1(p.department), p.temporary});
+    const int first = std::size(kFirstNames), last = std::size(kLastNames);
+    for (int id = static_cast<int>(out.size()) + 1; id <= people; ++id) {
+        // Walks the name pairs so that no two people share a name (nor an e-mail) within first × last.
+        const int n = id - 6;
+        const QString given = QString::fromLatin1(kFirstNames[n % first]);
+        const QString family = QString::fromLatin1(kLastNames[(n / first + n * 7) % last]);
+        const Team &team = kTeams[n % std::size(kTeams)];
+        QString mail = given.toLower() + QLatin1Char('.') + family.toLower();
+        if (n >= first * last)
+            mail += QString::number(id);
+        out.append({id, given + QLatin1Char(' ') + family, mail, QStringLiteral("BW%1").arg(id, 3, 10, QLatin1Char('0')),
+                    QStringLiteral("employee"), QString::fromLatin1(team.mode),
+                    QString::fromLatin1(team.designations[(n / std::size(kTeams)) % 3]), QString::fromLatin1(team.department), false});
+    }
+    return out;
+}
 
 const char *const kSummaries[] = {
     "Designed the posts for the winter campaign and fixed the captions.",
@@ -89,7 +146,7 @@ QByteArray pagePhoto(int variant)
     return out;
 }
 
-JsonValue company()
+JsonValue rules()
 {
     return {{"name", "Brindlewick Studio"},
             {"checkin_opens", "08:00"},
@@ -146,7 +203,7 @@ QDate weekday(QDate date)
 
 constexpr int kPastDays = 130;
 
-void addPastDays(StandinState &s, const Person &p, const QDate &today, QHash<QString, QByteArray> &uploads)
+void addPastDays(StandinState &s, const Member &p, const QDate &today, QHash<QString, QByteArray> &uploads)
 {
     // About four months, so the history's weeks and months and the calendar show real data.
     for (int back = kPastDays; back >= 1; --back) {
@@ -188,9 +245,10 @@ void addPastDays(StandinState &s, const Person &p, const QDate &today, QHash<QSt
                                      {"reason", "Lunch"},
                                      {"source", "employee"}});
         }
-        if (std::string(p.mode) == "report") {
+        if (p.writesReports()) {
             day["summary"] = kReports[pick(p.id, d, 10, 3)];
-            if (back == 2 || back == 5 || back % 11 == 0) {
+            // The named report writer photographs often; the others now and then (photos are large).
+            if (p.id <= 5 ? (back == 2 || back == 5 || back % 11 == 0) : back == 2) {
                 const int fileId = s.nextId("file");
                 const QString stored = QStringLiteral("%1.bmp").arg(fileId);
                 uploads.insert(stored, pagePhoto(fileId));
@@ -210,10 +268,112 @@ void addPastDays(StandinState &s, const Person &p, const QDate &today, QHash<QSt
             day["reason"] = "Doctor's appointment in the afternoon";
         if (kind == 3) { // forgot to check out: the day closed by itself at the window's end
             DayRules::closeDay(s, day, DayRules::windowCloses(s.company(), d), QStringLiteral("auto"));
+            // Only the last fortnight's still wait for an administrator's look.
+            if (back > 14)
+                day["reviewed"] = true;
         } else {
             DayRules::closeDay(s, day, Ist::at(d, out), QStringLiteral("employee"));
             day["check_out_location"] = "office";
         }
+    }
+}
+
+JsonValue leave(StandinState &s, int userId, const QDate &from, const QDate &to, const char *type, const char *reason,
+                const char *status, const char *note, const QDateTime &created);
+
+// The desktop app's samples of the last quarter of an hour: typing and clicking every minute
+// up to `lastInput`, quiet after it.
+void addSamples(StandinState &s, int userId, const QDateTime &now, const QDateTime &lastInput)
+{
+    JsonValue &store = s.list("activity");
+    for (int back = 15; back >= 1; --back) {
+        const QDateTime minute = now.addSecs(-60 * back);
+        const int input = minute <= lastInput ? 20 + pick(userId, Ist::dateOf(now), 50 + back, 35) : 0;
+        store.push_back({{"user_id", userId},
+                         {"device_id", sj::str(QStringLiteral("pc-%1").arg(userId))},
+                         {"minute", sj::str(Ist::toIst(minute).toString(QStringLiteral("yyyy-MM-dd HH:mm")))},
+                         {"tracked", 60},
+                         {"input", input},
+                         {"keyboard", input / 2},
+                         {"mouse", input - input / 2}});
+    }
+}
+
+// Today for everyone but the named sign-ins (whose today the suites and the walk-through
+// start from): some at work, some on a break, some gone home, on leave, absent, working from
+// home or not in yet, as far as the clock allows.
+void addToday(StandinState &s, const QList<Member> &company, const QDateTime &nowUtc)
+{
+    const QDate today = Ist::dateOf(nowUtc);
+    const JsonValue &rules = s.company();
+    const QDateTime opens = DayRules::windowOpens(rules, today);
+    if (DayRules::dayType(s, today) != QLatin1String("workday"))
+        return;
+    for (const Member &p : company) {
+        if (p.id <= 5 || p.isAdmin())
+            continue;
+        // Everyone has a slot of twenty, so each state turns up in a company of forty.
+        const int roll = (p.id % 20) * 5;
+        if (roll < 5) {
+            s.list("leaves").push_back(leave(s, p.id, today, today.addDays(1), "casual", "Family function.", "approved", nullptr,
+                                             nowUtc.addDays(-5)));
+            continue;
+        }
+        if (roll < 10) {
+            JsonValue &day = s.ensureDay(p.id, today);
+            day["status"] = "absent";
+            day["reason"] = "Fever, will be back tomorrow";
+            continue;
+        }
+        // Arrivals spread from the window's opening over two and a half hours, never in the future.
+        const bool leavesEarly = roll >= 25 && roll < 35;
+        const QDateTime in = opens.addSecs(60 * (10 + pick(p.id, today, 41, leavesEarly ? 40 : 150)));
+        if (roll < 20 || in.secsTo(nowUtc) < 10 * 60)
+            continue; // not in yet
+        if (roll < 25) {
+            const QDateTime from = std::max(opens, nowUtc.addSecs(-60 * (40 + pick(p.id, today, 42, 80))));
+            s.list("extra").push_back({{"id", s.nextId("extra")}, {"user_id", p.id}, {"work_date", sj::str(Ist::dateText(today))},
+                                       {"work_mode", sj::str(p.mode)}, {"kind", "wfh"}, {"started_at", sj::str(Ist::iso(from))},
+                                       {"ended_at", nullptr}, {"end_source", nullptr}, {"counts", sj::object()}, {"summary", ""},
+                                       {"notes", nullptr}, {"files", sj::array()}, {"start_distance", nullptr}, {"device", "windows"}});
+            continue;
+        }
+        JsonValue &day = s.ensureDay(p.id, today);
+        day["work_mode"] = sj::str(p.mode);
+        DayRules::openDay(s, day, in);
+        if (pick(p.id, today, 43, 10) == 0)
+            day["work_location"] = "home";
+        const qint64 minutesIn = in.secsTo(nowUtc) / 60;
+        if (p.writesReports()) {
+            day["summary"] = minutesIn > 90 && pick(p.id, today, 44, 2) ? kReports[pick(p.id, today, 10, 3)] : "";
+        } else {
+            JsonValue c = counts(p.id, today);
+            // A morning's share of a day's work.
+            for (auto &[key, value] : c.items())
+                value = (value.get<int>() * std::min<qint64>(minutesIn, 480) + 240) / 480;
+            day["counts"] = c;
+            if (minutesIn > 120)
+                day["summary"] = kSummaries[pick(p.id, today, 10, 5)];
+        }
+        if (leavesEarly && minutesIn > 60) { // out for the day already, or gone early
+            const QDateTime out = in.addSecs(60 * std::min<qint64>(minutesIn - 5, 45 + pick(p.id, today, 45, 500)));
+            DayRules::closeDay(s, day, out, QStringLiteral("employee"));
+            day["check_out_location"] = "office";
+            continue;
+        }
+        if (roll < 45 && minutesIn > 30) {
+            const QDateTime from = nowUtc.addSecs(-60 * (3 + pick(p.id, today, 46, 25)));
+            day["breaks"].push_back({{"started_at", sj::str(Ist::iso(from))}, {"ended_at", nullptr}, {"reason", "Tea"},
+                                     {"source", "employee"}});
+            addSamples(s, p.id, nowUtc, from);
+            continue;
+        }
+        const int desk = pick(p.id, today, 47, 10);
+        if (desk < 6)
+            addSamples(s, p.id, nowUtc, nowUtc);
+        else if (desk < 9)
+            addSamples(s, p.id, nowUtc, nowUtc.addSecs(-60 * (6 + pick(p.id, today, 48, 8))));
+        // else the desktop app is not running
     }
 }
 
@@ -274,7 +434,7 @@ JsonValue target(StandinState &s, const char *kind, const char *title, const cha
 QList<Login> logins()
 {
     QList<Login> out;
-    for (const Person &p : kPeople) {
+    for (const Person &p : kNamed) {
         QString what = QString::fromLatin1(p.role);
         if (std::string(p.role) != "admin")
             what += std::string(p.mode) == "report" ? QStringLiteral(", writes reports") : QStringLiteral(", counts content");
@@ -287,43 +447,58 @@ QList<Login> logins()
     return out;
 }
 
-Data build(const QDateTime &nowUtc)
+Data build(const QDateTime &nowUtc, int people)
 {
+    const QList<Member> company = members(std::max<int>(people > 0 ? people : kDefaultPeople, std::size(kNamed)));
     StandinState s;
     Data data;
     const QDate today = Ist::dateOf(nowUtc);
     const QDateTime earlier = nowUtc.addDays(-3);
-    s.company() = company();
+    s.company() = rules();
 
+    // The named people's lists first, in the order the suites know them.
+    QStringList departments{QStringLiteral("Marketing"), QStringLiteral("Operations"), QStringLiteral("Design")};
+    QStringList designations{QStringLiteral("Office Manager"), QStringLiteral("Content Designer"), QStringLiteral("Video Editor"),
+                             QStringLiteral("Field Executive"), QStringLiteral("Copywriter")};
+    for (const Member &m : company) {
+        if (!departments.contains(m.department))
+            departments << m.department;
+        if (!designations.contains(m.designation))
+            designations << m.designation;
+    }
     int id = 0;
-    for (const char *name : {"Marketing", "Operations", "Design"})
-        s.list("departments").push_back({{"id", ++id}, {"name", name}});
+    for (const QString &name : departments)
+        s.list("departments").push_back({{"id", ++id}, {"name", sj::str(name)}});
     id = 0;
-    for (const char *name : {"Office Manager", "Content Designer", "Video Editor", "Field Executive", "Copywriter"})
-        s.list("designations").push_back({{"id", ++id}, {"name", name}});
+    for (const QString &name : designations)
+        s.list("designations").push_back({{"id", ++id}, {"name", sj::str(name)}});
     s.list("office_networks").push_back(
         {{"id", 1}, {"name", "Head office"}, {"macs", "0c:80:63:1a:2b:3c,f4:ec:38:77:10:02"}});
     s.list("platforms") = {"Instagram", "YouTube", "LinkedIn", "Facebook"};
 
-    for (const Person &p : kPeople) {
+    // One hash per password: deriving a key for every person would make a large company slow to start.
+    const JsonValue password = StandinState::hashPassword(QString::fromLatin1(kPassword));
+    const JsonValue temporary = StandinState::hashPassword(QString::fromLatin1(kTemporaryPassword));
+    for (const Member &p : company) {
+        const int joinedBack = p.id <= 5 ? p.id * 40 : (p.id * 37) % 900;
         s.list("users").push_back({{"id", p.id},
-                                   {"name", p.name},
-                                   {"email", sj::str(QString::fromLatin1(p.mail) + QLatin1String(kDomain))},
-                                   {"employee_code", p.code},
+                                   {"name", sj::str(p.name)},
+                                   {"email", sj::str(p.mail + QLatin1String(kDomain))},
+                                   {"employee_code", sj::str(p.code)},
                                    {"phone", sj::str(QStringLiteral("+91 98450 %1").arg(10000 + p.id * 1111))},
-                                   {"role", p.role},
-                                   {"work_mode", p.mode},
+                                   {"role", sj::str(p.role)},
+                                   {"work_mode", sj::str(p.mode)},
                                    {"must_change_password", p.temporary},
                                    {"push_enabled", true},
-                                   {"designation", p.designation},
-                                   {"department", p.department},
-                                   {"joined_on", sj::str(Ist::dateText(today.addYears(-1).addDays(-p.id * 40)))},
+                                   {"designation", sj::str(p.designation)},
+                                   {"department", sj::str(p.department)},
+                                   {"joined_on", sj::str(Ist::dateText(today.addYears(-1).addDays(-joinedBack)))},
                                    {"is_active", true},
                                    {"idle_minutes", 5},
-                                   {"password", StandinState::hashPassword(QString::fromLatin1(p.temporary ? kTemporaryPassword : kPassword))},
+                                   {"password", p.temporary ? temporary : password},
                                    {"fcm_tokens", sj::array()}});
     }
-    s.doc()["next_id"]["user"] = 6;
+    s.doc()["next_id"]["user"] = static_cast<int>(company.size()) + 1;
 
     // The calendar: a holiday behind, an event today, a working Sunday and a holiday ahead.
     addCalendar(s, weekday(today.addDays(-10)), "holiday", "Harvest festival", "Office closed.");
@@ -354,9 +529,10 @@ Data build(const QDateTime &nowUtc)
     s.list("leaves").push_back(leave(s, 3, weekday(today.addDays(-40)), weekday(today.addDays(-40)), "casual",
                                      "Moving house.", "rejected", "Short-staffed that week.", nowUtc.addDays(-44)));
 
-    for (const Person &p : kPeople)
-        if (std::string(p.role) != "admin" && !p.temporary)
+    for (const Member &p : company)
+        if (!p.isAdmin() && !p.temporary)
             addPastDays(s, p, today, data.uploads);
+    addToday(s, company, nowUtc);
 
     addExtra(s, 2, today.addDays(-3), "after_hours", QTime(19, 30), QTime(21, 0), "Finished the festive carousel.");
     QDate lastSunday = today.addDays(-today.dayOfWeek());
@@ -418,7 +594,7 @@ Data build(const QDateTime &nowUtc)
     s.list("targets").push_back(coming);
 
     // Notifications, oldest first.
-    for (const Person &p : kPeople) {
+    for (const Person &p : kNamed) {
         if (std::string(p.role) == "admin")
             continue;
         s.notify(p.id, QStringLiteral("announcement"), QStringLiteral("Winter campaign kick-off"),

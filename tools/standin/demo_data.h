@@ -1,6 +1,6 @@
 #pragma once
-// Demo data for local runs and end-to-end tests: one company with an administrator and a
-// few employees, their past weeks, requests, notifications and targets, built around today.
+// Demo data for local runs and end-to-end tests: one company with an administrator, a few
+// named employees and a few dozen more in several departments, their past weeks, requests, notifications and targets, built around today.
 #include "standin_json.h"
 
 #include <QByteArray>
@@ -28,7 +28,12 @@ struct Data {
     QHash<QString, QByteArray> uploads; // stored photo name -> bytes
 };
 
-Data build(const QDateTime &nowUtc);
+// The default demo company's head count, the administrator included.
+inline constexpr int kDefaultPeople = 45;
+
+// `people` is the head count (at least the five named sign-ins); 0 gives the default.
+Data build(const QDateTime &nowUtc, int people = 0);
+// The named sign-ins; everyone else signs in with their e-mail or code and kPassword.
 QList<Login> logins();
 
 } // namespace Demo

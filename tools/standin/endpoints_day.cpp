@@ -227,15 +227,7 @@ void StandinService::addDayRoutes()
         }
         JsonValue &day = m_state.ensureDay(call.userId, date);
         day["work_mode"] = user.value("work_mode", std::string("content"));
-        day["check_in"] = sj::str(Ist::iso(at));
-        day["status"] = "checked_in";
-        day["work_location"] = "office";
-        const QTime limit = DayRules::lateLimit(c);
-        const QDateTime lateAt = limit.isValid() ? Ist::at(date, limit) : QDateTime();
-        const bool late = type == QLatin1String("workday") && lateAt.isValid() && at > lateAt;
-        day["is_late"] = late;
-        day["late_minutes"] = late ? lateAt.secsTo(at) / 60 : 0;
-        day["late_after"] = limit.isValid() ? JsonValue(sj::str(Ist::clock12(limit))) : JsonValue();
+        const bool late = DayRules::openDay(m_state, day, at);
         const QString name = sj::text(user, "name");
         m_state.notifyAdmins(late ? QStringLiteral("late") : QStringLiteral("checkin"),
                              late ? QStringLiteral("%1 checked in late").arg(name) : QStringLiteral("%1 checked in").arg(name),

@@ -28,7 +28,10 @@ int main(int argc, char **argv)
     const QCommandLineOption noOfficeCheck({QStringLiteral("no-location-check")},
                                            QStringLiteral("Turn the company's office-network check off."));
     const QCommandLineOption quiet({QStringLiteral("quiet")}, QStringLiteral("No line per request."));
-    parser.addOptions({port, data, apiPath, fakeNow, noOfficeCheck, quiet});
+    const QCommandLineOption people({QStringLiteral("people")},
+                                    QStringLiteral("Head count of a new demo company (default %1).").arg(Demo::kDefaultPeople),
+                                    QStringLiteral("N"));
+    parser.addOptions({port, data, apiPath, fakeNow, noOfficeCheck, quiet, people});
     parser.process(app);
 
     bool portOk = false;
@@ -39,6 +42,14 @@ int main(int argc, char **argv)
     }
 
     StandinConfig config;
+    if (parser.isSet(people)) {
+        bool peopleOk = false;
+        config.people = parser.value(people).toInt(&peopleOk);
+        if (!peopleOk || config.people < 5 || config.people > 100000) {
+            std::fprintf(stderr, "--people needs a number from 5 to 100000\n");
+            return 2;
+        }
+    }
     config.apiPath = parser.value(apiPath);
     config.dataFile = parser.value(data);
     config.log = !parser.isSet(quiet);
@@ -67,6 +78,8 @@ int main(int argc, char **argv)
     for (const Demo::Login &login : Demo::logins())
         std::printf("  %-34s %-6s %-9s %s\n", qPrintable(login.email), qPrintable(login.code),
                     qPrintable(login.password), qPrintable(login.name + QStringLiteral(" (") + login.what + QLatin1Char(')')));
+    if (const qsizetype more = qsizetype(service.state().list("users").size()) - Demo::logins().size(); more > 0)
+        std::printf("  and %lld more employees, codes from BW006, password %s\n", static_cast<long long>(more), Demo::kPassword);
     std::fflush(stdout);
     return app.exec();
 }

@@ -18,6 +18,7 @@ struct StandinConfig {
     QString dataFile;                 // empty: memory only
     std::function<QDateTime()> clock; // the UTC now; the system clock when empty
     bool log = false;                 // one stderr line per request (method, path, status)
+    int people = 0;                   // the demo company's head count; 0: the default demo
 };
 
 class StandinService : public QObject {

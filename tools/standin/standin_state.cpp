@@ -222,10 +222,44 @@ void StandinState::revokeOtherTokens(int userId, const QString &keepHash)
     }
 }
 
+namespace {
+quint64 dayKey(qint64 userId, const QDate &date)
+{
+    return (static_cast<quint64>(userId) << 32) ^ static_cast<quint64>(date.isValid() ? date.toJulianDay() : 0);
+}
+} // namespace
+
+void StandinState::indexDays(JsonValue &days)
+{
+    const void *base = days.empty() ? nullptr : static_cast<const void *>(&days.front());
+    if (base != m_daysBase || static_cast<qsizetype>(days.size()) < m_daysIndexed) {
+        m_dayIndex.clear();
+        m_daysIndexed = 0;
+        m_daysBase = base;
+    }
+    for (; m_daysIndexed < static_cast<qsizetype>(days.size()); ++m_daysIndexed) {
+        const JsonValue &d = days[static_cast<size_t>(m_daysIndexed)];
+        const quint64 key = dayKey(sj::integer(d, "user_id"), Ist::parseDate(sj::text(d, "work_date")));
+        if (!m_dayIndex.contains(key))
+            m_dayIndex.insert(key, m_daysIndexed);
+    }
+}
+
 JsonValue *StandinState::day(int userId, const QDate &date)
 {
+    JsonValue &days = m_doc["days"];
+    if (!days.is_array())
+        return nullptr;
+    indexDays(days);
+    const auto it = m_dayIndex.constFind(dayKey(userId, date));
+    if (it == m_dayIndex.constEnd())
+        return nullptr;
     const std::string wanted = sj::str(Ist::dateText(date));
-    for (JsonValue &d : m_doc["days"])
+    JsonValue &found = days[static_cast<size_t>(*it)];
+    if (sj::integer(found, "user_id") == userId && found.value("work_date", std::string()) == wanted)
+        return &found;
+    // Edited in place since it was indexed: look the slow way.
+    for (JsonValue &d : days)
         if (sj::integer(d, "user_id") == userId && d.value("work_date", std::string()) == wanted)
             return &d;
     return nullptr;
@@ -266,6 +300,14 @@ JsonValue &StandinState::ensureDay(int userId, const QDate &date)
                      {"extra_minutes", 0}};
     m_doc["days"].push_back(std::move(rec));
     return m_doc["days"].back();
+}
+
+JsonValue *StandinState::dayById(int id)
+{
+    for (JsonValue &d : m_doc["days"])
+        if (sj::integer(d, "id") == id)
+            return &d;
+    return nullptr;
 }
 
 const JsonValue *StandinState::dayById(int id) const

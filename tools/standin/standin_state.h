@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -55,6 +56,7 @@ public:
     const JsonValue *day(int userId, const QDate &date) const;
     JsonValue &ensureDay(int userId, const QDate &date);
     const JsonValue *dayById(int id) const;
+    JsonValue *dayById(int id);
 
     // Extra-time sessions
     JsonValue *openExtra(int userId);
@@ -75,5 +77,13 @@ public:
     static JsonValue emptyDocument();
 
 private:
+    // Days by person and date, as positions in the days list. Days are only ever appended, so
+    // new ones are indexed as they appear; a list that moved (replaced, or grown into new
+    // storage) is indexed again.
+    void indexDays(JsonValue &days);
+
     JsonValue m_doc;
+    QHash<quint64, qsizetype> m_dayIndex;
+    qsizetype m_daysIndexed = 0;
+    const void *m_daysBase = nullptr;
 };

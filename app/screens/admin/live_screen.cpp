@@ -1,13 +1,432 @@
 #include "screens/admin/live_screen.h"
 
+#include "core/api.h"
+#include "core/app_context.h"
+#include "core/format.h"
+#include "core/json.h"
+#include "core/tasks.h"
+#include "screens/admin/admin_attendance_forms.h"
+#include "screens/admin/employee_detail_screen.h"
+#include "screens/shared/activity_views.h"
+#include "screens/shared/notifications_screen.h"
+#include "widgets/cards.h"
+#include "widgets/clamped_text.h"
+#include "widgets/flow_layout.h"
 #include "widgets/icons.h"
-#include "widgets/unavailable_page.h"
+#include "widgets/layout.h"
+#include "widgets/loader.h"
+#include "widgets/navigator.h"
+#include "widgets/overlay.h"
+#include "widgets/page_header.h"
+#include "widgets/pills.h"
+#include "widgets/selectors.h"
+#include "widgets/text.h"
+#include "widgets/theme.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
-LiveScreen::LiveScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+namespace {
+
+const QString kDot = QStringLiteral(" \u00B7 ");
+
+QCoro::Task<JsonValue> fetchBoard(Api *api)
 {
-    auto *layout = new QVBoxLayout(this);
+    auto request = api->get(QStringLiteral("/admin/live"));
+    JsonValue data = co_await std::move(request);
+    // Anything but a record is an empty board, not a failed load.
+    if (!data.is_object())
+        data = JsonValue::object();
+    co_return data;
+}
+
+QCoro::Task<> showPage(QPointer<Navigator> nav, QWidget *page)
+{
+    auto push = nav->push(page);
+    co_await std::move(push);
+}
+
+QVBoxLayout *column(QWidget *w, int spacing)
+{
+    auto *layout = new QVBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(unavailablePage(Icons::group, QStringLiteral("Live today")));
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+bool isText(const JsonValue &record, const char *key, const char *text) { return Json::s(record, key) == QLatin1String(text); }
+
+// Flags the board reads only when they are exactly true.
+bool isTrue(const JsonValue &record, const char *key)
+{
+    if (!record.is_object())
+        return false;
+    const auto it = record.find(key);
+    return it != record.end() && it->is_boolean() && it->get<bool>();
+}
+
+struct CardActions {
+    std::function<void()> checkIn;
+    std::function<void()> checkOut;
+    std::function<void()> open;
+};
+
+// One of the card's four figures: the label small above, the value on one line.
+QWidget *stat(const QString &label, const QString &value, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("qv_live_stat"));
+    QVBoxLayout *layout = column(w, 2);
+    auto *name = new ElidedLabel(label, &TextTheme::labelSmall, &AppColors::textMuted, w);
+    name->setObjectName(QStringLiteral("qv_live_stat_label"));
+    auto *figure = new ElidedLabel(value, &TextTheme::titleSmall, &AppColors::text, w);
+    figure->setObjectName(QStringLiteral("qv_live_stat_value"));
+    figure->setFontWeight(600);
+    layout->addWidget(name);
+    layout->addWidget(figure);
+    return w;
+}
+
+QString reportFigure(const JsonValue &attendance)
+{
+    const qsizetype files = Json::list(attendance, "files").size();
+    if (files > 0)
+        return QString::number(files) + QStringLiteral(" photo") + (files == 1 ? QString() : QStringLiteral("s"));
+    return Json::s(attendance, "summary").trimmed().isEmpty() ? QStringLiteral("Not yet") : QStringLiteral("Written");
+}
+
+PillSpec statusPill(const JsonValue &person, const JsonValue *attendance, bool checkedIn, bool hasCheckIn)
+{
+    if (const JsonValue *extra = Json::mapOrNull(person, "extra")) {
+        const bool wfh = isText(*extra, "kind", "wfh");
+        PillSpec spec;
+        spec.label = (wfh ? QStringLiteral("WFH") : QStringLiteral("Extra")) + QStringLiteral(" since ")
+            + Fmt::time(Json::s(*extra, "started_at"));
+        spec.tone = Tone::info;
+        spec.icon = wfh ? Icons::home : Icons::extraTime;
+        return spec;
+    }
+    if (hasCheckIn && !checkedIn)
+        return Pill::status(Json::s(*attendance, "status"));
+    return Pill::status(Json::s(person, "state"));
+}
+
+QWidget *pillRow(const JsonValue &person, const JsonValue &attendance, bool checkedIn, qint64 standardMinutes, QWidget *parent)
+{
+    QList<PillSpec> specs;
+    if (const JsonValue *presence = Json::mapOrNull(person, "presence")) {
+        if (const auto p = presencePill(*presence))
+            specs << *p;
+    } else if (const auto p = placePill(attendance)) {
+        specs << *p;
+    }
+    const JsonValue *desktop = Json::mapOrNull(person, "desktop");
+    if (const auto p = activityNowPill(desktop ? *desktop : JsonValue()))
+        specs << *p;
+    if (isTrue(attendance, "is_late"))
+        specs << PillSpec{QStringLiteral("Late ") + Fmt::duration(double(Json::i(attendance, "late_minutes"))), Tone::warn, Icons::late};
+    if (checkedIn && Json::i(attendance, "worked_minutes") > standardMinutes)
+        specs << PillSpec{QStringLiteral("Past standard hours"), Tone::info, Icons::moreTime};
+    if (const qint64 overtime = Json::i(attendance, "overtime_minutes"); overtime > 0)
+        specs << PillSpec{QStringLiteral("+") + Fmt::duration(double(overtime)) + QStringLiteral(" extra"), Tone::info, Icons::extraTime};
+    if (specs.isEmpty())
+        return nullptr;
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("qv_live_pills"));
+    auto *flow = new FlowLayout(row, FlowLayout::left, 6, 6);
+    for (const PillSpec &spec : specs)
+        flow->addWidget(new Pill(spec, row));
+    return row;
+}
+
+// One person on the board; a tap anywhere but on its button opens the person.
+AppCard *personCard(const JsonValue &person, qint64 standardMinutes, const CardActions &actions)
+{
+    const JsonValue *attendance = Json::mapOrNull(person, "attendance");
+    const JsonValue &day = attendance ? *attendance : Json::obj(person, "attendance");
+    const bool checkedIn = attendance && isText(*attendance, "status", "checked_in");
+    const bool hasCheckIn = attendance && Json::sOrNull(*attendance, "check_in").has_value();
+
+    auto *body = new QWidget;
+    QVBoxLayout *layout = column(body, 12);
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(12);
+    const QString name = Json::s(person, "name");
+    head->addWidget(new Avatar(name, 40, false, body), 0, Qt::AlignVCenter);
+    auto *who = new QVBoxLayout;
+    who->setSpacing(2);
+    auto *nameLine = new ElidedLabel(name, &TextTheme::titleSmall, &AppColors::text, body);
+    nameLine->setObjectName(QStringLiteral("qv_live_name"));
+    nameLine->setFontWeight(600);
+    QStringList role;
+    for (const char *key : {"designation", "department"})
+        if (const QString part = Json::s(person, key); !part.isEmpty())
+            role << part;
+    auto *roleLine = new ElidedLabel(role.isEmpty() ? Json::s(person, "employee_code") : role.join(kDot), &TextTheme::bodySmall,
+                                     &AppColors::textSecondary, body);
+    roleLine->setObjectName(QStringLiteral("qv_live_role"));
+    who->addWidget(nameLine);
+    who->addWidget(roleLine);
+    head->addLayout(who, 1);
+    auto *status = new Pill(statusPill(person, attendance, checkedIn, hasCheckIn), body);
+    status->setObjectName(QStringLiteral("qv_live_status"));
+    status->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    head->addWidget(status, 0, Qt::AlignVCenter);
+    layout->addLayout(head);
+
+    if (hasCheckIn) {
+        auto *figures = new QHBoxLayout;
+        figures->setSpacing(8);
+        const auto add = [&](const QString &label, const QString &value) { figures->addWidget(stat(label, value, body), 1); };
+        add(QStringLiteral("In"), Fmt::time(Json::s(day, "check_in")));
+        if (checkedIn) {
+            add(QStringLiteral("So far"), Fmt::duration(double(Json::i(day, "worked_minutes"))));
+            add(QStringLiteral("Break"), Fmt::duration(double(Json::i(day, "break_minutes"))));
+        } else {
+            add(QStringLiteral("Out"), Fmt::time(Json::s(day, "check_out")));
+            add(QStringLiteral("Worked"), Fmt::duration(double(Json::i(day, "worked_minutes"))));
+        }
+        if (isText(person, "work_mode", "report"))
+            add(QStringLiteral("Report"), reportFigure(day));
+        else
+            add(QStringLiteral("Content"), QString::number(Json::i(day, "total_content")));
+        layout->addLayout(figures);
+        if (QWidget *pills = pillRow(person, day, checkedIn, standardMinutes, body))
+            layout->addWidget(pills);
+        if (const QString summary = Json::s(day, "summary"); !summary.isEmpty()) {
+            auto *text = new ClampedText(summary, &TextTheme::bodySmall, &AppColors::textSecondary, 2, body);
+            text->setObjectName(QStringLiteral("qv_live_summary"));
+            layout->addWidget(text);
+        }
+    }
+
+    // A check-out goes to the attendance's own path: without an id there is nothing to close.
+    QPushButton *action = nullptr;
+    if (checkedIn && AdminAttendance::checkOutPath(day)) {
+        action = new QPushButton(QStringLiteral("Check out"), body);
+        QObject::connect(action, &QPushButton::clicked, action, actions.checkOut);
+    } else if (!hasCheckIn && !isText(person, "state", "leave") && !checkedIn) {
+        action = new QPushButton(QStringLiteral("Check in for them"), body);
+        QObject::connect(action, &QPushButton::clicked, action, actions.checkIn);
+    }
+    if (action) {
+        action->setObjectName(QStringLiteral("qv_live_action"));
+        action->setMinimumHeight(40);
+        layout->addWidget(action);
+    }
+    layout->addStretch(1);
+
+    auto *card = new AppCard(body);
+    card->setObjectName(QStringLiteral("qv_live_card"));
+    card->setProperty("userId", Json::i(person, "user_id"));
+    card->setOnTap(actions.open);
+    card->setAccessibleName(name);
+    return card;
+}
+
+// The board's content: its day line, chips and cards are replaced in place, so a reload or a
+// chip keeps the scroll position.
+class LiveBoard : public PageList {
+public:
+    LiveBoard() : PageList(nullptr, 1200, 28)
+    {
+        setObjectName(QStringLiteral("qv_live_board"));
+        m_day = Text::label(QString(), Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_live_day")));
+        addWidget(m_day);
+        addSpacing(10);
+        m_chipSlot = new QWidget;
+        column(m_chipSlot, 0);
+        addWidget(m_chipSlot);
+        addSpacing(14);
+        m_cardSlot = new QWidget;
+        column(m_cardSlot, 0);
+        addWidget(m_cardSlot);
+    }
+
+    QLabel *m_day;
+    QWidget *m_chipSlot;
+    QWidget *m_cardSlot;
+};
+
+void replaceChild(QWidget *slot, QWidget *child)
+{
+    while (QLayoutItem *item = slot->layout()->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    slot->layout()->addWidget(child);
+    // At once, not from the layout's queued show: a chip's redraw is seen in the same turn.
+    child->show();
+}
+
+} // namespace
+
+LiveScreen::LiveScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx), m_timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("qv_live_screen"));
+    QVBoxLayout *layout = column(this, 0);
+    auto *page = new Page(QStringLiteral("Live today"), this);
+    page->setObjectName(QStringLiteral("qv_live_page"));
+    page->header()->addBell(m_ctx, &NotificationsScreen::make);
+    Api *api = m_ctx.api.get();
+    m_loader = new Loader([api] { return fetchBoard(api); },
+                          [this](const JsonValue &data, Loader *) { return buildBoard(data); });
+    m_loader->setObjectName(QStringLiteral("qv_live_loader"));
+    m_loader->setUpdate([this](QWidget *content, const JsonValue &data) { fillBoard(content, data); });
+    page->setBody(m_loader);
+    layout->addWidget(page);
+
+    m_timer->setInterval(kReloadInterval);
+    connect(m_timer, &QTimer::timeout, this, &LiveScreen::tick);
+}
+
+void LiveScreen::setReloadInterval(std::chrono::milliseconds interval) { m_timer->setInterval(interval); }
+
+void LiveScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        m_timer->start();
+    }
+}
+
+QList<QPair<QString, QString>> LiveScreen::chips(const JsonValue &live)
+{
+    const JsonValue &s = Json::obj(live, "summary");
+    const auto label = [&s](const char *text, qint64 count) { return QString::fromLatin1(text) + QString::number(count); };
+    QList<QPair<QString, QString>> out;
+    out.append({QStringLiteral("all"), label("All ", Json::i(s, "total"))});
+    out.append({QStringLiteral("working"), label("Working ", Json::i(s, "working") + Json::i(s, "on_break"))});
+    if (isTrue(live, "live_location")) {
+        out.append({QStringLiteral("office"), label("At office ", Json::i(s, "at_office"))});
+        out.append({QStringLiteral("away"), label("Out of office ", Json::i(s, "away"))});
+    }
+    out.append({QStringLiteral("extra"), label("Extra / WFH ", Json::i(s, "extra"))});
+    out.append({QStringLiteral("done"), label("Done ", Json::i(s, "done"))});
+    out.append({QStringLiteral("not_in"), label("Not in ", Json::i(s, "not_in"))});
+    out.append({QStringLiteral("absent"), label("Absent ", Json::i(s, "absent"))});
+    out.append({QStringLiteral("leave"), label("Leave ", Json::i(s, "leave"))});
+    return out;
+}
+
+bool LiveScreen::matches(const JsonValue &person, const QString &filter)
+{
+    const QString state = Json::s(person, "state");
+    if (filter == QLatin1String("all"))
+        return true;
+    if (filter == QLatin1String("working"))
+        return state == QLatin1String("working") || state == QLatin1String("on_break");
+    if (filter == QLatin1String("office") || filter == QLatin1String("away")) {
+        const JsonValue *presence = Json::mapOrNull(person, "presence");
+        return presence && Json::s(*presence, "state") == filter;
+    }
+    return state == filter;
+}
+
+QWidget *LiveScreen::buildBoard(const JsonValue &data)
+{
+    auto *board = new LiveBoard;
+    fillBoard(board, data);
+    return board;
+}
+
+void LiveScreen::fillBoard(QWidget *content, const JsonValue &data)
+{
+    auto *board = dynamic_cast<LiveBoard *>(content);
+    if (!board)
+        return;
+    board->m_day->setText(Fmt::dayLong(Json::s(data, "date")) + kDot + QString::number(Json::i(Json::obj(data, "summary"), "content"))
+                          + QStringLiteral(" pieces so far"));
+
+    auto *chipRow = new FilterRow<QString>(chips(data), m_filter, [this](QString key) { selectFilter(key); });
+    chipRow->setObjectName(QStringLiteral("qv_live_chips"));
+    replaceChild(board->m_chipSlot, chipRow);
+
+    const qint64 standard = Json::i(data, "standard_minutes");
+    auto *grid = new CardGrid(360, 10, 3);
+    grid->setObjectName(QStringLiteral("qv_live_cards"));
+    int shown = 0;
+    const auto self = watch(this);
+    for (const JsonValue &person : Json::list(data, "people")) {
+        if (!person.is_object() || !matches(person, m_filter))
+            continue;
+        const qint64 userId = Json::i(person, "user_id");
+        CardActions actions;
+        actions.checkIn = [self, person] {
+            if (self)
+                startDetached(self->checkIn(person), QStringLiteral("Live check-in: "));
+        };
+        actions.checkOut = [self, person] {
+            if (self)
+                startDetached(self->checkOut(person), QStringLiteral("Live check-out: "));
+        };
+        actions.open = [self, userId] {
+            if (self)
+                self->openPerson(userId);
+        };
+        grid->addWidget(personCard(person, standard, actions));
+        ++shown;
+    }
+    if (shown == 0) {
+        auto *empty = new AppCard(new EmptyState(Icons::group, QStringLiteral("Nobody here")));
+        empty->setObjectName(QStringLiteral("qv_live_empty"));
+        grid->addWidget(empty);
+    }
+    replaceChild(board->m_cardSlot, grid);
+}
+
+void LiveScreen::selectFilter(const QString &key)
+{
+    m_filter = key;
+    if (m_loader && m_loader->content())
+        fillBoard(m_loader->content(), m_loader->state().data);
+}
+
+void LiveScreen::tick()
+{
+    if (m_loader)
+        startDetached(m_loader->reload(), QStringLiteral("Live board: "));
+}
+
+void LiveScreen::openPerson(qint64 userId)
+{
+    const QPointer<Navigator> nav = Navigator::of(this);
+    if (!nav)
+        return;
+    startDetached(showPage(nav, new EmployeeDetailScreen(m_ctx, userId)), QStringLiteral("Employee: "));
+}
+
+QCoro::Task<> LiveScreen::checkIn(JsonValue person)
+{
+    const auto self = watch(this);
+    Api *api = m_ctx.api.get();
+    const ContentBuilder build = [api, person] { return new AdminCheckInForm(*api, person); };
+    const QString title = QStringLiteral("Check in ") + Json::s(person, "name");
+    const JsonValue result = co_await showFormSheet(self, build, title);
+    if (!alive(self) || result != JsonValue(true) || !m_loader)
+        co_return;
+    co_await m_loader->reload();
+}
+
+QCoro::Task<> LiveScreen::checkOut(JsonValue person)
+{
+    const auto self = watch(this);
+    Api *api = m_ctx.api.get();
+    const JsonValue *found = Json::mapOrNull(person, "attendance");
+    const JsonValue attendance = found ? *found : JsonValue::object();
+    const ContentBuilder build = [api, attendance] { return new AdminCheckOutForm(*api, attendance); };
+    const QString title = QStringLiteral("Check out ") + Json::s(person, "name");
+    const JsonValue result = co_await showFormSheet(self, build, title);
+    if (!alive(self) || result != JsonValue(true) || !m_loader)
+        co_return;
+    co_await m_loader->reload();
 }

@@ -1,14 +1,52 @@
 #pragma once
+#include "core/json_value.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
 #include <QWidget>
+#include <chrono>
 
 class AppContext;
+class Loader;
+class QTimer;
 
-// Who is in today, refreshed every 30 s; administrators check people in and out here.
+// Who is in today, refreshed every 30 s; administrators check people in and out here. The
+// reload keeps running while the board is alive offstage (the admin shell keeps its pages).
 class LiveScreen : public QWidget {
     Q_OBJECT
 public:
+    static constexpr std::chrono::milliseconds kReloadInterval{30000};
+
     explicit LiveScreen(AppContext &ctx, QWidget *parent = nullptr);
 
+    // Tests shorten it; the timer starts on the first showing.
+    void setReloadInterval(std::chrono::milliseconds interval);
+    QTimer *timer() const { return m_timer; }
+    Loader *loader() const { return m_loader; }
+    QString filter() const { return m_filter; }
+
+    // The chips of a board (key, label), in order; the labels carry the summary's counts.
+    static QList<QPair<QString, QString>> chips(const JsonValue &live);
+    static bool matches(const JsonValue &person, const QString &filter);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    QWidget *buildBoard(const JsonValue &data);
+    void fillBoard(QWidget *board, const JsonValue &data);
+    void selectFilter(const QString &key);
+    void tick();
+    void openPerson(qint64 userId);
+    QCoro::Task<> checkIn(JsonValue person);
+    QCoro::Task<> checkOut(JsonValue person);
+
     AppContext &m_ctx;
+    QString m_filter = QStringLiteral("all");
+    QPointer<Loader> m_loader;
+    QTimer *m_timer;
+    bool m_started = false;
 };

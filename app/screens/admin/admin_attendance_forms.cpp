@@ -1,0 +1,205 @@
+#include "screens/admin/admin_attendance_forms.h"
+
+#include "core/api.h"
+#include "core/format.h"
+#include "core/json.h"
+#include "core/tasks.h"
+#include "widgets/action.h"
+#include "widgets/form_field.h"
+#include "widgets/icons.h"
+#include "widgets/loader.h"
+#include "widgets/overlay.h"
+#include "widgets/picker_field.h"
+#include "widgets/pickers.h"
+#include "widgets/text.h"
+#include "widgets/theme.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace {
+
+constexpr int kNoteLimit = 255;
+const QString kRightNow = QStringLiteral("Right now");
+
+using Send = std::function<QCoro::Task<>()>;
+
+// The replies carry nothing the board reads: success is the absence of a refusal.
+QCoro::Task<> send(Api *api, QString path, JsonValue body)
+{
+    auto request = api->post(std::move(path), std::move(body));
+    co_await std::move(request);
+}
+
+QVBoxLayout *column(QWidget *form)
+{
+    auto *layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    return layout;
+}
+
+PickerField *timePicker(const QString &label, QWidget *form)
+{
+    auto *field = new PickerField(label, Icons::schedule, form);
+    field->setObjectName(QStringLiteral("qv_admin_time"));
+    field->setValue(kRightNow);
+    return field;
+}
+
+BusyButton *makeSubmit(const QString &label, QWidget *form)
+{
+    auto *button = new BusyButton(label, {}, std::nullopt, false, form);
+    button->setObjectName(QStringLiteral("qv_admin_submit"));
+    return button;
+}
+
+QString shown(const std::optional<QTime> &time) { return time ? Pickers::clockText(*time) : kRightNow; }
+
+// Runs one request under guard and closes the form's sheet with true when it was taken.
+QCoro::Task<> submitForm(QPointer<QWidget> form, Api *api, QString path, JsonValue body, QString success)
+{
+    const Send job = [api, path, body] { return send(api, path, body); };
+    auto run = Action::run(form, Action::Busy{form.data(), "qv_admin_attendance_busy"}, job, success);
+    const bool sent = co_await std::move(run);
+    if (!alive(form) || !sent)
+        co_return;
+    if (Overlay *sheet = Overlay::of(form))
+        sheet->close(JsonValue(true));
+}
+
+} // namespace
+
+namespace AdminAttendance {
+
+JsonValue timeValue(const std::optional<QTime> &time)
+{
+    if (!time || !time->isValid())
+        return nullptr;
+    return QStringLiteral("%1:%2").arg(time->hour(), 2, 10, QLatin1Char('0')).arg(time->minute(), 2, 10, QLatin1Char('0')).toStdString();
+}
+
+JsonValue checkInBody(qint64 userId, const std::optional<QTime> &time)
+{
+    JsonValue body = JsonValue::object();
+    body["user_id"] = userId;
+    body["time"] = timeValue(time);
+    return body;
+}
+
+JsonValue checkOutBody(const std::optional<QTime> &time, const QString &note)
+{
+    JsonValue body = JsonValue::object();
+    body["time"] = timeValue(time);
+    body["reason"] = note.trimmed().toStdString();
+    return body;
+}
+
+std::optional<QString> checkOutPath(const JsonValue &attendance)
+{
+    const JsonValue id = attendance.is_object() ? attendance.value("id", JsonValue()) : JsonValue();
+    if (!id.is_string() && !id.is_number())
+        return std::nullopt;
+    const QString segment = Api::segment(id);
+    if (segment.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("/admin/attendance/") + segment + QStringLiteral("/check-out");
+}
+
+} // namespace AdminAttendance
+
+AdminCheckInForm::AdminCheckInForm(Api &api, JsonValue person, QWidget *parent)
+    : QWidget(parent), m_api(api), m_person(std::move(person))
+{
+    setObjectName(QStringLiteral("qv_admin_check_in_form"));
+    QVBoxLayout *layout = column(this);
+    layout->addWidget(Text::label(QStringLiteral("Use this when someone is at work but could not check in, for example a flat "
+                                                 "phone. Late is worked out from the time you enter."),
+                                  Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_admin_intro")), this));
+    m_field = timePicker(QStringLiteral("Arrived at"), this);
+    connect(m_field, &PickerField::opened, this, [this] { startDetached(chooseTime(), QStringLiteral("Check-in time: ")); });
+    layout->addWidget(m_field);
+    m_submit = makeSubmit(QStringLiteral("Check in"), this);
+    m_submit->setOnPressed([this] { return submit(); });
+    layout->addSpacing(4);
+    layout->addWidget(m_submit);
+}
+
+void AdminCheckInForm::setTime(const std::optional<QTime> &time)
+{
+    m_time = time;
+    m_field->setValue(shown(m_time));
+}
+
+QCoro::Task<> AdminCheckInForm::chooseTime()
+{
+    const auto self = watch(this);
+    const QDateTime now = Fmt::nowIst();
+    const QTime start = m_time.value_or(QTime(now.time().hour(), now.time().minute()));
+    auto pick = pickTime(this, start);
+    const std::optional<QTime> chosen = co_await std::move(pick);
+    if (!alive(self) || !chosen)
+        co_return;
+    setTime(QTime(chosen->hour(), chosen->minute()));
+}
+
+QCoro::Task<> AdminCheckInForm::submit()
+{
+    const QString name = Json::s(m_person, "name");
+    auto run = submitForm(this, &m_api, QStringLiteral("/admin/attendance/check-in"),
+                          AdminAttendance::checkInBody(Json::i(m_person, "user_id"), m_time),
+                          QStringLiteral("Checked in. ") + name + QStringLiteral(" has been notified."));
+    co_await std::move(run);
+}
+
+AdminCheckOutForm::AdminCheckOutForm(Api &api, JsonValue attendance, QWidget *parent)
+    : QWidget(parent), m_api(api), m_attendance(std::move(attendance))
+{
+    setObjectName(QStringLiteral("qv_admin_check_out_form"));
+    QVBoxLayout *layout = column(this);
+    layout->addWidget(Text::label(QStringLiteral("Checked in at ") + Fmt::time(Json::s(m_attendance, "check_in"))
+                                      + QStringLiteral(". If they forgot and left earlier, enter when they actually left so "
+                                                       "their hours are right."),
+                                  Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_admin_intro")), this));
+    m_field = timePicker(QStringLiteral("Actual check-out time"), this);
+    connect(m_field, &PickerField::opened, this, [this] { startDetached(chooseTime(), QStringLiteral("Check-out time: ")); });
+    layout->addWidget(m_field);
+    m_note = new FormField(QStringLiteral("Note (optional)"), FormField::line, this);
+    m_note->setObjectName(QStringLiteral("qv_admin_note"));
+    m_note->setPlaceholder(QStringLiteral("Forgot to check out"));
+    m_note->setLimit(kNoteLimit, false);
+    layout->addWidget(m_note);
+    m_submit = makeSubmit(QStringLiteral("Check out"), this);
+    m_submit->setOnPressed([this] { return submit(); });
+    layout->addSpacing(4);
+    layout->addWidget(m_submit);
+}
+
+void AdminCheckOutForm::setTime(const std::optional<QTime> &time)
+{
+    m_time = time;
+    m_field->setValue(shown(m_time));
+}
+
+QCoro::Task<> AdminCheckOutForm::chooseTime()
+{
+    const auto self = watch(this);
+    auto pick = pickTime(this, m_time.value_or(QTime(17, 20)));
+    const std::optional<QTime> chosen = co_await std::move(pick);
+    if (!alive(self) || !chosen)
+        co_return;
+    setTime(QTime(chosen->hour(), chosen->minute()));
+}
+
+QCoro::Task<> AdminCheckOutForm::submit()
+{
+    // The board offers no check-out without an attendance id; a form opened anyway sends nothing.
+    const std::optional<QString> path = AdminAttendance::checkOutPath(m_attendance);
+    if (!path)
+        co_return;
+    auto run = submitForm(this, &m_api, *path, AdminAttendance::checkOutBody(m_time, m_note->text()),
+                          QStringLiteral("Checked out. The employee has been notified."));
+    co_await std::move(run);
+}
