@@ -14,6 +14,7 @@
 #include "core/session.h"
 #include "support/e2e_fixture.h"
 #include "screens/admin/admin_attendance_forms.h"
+#include "screens/admin/admin_shell.h"
 #include "screens/admin/live_screen.h"
 #include "screens/employee/calendar_screen.h"
 #include "screens/employee/checkout_sheet.h"
@@ -702,8 +703,12 @@ void EndToEndTest::trackedMinutesShowOnTheAdministratorsDay()
     QVERIFY2(active >= counted && active <= counted + 1, qPrintable(QString::fromStdString(served.dump())));
     QCOMPARE(Json::i(Json::obj(served, "totals"), "idle_minutes"), qint64(0));
 
-    auto *screen = new ActivityScreen(ctx);
-    const auto shown = launch(client.app()->navigator()->push(screen));
+    // The view from the admin shell's "Desktop activity" entry.
+    AdminShell *adminShell = nullptr;
+    QTRY_VERIFY((adminShell = client.gate()->findChild<AdminShell *>()) != nullptr);
+    adminShell->shell()->select(QStringLiteral("activity"));
+    ActivityScreen *screen = nullptr;
+    QTRY_VERIFY((screen = adminShell->shell()->page(QStringLiteral("activity"))->findChild<ActivityScreen *>()) != nullptr);
     AppCard *card = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT([&] {
         for (AppCard *c : screen->findChildren<AppCard *>(QStringLiteral("qv_activity_card")))
@@ -790,11 +795,12 @@ void EndToEndTest::liveBoardChecksSomeoneOut()
         e2e::Client admin;
         QVERIFY(admin.start(m_profile, m_standin->base()));
         QVERIFY(admin.signIn(QStringLiteral("BW001"), QString::fromLatin1(kPassword), Kind::admin));
-        // The board as the admin shell opens it.
-        Navigator *nav = Navigator::outermost(admin.gate());
-        QVERIFY(nav);
-        auto *board = new LiveScreen(admin.app()->context());
-        nav->push(board);
+        // The board from the admin shell's "Live today" entry.
+        AdminShell *adminShell = nullptr;
+        QTRY_VERIFY((adminShell = admin.gate()->findChild<AdminShell *>()) != nullptr);
+        adminShell->shell()->select(QStringLiteral("live"));
+        LiveScreen *board = nullptr;
+        QTRY_VERIFY((board = adminShell->shell()->page(QStringLiteral("live"))->findChild<LiveScreen *>()) != nullptr);
         QWidget *card = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((card = liveCard(board, QStringLiteral("Vikram Nair"))) != nullptr, e2e::kStepMs);
         QCOMPARE(liveStatus(card), QStringLiteral("Working"));
