@@ -668,16 +668,15 @@ ActivityDayView::ActivityDayView(const JsonValue &data, QWidget *parent) : QWidg
     layout->addWidget(note());
 }
 
-// ---- ActivityScreen ----
+// ---- The frame both screens share ----
 
-ActivityScreen::ActivityScreen(AppContext &ctx, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_date(Activity::today())
+ActivityDayFrame::ActivityDayFrame(AppContext &ctx, const QString &title, QString date, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_date(std::move(date))
 {
-    setObjectName(QStringLiteral("qv_activity_screen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_page = new Page(QStringLiteral("Desktop activity"), this);
+    m_page = new Page(title, this);
     m_page->header()->addBackButton();
     m_page->setRefresh([this] { return reloadOf(m_loader); });
     auto *body = new QWidget;
@@ -686,10 +685,9 @@ ActivityScreen::ActivityScreen(AppContext &ctx, QWidget *parent)
     m_column->setSpacing(0);
     m_page->setBody(body);
     layout->addWidget(m_page);
-    place();
 }
 
-void ActivityScreen::setDate(const QString &date)
+void ActivityDayFrame::setDate(const QString &date)
 {
     if (date == m_date)
         return;
@@ -697,60 +695,45 @@ void ActivityScreen::setDate(const QString &date)
     place();
 }
 
-void ActivityScreen::place()
+void ActivityDayFrame::place()
 {
-    // A picker and a loader of their own for every day: a reply for a day no longer shown
-    // has nowhere to land.
     dropOld(m_column, m_picker, m_loader);
     m_picker = new DayPicker(m_date, [this](QString day) { setDate(day); });
     m_column->addWidget(m_picker);
-    Api *api = m_ctx.api.get();
-    const QString date = m_date;
-    m_loader = new Loader([api, date] { return fetch(api, QStringLiteral("/admin/activity"), date); },
-                          [this, date](const JsonValue &reply, Loader *) { return everyoneBody(m_ctx, this, reply, date); });
+    m_loader = makeLoader(m_date);
     m_loader->setObjectName(QStringLiteral("qv_activity_loader"));
     m_column->addWidget(m_loader, 1);
+}
+
+// ---- ActivityScreen ----
+
+ActivityScreen::ActivityScreen(AppContext &ctx, QWidget *parent)
+    : ActivityDayFrame(ctx, QStringLiteral("Desktop activity"), Activity::today(), parent)
+{
+    setObjectName(QStringLiteral("qv_activity_screen"));
+    place();
+}
+
+Loader *ActivityScreen::makeLoader(const QString &date)
+{
+    Api *api = m_ctx.api.get();
+    return new Loader([api, date] { return fetch(api, QStringLiteral("/admin/activity"), date); },
+                      [this, date](const JsonValue &reply, Loader *) { return everyoneBody(m_ctx, this, reply, date); });
 }
 
 // ---- ActivityDayScreen ----
 
 ActivityDayScreen::ActivityDayScreen(AppContext &ctx, qint64 userId, QString name, QString date, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_userId(userId), m_name(std::move(name)), m_date(std::move(date))
+    : ActivityDayFrame(ctx, name, std::move(date), parent), m_userId(userId), m_name(std::move(name))
 {
     setObjectName(QStringLiteral("qv_activity_day_screen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_page = new Page(m_name, this);
-    m_page->header()->addBackButton();
-    m_page->setRefresh([this] { return reloadOf(m_loader); });
-    auto *body = new QWidget;
-    m_column = new QVBoxLayout(body);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    m_page->setBody(body);
-    layout->addWidget(m_page);
     place();
 }
 
-void ActivityDayScreen::setDate(const QString &date)
+Loader *ActivityDayScreen::makeLoader(const QString &date)
 {
-    if (date == m_date)
-        return;
-    m_date = date;
-    place();
-}
-
-void ActivityDayScreen::place()
-{
-    dropOld(m_column, m_picker, m_loader);
-    m_picker = new DayPicker(m_date, [this](QString day) { setDate(day); });
-    m_column->addWidget(m_picker);
     Api *api = m_ctx.api.get();
-    const QString date = m_date;
     const QString path = QStringLiteral("/admin/activity/") + QString::number(m_userId);
-    m_loader = new Loader([api, path, date] { return fetch(api, path, date); },
-                          [](const JsonValue &reply, Loader *) { return dayBody(reply); });
-    m_loader->setObjectName(QStringLiteral("qv_activity_loader"));
-    m_column->addWidget(m_loader, 1);
+    return new Loader([api, path, date] { return fetch(api, path, date); },
+                      [](const JsonValue &reply, Loader *) { return dayBody(reply); });
 }

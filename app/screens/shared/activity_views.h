@@ -117,21 +117,27 @@ public:
     explicit ActivityDayView(const JsonValue &data, QWidget *parent = nullptr);
 };
 
-// Everyone's desktop activity on one day.
-class ActivityScreen : public QWidget {
+// What both activity screens are: a page with a back button over a day picker and the day's
+// loader. Every change of day makes a new picker and a new loader, so a reply for a day no
+// longer shown has nowhere to land.
+class ActivityDayFrame : public QWidget {
     Q_OBJECT
 public:
-    explicit ActivityScreen(AppContext &ctx, QWidget *parent = nullptr);
-
     QString date() const { return m_date; }
     void setDate(const QString &date);
     Loader *loader() const { return m_loader; }
     DayPicker *dayPicker() const { return m_picker; }
 
-private:
+protected:
+    ActivityDayFrame(AppContext &ctx, const QString &title, QString date, QWidget *parent);
+    // The loader of `date`; called for the first day and on every change.
+    virtual Loader *makeLoader(const QString &date) = 0;
+    // Calls makeLoader, so the derived screen calls it once its own fields are set.
     void place();
 
     AppContext &m_ctx;
+
+private:
     QString m_date;
     Page *m_page;
     QVBoxLayout *m_column;
@@ -139,28 +145,29 @@ private:
     QPointer<Loader> m_loader;
 };
 
+// Everyone's desktop activity on one day.
+class ActivityScreen : public ActivityDayFrame {
+    Q_OBJECT
+public:
+    explicit ActivityScreen(AppContext &ctx, QWidget *parent = nullptr);
+
+protected:
+    Loader *makeLoader(const QString &date) override;
+};
+
 // One person's desktop activity on one day, hour by hour. `date` is "yyyy-MM-dd".
-class ActivityDayScreen : public QWidget {
+class ActivityDayScreen : public ActivityDayFrame {
     Q_OBJECT
 public:
     ActivityDayScreen(AppContext &ctx, qint64 userId, QString name, QString date, QWidget *parent = nullptr);
 
     qint64 userId() const { return m_userId; }
     QString name() const { return m_name; }
-    QString date() const { return m_date; }
-    void setDate(const QString &date);
-    Loader *loader() const { return m_loader; }
-    DayPicker *dayPicker() const { return m_picker; }
+
+protected:
+    Loader *makeLoader(const QString &date) override;
 
 private:
-    void place();
-
-    AppContext &m_ctx;
     qint64 m_userId;
     QString m_name;
-    QString m_date;
-    Page *m_page;
-    QVBoxLayout *m_column;
-    QPointer<DayPicker> m_picker;
-    QPointer<Loader> m_loader;
 };
