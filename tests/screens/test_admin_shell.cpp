@@ -252,7 +252,9 @@ void TestAdminShell::profileOpensOnTheRankingsStack()
     QVERIFY(ranks);
     const int depth = stack->depth();
 
-    AdminShell::openProfile(*m_env->ctx, ranks, 7);
+    // What the ranking's "Open profile" calls, as the shell handed it over.
+    QVERIFY(ranks->profileOpener());
+    ranks->profileOpener()(7);
     QTRY_COMPARE(stack->depth(), depth + 1);
     auto *detail = qobject_cast<EmployeeDetailScreen *>(stack->currentPage());
     QVERIFY(detail);

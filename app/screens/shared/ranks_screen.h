@@ -23,6 +23,8 @@ class RanksScreen : public QWidget {
 public:
     using ProfileOpener = std::function<void(qint64 userId)>;
     explicit RanksScreen(AppContext &ctx, ProfileOpener onOpenProfile = {}, QWidget *parent = nullptr);
+    // What "Open profile" calls; empty on the employees' page.
+    const ProfileOpener &profileOpener() const { return m_onOpenProfile; }
 
     // "week", "month", "quarter" or "year".
     QString period() const { return m_period; }
