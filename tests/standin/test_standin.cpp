@@ -1019,8 +1019,11 @@ private slots:
         QVERIFY(call("GET", "/leaderboard", vikram).ok());
         const qint64 boardMs = clock.elapsed();
         qInfo("start %lld ms, /today %lld ms, /leaderboard %lld ms", startMs, todayMs, boardMs);
+#ifndef __SANITIZE_ADDRESS__
+        // The bounds are the plain build's; under the sanitizers the figures are only printed.
         QVERIFY2(startMs < 4000, qPrintable(QString::number(startMs)));
         QVERIFY2(todayMs < 500 && boardMs < 500, qPrintable(QStringLiteral("%1 %2").arg(todayMs).arg(boardMs)));
+#endif
 
         m_service.reset();
         StandinConfig config;

@@ -45,6 +45,9 @@ inline bool clearStoredToken()
 struct StandinOptions {
     QString now;                // "--now": an ISO-8601 moment; empty: the real time
     bool officeCheck = false;   // keep the company's office-network check
+    // The demo's head count: the named five and a few more are all the suites use, and the
+    // full company takes several seconds to build under the sanitizers.
+    int people = 12;
 };
 
 // The stand-in program (QV_STANDIN_BIN) on a free loopback port, its state in `dataFile`.
@@ -65,6 +68,7 @@ public:
             args << QStringLiteral("--now") << options.now;
         if (!options.officeCheck)
             args << QStringLiteral("--no-location-check");
+        args << QStringLiteral("--people") << QString::number(options.people);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(program, args);
         if (!m_process.waitForStarted(kStartMs))
