@@ -61,6 +61,9 @@ QNetworkAccessManager *NetImage::network()
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
         manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        // Gone before the application is: a fetch still out at exit must not reach an event
+        // loop whose application no longer exists (the manager's own thread is stopped here).
+        qAddPostRoutine([] { delete manager.data(); });
     }
     return manager;
 }
