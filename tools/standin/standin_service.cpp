@@ -56,6 +56,12 @@ StandinService::StandinService(StandinConfig config, QObject *parent)
     addAdminActivityRoutes();
     addAdminLiveRoutes();
     addAdminAnalyticsRoutes();
+    addAdminEmployeeRoutes();
+    addAdminEmployeeDetailRoutes();
+    addAdminAttendanceRoutes();
+    addAdminRegisterRoutes();
+    addAdminDailyRoutes();
+    addAdminSettingsRoutes();
     m_server->setHandler([this](const HttpRequest &request, std::shared_ptr<HttpResponder> responder) {
         handle(request, std::move(responder));
     });

@@ -54,6 +54,12 @@ private:
     void addAdminActivityRoutes();
     void addAdminLiveRoutes();
     void addAdminAnalyticsRoutes();
+    void addAdminEmployeeRoutes();
+    void addAdminEmployeeDetailRoutes();
+    void addAdminAttendanceRoutes();
+    void addAdminRegisterRoutes();
+    void addAdminDailyRoutes();
+    void addAdminSettingsRoutes();
 
     // Shared by the handlers
     DayRules::View view() const;

@@ -15,6 +15,7 @@
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
+#include "widgets/overlay.h"
 #include "widgets/page_header.h"
 #include "widgets/selectors.h"
 #include "widgets/text.h"
@@ -272,4 +273,15 @@ QCoro::Task<> TeamScreen::openDetail(qint64 userId)
     // Whatever happened there (a change, a removal, nothing), the list may be out of date.
     auto again = m_loader->reload();
     co_await std::move(again);
+}
+
+EmployeeForm::EmployeeForm(AppContext &ctx, std::optional<JsonValue> employee, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_employee(std::move(employee))
+{
+}
+
+QCoro::Task<> showCredentials(QWidget *context, AppContext &, QString, QString name, QString)
+{
+    auto shown = confirmDialog(context, QStringLiteral("Sign-in details for ") + name, QString(), QStringLiteral("Done"));
+    co_await std::move(shown);
 }

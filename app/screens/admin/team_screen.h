@@ -16,6 +16,26 @@ class Loader;
 class Page;
 class QPushButton;
 
+// Creates an employee account (no record) or edits an employee's profile (with their
+// record), placed by its opener in showFormSheet ("Add employee" or "Edit profile"). A
+// successful save closes the sheet with the reply's data object.
+class EmployeeForm : public QWidget {
+    Q_OBJECT
+public:
+    EmployeeForm(AppContext &ctx, std::optional<JsonValue> employee = std::nullopt, QWidget *parent = nullptr);
+
+    const std::optional<JsonValue> &employee() const { return m_employee; }
+
+private:
+    AppContext &m_ctx;
+    std::optional<JsonValue> m_employee;
+};
+
+// The sign-in details dialog, shown once after an account is created or a password reset:
+// the e-mail address and the temporary password, with "Copy" and "Done". Completes when it
+// closes. Nothing keeps the password.
+QCoro::Task<> showCredentials(QWidget *context, AppContext &ctx, QString email, QString name, QString password);
+
 // Everyone on the team as cards, narrowed by a search and a department chip on the loaded
 // list (no request); a card opens the person's detail page. The page stays alive offstage in
 // the shell, so the search and the chosen department stay too.

@@ -1,0 +1,4 @@
+// Creating and editing employees.
+#include "standin_service.h"
+
+void StandinService::addAdminEmployeeRoutes() {}

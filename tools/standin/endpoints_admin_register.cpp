@@ -1,0 +1,4 @@
+// The month's register of day codes.
+#include "standin_service.h"
+
+void StandinService::addAdminRegisterRoutes() {}
