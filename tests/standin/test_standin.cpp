@@ -1132,6 +1132,85 @@ private slots:
         QCOMPARE(sj::text(d["weekday"][4], "day"), QStringLiteral("Fri")); // 10 January 2031 is a Friday
         QCOMPARE(d["weekday"][4]["average"], JsonValue(7));
     }
+
+    void adminRegister_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("department");
+        QTest::addColumn<int>("status");
+        QTest::newRow("everyone") << "BW001" << "" << 200;
+        QTest::newRow("one department") << "BW001" << "Marketing" << 200;
+        QTest::newRow("a department nobody is in") << "BW001" << "Nowhere" << 200;
+        QTest::newRow("an employee") << "BW002" << "" << 403;
+    }
+
+    void adminRegister()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, department);
+        QFETCH(int, status);
+        // Far from the demo's days, on Monday 20 January 2031 at 10:00.
+        m_now = ist(QStringLiteral("2031-01-20"), QStringLiteral("10:00"));
+        StandinState &state = m_service->state();
+        JsonValue &friday = state.ensureDay(2, QDate(2031, 1, 3));
+        friday["status"] = "present";
+        friday["check_in"] = sj::str(Ist::iso(Ist::at(QDate(2031, 1, 3), QTime(9, 40))));
+        friday["check_out"] = sj::str(Ist::iso(Ist::at(QDate(2031, 1, 3), QTime(18, 40))));
+        friday["is_late"] = true;
+        state.ensureDay(2, QDate(2031, 1, 6)); // absent
+        state.list("leaves").push_back({{"id", 9001}, {"user_id", 2}, {"from_date", "2031-01-07"}, {"to_date", "2031-01-08"},
+                                        {"status", "approved"}, {"leave_type", "casual"}, {"reason", "Family"}});
+        JsonValue &today = state.ensureDay(2, QDate(2031, 1, 20));
+        today["status"] = "checked_in";
+        today["check_in"] = sj::str(Ist::iso(Ist::at(QDate(2031, 1, 20), QTime(9, 0))));
+
+        QString path = QStringLiteral("/admin/register?month=2031-01");
+        if (!department.isEmpty())
+            path += QStringLiteral("&department=") + department;
+        const Reply r = call("GET", path, signIn(login));
+        QCOMPARE(r.status, status);
+        if (status != 200)
+            return;
+        const JsonValue &days = r.data()["days"];
+        QCOMPARE(days.size(), std::size_t(31));
+        QCOMPARE(sj::text(days[2], "weekday"), QStringLiteral("Fri"));
+        QCOMPARE(sj::integer(days[2], "day"), 3);
+        const JsonValue &people = r.data()["people"];
+        if (department == QLatin1String("Nowhere")) {
+            QVERIFY(people.is_array() && people.empty());
+            return;
+        }
+        QVERIFY(!people.empty());
+        const JsonValue *vikram = nullptr;
+        for (const JsonValue &p : people) {
+            QCOMPARE(p["cells"].size(), std::size_t(31));
+            if (!department.isEmpty())
+                QCOMPARE(sj::text(p, "department"), department);
+            if (sj::integer(p, "user_id") == 2)
+                vikram = &p;
+        }
+        QVERIFY(vikram);
+        QString codes;
+        for (const JsonValue &cell : (*vikram)["cells"])
+            codes += sj::text(cell, "code").isEmpty() ? QStringLiteral(".") : sj::text(cell, "code");
+        // Sundays off (also ahead), the 3rd present, the 6th absent, leave on the 7th and 8th,
+        // working today, no code yet for the working days ahead.
+        QCOMPARE(codes, QStringLiteral("--P-OALL---O------OW.....O....."));
+        const JsonValue &present = (*vikram)["cells"][2];
+        QCOMPARE(sj::text(present, "date"), QStringLiteral("2031-01-03"));
+        QCOMPARE(sj::text(present, "status"), QStringLiteral("present"));
+        QCOMPARE(sj::text(present, "in"), QStringLiteral("09:40"));
+        QCOMPARE(sj::text(present, "out"), QStringLiteral("18:40"));
+        QCOMPARE(sj::integer(present, "worked"), 540);
+        QVERIFY(sj::flag(present, "late"));
+        QCOMPARE(sj::text((*vikram)["cells"][19], "out"), QString());
+        const JsonValue &summary = (*vikram)["summary"];
+        QCOMPARE(sj::integer(summary, "present"), 1);
+        QCOMPARE(sj::integer(summary, "absent"), 1);
+        QCOMPARE(sj::integer(summary, "leave"), 2);
+        QCOMPARE(sj::integer(summary, "late"), 1);
+        QCOMPARE(sj::integer(summary, "worked_minutes"), 540 + 60);
+    }
 };
 
 QTEST_MAIN(StandinTest)

@@ -1,0 +1,709 @@
+#include "screens/admin/register_screen.h"
+
+#include "core/api.h"
+#include "core/app_context.h"
+#include "core/format.h"
+#include "core/json.h"
+#include "core/tasks.h"
+#include "screens/admin/attendance_log_screen.h"
+#include "screens/shared/notifications_screen.h"
+#include "widgets/action.h"
+#include "widgets/cards.h"
+#include "widgets/filter_bar.h"
+#include "widgets/flow_layout.h"
+#include "widgets/icons.h"
+#include "widgets/layout.h"
+#include "widgets/loader.h"
+#include "widgets/month_grid.h"
+#include "widgets/page_header.h"
+#include "widgets/selectors.h"
+#include "widgets/text.h"
+#include "widgets/theme.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace {
+
+// The register has no page width: its list only keeps the usual side insets.
+constexpr int kNoWidthLimit = 1 << 20;
+constexpr char kOpeningDay[] = "qv_register_opening_day";
+
+const char *const kCountKeys[] = {"present", "half", "absent", "leave", "late"};
+const char *const kTotalHeads[] = {"P", "H", "A", "L", "Late", "Hours", "Extra"};
+
+struct Code {
+    const char *code;
+    const char *label;
+};
+const Code kCodes[] = {{"P", "Present"},         {"H", "Half day"},          {"A", "Absent"},
+                       {"L", "Leave"},           {"W", "Working now"},       {"E", "Worked on day off"},
+                       {"F", "Work from home"},  {"O", "Off"},               {"X", "Holiday"},
+                       {"-", "No record"}};
+
+const JsonValue *peopleOf(const JsonValue &reply)
+{
+    if (!reply.is_object())
+        return nullptr;
+    const auto it = reply.find("people");
+    return it != reply.end() && it->is_array() ? &*it : nullptr;
+}
+
+int totalX(int days, int column)
+{
+    const int start = days * RegisterGrid::kDayWidth;
+    return column < 5 ? start + column * RegisterGrid::kCountWidth
+                      : start + 5 * RegisterGrid::kCountWidth + (column - 5) * RegisterGrid::kHoursWidth;
+}
+
+int totalWidth(int column) { return column < 5 ? RegisterGrid::kCountWidth : RegisterGrid::kHoursWidth; }
+
+// A name over at most two lines, the second cut with an ellipsis.
+QStringList nameLines(const QString &name, const QFont &font, int width)
+{
+    QTextLayout layout(name, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return {};
+    }
+    first.setLineWidth(width);
+    layout.endLayout();
+    const int cut = first.textStart() + first.textLength();
+    const QString head = name.left(cut).trimmed();
+    const QString rest = name.mid(cut).trimmed();
+    if (rest.isEmpty())
+        return {QFontMetrics(font).elidedText(head, Qt::ElideRight, width)};
+    return {head, QFontMetrics(font).elidedText(rest, Qt::ElideRight, width)};
+}
+
+QWidget *legend(QWidget *parent)
+{
+    auto *holder = new QWidget(parent);
+    holder->setObjectName(QStringLiteral("qv_register_legend"));
+    auto *flow = new FlowLayout(holder, FlowLayout::left, 12, 4);
+    for (const Code &code : kCodes) {
+        auto *entry = new QWidget(holder);
+        auto *row = new QHBoxLayout(entry);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        row->addWidget(Text::label(QString::fromLatin1(code.code), Text::px(12, 700).noWrap(), entry));
+        row->addWidget(Text::label(QString::fromLatin1(code.label), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), entry));
+        flow->addWidget(entry);
+    }
+    flow->addWidget(Text::label(QStringLiteral("Orange border = late"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), holder));
+    return holder;
+}
+
+QCoro::Task<JsonValue> fetchRegister(Api *api, QueryItems query)
+{
+    auto request = api->getMap(QStringLiteral("/admin/register"), std::move(query));
+    JsonValue reply = co_await std::move(request);
+    if (!reply.is_object())
+        reply = JsonValue::object();
+    co_return reply;
+}
+
+QueryItems dayQuery(qint64 userId, const QString &date)
+{
+    QueryItems query;
+    query.emplace_back(QStringLiteral("user_id"), JsonValue(userId));
+    query.emplace_back(QStringLiteral("from"), JsonValue(date.toStdString()));
+    query.emplace_back(QStringLiteral("to"), JsonValue(date.toStdString()));
+    query.emplace_back(QStringLiteral("limit"), JsonValue(1));
+    return query;
+}
+
+// The first row of the lookup, or a blank day of that person and date for the form to fill.
+JsonValue dayToEdit(const JsonValue &reply, qint64 userId, const QString &date)
+{
+    const QList<JsonValue> rows = Json::list(reply, "rows");
+    if (!rows.isEmpty())
+        return rows.first();
+    JsonValue blank = JsonValue::object();
+    blank["user_id"] = userId;
+    blank["work_date"] = date.toStdString();
+    blank["counts"] = JsonValue::object();
+    return blank;
+}
+
+} // namespace
+
+// ---- RegisterGrid ----
+
+RegisterGrid::RegisterGrid(const JsonValue &reply, OnTap onTap, QWidget *parent)
+    : QWidget(parent), m_onTap(std::move(onTap)), m_bar(new QScrollBar(Qt::Horizontal, this))
+{
+    setObjectName(QStringLiteral("qv_register_grid"));
+    setMouseTracking(true);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_bar->setObjectName(QStringLiteral("qv_register_scroll"));
+    m_bar->hide();
+    connect(m_bar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    setReply(reply);
+}
+
+void RegisterGrid::setReply(const JsonValue &reply)
+{
+    m_days.clear();
+    m_people.clear();
+    if (reply.is_object()) {
+        if (const auto days = reply.find("days"); days != reply.end() && days->is_array()) {
+            m_days.reserve(days->size());
+            for (const JsonValue &d : *days)
+                m_days.push_back({Json::s(d, "weekday").left(1), QString::number(Json::i(d, "day"))});
+        }
+    }
+    const std::size_t dayCount = m_days.size();
+    if (const JsonValue *people = peopleOf(reply)) {
+        m_people.reserve(people->size());
+        for (const JsonValue &p : *people) {
+            Person &person = m_people.emplace_back();
+            person.id = Json::i(p, "user_id");
+            person.name = Json::s(p, "name");
+            if (const auto cells = p.is_object() ? p.find("cells") : p.end(); p.is_object() && cells != p.end() && cells->is_array()) {
+                const std::size_t n = std::min(dayCount, cells->size());
+                person.cells.resize(n);
+                for (std::size_t k = 0; k < n; ++k) {
+                    const JsonValue &c = (*cells)[k];
+                    Cell &cell = person.cells[k];
+                    cell.date = Json::s(c, "date");
+                    cell.code = Json::s(c, "code");
+                    const std::optional<QString> status = Json::sOrNull(c, "status");
+                    cell.hasStatus = status && !status->isEmpty();
+                    if (cell.hasStatus)
+                        cell.status = *status;
+                    cell.in = Json::s(c, "in");
+                    cell.out = Json::s(c, "out");
+                    cell.worked = Json::i(c, "worked");
+                    cell.extra = Json::i(c, "extra");
+                    cell.late = Json::b(c, "late");
+                }
+            }
+            const JsonValue &summary = Json::obj(p, "summary");
+            for (int k = 0; k < 5; ++k)
+                person.totals[k] = QString::number(Json::i(summary, kCountKeys[k]));
+            person.totals[5] = hoursOf(summary, "worked_minutes");
+            person.totals[6] = hoursOf(summary, "overtime_minutes");
+        }
+    }
+    m_pressed = {-1, -1};
+    updateGeometry();
+    placeBar();
+    update();
+}
+
+qint64 RegisterGrid::userId(int person) const
+{
+    return person >= 0 && person < personCount() ? m_people[std::size_t(person)].id : 0;
+}
+
+QString RegisterGrid::name(int person) const
+{
+    return person >= 0 && person < personCount() ? m_people[std::size_t(person)].name : QString();
+}
+
+const RegisterGrid::Cell *RegisterGrid::cell(int person, int day) const
+{
+    if (person < 0 || person >= personCount() || day < 0)
+        return nullptr;
+    const auto &cells = m_people[std::size_t(person)].cells;
+    return std::size_t(day) < cells.size() ? &cells[std::size_t(day)] : nullptr;
+}
+
+QString RegisterGrid::date(int person, int day) const
+{
+    const Cell *c = cell(person, day);
+    return c ? c->date : QString();
+}
+
+QString RegisterGrid::code(int person, int day) const
+{
+    const Cell *c = cell(person, day);
+    return c ? c->code : QString();
+}
+
+bool RegisterGrid::isLate(int person, int day) const
+{
+    const Cell *c = cell(person, day);
+    return c && c->late;
+}
+
+QString RegisterGrid::tooltip(int person, int day) const
+{
+    const Cell *c = cell(person, day);
+    if (!c)
+        return {};
+    return tooltipFor(c->date, c->code, c->hasStatus ? std::optional<QString>(c->status) : std::nullopt, c->in, c->out,
+                      c->worked, c->late, c->extra);
+}
+
+QString RegisterGrid::total(int person, int column) const
+{
+    if (person < 0 || person >= personCount() || column < 0 || column >= kTotals)
+        return {};
+    return m_people[std::size_t(person)].totals[column];
+}
+
+QRect RegisterGrid::cellRect(int person, int day) const
+{
+    return {kNameWidth - m_bar->value() + day * kDayWidth, (person + 1) * kRowHeight, kDayWidth, kRowHeight};
+}
+
+RegisterGrid::Look RegisterGrid::look(const QString &code)
+{
+    const AppColors &c = ThemeX::c();
+    if (code == QLatin1String("P"))
+        return {c.goodBg, c.good};
+    if (code == QLatin1String("H"))
+        return {c.warnBg, c.warn};
+    if (code == QLatin1String("A"))
+        return {c.badBg, c.bad};
+    if (code == QLatin1String("L"))
+        return {c.muteBg, c.mute};
+    if (code == QLatin1String("W") || code == QLatin1String("F"))
+        return {c.infoBg, c.info};
+    if (code == QLatin1String("E"))
+        return {QColor::fromRgba(0xFFFFC900), QColor::fromRgba(0xFF08090B)};
+    return {QColor(), c.textMuted};
+}
+
+QString RegisterGrid::tooltipFor(const QString &date, const QString &code, const std::optional<QString> &status,
+                                 const QString &in, const QString &out, qint64 worked, bool late, qint64 extra)
+{
+    QStringList lines;
+    if (!date.isEmpty())
+        lines << Fmt::dayMedium(date);
+    if (status && !status->isEmpty())
+        lines << Fmt::status(*status);
+    else if (code == QLatin1String("O"))
+        lines << QStringLiteral("Weekly off");
+    else if (code == QLatin1String("X"))
+        lines << QStringLiteral("Holiday");
+    else if (code == QLatin1String("-"))
+        lines << QStringLiteral("Nothing recorded");
+    if (!in.isEmpty())
+        lines << in + QStringLiteral(" to ") + (out.isEmpty() ? QStringLiteral("\u2026") : out);
+    if (worked > 0)
+        lines << QStringLiteral("Worked ") + Fmt::duration(double(worked));
+    if (late)
+        lines << QStringLiteral("Late");
+    if (extra > 0)
+        lines << QStringLiteral("+") + Fmt::duration(double(extra)) + QStringLiteral(" extra");
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString RegisterGrid::tooltipFor(const JsonValue &cell)
+{
+    return tooltipFor(Json::s(cell, "date"), Json::s(cell, "code"), Json::sOrNull(cell, "status"), Json::s(cell, "in"),
+                      Json::s(cell, "out"), Json::i(cell, "worked"), Json::b(cell, "late"), Json::i(cell, "extra"));
+}
+
+QString RegisterGrid::hoursOf(const JsonValue &summary, const char *key)
+{
+    const JsonValue minutes = Json::n(summary, key);
+    return Fmt::hours(minutes.is_number() ? minutes.get<double>() : 0.0);
+}
+
+int RegisterGrid::scrollingWidth() const { return totalX(dayCount(), kTotals); }
+
+bool RegisterGrid::needsBar(int width) const { return kNameWidth + scrollingWidth() > width; }
+
+int RegisterGrid::heightForWidth(int width) const
+{
+    return (personCount() + 1) * kRowHeight + (needsBar(width) ? m_bar->sizeHint().height() : 0);
+}
+
+QSize RegisterGrid::sizeHint() const
+{
+    const int width = kNameWidth + scrollingWidth();
+    return {width, heightForWidth(width)};
+}
+
+QSize RegisterGrid::minimumSizeHint() const
+{
+    const int width = kNameWidth + 2 * kDayWidth;
+    return {width, heightForWidth(width)};
+}
+
+void RegisterGrid::placeBar()
+{
+    const int visible = width() - kNameWidth;
+    const bool needed = needsBar(width());
+    m_bar->setRange(0, needed ? scrollingWidth() - visible : 0);
+    m_bar->setPageStep(std::max(1, visible));
+    m_bar->setSingleStep(kDayWidth);
+    m_bar->setGeometry(kNameWidth, (personCount() + 1) * kRowHeight, std::max(0, visible), m_bar->sizeHint().height());
+    m_bar->setVisible(needed);
+}
+
+void RegisterGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeBar();
+}
+
+std::pair<int, int> RegisterGrid::hit(const QPoint &pos) const
+{
+    const int person = pos.y() / kRowHeight - 1;
+    if (pos.y() < 0 || person < 0 || person >= personCount() || pos.x() < kNameWidth)
+        return {-1, -1};
+    const int x = pos.x() - kNameWidth + m_bar->value();
+    const int day = x / kDayWidth;
+    if (day >= dayCount())
+        return {-1, -1};
+    return {person, day};
+}
+
+bool RegisterGrid::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const auto [person, day] = hit(help->pos());
+        const QString text = person >= 0 ? tooltip(person, day) : QString();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this, cellRect(person, day));
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void RegisterGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    const auto [person, day] = hit(event->position().toPoint());
+    setCursor(person >= 0 && !code(person, day).isEmpty() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
+void RegisterGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton ? hit(event->position().toPoint()) : std::pair{-1, -1};
+    event->accept();
+}
+
+void RegisterGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const auto pressed = m_pressed;
+    m_pressed = {-1, -1};
+    if (event->button() != Qt::LeftButton || pressed.first < 0 || hit(event->position().toPoint()) != pressed)
+        return;
+    if (!code(pressed.first, pressed.second).isEmpty() && m_onTap)
+        m_onTap(pressed.first, pressed.second);
+}
+
+void RegisterGrid::wheelEvent(QWheelEvent *event)
+{
+    // Sideways wheels (and Shift with an upright one) move the days; the rest scrolls the page.
+    const QPoint delta = event->angleDelta();
+    const int sideways = delta.x() != 0 ? delta.x() : (event->modifiers() & Qt::ShiftModifier ? delta.y() : 0);
+    if (sideways == 0 || !m_bar->isVisible()) {
+        event->ignore();
+        return;
+    }
+    m_bar->setValue(m_bar->value() - sideways * kDayWidth / 40);
+    event->accept();
+}
+
+void RegisterGrid::paintEvent(QPaintEvent *event)
+{
+    const AppColors &c = ThemeX::c();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect dirty = event->rect();
+    const int rows = personCount() + 1;
+    const int firstRow = std::max(0, dirty.top() / kRowHeight);
+    const int lastRow = std::min(rows - 1, dirty.bottom() / kRowHeight);
+    const int scroll = m_bar->value();
+    const int days = dayCount();
+
+    const QFont text = Text::px(11).font;
+    const QFont bold = Text::px(11, 700).font;
+    const QFont nameFont = Text::px(11, 500).font;
+    const QFont letterFont = Text::px(12, 600).font;
+
+    // The days and totals, clipped to the right of the name column.
+    p.save();
+    p.setClipRect(QRect(kNameWidth, 0, width() - kNameWidth, rows * kRowHeight));
+    p.translate(kNameWidth - scroll, 0);
+    const int firstDay = std::max(0, (dirty.left() - kNameWidth + scroll) / kDayWidth);
+    const int lastDay = std::min(days - 1, (dirty.right() - kNameWidth + scroll) / kDayWidth);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int top = row * kRowHeight;
+        if (row == 0) {
+            p.setPen(c.text);
+            for (int d = firstDay; d <= lastDay; ++d) {
+                const QRect place(d * kDayWidth, top, kDayWidth, kRowHeight);
+                p.setFont(text);
+                p.drawText(place.adjusted(0, 4, 0, -kRowHeight / 2), Qt::AlignHCenter | Qt::AlignBottom, m_days[std::size_t(d)].weekday);
+                p.setFont(bold);
+                p.drawText(place.adjusted(0, kRowHeight / 2, 0, -4), Qt::AlignHCenter | Qt::AlignTop, m_days[std::size_t(d)].number);
+            }
+            p.setFont(bold);
+            for (int k = 0; k < kTotals; ++k)
+                p.drawText(QRect(totalX(days, k), top, totalWidth(k), kRowHeight), Qt::AlignCenter,
+                           QString::fromLatin1(kTotalHeads[k]));
+            continue;
+        }
+        const Person &person = m_people[std::size_t(row - 1)];
+        p.setFont(letterFont);
+        for (int d = firstDay; d <= lastDay && std::size_t(d) < person.cells.size(); ++d) {
+            const Cell &cell = person.cells[std::size_t(d)];
+            const QRectF square(d * kDayWidth + (kDayWidth - kSquare) / 2.0, top + (kRowHeight - kSquare) / 2.0, kSquare, kSquare);
+            const Look shown = look(cell.code);
+            if (shown.square.isValid() || cell.late) {
+                p.setBrush(shown.square.isValid() ? QBrush(shown.square) : Qt::NoBrush);
+                p.setPen(cell.late ? QPen(c.warn, 1.2) : Qt::NoPen);
+                p.drawRoundedRect(cell.late ? square.adjusted(0.6, 0.6, -0.6, -0.6) : square, 7, 7);
+            }
+            p.setPen(shown.letter);
+            p.drawText(square, Qt::AlignCenter, cell.code);
+        }
+        p.setFont(text);
+        p.setPen(c.text);
+        for (int k = 0; k < kTotals; ++k)
+            p.drawText(QRect(totalX(days, k), top, totalWidth(k), kRowHeight), Qt::AlignCenter, person.totals[k]);
+    }
+    p.restore();
+
+    // The name column, and the lines between rows and beside the names.
+    p.setPen(c.text);
+    const int nameWidth = kNameWidth - 12 - 8;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const QRect place(12, row * kRowHeight, nameWidth, kRowHeight);
+        if (row == 0) {
+            p.setFont(bold);
+            p.drawText(place, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Name"));
+            continue;
+        }
+        p.setFont(nameFont);
+        p.drawText(place, Qt::AlignLeft | Qt::AlignVCenter, nameLines(m_people[std::size_t(row - 1)].name, nameFont, nameWidth).join(QLatin1Char('\n')));
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(c.border, 1));
+    for (int row = firstRow; row <= lastRow && row < rows - 1; ++row)
+        p.drawLine(0, (row + 1) * kRowHeight - 1, width(), (row + 1) * kRowHeight - 1);
+    p.drawLine(kNameWidth - 1, 0, kNameWidth - 1, rows * kRowHeight);
+}
+
+// ---- RegisterScreen ----
+
+RegisterScreen::RegisterScreen(AppContext &ctx, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_month(currentMonth()), m_editDay(&editDay), m_page(new Page(QStringLiteral("Monthly register"), this))
+{
+    setObjectName(QStringLiteral("qv_register_screen"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_page);
+    m_page->setObjectName(QStringLiteral("qv_register_page"));
+    QPushButton *refresh = m_page->header()->addRefreshButton();
+    connect(refresh, &QPushButton::clicked, this, [this] {
+        if (m_loader)
+            m_loader->refresh();
+    });
+    m_page->header()->addBell(m_ctx, &NotificationsScreen::make);
+
+    auto *body = new QWidget;
+    m_column = new QVBoxLayout(body);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    auto *navHolder = new QWidget(body);
+    m_navRow = new QVBoxLayout(navHolder);
+    m_navRow->setContentsMargins(0, 4, 0, 4);
+    m_column->addWidget(navHolder);
+    m_filters = new FilterBar;
+    m_filters->setObjectName(QStringLiteral("qv_register_filters"));
+    m_filterRow = new ListAlignedRow(m_filters, kNoWidthLimit, body);
+    m_filterRow->hide();
+    m_column->addWidget(m_filterRow);
+    m_page->setBody(body);
+    showMonthNav();
+    showContent();
+}
+
+QDate RegisterScreen::currentMonth()
+{
+    const QDate today = Fmt::nowIst().date();
+    return {today.year(), today.month(), 1};
+}
+
+RegisterGrid *RegisterScreen::grid() const
+{
+    QWidget *content = m_loader ? m_loader->content() : nullptr;
+    return content ? content->findChild<RegisterGrid *>() : nullptr;
+}
+
+void RegisterScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_departmentsAsked) {
+        m_departmentsAsked = true;
+        startDetached(loadDepartments(), QStringLiteral("Departments: "));
+    }
+}
+
+QCoro::Task<> RegisterScreen::loadDepartments()
+{
+    const auto self = watch(this);
+    Api *api = m_ctx.api.get();
+    JsonValue reply;
+    try {
+        auto request = api->getMap(QStringLiteral("/admin/org"));
+        reply = co_await std::move(request);
+    } catch (const ApiException &) {
+        // Without departments the chips simply stay away.
+        co_return;
+    }
+    if (!alive(self))
+        co_return;
+    QStringList names;
+    for (const JsonValue &d : Json::list(std::as_const(reply), "departments"))
+        if (const QString name = Json::s(d, "name"); !name.isEmpty())
+            names << name;
+    m_departments = names;
+    if (names.isEmpty())
+        co_return;
+    FilterRow<QString>::Options options{{QString(), QStringLiteral("All")}};
+    for (const QString &name : names)
+        options.append({name, name});
+    m_chips = m_filters->addChips<QString>(options, m_department.value_or(QString()),
+                                           [this](QString name) { chooseDepartment(name); });
+    m_chips->setObjectName(QStringLiteral("qv_register_departments"));
+    m_filterRow->show();
+}
+
+void RegisterScreen::showMonthNav()
+{
+    // The old header goes later: the arrow that asked for the change is inside it.
+    if (m_nav) {
+        m_navRow->removeWidget(m_nav);
+        m_nav->hide();
+        m_nav->deleteLater();
+    }
+    m_nav = new MonthNav(m_month, [this](QDate to) { shift(to < m_month ? -1 : 1); });
+    m_nav->setObjectName(QStringLiteral("qv_register_month"));
+    const QDate current = currentMonth();
+    m_nav->nextButton()->setEnabled(m_month.year() != current.year() || m_month.month() != current.month());
+    m_navRow->addWidget(m_nav);
+}
+
+void RegisterScreen::shift(int step)
+{
+    const QDate candidate = m_month.addMonths(step);
+    if (candidate > currentMonth())
+        return;
+    m_month = candidate;
+    showMonthNav();
+    showContent();
+}
+
+void RegisterScreen::chooseDepartment(const QString &name)
+{
+    const std::optional<QString> chosen = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+    if (chosen == m_department)
+        return;
+    m_department = chosen;
+    if (m_chips)
+        m_chips->setSelectedIndex(chosen ? int(m_departments.indexOf(*chosen)) + 1 : 0);
+    showContent();
+}
+
+void RegisterScreen::showContent()
+{
+    // A loader of its own for every month and department, so a reply for a pair no longer
+    // shown has nowhere to land.
+    if (Loader *old = m_loader.data()) {
+        m_column->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    Api *api = m_ctx.api.get();
+    const QString key = Fmt::monthKey(QDateTime(m_month, QTime(0, 0)));
+    QueryItems query;
+    query.emplace_back(QStringLiteral("month"), JsonValue(key.toStdString()));
+    if (m_department)
+        query.emplace_back(QStringLiteral("department"), JsonValue(m_department->toStdString()));
+    Loader::Load load = [api, query] { return fetchRegister(api, query); };
+    Loader::Builder builder = [this](const JsonValue &reply, Loader *) { return buildContent(reply); };
+    m_loader = new Loader(std::move(load), std::move(builder));
+    m_loader->setObjectName(QStringLiteral("qv_register_loader"));
+    m_loader->setProperty("month", key);
+    m_loader->setProperty("department", m_department.value_or(QString()));
+    m_column->addWidget(m_loader, 1);
+}
+
+QWidget *RegisterScreen::buildContent(const JsonValue &reply)
+{
+    const JsonValue *people = peopleOf(reply);
+    if (!people || people->empty())
+        return new EmptyState(Icons::group, QStringLiteral("Nobody to show"),
+                              QStringLiteral("Add employees, or choose another department."));
+    auto *list = new PageList(nullptr, kNoWidthLimit);
+    list->setObjectName(QStringLiteral("qv_register_list"));
+    list->addWidget(legend(nullptr));
+    list->addSpacing(12);
+    const auto screen = watch(this);
+    auto *grid = new RegisterGrid(reply, [screen](int person, int day) {
+        if (alive(screen))
+            startDetached(screen->openDay(person, day), QStringLiteral("Register: "));
+    });
+    auto *card = new AppCard(grid);
+    card->setObjectName(QStringLiteral("qv_register_card"));
+    card->setPadding(0);
+    list->addWidget(card);
+    list->addSpacing(10);
+    list->addWidget(Text::label(QStringLiteral("Tap any day to see or correct it."),
+                                Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_register_hint"))));
+    return list;
+}
+
+QCoro::Task<> RegisterScreen::openDay(int person, int day)
+{
+    RegisterGrid *shown = grid();
+    if (!shown)
+        co_return;
+    const QString date = shown->date(person, day);
+    if (date.isEmpty() || date > Fmt::ymd(Fmt::nowIst()))
+        co_return;
+    // One day at a time: a second tap while a lookup or its form is open starts nothing.
+    if (Action::Mark::isSet(*this, kOpeningDay))
+        co_return;
+    std::optional<Action::Mark> mark;
+    mark.emplace(*this, kOpeningDay);
+    const qint64 userId = shown->userId(person);
+    const auto self = watch(this);
+    Api *api = m_ctx.api.get();
+    const QueryItems query = dayQuery(userId, date);
+    const Action::Job lookup = [api, query]() { return api->getMap(QStringLiteral("/admin/attendance"), query); };
+    auto run = Action::run(this, Action::unmarked, lookup);
+    const std::optional<JsonValue> reply = co_await std::move(run);
+    if (!alive(self) || !reply)
+        co_return;
+    JsonValue record = dayToEdit(*reply, userId, date);
+    auto edit = m_editDay(this, m_ctx, std::move(record));
+    const bool saved = co_await std::move(edit);
+    if (!alive(self))
+        co_return;
+    mark.reset();
+    if (!saved || !m_loader)
+        co_return;
+    auto again = m_loader->reload();
+    co_await std::move(again);
+}
