@@ -510,7 +510,7 @@ void TestRegister::renders()
     applyTheme(dark ? Brightness::dark : Brightness::light);
     m_env->server.on("GET", "/admin/org",
                      TestReply::ok(json(R"({"departments":[{"name":"Marketing"},{"name":"Design"},{"name":"Accounts"}]})")));
-    const JsonValue reply = monthReply(QDate(2024, 7, 1), people);
+    const JsonValue reply = monthReply(QDate(2024, 6, 1), people);
     RegisterScreen *screen = openScreen(reply, size);
     QTRY_VERIFY(shownGrid(screen) && screen->filters()->isVisibleTo(screen));
     QCOMPARE(shownGrid(screen)->personCount(), people);
