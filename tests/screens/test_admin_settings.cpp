@@ -112,7 +112,8 @@ private slots:
     void renders();
 
 private:
-    AdminSettingsScreen *open(const JsonValue &answer, QSize size = {1280, 820});
+    // `late`: the window shows only once the rules are in, so switches stand still at once.
+    AdminSettingsScreen *open(const JsonValue &answer, QSize size = {1280, 820}, bool late = false);
     QString message() const;
 
     std::unique_ptr<SessionEnv> m_env;
@@ -139,15 +140,17 @@ void TestAdminSettings::cleanup()
     applyTheme(Brightness::light);
 }
 
-AdminSettingsScreen *TestAdminSettings::open(const JsonValue &answer, QSize size)
+AdminSettingsScreen *TestAdminSettings::open(const JsonValue &answer, QSize size, bool late)
 {
     m_env->server.on("GET", "/admin/settings", TestReply::ok(answer));
     auto *screen = new AdminSettingsScreen(*m_env->ctx);
     m_nav->push(screen);
     m_nav->resize(size);
-    m_nav->show();
+    if (!late)
+        m_nav->show();
     if (answer.is_object())
         [&] { QTRY_VERIFY(screen->settings().has_value()); }();
+    m_nav->show();
     return screen;
 }
 
@@ -604,14 +607,17 @@ void TestAdminSettings::renders()
     QFETCH(QSize, size);
     QFETCH(bool, dark);
     applyTheme(dark ? Brightness::dark : Brightness::light);
-    AdminSettingsScreen *screen = open(reply(kDemoRules, kNetworks), size);
-    screen->toggle(QStringLiteral("notify_checkin"))->click(); // the bottom bar shows
+    AdminSettingsScreen *screen = open(reply(kDemoRules, kNetworks), size, true);
+    FormField *name = screen->field(QStringLiteral("company_name"));
+    QTest::keyClicks(name->edit(), QStringLiteral(" Ltd")); // the bottom bar shows
     QCoreApplication::processEvents();
     QVERIFY(Renders::keep(m_nav->grab().toImage(), QStringLiteral("admin-settings"), size, dark));
     // Further down: the office and desktop cards.
     auto *list = screen->findChild<PageList *>(QStringLiteral("qv_settings_list"));
     list->ensureWidgetVisible(screen->card(QStringLiteral("Computers at the office")), 0, 0);
     QVERIFY(Renders::keep(m_nav->grab().toImage(), QStringLiteral("admin-settings-networks"), size, dark));
+    list->ensureWidgetVisible(screen->card(QStringLiteral("Push notifications")), 0, 0);
+    QVERIFY(Renders::keep(m_nav->grab().toImage(), QStringLiteral("admin-settings-score"), size, dark));
 }
 
 QTEST_MAIN(TestAdminSettings)
