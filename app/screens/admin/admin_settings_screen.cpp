@@ -22,6 +22,7 @@
 #include "widgets/theme.h"
 #include "widgets/toggle_switch.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,6 +259,7 @@ AdminSettingsScreen::AdminSettingsScreen(AppContext &ctx, QWidget *parent) : QWi
     m_stack->addWidget(m_content);
     m_page->setBody(m_stack);
     layout->addWidget(m_page);
+    recolourIcons();
     startDetached(load(), QStringLiteral("Company rules: "));
 }
 
@@ -359,7 +361,7 @@ QWidget *AdminSettingsScreen::makeControl(Control &c, const QString &label)
         line->setSpacing(12);
         line->addWidget(labelBlock(label, c.note), 1);
         c.timeButton = new QPushButton;
-        c.timeButton->setIcon(Icons::icon(Icons::schedule, ThemeX::c().text, 18));
+        c.timeButton->setObjectName(QStringLiteral("qv_settings_time"));
         c.timeButton->setAccessibleName(label);
         connect(c.timeButton, &QPushButton::clicked, this,
                 [this, key] { startDetached(chooseTime(key), QStringLiteral("Company rules: ")); });
@@ -647,7 +649,6 @@ void AdminSettingsScreen::fillNetworks()
         auto *change = new QPushButton;
         change->setObjectName(QStringLiteral("qv_settings_network_change"));
         change->setProperty("kind", QStringLiteral("icon"));
-        change->setIcon(Icons::icon(Icons::moreVert, ThemeX::c().text, 20));
         change->setToolTip(QStringLiteral("Change"));
         change->setAccessibleName(QStringLiteral("Change"));
         auto *menu = new QMenu(change);
@@ -662,6 +663,24 @@ void AdminSettingsScreen::fillNetworks()
         row->setTrailing(change);
         m_networkColumn->addWidget(row);
     }
+    recolourIcons();
+}
+
+void AdminSettingsScreen::recolourIcons()
+{
+    // Icons are pictures in one colour: a switch of brightness paints them again.
+    const QColor ink = ThemeX::c().text;
+    for (QPushButton *time : findChildren<QPushButton *>(QStringLiteral("qv_settings_time")))
+        time->setIcon(Icons::icon(Icons::schedule, ink, 18));
+    for (QPushButton *change : findChildren<QPushButton *>(QStringLiteral("qv_settings_network_change")))
+        change->setIcon(Icons::icon(Icons::moreVert, ink, 20));
+}
+
+void AdminSettingsScreen::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        recolourIcons();
+    QWidget::changeEvent(event);
 }
 
 void AdminSettingsScreen::apply(JsonValue reply)

@@ -83,6 +83,9 @@ public:
     BusyButton *saveButton() const { return m_save; }
     QWidget *networkRows() const { return m_networkRows; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     struct Control {
         QString key;
@@ -101,6 +104,7 @@ private:
     void redraw();
     void refill();
     void fillNetworks();
+    void recolourIcons();
     void setDirty();
     void setHeld(const QString &key, JsonValue value);
     bool holds(const QStringList &when) const;
