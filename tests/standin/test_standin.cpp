@@ -1211,6 +1211,144 @@ private slots:
         QCOMPARE(sj::integer(summary, "late"), 1);
         QCOMPARE(sj::integer(summary, "worked_minutes"), 540 + 60);
     }
+
+    void adminSettings_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        QTest::addColumn<QString>("expected"); // settings read back afterwards
+        QTest::newRow("texts coerced")
+            << R"({"standard_minutes": "500", "office_lat": " 12.5 ", "weight_reels": "2.0", "score_work_weight": "45",
+                   "company_name": "  Brindlewick  ", "window_start": "07:30", "weekly_off": [0, 6], "late_tracking": false,
+                   "live_location": true, "live_location_minutes": "10", "office_ips": "", "unknown": 1})"
+            << QString()
+            << R"({"standard_minutes": 500, "office_lat": 12.5, "weight_reels": 2, "score_work_weight": 45,
+                   "company_name": "Brindlewick", "window_start": "07:30", "weekly_off": [6, 0], "late_tracking": false,
+                   "live_location": true, "live_location_minutes": 10, "office_ips": "", "window_end": "20:00"})";
+        const QString unchanged = QStringLiteral(R"({"standard_minutes": 480, "window_start": "08:00", "weekly_off": [0]})");
+        QTest::newRow("fraction of minutes") << R"({"standard_minutes": "400", "late_grace_minutes": "2.5"})"
+                                             << "Grace period must be a whole number." << unchanged;
+        QTest::newRow("not a time") << R"({"window_end": "8pm"})" << "Closes must be a time such as 09:30." << unchanged;
+        QTest::newRow("hour past the day") << R"({"shift_start": "24:00"})" << "On time until must be a time such as 09:30."
+                                           << unchanged;
+        QTest::newRow("blank name") << R"({"company_name": " "})" << "Company name cannot be empty." << unchanged;
+        QTest::newRow("negative weight") << R"({"score_hours_weight": "-5"})" << "Hours worked cannot be below 0." << unchanged;
+        QTest::newRow("switch as text") << R"({"notify_absent": "true"})" << "Absences must be on or off." << unchanged;
+        QTest::newRow("no such day") << R"({"weekly_off": [0, 9]})" << "Weekly off days are 0 (Sunday) to 6 (Saturday)."
+                                     << unchanged;
+        QTest::newRow("latitude out of range") << R"({"office_lat": "91"})" << "Latitude must be a number from -90 to 90."
+                                               << unchanged;
+        QTest::newRow("window backwards") << R"({"window_start": "21:00"})" << "Check-in must open before it closes."
+                                          << unchanged;
+    }
+
+    void adminSettings()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, message);
+        QFETCH(QString, expected);
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const Reply got = call("GET", "/admin/settings", admin, nullptr, {{"X-App-Network", kOffice}});
+        QVERIFY(got.ok());
+        const JsonValue &settings = got.data()["settings"];
+        QCOMPARE(settings.size(), std::size_t(49));
+        QCOMPARE(settings["window_start"], JsonValue("08:00"));
+        QCOMPARE(settings["shift_start"], JsonValue("10:00"));
+        QCOMPARE(settings["office_radius_m"], JsonValue(150));
+        QCOMPARE(settings["weight_case_studies"], JsonValue(5));
+        QCOMPARE(settings["score_work_weight"], JsonValue(40));
+        QCOMPARE(settings["pc_office_checkin"], JsonValue(true));
+        QCOMPARE(got.data()["push"]["configured"], JsonValue(false));
+        const JsonValue &networks = got.data()["office_networks"];
+        QCOMPARE(sj::text(networks[0], "mac"), QString::fromLatin1(kOffice));
+        QCOMPARE(networks[0]["status"], JsonValue("office"));
+        QCOMPARE(networks[0]["this_computer"], JsonValue(true));
+        QCOMPARE(networks[1]["status"], JsonValue("office"));
+        QCOMPARE(networks[1]["this_computer"], JsonValue(false));
+
+        const Reply put = call("PUT", "/admin/settings", admin, parsed(body.toUtf8().constData()));
+        if (message.isEmpty()) {
+            QVERIFY2(put.ok(), qPrintable(put.message()));
+        } else {
+            QCOMPARE(put.status, 422);
+            QCOMPARE(put.message(), message);
+        }
+        const JsonValue after = call("GET", "/admin/settings", admin).data()["settings"];
+        QCOMPARE(after.size(), std::size_t(49));
+        const JsonValue wanted = parsed(expected.toUtf8().constData());
+        for (const auto &[key, value] : wanted.items())
+            QVERIFY2(after[key] == value, (key + ": " + after[key].dump()).c_str());
+        if (message.isEmpty())
+            QCOMPARE(put.data()["settings"], after);
+    }
+
+    void officeNetworksLearned()
+    {
+        const QByteArray annex = "aa:bb:cc:00:00:01";
+        const QByteArray lab = "aa:bb:cc:00:00:02";
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const QString asha = signIn(QStringLiteral("BW002"));
+        const QString dev = signIn(QStringLiteral("BW003"));
+        const QString third = signIn(QStringLiteral("BW004"));
+        for (const auto &[method, path] : QList<QPair<QByteArray, QString>>{
+                 {"GET", "/admin/settings"}, {"PUT", "/admin/settings"}, {"PUT", "/admin/office-networks"}})
+            QCOMPARE(call(method, path, asha, sj::object()).status, 403);
+        const auto network = [&](const QByteArray &mac) {
+            const Reply r = call("GET", "/admin/settings", admin);
+            for (const JsonValue &item : r.data()["office_networks"])
+                if (sj::text(item, "mac") == QString::fromLatin1(mac))
+                    return item;
+            return JsonValue();
+        };
+        const auto nameOf = [&](int id) { return m_service->state().user(id)->at("name"); };
+
+        // A desktop client's router is learned, and is not the office until decided.
+        QVERIFY(call("GET", "/today", asha, nullptr, {{"X-App-Network", "AA:BB:CC:00:00:01"}}).ok());
+        JsonValue item = network(annex);
+        QCOMPARE(item["status"], JsonValue("learning"));
+        QCOMPARE(item["confirmed"], JsonValue(0));
+        QCOMPARE(item["people"], JsonValue(1));
+        QCOMPARE(item["names"], JsonValue::array({nameOf(2)}));
+        QCOMPARE(call("POST", "/attendance/check-in", asha, sj::object(), {{"X-App-Network", annex}}).code(),
+                 QStringLiteral("not_at_office"));
+
+        // Marked as the office, with lateness from the rules just saved: on time until 08:30, 20 minutes' grace.
+        const Reply decided = call("PUT", "/admin/office-networks", admin,
+                                   {{"mac", sj::str(QString::fromLatin1(annex))}, {"status", "office"}, {"label", "Annex"}});
+        QVERIFY2(decided.ok(), qPrintable(decided.message()));
+        QCOMPARE(decided.data()["items"].size(), std::size_t(4));
+        QVERIFY(call("PUT", "/admin/settings", admin, {{"shift_start", "08:30"}, {"late_grace_minutes", "20"}}).ok());
+        const Reply in = call("POST", "/attendance/check-in", asha, sj::object(), {{"X-App-Network", annex}});
+        QVERIFY2(in.ok(), qPrintable(in.message()));
+        QCOMPARE(in.data()["is_late"], JsonValue(true));
+        QCOMPARE(in.data()["late_minutes"], JsonValue(10));
+        QCOMPARE(network(annex)["label"], JsonValue("Annex"));
+
+        // Two phones at the office while their computers use a router make it the office's.
+        for (const QString &token : {dev, third})
+            QVERIFY(call("GET", "/today", token, nullptr, {{"X-App-Network", lab}}).ok());
+        const Headers phone{{"X-App-Platform", "android"}};
+        call("POST", "/attendance/check-in", dev, {{"lat", 0.0}, {"lng", 0.0}}, phone); // far away
+        QCOMPARE(network(lab)["confirmed"], JsonValue(0));
+        call("POST", "/attendance/check-in", dev, {{"lat", 12.9716}, {"lng", 77.5947}}, phone);
+        item = network(lab);
+        QCOMPARE(item["status"], JsonValue("learning"));
+        QCOMPARE(item["confirmed"], JsonValue(1));
+        QCOMPARE(item["names"], JsonValue::array({nameOf(3), nameOf(4)}));
+        call("POST", "/attendance/check-in", third, {{"lat", 12.9716}, {"lng", 77.5946}}, phone);
+        item = network(lab);
+        QCOMPARE(item["status"], JsonValue("office"));
+        QCOMPARE(item["learned"], JsonValue(true));
+        const Reply fromDesk = call("POST", "/attendance/check-in", third, sj::object(), {{"X-App-Network", lab}});
+        QVERIFY2(fromDesk.ok(), qPrintable(fromDesk.message()));
+
+        // Not the office again: the computers there are refused; weekly days off follow the rules too.
+        QVERIFY(call("PUT", "/admin/office-networks", admin, {{"mac", sj::str(QString::fromLatin1(lab))}, {"status", "not_office"}, {"label", nullptr}}).ok());
+        QCOMPARE(call("POST", "/attendance/check-in", dev, sj::object(), {{"X-App-Network", lab}}).code(), QStringLiteral("not_at_office"));
+        QCOMPARE(call("PUT", "/admin/office-networks", admin, {{"mac", "aa:bb:cc:00:00:09"}, {"status", "office"}}).status, 404);
+        QVERIFY(call("PUT", "/admin/settings", admin, {{"weekly_off", {2}}}).ok()); // 15 December 2026 is a Tuesday
+        QCOMPARE(call("GET", "/today", dev).data()["day_type"], JsonValue("weekly_off"));
+    }
 };
 
 QTEST_MAIN(StandinTest)

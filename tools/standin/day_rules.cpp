@@ -49,8 +49,15 @@ bool windowOpen(const JsonValue &company, const QDateTime &now)
 
 QTime lateLimit(const JsonValue &company)
 {
+    const JsonValue *tracked = sj::find(company, "late_tracking");
+    if (tracked && tracked->is_boolean() && !tracked->get<bool>())
+        return QTime();
     const auto t = Ist::parseHm(sj::text(company, "late_after"));
-    return t ? *t : QTime();
+    if (!t)
+        return QTime();
+    // Late only after the grace period too; it never runs past the end of the day.
+    const long long grace = std::max<long long>(0, sj::integer(company, "late_grace_minutes"));
+    return QTime::fromMSecsSinceStartOfDay(int(std::min<long long>(t->msecsSinceStartOfDay() + grace * 60000, 86340000)));
 }
 
 QString dayType(const StandinState &state, const QDate &date)
@@ -104,6 +111,9 @@ bool namesOfficeRouter(const StandinState &state, const QByteArray &networkHeade
     if (seen.isEmpty())
         return false;
     for (const JsonValue &net : state.list("office_networks")) {
+        // One router per entry; a data file of the older shape lists several in `macs`.
+        if (sj::text(net, "status") == QLatin1String("office") && seen.contains(normalMac(sj::text(net, "mac"))))
+            return true;
         for (const QString &mac : sj::text(net, "macs").split(QLatin1Char(','), Qt::SkipEmptyParts))
             if (seen.contains(normalMac(mac)))
                 return true;

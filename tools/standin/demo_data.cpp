@@ -170,7 +170,26 @@ JsonValue rules()
             {"leaderboard_visible", true},
             {"live_location", {{"enabled", false}, {"interval_minutes", 15}}},
             {"score_weights", {{"work", 40}, {"hours", 20}, {"attendance", 20}, {"extra", 10}, {"punctuality", 10}}},
-            {"points", {{"static_posts", 1}, {"carousel_posts", 2}, {"reels", 3}, {"promotions", 1}, {"case_studies", 5}}}};
+            {"points", {{"static_posts", 1}, {"carousel_posts", 2}, {"reels", 3}, {"promotions", 1}, {"case_studies", 5}}},
+            {"contact_email", "hello@brindlewick.example"},
+            {"late_tracking", true},
+            {"late_grace_minutes", 0},
+            {"overtime_grace_minutes", 30},
+            {"allow_same_day_edit", true},
+            {"auto_checkout_counts_overtime", false},
+            {"notify_early_checkout", true},
+            {"notify_overtime", true},
+            {"notify_auto_checkout", true},
+            {"notify_absent", true},
+            {"notify_checkin", false},
+            {"checkin_reminder_on", true},
+            {"checkin_reminder_time", "10:30"},
+            {"checkout_reminder_on", false},
+            {"checkout_reminder_minutes", 15},
+            {"daily_review_on", true},
+            {"daily_review_time", "19:00"},
+            {"office_ips", ""},
+            {"activity_tracking", true}};
 }
 
 JsonValue counts(int userId, const QDate &d)
@@ -472,8 +491,14 @@ Data build(const QDateTime &nowUtc, int people)
     id = 0;
     for (const QString &name : designations)
         s.list("designations").push_back({{"id", ++id}, {"name", sj::str(name)}});
-    s.list("office_networks").push_back(
-        {{"id", 1}, {"name", "Head office"}, {"macs", "0c:80:63:1a:2b:3c,f4:ec:38:77:10:02"}});
+    // The office's two routers, and one that two people's computers use elsewhere, not yet decided.
+    s.list("office_networks") = {
+        {{"mac", "0c:80:63:1a:2b:3c"}, {"label", "Head office"}, {"status", "office"}, {"learned", false},
+         {"confirmed_by", sj::array()}, {"user_ids", {2, 4}}},
+        {{"mac", "f4:ec:38:77:10:02"}, {"label", "Head office Wi-Fi"}, {"status", "office"}, {"learned", true},
+         {"confirmed_by", {2, 3}}, {"user_ids", {2, 3}}},
+        {{"mac", "5c:62:8b:40:9a:11"}, {"label", nullptr}, {"status", "learning"}, {"learned", false},
+         {"confirmed_by", {3}}, {"user_ids", {3, 6}}}};
     s.list("platforms") = {"Instagram", "YouTube", "LinkedIn", "Facebook"};
 
     // One hash per password: deriving a key for every person would make a large company slow to start.

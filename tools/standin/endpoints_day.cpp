@@ -1,6 +1,7 @@
 // The employee's day: the today map, office attendance, not coming in, extra time, the
 // day's work and its report photos.
 #include "ist_time.h"
+#include "office_networks.h"
 #include "standin_service.h"
 
 #include <QDir>
@@ -143,7 +144,7 @@ JsonValue StandinService::todayMap(const ApiCall &call)
          {{"check", sj::flag(c, "location_check")},
           {"pc_checkin", sj::flag(c, "pc_checkin")},
           {"pc_at_office", DayRules::namesOfficeRouter(m_state, call.request.header("X-App-Network"))},
-          {"office_networks_ready", !m_state.list("office_networks").empty()},
+          {"office_networks_ready", OfficeNetworks::anyOffice(m_state)},
           {"radius_m", sj::integer(c, "radius_m")},
           {"office_lat", sj::number(c, "office_lat")},
           {"office_lng", sj::number(c, "office_lng")},

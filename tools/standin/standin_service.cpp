@@ -2,6 +2,7 @@
 
 #include "demo_data.h"
 #include "ist_time.h"
+#include "office_networks.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,16 +215,20 @@ void StandinService::handleApi(const HttpRequest &request, const QStringList &se
         }
     }
 
+    // Signed-in requests tell which routers their computers use, and a phone where it is.
+    const QByteArray platform = request.header("X-App-Platform").trimmed().toLower();
+    const bool noted = OfficeNetworks::learn(m_state, call.userId, request.header("X-App-Network"),
+                                             !platform.isEmpty() && platform != "windows", call.body);
     const bool write = request.method != "GET";
     try {
         JsonValue data = match.route->handler(call);
         if (write && !data.is_object())
             data = sj::object();
-        if (write || settled)
+        if (write || settled || noted)
             persist();
         answer(responder, request, 200, {{"ok", true}, {"data", std::move(data)}});
     } catch (const ApiError &e) {
-        if (settled)
+        if (settled || noted)
             persist();
         answer(responder, request, e.status, failure(e.code, e.message));
     } catch (const std::exception &e) {

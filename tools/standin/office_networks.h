@@ -1,0 +1,26 @@
+#pragma once
+// The routers the desktop clients report, one entry per router in the state's
+// `office_networks`: learned from the X-App-Network header of every signed-in request,
+// confirmed as the office's by the phones of two people standing at the office while their
+// computers use it, or decided by an administrator.
+#include "standin_state.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace OfficeNetworks {
+
+// The MACs an X-App-Network value names, lower case, ":"-joined, in order and without repeats.
+QStringList macsOf(const QByteArray &networkHeader);
+// Brings entries of the older shape (a name and a comma-separated `macs`) to one per router.
+void normalise(StandinState &state);
+// Notes what one signed-in request tells: the routers its computer uses, and, for a phone
+// sending a position within the office radius, a confirmation of the routers its owner's
+// computers use. True when the state changed.
+bool learn(StandinState &state, int userId, const QByteArray &networkHeader, bool fromPhone, const JsonValue &body);
+// The entries as the administrators' page lists them, `this_computer` from the caller's header.
+JsonValue items(const StandinState &state, const QByteArray &networkHeader);
+// Whether any router counts as the office's.
+bool anyOffice(const StandinState &state);
+
+} // namespace OfficeNetworks
