@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QListView>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -94,6 +95,7 @@ private slots:
     void body_data();
     void body();
     void editDayResult();
+    void savedEditReloadsTheLog();
 
     void renders_data();
     void renders();
@@ -458,6 +460,29 @@ void TestAttendanceLog::editDayResult()
     QCOMPARE(saving->value, std::optional<bool>(true));
     QCOMPARE(MessageHost::find(m_nav)->text(), QStringLiteral("Saved"));
     QCOMPARE(m_env->count("POST", "/admin/attendance"), 2);
+}
+
+// From a card through its details sheet to the form; a saved day asks for the first page again.
+void TestAttendanceLog::savedEditReloadsTheLog()
+{
+    serveTotal(3);
+    AttendanceLogScreen *screen = openLog();
+    PagedList *list = screen->list();
+    QTRY_COMPARE(list->model()->rowCount(), 3);
+    list->rowWidget(1)->findChild<DayCard *>()->click();
+    QPushButton *edit = nullptr;
+    QTRY_VERIFY((edit = m_nav->window()->findChild<QPushButton *>(QStringLiteral("qv_day_edit"))) != nullptr);
+    edit->click();
+    QTRY_VERIFY(shownForm());
+    QCOMPARE(qs(shownForm()->body()["user_id"]), QStringLiteral("101"));
+
+    m_env->server.on("POST", "/admin/attendance", TestReply::ok());
+    shownForm()->saveButton()->click();
+    QTRY_COMPARE(m_env->count("GET", "/admin/attendance"), 2);
+    QCOMPARE(offsetOf(lastOf("GET")), QStringLiteral("0"));
+    QTRY_VERIFY(!shownForm());
+    QTRY_VERIFY(!list->isLoading());
+    QCOMPARE(list->model()->rowCount(), 3);
 }
 
 // ---- pictures ----

@@ -130,6 +130,9 @@ void StandinService::addAdminAttendanceRoutes()
         std::stable_sort(people.begin(), people.end(), [](const JsonValue *a, const JsonValue *b) {
             return sj::text(*a, "name").compare(sj::text(*b, "name"), Qt::CaseInsensitive) < 0;
         });
+        QList<int> ids;
+        for (const JsonValue *u : people)
+            ids.append(static_cast<int>(sj::integer(*u, "id")));
         for (const JsonValue &l : m_state.list("leaves"))
             if (sj::text(l, "status") == QLatin1String("approved"))
                 leaves[static_cast<int>(sj::integer(l, "user_id"))].append(
@@ -147,8 +150,7 @@ void StandinService::addAdminAttendanceRoutes()
         QList<QPair<int, QDate>> page;
         for (QDate d = to; d >= from; d = d.addDays(-1)) {
             const QString type = DayRules::dayType(m_state, d);
-            for (const JsonValue *u : people) {
-                const int userId = static_cast<int>(sj::integer(*u, "id"));
+            for (const int userId : ids) {
                 const JsonValue *day = m_state.day(userId, d);
                 bool match = false;
                 if (!day) {
