@@ -209,6 +209,19 @@ QCoro::Task<> PagedList::reload()
     co_await std::move(first);
 }
 
+QCoro::Task<> PagedList::refresh()
+{
+    if (m_state != State::rows || m_model->rowCount() == 0) {
+        auto fresh = reload();
+        co_await std::move(fresh);
+        co_return;
+    }
+    ++m_generation;
+    m_pageFailed = false;
+    auto first = loadPage(m_generation, true);
+    co_await std::move(first);
+}
+
 void PagedList::checkNearEnd()
 {
     if (m_loading || !m_hasMore || m_pageFailed || m_page == 0 || m_state != State::rows)
@@ -220,15 +233,15 @@ void PagedList::checkNearEnd()
         startDetached(loadPage(m_generation), QStringLiteral("Load failed: "));
 }
 
-QCoro::Task<> PagedList::loadPage(int generation)
+QCoro::Task<> PagedList::loadPage(int generation, bool replace)
 {
     const auto self = watch(this);
     PageRequest request;
     request.generation = generation;
-    request.page = m_page + 1;
+    request.page = replace ? 1 : m_page + 1;
     request.perPage = m_perPage;
-    request.offset = m_model->rowCount();
-    if (!m_model->rows().empty())
+    request.offset = replace ? 0 : m_model->rowCount();
+    if (!replace && !m_model->rows().empty())
         request.last = m_model->rows().back();
     m_loading = true;
 
@@ -264,6 +277,10 @@ QCoro::Task<> PagedList::loadPage(int generation)
         co_return;
     }
 
+    if (replace) {
+        m_model->clear();
+        m_page = 0;
+    }
     std::vector<JsonValue> rows = std::move(reply->rows);
     if (m_key) {
         QSet<QString> held;

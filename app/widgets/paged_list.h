@@ -97,6 +97,9 @@ public:
 
     // A new generation from the first page; completes when that page has been handled.
     QCoro::Task<> reload();
+    // The same, but the rows shown stay until the first page answers and are then replaced by
+    // it; a failure leaves them and their paging as they were. Without rows it is reload().
+    QCoro::Task<> refresh();
     // Asks for the next page when the view is near its end and nothing is loading.
     void checkNearEnd();
     // The rows held changed in a way a page still on its way would not know of (all marked
@@ -111,7 +114,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QCoro::Task<> loadPage(int generation);
+    QCoro::Task<> loadPage(int generation, bool replace = false);
     void setState(State state);
     void makeRowWidgets(int first, int last);
 

@@ -1349,7 +1349,140 @@ private slots:
         QVERIFY(call("PUT", "/admin/settings", admin, {{"weekly_off", {2}}}).ok()); // 15 December 2026 is a Tuesday
         QCOMPARE(call("GET", "/today", dev).data()["day_type"], JsonValue("weekly_off"));
     }
-};
 
+    // Everyone's days for an administrator: by status, paged, newest first and by name.
+    void adminAttendanceLog_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("total");
+        const QStringList all{"10 Meera Pillai", "10 Vikram Nair", "09 Meera Pillai", "09 Vikram Nair",
+                              "08 Meera Pillai", "08 Vikram Nair", "07 Meera Pillai"};
+        QTest::newRow("all") << "" << all << 7;
+        QTest::newRow("absent") << "&status=absent" << QStringList{"10 Meera Pillai"} << 1;
+        QTest::newRow("half days") << "&status=half" << QStringList{"09 Vikram Nair"} << 1;
+        QTest::newRow("late, not excused") << "&status=late" << QStringList{"09 Vikram Nair"} << 1;
+        QTest::newRow("extra time") << "&status=overtime" << QStringList{"10 Vikram Nair"} << 1;
+        QTest::newRow("leave, also without a day") << "&status=leave" << QStringList{"08 Meera Pillai", "07 Meera Pillai"} << 2;
+        QTest::newRow("closed by the service") << "&status=review" << QStringList{"08 Vikram Nair"} << 1;
+        QTest::newRow("a page") << "&limit=2&offset=2" << all.mid(2, 2) << 7;
+        QTest::newRow("past the end") << "&offset=7" << QStringList{} << 7;
+        QTest::newRow("one person") << "&user_id=2" << QStringList{"10 Vikram Nair", "09 Vikram Nair", "08 Vikram Nair"} << 3;
+    }
+
+    void adminAttendanceLog()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, rows);
+        QFETCH(int, total);
+        StandinState &state = m_service->state();
+        const auto day = [&state](int user, int d, const char *status, const char *in, const char *out) -> JsonValue & {
+            const QDate date(2031, 1, d);
+            JsonValue &rec = state.ensureDay(user, date);
+            rec["status"] = status;
+            if (in)
+                rec["check_in"] = sj::str(Ist::iso(Ist::at(date, QTime::fromString(QString::fromLatin1(in), QStringLiteral("HH:mm")))));
+            if (out)
+                rec["check_out"] = sj::str(Ist::iso(Ist::at(date, QTime::fromString(QString::fromLatin1(out), QStringLiteral("HH:mm")))));
+            return rec;
+        };
+        day(2, 10, "present", "09:00", "17:30");
+        day(3, 10, "absent", nullptr, nullptr);
+        JsonValue &late = day(2, 9, "half_day", nullptr, nullptr);
+        late["is_late"] = true;
+        JsonValue &excused = day(3, 9, "present", nullptr, nullptr);
+        excused["is_late"] = true;
+        excused["late_excused"] = true;
+        day(2, 8, "present", "09:00", "17:00")["checkout_source"] = "auto";
+        state.list("leaves").push_back({{"id", 9001}, {"user_id", 3}, {"status", "approved"}, {"leave_type", "casual"},
+                                        {"from_date", "2031-01-07"}, {"to_date", "2031-01-08"}, {"reason", "Family"}});
+
+        const QString path = QStringLiteral("/admin/attendance?from=2031-01-06&to=2031-01-10") + query;
+        QCOMPARE(call("GET", path, signIn(QStringLiteral("BW002"))).status, 403);
+        const Reply r = call("GET", path, signIn(QStringLiteral("BW001")));
+        QVERIFY2(r.ok(), r.raw.constData());
+        QStringList shown;
+        for (const JsonValue &row : r.data()["rows"]) {
+            shown << sj::text(row, "work_date").right(2) + QLatin1Char(' ') + sj::text(row, "employee_name");
+            QVERIFY(row.contains("user_id") && row.contains("status_label") && row.contains("counts"));
+        }
+        QCOMPARE(shown, rows);
+        QCOMPARE(sj::integer(r.data(), "total"), total);
+        QCOMPARE(call("GET", QStringLiteral("/admin/attendance?status=maybe"), signIn(QStringLiteral("BW001"))).status, 422);
+    }
+
+    // An administrator's correction of a day: the status from the times, -1 keeping counts,
+    // the refusals.
+    void adminDayEdit()
+    {
+        m_now = ist(QStringLiteral("2031-01-20"), QStringLiteral("12:00"));
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const auto body = [](const char *status, const JsonValue &in, const JsonValue &out, const char *pause) {
+            JsonValue b = {{"user_id", 2}, {"work_date", "2031-01-17"}, {"status", status}, {"check_in", in}, {"check_out", out},
+                           {"break_minutes", pause}, {"late_excused", false}, {"reason", ""}, {"summary", "Posts"}, {"notes", ""}};
+            for (const char *key : {"static_posts", "carousel_posts", "reels", "promo_static_posts", "promo_reels",
+                                    "promo_carousel_posts", "promo_other", "case_studies"})
+                b[key] = -1;
+            return b;
+        };
+        const auto stored = [this, &admin] {
+            return call("GET", "/admin/attendance?from=2031-01-17&to=2031-01-17&user_id=2", admin).data()["rows"][0];
+        };
+        QCOMPARE(call("POST", "/admin/attendance", signIn(QStringLiteral("BW002")), body("auto", "09:00", "17:00", "0")).status, 403);
+
+        JsonValue first = body("auto", "10:15", "19:00", " 30 ");
+        first["static_posts"] = 3;
+        first["promo_reels"] = 2;
+        first["promo_other"] = 1;
+        Reply r = call("POST", "/admin/attendance", admin, first);
+        QVERIFY2(r.ok(), r.raw.constData());
+        JsonValue day = stored();
+        QCOMPARE(sj::text(day, "status"), QStringLiteral("present")); // 8h 45m less the break
+        QCOMPARE(sj::integer(day, "worked_minutes"), 495);
+        QCOMPARE(sj::integer(day, "break_minutes"), 30);
+        QCOMPARE(day["is_late"], JsonValue(true));
+        QCOMPARE(sj::integer(day, "late_minutes"), 15);
+        QCOMPARE(sj::text(day, "summary"), QStringLiteral("Posts"));
+        QCOMPARE(sj::integer(day["counts"], "promotions"), 3);
+
+        // -1 keeps what is stored; four hours make a half day.
+        JsonValue second = body("auto", "10:00", "14:00", "0");
+        second["reels"] = 4;
+        QVERIFY(call("POST", "/admin/attendance", admin, second).ok());
+        day = stored();
+        QCOMPARE(sj::text(day, "status"), QStringLiteral("half_day"));
+        const JsonValue &counts = day["counts"];
+        QCOMPARE(sj::integer(counts, "static_posts"), 3);
+        QCOMPARE(sj::integer(counts, "reels"), 4);
+        QCOMPARE(sj::integer(counts, "promo_reels"), 2);
+        QCOMPARE(sj::integer(counts, "promotions"), 3);
+
+        // Absent clears the times and the work.
+        QVERIFY(call("POST", "/admin/attendance", admin, body("absent", "10:00", "14:00", "0")).ok());
+        day = stored();
+        QCOMPARE(sj::text(day, "status"), QStringLiteral("absent"));
+        QVERIFY(day["check_in"].is_null() && day["check_out"].is_null());
+        QCOMPARE(sj::integer(day, "total_content"), 0);
+
+        // Refusals change nothing.
+        const auto refused = [&](JsonValue b, int status) {
+            const Reply no = call("POST", "/admin/attendance", admin, b);
+            QVERIFY2(no.status == status, no.raw.constData());
+            QCOMPARE(sj::text(stored(), "status"), QStringLiteral("absent"));
+        };
+        JsonValue unknown = body("auto", "09:00", "17:00", "0");
+        unknown["user_id"] = 999;
+        refused(unknown, 404);
+        JsonValue badDate = body("auto", "09:00", "17:00", "0");
+        badDate["work_date"] = "2031-02-30";
+        refused(badDate, 422);
+        JsonValue future = body("auto", "09:00", "17:00", "0");
+        future["work_date"] = "2031-01-21";
+        refused(future, 422);
+        refused(body("auto", "17:00", "09:00", "0"), 422);
+        refused(body("present", "09:00", "17:00", "ten"), 422);
+        refused(body("maybe", "09:00", "17:00", "0"), 422);
+    }
+};
 QTEST_MAIN(StandinTest)
 #include "test_standin.moc"

@@ -91,6 +91,8 @@ private slots:
     void emptyReplyShowsEmptyState();
     void repeatedRowsAreDroppedByKey();
     void restartDropsThePageOnItsWay();
+    void refreshKeepsRowsUntilItsAnswer_data();
+    void refreshKeepsRowsUntilItsAnswer();
     void pageOfReadsTheReply_data();
     void pageOfReadsTheReply();
 };
@@ -255,6 +257,41 @@ void TestPagedList::restartDropsThePageOnItsWay()
     QTRY_COMPARE(ids(list), (QStringList{"a", "b", "c"}));
     QVERIFY(!list.isLoading());
     QCOMPARE(pages.started.size(), size_t(3));
+}
+
+void TestPagedList::refreshKeepsRowsUntilItsAnswer_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("answered: its rows replace them") << false << QStringList{"x"};
+    QTest::newRow("failed: the rows stay") << true << QStringList{"a", "b"};
+}
+
+void TestPagedList::refreshKeepsRowsUntilItsAnswer()
+{
+    QFETCH(bool, fails);
+    QFETCH(QStringList, after);
+    Pages pages;
+    PagedList list(pages.operation(), 2);
+    list.resize(300, 600);
+    list.show();
+    QTRY_COMPARE(pages.started.size(), size_t(1));
+    pages.answer(0, named({"a", "b"}), true);
+    QTRY_COMPARE(pages.started.size(), size_t(2)); // page 2, still out when the refresh starts
+    startDetached(list.refresh());
+    QCOMPARE(pages.started.size(), size_t(3));
+    QCOMPARE(pages.request(2).page, 1);
+    QCOMPARE(pages.request(2).offset, 0);
+    QCOMPARE(ids(list), (QStringList{"a", "b"}));
+    QCOMPARE(list.state(), PagedList::State::rows);
+    pages.answer(1, named({"stale"}), true);
+    if (fails)
+        pages.fail(2, QStringLiteral("No connection."));
+    else
+        pages.answer(2, named({"x"}), false);
+    QTRY_VERIFY(!list.isLoading());
+    QCOMPARE(ids(list), after);
+    QCOMPARE(list.state(), PagedList::State::rows);
 }
 
 void TestPagedList::pageOfReadsTheReply_data()

@@ -1,24 +1,152 @@
 #pragma once
+#include "core/api.h"
 #include "core/json_value.h"
+#include "widgets/selectors.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QPointer>
 #include <QString>
+#include <QTime>
 #include <QWidget>
+#include <optional>
 
 class AppContext;
+class BusyButton;
+class ChoiceField;
+class FormField;
+class MenuRow;
+class Page;
+class PagedList;
+class PickerField;
+class QAction;
+class QLabel;
+class ToggleSwitch;
+struct PageRequest;
 
 // Corrects one attendance day (a DayRecord holding `user_id` and `work_date`) in a form
 // sheet: completes true once the day was saved, false when the sheet closed without saving.
 // Callers reload what they show on true.
 QCoro::Task<bool> editDay(QWidget *context, AppContext &ctx, JsonValue day);
 
+// The form editDay shows. It takes its start values from the record once; a mode change only
+// shows or hides fields and keeps what they hold. Every key goes out in every mode, and the
+// service decides what a mode keeps; the form checks nothing itself.
+//   auto *form = new DayForm(*ctx.api, day);   // Save closes its sheet with true
+class DayForm : public QWidget {
+    Q_OBJECT
+public:
+    struct Count {
+        QString key;
+        QString label;
+    };
+    // The eight count keys in the form's order: the content types with promotions split by type.
+    static const QList<Count> &countFields();
+    // The attendance modes in the order offered: key, label in the list, help line.
+    struct Mode {
+        QString key;
+        QString label;
+        QString help;
+    };
+    static const QList<Mode> &modes();
+    // A timestamp's India wall-clock hour and minute; nothing for a value that is not one.
+    static std::optional<QTime> parseTime(const JsonValue &value);
+    // "HH:mm", or null without a time.
+    static JsonValue hm(const std::optional<QTime> &time);
+    // A count field's text as sent: a whole decimal number, else -1 ("keep what is stored").
+    static qint64 countValue(const QString &text);
+
+    DayForm(Api &api, JsonValue day, QWidget *parent = nullptr);
+
+    QString mode() const;
+    // As choosing it in the list.
+    void chooseMode(const QString &key);
+    std::optional<QTime> checkIn() const { return m_in; }
+    std::optional<QTime> checkOut() const { return m_out; }
+    void setTime(bool checkOut, const std::optional<QTime> &time);
+    bool excused() const { return m_excused; }
+
+    ChoiceField *modeField() const { return m_modeField; }
+    QLabel *helpLine() const { return m_help; }
+    QWidget *workedPart() const { return m_worked; }
+    PickerField *timeField(bool checkOut) const { return checkOut ? m_outField : m_inField; }
+    QAction *clearAction(bool checkOut) const { return checkOut ? m_outClear : m_inClear; }
+    FormField *breakField() const { return m_break; }
+    // Null unless the record as opened shows lateness.
+    MenuRow *lateRow() const { return m_lateRow; }
+    ToggleSwitch *lateSwitch() const { return m_lateSwitch; }
+    FormField *countField(const QString &key) const { return m_counts.value(key); }
+    FormField *reasonField() const { return m_reason; }
+    FormField *summaryField() const { return m_summary; }
+    FormField *notesField() const { return m_notes; }
+    BusyButton *saveButton() const { return m_save; }
+
+    // The POST body, keys in the service's order.
+    JsonValue body() const;
+    QCoro::Task<> submit();
+
+private:
+    void redraw();
+    QCoro::Task<> chooseTime(bool checkOut);
+    PickerField *makeTimeField(const QString &label, bool checkOut, QAction **clear);
+
+    Api &m_api;
+    JsonValue m_day;
+    QString m_mode;
+    std::optional<QTime> m_in;
+    std::optional<QTime> m_out;
+    bool m_excused = false;
+    ChoiceField *m_modeField = nullptr;
+    QLabel *m_help = nullptr;
+    QWidget *m_worked = nullptr;
+    PickerField *m_inField = nullptr;
+    PickerField *m_outField = nullptr;
+    QAction *m_inClear = nullptr;
+    QAction *m_outClear = nullptr;
+    FormField *m_break = nullptr;
+    MenuRow *m_lateRow = nullptr;
+    ToggleSwitch *m_lateSwitch = nullptr;
+    QHash<QString, FormField *> m_counts;
+    FormField *m_reason = nullptr;
+    FormField *m_summary = nullptr;
+    FormField *m_notes = nullptr;
+    BusyButton *m_save = nullptr;
+};
+
 // Everyone's attendance days over a recent period, narrowed by a status filter and paged in.
+// A period or status change starts a new load generation, so a reply (a next page too) asked
+// for under the old choice never reaches the list.
 class AttendanceLogScreen : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kPerPage = 30;
+    // The status filter keys and their chips, "" being all days.
+    static const QList<QPair<QString, QString>> &statusOptions();
+
     explicit AttendanceLogScreen(AppContext &ctx, QString filter = {}, QWidget *parent = nullptr);
 
+    QString status() const { return m_status; }
+    int days() const { return m_days; }
+    // The query of a page starting at `offset` under the choice in force.
+    QueryItems query(qsizetype offset) const;
+
+    Page *page() const { return m_page; }
+    SegTabs<int> *periodTabs() const { return m_tabs; }
+    FilterRow<QString> *statusChips() const { return m_chips; }
+    PagedList *list() const { return m_list; }
+
 private:
+    static QCoro::Task<ReplyPage> loadPage(QPointer<AttendanceLogScreen> screen, PageRequest request);
+    void setFilter(int days, const QString &status);
+    QCoro::Task<> edit(JsonValue day);
+
     AppContext &m_ctx;
-    QString m_filter;
+    QString m_status;
+    int m_days = 30;
+    Page *m_page = nullptr;
+    SegTabs<int> *m_tabs = nullptr;
+    FilterRow<QString> *m_chips = nullptr;
+    PagedList *m_list = nullptr;
 };
