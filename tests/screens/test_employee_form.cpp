@@ -541,9 +541,11 @@ void TestEmployeeForm::renders()
                                        QStringLiteral("Nisha Verma"), QStringLiteral("k3Pq8sWm2x")));
         QTRY_VERIFY(m_nav->findChild<QFrame *>(QStringLiteral("qv_credentials")));
     } else if (what == QLatin1String("edit")) {
+        // The lists failed and a check failed: both kinds of message at the top.
+        m_env->server.on("GET", "/admin/org", TestReply::fail(500, "server_error", "The lists could not be read."));
         EmployeeForm *form = open(with(record(kStored), "department", "Sales"), size);
         form->emailField()->setText(QStringLiteral("kiran"));
-        save(form); // shows a check's message
+        form->validate();
     } else {
         open(std::nullopt, size);
     }
