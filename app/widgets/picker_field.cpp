@@ -1,16 +1,19 @@
 #include "widgets/picker_field.h"
 
 #include "widgets/icons.h"
+#include "widgets/loader.h"
 #include "widgets/text.h"
 #include "widgets/theme.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -106,9 +109,78 @@ ChoiceField::ChoiceField(const QString &label, const Options &options, const QSt
     m_combo->setMinimumHeight(48);
     title->setBuddy(m_combo);
     connect(m_combo, &QComboBox::activated, this, [this] { emit chosen(key()); });
-    column->addWidget(m_combo);
+    // The row keeps the drop-down's height while the spinner stands in for it.
+    m_row = new QWidget(this);
+    m_row->setMinimumHeight(48);
+    auto *row = new QHBoxLayout(m_row);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(m_combo, 1);
+    column->addWidget(m_row);
+    m_help = Text::label(QString(), Text::style(ThemeX::t().bodySmall).muted().named(QStringLiteral("qv_choice_help")), this);
+    m_errorLabel = Text::label(QString(), Text::style(ThemeX::t().bodySmall).bad().named(QStringLiteral("qv_choice_error")), this);
+    for (QLabel *line : {m_help, m_errorLabel}) {
+        line->setContentsMargins(14, 5, 14, 0);
+        line->hide();
+        column->addWidget(line);
+    }
 }
 
 QString ChoiceField::key() const { return m_combo->currentData().toString(); }
 
 void ChoiceField::setKey(const QString &key) { m_combo->setCurrentIndex(m_combo->findData(key)); }
+
+void ChoiceField::setOptions(const Options &options, const QString &selected)
+{
+    const QSignalBlocker quiet(m_combo);
+    m_combo->clear();
+    for (const auto &[key, text] : options)
+        m_combo->addItem(text, key);
+    setKey(selected);
+}
+
+void ChoiceField::setBusy(bool busy)
+{
+    if (busy && !m_spinner) {
+        m_spinner = new Spinner(20, 2.5, QColor(), m_row);
+        m_spinner->setObjectName(QStringLiteral("qv_choice_spinner"));
+        static_cast<QHBoxLayout *>(m_row->layout())->insertWidget(0, m_spinner, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    if (m_spinner)
+        m_spinner->setVisible(busy);
+    m_combo->setVisible(!busy);
+}
+
+bool ChoiceField::isBusy() const { return m_spinner && !m_spinner->isHidden(); }
+
+void ChoiceField::setHelp(const QString &help)
+{
+    m_help->setText(help);
+    updateFoot();
+}
+
+void ChoiceField::setError(const std::optional<QString> &message)
+{
+    m_error = message;
+    m_errorLabel->setText(message.value_or(QString()));
+    m_combo->setProperty("error", message.has_value());
+    repolish(m_combo);
+    updateFoot();
+}
+
+QPushButton *ChoiceField::addButton(const QString &label, const QString &objectName)
+{
+    auto *button = new QPushButton(label, m_row);
+    button->setProperty("kind", QStringLiteral("text"));
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->hide();
+    m_row->layout()->addWidget(button);
+    return button;
+}
+
+void ChoiceField::updateFoot()
+{
+    m_errorLabel->setVisible(m_error.has_value());
+    m_help->setVisible(!m_error && !m_help->text().isEmpty());
+}

@@ -1,7 +1,7 @@
 // The team list against the test server: the search and the department chips on the loaded
 // list, the pill at a card's end, the empty state, a chosen department that a later reply no
-// longer has, the detail page and the reload when it closes, and the actions that are not
-// there yet.
+// longer has, the detail page and the reload when it closes, the download, and adding an
+// employee: the form, the reload and the new sign-in details.
 #include "core/json.h"
 #include "screens/admin/employee_detail_screen.h"
 #include "screens/admin/team_screen.h"
@@ -18,9 +18,11 @@
 #include "widgets/pills.h"
 #include "widgets/selectors.h"
 #include "widgets/theme.h"
-#include "widgets/unavailable_page.h"
+#include "widgets/form_field.h"
+#include "support/message_log.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -90,7 +92,8 @@ private slots:
     void chips();
     void goneDepartmentClearsToAll();
     void detailReloadsWhenItCloses();
-    void notYetAvailableActions();
+    void actions();
+    void addWithTheForm();
     void addedEmployeeReloads();
 
     void renders_data();
@@ -342,23 +345,63 @@ void TestTeam::detailReloadsWhenItCloses()
     QCOMPARE(shownNames(), QStringList{"Vikram Nair"});
 }
 
-void TestTeam::notYetAvailableActions()
+void TestTeam::actions()
 {
     open();
-    MessageHost *messages = MessageHost::find(m_window->root);
     QVERIFY(m_screen->addButton()->isVisible());
     QCOMPARE(m_screen->addButton()->text(), QStringLiteral("Add"));
     QCOMPARE(m_screen->downloadButton()->toolTip(), QStringLiteral("Download CSV"));
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(m_screen->addButton()),
-                                    static_cast<QAbstractButton *>(m_screen->downloadButton())}) {
-        button->click();
-        QTRY_VERIFY(messages->bar());
-        QCOMPARE(messages->text(), QString::fromLatin1(kUnavailableMessage));
-        QVERIFY(!messages->isError());
-    }
+    int downloads = 0;
+    m_screen->setDownloadCsv([&downloads, this](QWidget *context, AppContext &ctx) {
+        downloads += context == m_screen && &ctx == m_env->ctx;
+    });
+    m_screen->downloadButton()->click();
+    QCOMPARE(downloads, 1);
+
+    // Add opens the employee form for a new account; closing it adds nothing.
+    m_screen->addButton()->click();
+    EmployeeForm *form = nullptr;
+    QTRY_VERIFY((form = m_window->window.findChild<EmployeeForm *>()) != nullptr);
+    QVERIFY(!form->isEditing());
+    QCOMPARE(m_window->find<QLabel>("qv_overlay_title")->text(), QStringLiteral("Add employee"));
+    m_window->root->popToFirst();
     drainDeferredWork();
+    QVERIFY(!m_window->window.findChild<EmployeeForm *>());
     QCOMPARE(m_env->count("GET", "/admin/employees"), 1);
-    QCOMPARE(m_window->root->depth(), 2);
+}
+
+void TestTeam::addWithTheForm()
+{
+    const QString password = QStringLiteral("Qm7xR2kPzt");
+    m_env->server.on("GET", "/admin/org", TestReply::ok({{"departments", JsonValue::array()}, {"designations", JsonValue::array()}}));
+    m_env->server.on("POST", "/admin/employees",
+                     TestReply::ok({{"user", {{"id", 6}, {"name", "Kiran Shah"}, {"email", "kiran@acme.test"}}},
+                                    {"temporary_password", password.toStdString()}}));
+    open();
+    const MessageLog log;
+    m_screen->addButton()->click();
+    EmployeeForm *form = nullptr;
+    QTRY_VERIFY((form = m_window->window.findChild<EmployeeForm *>()) != nullptr);
+    form->nameField()->setText(QStringLiteral("Kiran Shah"));
+    form->emailField()->setText(QStringLiteral("kiran@acme.test"));
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+
+    // The form closes, the list loads again and the new sign-in details show, once.
+    QFrame *dialog = nullptr;
+    QTRY_VERIFY((dialog = m_window->find<QFrame>("qv_credentials")) != nullptr);
+    QTRY_COMPARE(m_env->count("GET", "/admin/employees"), 2);
+    QTRY_VERIFY(!m_window->window.findChild<EmployeeForm *>());
+    QCOMPARE(m_window->window.findChildren<QFrame *>(QStringLiteral("qv_credentials")).size(), 1);
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("qv_credentials_title"))->text(),
+             QStringLiteral("Sign-in details for Kiran Shah"));
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("qv_credentials_email"))->text(), QStringLiteral("kiran@acme.test"));
+    QVERIFY(dialog->findChild<QLabel *>(QStringLiteral("qv_credentials_password"))->text() == password);
+    dialog->findChild<QPushButton *>(QStringLiteral("qv_credentials_done"))->click();
+    QTRY_VERIFY(!m_window->find<QFrame>("qv_credentials"));
+    drainDeferredWork();
+    // Nothing wrote the password into a debug line.
+    for (const QString &line : log.lines())
+        QVERIFY(!line.contains(password));
 }
 
 void TestTeam::addedEmployeeReloads()
@@ -367,16 +410,21 @@ void TestTeam::addedEmployeeReloads()
     int forms = 0;
     JsonValue result = nullptr;
     m_screen->setAddEmployee([&forms, &result](QWidget *, AppContext &) { return fakeForm(&forms, result); });
-    // Closed without a result: nothing to load.
+    // Closed without a result: nothing to load and no sign-in details.
     m_screen->addButton()->click();
     QTRY_COMPARE(forms, 1);
     drainDeferredWork();
     QCOMPARE(m_env->count("GET", "/admin/employees"), 1);
+    QVERIFY(!m_window->find<QFrame>("qv_credentials"));
 
     result = {{"user", {{"id", 6}, {"name", "Kiran Shah"}}}, {"temporary_password", "x"}};
     m_screen->addButton()->click();
     QTRY_COMPARE(forms, 2);
     QTRY_COMPARE(m_env->count("GET", "/admin/employees"), 2);
+    QFrame *dialog = nullptr;
+    QTRY_VERIFY((dialog = m_window->find<QFrame>("qv_credentials")) != nullptr);
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("qv_credentials_title"))->text(),
+             QStringLiteral("Sign-in details for Kiran Shah"));
 }
 
 void TestTeam::renders_data() { Renders::addSizeRows(); }

@@ -1133,6 +1133,124 @@ private slots:
         QCOMPARE(d["weekday"][4]["average"], JsonValue(7));
     }
 
+    void adminEmployeeCreate_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("changes"); // merged into a valid body
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("idle");    // the stored idle_minutes when created
+        QTest::newRow("new employee") << "BW001" << "{}" << 200 << "15";
+        QTest::newRow("idle empty: the company default") << "BW001" << R"({"idle_minutes":""})" << 200 << "null";
+        QTest::newRow("idle as a number, no joining date") << "BW001" << R"({"idle_minutes":120,"joined_on":null})" << 200 << "120";
+        QTest::newRow("blank name") << "BW001" << R"({"name":"  "})" << 422 << "";
+        QTest::newRow("e-mail without @") << "BW001" << R"({"email":"nisha.acme"})" << 422 << "";
+        QTest::newRow("e-mail taken, other case") << "BW001" << R"({"email":" Vikram.Nair@brindlewick.EXAMPLE "})" << 422 << "";
+        QTest::newRow("unknown role") << "BW001" << R"({"role":"owner"})" << 422 << "";
+        QTest::newRow("unknown work mode") << "BW001" << R"({"work_mode":"reports"})" << 422 << "";
+        QTest::newRow("idle 0") << "BW001" << R"({"idle_minutes":"0"})" << 422 << "";
+        QTest::newRow("idle 121") << "BW001" << R"({"idle_minutes":"121"})" << 422 << "";
+        QTest::newRow("joining date unreadable") << "BW001" << R"({"joined_on":"soon"})" << 422 << "";
+        QTest::newRow("an employee") << "BW002" << "{}" << 403 << "";
+    }
+
+    void adminEmployeeCreate()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, changes);
+        QFETCH(int, status);
+        QFETCH(QString, idle);
+        JsonValue body = {{"name", " Nisha Verma "}, {"email", " nisha.verma@brindlewick.example "}, {"phone", ""},
+                          {"department", "Design"}, {"designation", "Copywriter"}, {"role", "employee"},
+                          {"work_mode", "report"}, {"idle_minutes", "15"}, {"joined_on", "2026-12-14"}};
+        body.update(parsed(changes.toUtf8().constData()));
+        const QString admin = signIn(login);
+        const qsizetype before = m_service->state().list("users").size();
+        const Reply r = call("POST", "/admin/employees", admin, body);
+        QCOMPARE(r.status, status);
+        if (status != 200) {
+            QCOMPARE(qsizetype(m_service->state().list("users").size()), before);
+            return;
+        }
+        const JsonValue &user = r.data()["user"];
+        const QString password = sj::text(r.data(), "temporary_password");
+        QVERIFY(password.size() >= 8);
+        QCOMPARE(sj::text(user, "name"), QStringLiteral("Nisha Verma"));
+        QCOMPARE(sj::text(user, "email"), QStringLiteral("nisha.verma@brindlewick.example"));
+        // The next free code of the series, after the demo's people.
+        QCOMPARE(sj::text(user, "employee_code"), QStringLiteral("BW%1").arg(before + 1, 3, 10, QLatin1Char('0')));
+        QCOMPARE(QString::fromStdString(user["idle_minutes"].dump()), idle);
+        QCOMPARE(user["joined_on"], body["joined_on"].is_null() ? JsonValue() : JsonValue("2026-12-14"));
+        QVERIFY(!user.contains("password") && !user.contains("must_change_password"));
+        QCOMPARE(user["is_active"], JsonValue(true));
+        // Listed like everyone else.
+        const JsonValue people = call("GET", "/admin/employees", admin).data()["people"];
+        QVERIFY(people.back() == user);
+
+        // The new employee signs in with the handed-out password and must choose another.
+        const Reply in = call("POST", "/auth/login", {}, {{"email", user["employee_code"]}, {"password", sj::str(password)}, {"device", "windows"}});
+        QVERIFY(in.ok());
+        QCOMPARE(in.data()["user"]["must_change_password"], JsonValue(true));
+        const QString token = sj::text(in.data(), "token");
+        QVERIFY(call("POST", "/auth/change-password", token,
+                     {{"current_password", sj::str(password)}, {"new_password", "nisha-2026"}}).ok());
+        QCOMPARE(call("GET", "/me", token).data()["user"]["must_change_password"], JsonValue(false));
+        // Each account gets its own password.
+        body["email"] = "second@brindlewick.example";
+        const Reply second = call("POST", "/admin/employees", admin, body);
+        QVERIFY(second.ok());
+        QVERIFY(sj::text(second.data(), "temporary_password") != password);
+        QCOMPARE(sj::text(second.data()["user"], "employee_code"), QStringLiteral("BW%1").arg(before + 2, 3, 10, QLatin1Char('0')));
+    }
+
+    void adminEmployeeUpdate_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("changes"); // merged into a valid body
+        QTest::addColumn<int>("status");
+        QTest::newRow("profile saved, joining date kept") << "BW001" << "/admin/employees/3" << "{}" << 200;
+        QTest::newRow("joining date sent") << "BW001" << "/admin/employees/3" << R"({"joined_on":"2020-02-29"})" << 200;
+        QTest::newRow("own e-mail and code in other case") << "BW001" << "/admin/employees/3"
+                                                           << R"({"email":"MEERA.PILLAI@brindlewick.example","employee_code":"bw003"})" << 200;
+        QTest::newRow("unknown id") << "BW001" << "/admin/employees/999" << "{}" << 404;
+        QTest::newRow("id not a number") << "BW001" << "/admin/employees/abc" << "{}" << 404;
+        QTest::newRow("blank code") << "BW001" << "/admin/employees/3" << R"({"employee_code":" "})" << 422;
+        QTest::newRow("someone else's code") << "BW001" << "/admin/employees/3" << R"({"employee_code":"bw002"})" << 422;
+        QTest::newRow("someone else's e-mail") << "BW001" << "/admin/employees/3" << R"({"email":"vikram.nair@brindlewick.example"})" << 422;
+        QTest::newRow("idle a word") << "BW001" << "/admin/employees/3" << R"({"idle_minutes":"abc"})" << 422;
+        QTest::newRow("an employee") << "BW002" << "/admin/employees/3" << "{}" << 403;
+    }
+
+    void adminEmployeeUpdate()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, path);
+        QFETCH(QString, changes);
+        QFETCH(int, status);
+        const JsonValue before = *m_service->state().user(3);
+        JsonValue body = {{"name", "Meera P"}, {"email", "meera.pillai@brindlewick.example"}, {"phone", "+91 90000 00003"},
+                          {"department", "Design"}, {"designation", ""}, {"role", "admin"}, {"work_mode", "report"},
+                          {"idle_minutes", ""}, {"employee_code", "BW103"}};
+        body.update(parsed(changes.toUtf8().constData()));
+        const Reply r = call("PUT", path, signIn(login), body);
+        QCOMPARE(r.status, status);
+        const JsonValue &stored = *m_service->state().user(3);
+        if (status != 200) {
+            QVERIFY(stored == before);
+            return;
+        }
+        const JsonValue &record = r.data();
+        QCOMPARE(sj::text(record, "name"), QStringLiteral("Meera P"));
+        QCOMPARE(sj::text(record, "employee_code"), sj::text(body, "employee_code"));
+        QCOMPARE(sj::text(record, "role"), QStringLiteral("admin"));
+        QVERIFY(record["idle_minutes"].is_null());
+        QCOMPARE(record["joined_on"], body.contains("joined_on") ? body["joined_on"] : before["joined_on"]);
+        QVERIFY(!record.contains("password"));
+        // The sign-in stays as it was.
+        QVERIFY(stored["password"] == before["password"]);
+        QVERIFY(call("GET", "/admin/employees", signIn(login)).data()["people"][2] == record);
+    }
+
     void adminRegister_data()
     {
         QTest::addColumn<QString>("login");

@@ -1,5 +1,6 @@
 // What the administrators' target form reads and writes: the company's departments and roles
 // with their head counts, the employee list, and setting, changing and removing targets.
+#include "employee_listing.h"
 #include "ist_time.h"
 #include "standin_service.h"
 
@@ -173,19 +174,8 @@ void StandinService::addAdminTargetRoutes()
         for (const JsonValue &d : m_state.list("departments"))
             departments.push_back(d.value("name", JsonValue("")));
         JsonValue people = sj::array();
-        for (const JsonValue &u : m_state.list("users")) {
-            JsonValue record = StandinState::userRecord(u);
-            record.erase("must_change_password");
-            record.erase("push_enabled");
-            // Every key of an employee record is there, null when the user has no value.
-            for (const char *key : {"id", "name", "email", "phone", "employee_code", "department", "designation", "role",
-                                    "work_mode", "idle_minutes", "joined_on", "is_active"})
-                if (!record.contains(key))
-                    record[key] = nullptr;
-            const JsonValue *day = m_state.day(int(sj::integer(u, "id")), today);
-            record["today_status"] = day ? day->value("status", JsonValue()) : JsonValue();
-            people.push_back(record);
-        }
+        for (const JsonValue &u : m_state.list("users"))
+            people.push_back(employeeListing(m_state, u, today));
         return {{"departments", departments}, {"people", people}};
     });
 

@@ -20,12 +20,22 @@
 #include "widgets/selectors.h"
 #include "widgets/text.h"
 #include "widgets/theme.h"
-#include "widgets/unavailable_page.h"
+#include "widgets/action.h"
+#include "widgets/form_field.h"
+#include "widgets/picker_field.h"
+#include "widgets/pickers.h"
+#include "widgets/button_row.h"
+#include "core/format.h"
+#include "screens/admin/export_sheet.h"
 
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -44,12 +54,6 @@ QCoro::Task<JsonValue> fetchTeam(Api *api)
     co_return reply;
 }
 
-QCoro::Task<JsonValue> notAvailable(QWidget *context, AppContext &)
-{
-    showMessage(context, QString::fromLatin1(kUnavailableMessage));
-    co_return JsonValue();
-}
-
 void clear(QLayout *column)
 {
     while (QLayoutItem *item = column->takeAt(0)) {
@@ -64,8 +68,10 @@ void clear(QLayout *column)
 } // namespace
 
 TeamScreen::TeamScreen(AppContext &ctx, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_addEmployee(&notAvailable),
-      m_downloadCsv([](QWidget *context, AppContext &) { showMessage(context, QString::fromLatin1(kUnavailableMessage)); })
+    : QWidget(parent), m_ctx(ctx), m_addEmployee(&TeamScreen::openEmployeeForm),
+      m_downloadCsv([](QWidget *context, AppContext &c) {
+          startDetached(downloadEmployeesCsv(context, c), QStringLiteral("Team: "));
+      })
 {
     setObjectName(QStringLiteral("qv_team_screen"));
     auto *layout = new QVBoxLayout(this);
@@ -249,6 +255,13 @@ QWidget *TeamScreen::card(const JsonValue &person)
     return card;
 }
 
+QCoro::Task<JsonValue> TeamScreen::openEmployeeForm(QWidget *context, AppContext &ctx)
+{
+    const ContentBuilder build = [&ctx]() -> QWidget * { return new EmployeeForm(ctx); };
+    auto sheet = showFormSheet(context, build, QStringLiteral("Add employee"));
+    co_return co_await std::move(sheet);
+}
+
 QCoro::Task<> TeamScreen::add()
 {
     const auto self = watch(this);
@@ -258,6 +271,10 @@ QCoro::Task<> TeamScreen::add()
         co_return;
     // Not awaited: the list comes back while the new sign-in details are being read.
     startDetached(m_loader->reload(), QStringLiteral("Team: "));
+    const JsonValue &user = Json::obj(result, "user");
+    auto details = showCredentials(this, m_ctx, Json::s(user, "email"), Json::s(user, "name"),
+                                   Json::s(result, "temporary_password"));
+    co_await std::move(details);
 }
 
 QCoro::Task<> TeamScreen::openDetail(qint64 userId)
@@ -275,13 +292,365 @@ QCoro::Task<> TeamScreen::openDetail(qint64 userId)
     co_await std::move(again);
 }
 
+// ---------------------------------------------------------------------------------------
+// The employee form
+
+namespace {
+
+constexpr const char *kSaveBusy = "qv_employee_save_busy";
+constexpr const char *kNoLists = "Add them under More > Departments & roles";
+
+QCoro::Task<JsonValue> sendEmployee(Api *api, bool editing, QString path, JsonValue body)
+{
+    // Unshaped replies: only an object closes the form.
+    if (editing)
+        co_return co_await api->put(std::move(path), std::move(body));
+    co_return co_await api->post(std::move(path), std::move(body));
+}
+
+QCoro::Task<> submitForm(QPointer<EmployeeForm> form)
+{
+    if (form)
+        co_await form->submit();
+}
+
+QCoro::Task<> loadFormLists(QPointer<EmployeeForm> form)
+{
+    if (form)
+        co_await form->loadLists();
+}
+
+QCoro::Task<> pickJoined(QPointer<EmployeeForm> form)
+{
+    if (!form)
+        co_return;
+    const QDate current = form->joined().value_or(Fmt::nowIst().date());
+    auto picking = pickDate(form, current, QDate(2000, 1, 1), QDate(2100, 1, 1));
+    const std::optional<QDate> chosen = co_await std::move(picking);
+    if (!alive(form) || !chosen)
+        co_return;
+    form->setJoined(*chosen);
+}
+
+std::optional<QString> heldText(const JsonValue &record, const char *key) { return Json::sOrNull(record, key); }
+
+QStringList namesOf(const JsonValue &reply, const char *key)
+{
+    QStringList names;
+    for (const JsonValue &entry : Json::list(reply, key))
+        if (const QString name = Json::s(entry, "name"); !name.isEmpty())
+            names << name;
+    return names;
+}
+
+} // namespace
+
+std::optional<QString> EmployeeForm::checkName(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Enter a name");
+    return std::nullopt;
+}
+
+std::optional<QString> EmployeeForm::checkEmail(const QString &text)
+{
+    if (!text.contains(QLatin1Char('@')))
+        return QStringLiteral("Enter a valid email");
+    return std::nullopt;
+}
+
+std::optional<QString> EmployeeForm::checkCode(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Enter a code");
+    return std::nullopt;
+}
+
+std::optional<QString> EmployeeForm::checkIdle(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
+    if (digits.match(t).hasMatch()) {
+        const int minutes = t.toInt();
+        if (minutes >= 1 && minutes <= 120)
+            return std::nullopt;
+    }
+    return QStringLiteral("Enter 1 to 120, or leave empty");
+}
+
+QList<QPair<QString, QString>> EmployeeForm::pickerOptions(const QStringList &names, const std::optional<QString> &held)
+{
+    QList<QPair<QString, QString>> options{{QString(), QStringLiteral("Not set")}};
+    for (const QString &name : names)
+        options.append({name, name});
+    if (held && !held->isEmpty() && !names.contains(*held))
+        options.append({*held, *held});
+    return options;
+}
+
 EmployeeForm::EmployeeForm(AppContext &ctx, std::optional<JsonValue> employee, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_employee(std::move(employee))
 {
+    setObjectName(QStringLiteral("qv_employee_form"));
+    const JsonValue u = m_employee.value_or(JsonValue::object());
+    m_department = heldText(u, "department");
+    m_designation = heldText(u, "designation");
+    m_role = heldText(u, "role").value_or(QStringLiteral("employee"));
+    m_workMode = Json::s(u, "work_mode") == QLatin1String("report") ? QStringLiteral("report") : QStringLiteral("content");
+    // An edited record without a joining date keeps none until one is picked: a made-up
+    // date would be saved as if it were known.
+    if (isEditing()) {
+        const QDate stored = QDate::fromString(Json::s(u, "joined_on").left(10), QStringLiteral("yyyy-MM-dd"));
+        if (stored.isValid())
+            m_joined = stored;
+    } else {
+        m_joined = Fmt::nowIst().date();
+    }
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    const auto field = [this, column](const QString &label, const char *name, const QString &text) {
+        auto *f = new FormField(label, FormField::line, this);
+        f->setObjectName(QString::fromLatin1(name));
+        f->setText(text);
+        column->addWidget(f);
+        return f;
+    };
+    m_name = field(QStringLiteral("Full name"), "qv_employee_name", Json::s(u, "name"));
+    m_name->setCheck(&EmployeeForm::checkName);
+    m_email = field(QStringLiteral("Email"), "qv_employee_email", Json::s(u, "email"));
+    m_email->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    m_email->setCheck(&EmployeeForm::checkEmail);
+    m_phone = field(QStringLiteral("Phone (optional)"), "qv_employee_phone", Json::s(u, "phone"));
+    m_phone->edit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+
+    m_departmentField = picker(QStringLiteral("Department"), QStringLiteral("qv_employee_department"), &m_department);
+    column->addWidget(m_departmentField);
+    m_designationField = picker(QStringLiteral("Designation"), QStringLiteral("qv_employee_designation"), &m_designation);
+    column->addWidget(m_designationField);
+
+    if (isEditing()) {
+        m_code = field(QStringLiteral("Employee code"), "qv_employee_code", Json::s(u, "employee_code"));
+        m_code->setCheck(&EmployeeForm::checkCode);
+    }
+
+    m_joinedField = new PickerField(QStringLiteral("Joining date"), Icons::calendarToday, this);
+    m_joinedField->setObjectName(QStringLiteral("qv_employee_joined"));
+    const auto self = watch(this);
+    connect(m_joinedField, &PickerField::opened, this,
+            [self] { startDetached(pickJoined(self), QStringLiteral("Joining date: ")); });
+    column->addWidget(m_joinedField);
+    setJoined(m_joined.value_or(QDate()));
+
+    m_accessField = new ChoiceField(QStringLiteral("Access"),
+                                    {{QStringLiteral("employee"), QStringLiteral("Employee")},
+                                     {QStringLiteral("admin"), QStringLiteral("Admin")}},
+                                    m_role == QLatin1String("admin") ? QStringLiteral("admin") : QStringLiteral("employee"), this);
+    m_accessField->setObjectName(QStringLiteral("qv_employee_access"));
+    connect(m_accessField, &ChoiceField::chosen, this, [this](const QString &key) { m_role = key; });
+    column->addWidget(m_accessField);
+
+    m_workField = new ChoiceField(QStringLiteral("Daily work"),
+                                  {{QStringLiteral("content"), QStringLiteral("Content counts")},
+                                   {QStringLiteral("report"), QStringLiteral("Written report")}},
+                                  m_workMode, this);
+    m_workField->setObjectName(QStringLiteral("qv_employee_work_mode"));
+    m_workField->setHelp(QStringLiteral("Written report: for interns and management. They write a report and can add "
+                                        "photos, instead of content counts. They are not scored or ranked."));
+    connect(m_workField, &ChoiceField::chosen, this, [this](const QString &key) { m_workMode = key; });
+    column->addWidget(m_workField);
+
+    m_idle = field(QStringLiteral("Idle after (minutes)"), "qv_employee_idle", Json::s(u, "idle_minutes"));
+    m_idle->setPlaceholder(QStringLiteral("Company default"));
+    m_idle->setHelp(QStringLiteral("No keyboard or mouse use for this long counts as idle on the Windows app. Leave "
+                                   "empty for the company default."));
+    m_idle->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_idle->setCheck(&EmployeeForm::checkIdle);
+
+    m_save = new BusyButton(isEditing() ? QStringLiteral("Save") : QStringLiteral("Create account"),
+                            [self] { return submitForm(self); }, std::nullopt, false, this);
+    m_save->setObjectName(QStringLiteral("qv_employee_save"));
+    column->addSpacing(4);
+    column->addWidget(m_save);
+    showLists();
 }
 
-QCoro::Task<> showCredentials(QWidget *context, AppContext &, QString, QString name, QString)
+ChoiceField *EmployeeForm::picker(const QString &label, const QString &name, std::optional<QString> *held)
 {
-    auto shown = confirmDialog(context, QStringLiteral("Sign-in details for ") + name, QString(), QStringLiteral("Done"));
-    co_await std::move(shown);
+    auto *f = new ChoiceField(label, pickerOptions({}, *held), held->value_or(QString()), this);
+    f->setObjectName(name);
+    connect(f, &ChoiceField::chosen, this, [held](const QString &key) {
+        *held = key.isEmpty() ? std::nullopt : std::optional<QString>(key);
+    });
+    QPushButton *retry = f->addButton(QStringLiteral("Try again"), name + QStringLiteral("_retry"));
+    const auto self = watch(this);
+    connect(retry, &QPushButton::clicked, this,
+            [self] { startDetached(loadFormLists(self), QStringLiteral("Employee form: ")); });
+    m_retry.append(retry);
+    return f;
+}
+
+void EmployeeForm::showLists()
+{
+    const QList<QPair<ChoiceField *, std::pair<const std::optional<QStringList> *, std::optional<QString>>>> pickers{
+        {m_departmentField, {&m_departments, m_department}}, {m_designationField, {&m_designations, m_designation}}};
+    for (const auto &[f, state] : pickers) {
+        const auto &[names, held] = state;
+        const bool loaded = names->has_value();
+        f->setBusy(!loaded && !m_listsError);
+        f->setOptions(pickerOptions(names->value_or(QStringList()), held), held.value_or(QString()));
+        f->combo()->setEnabled(loaded);
+        f->setError(loaded ? std::nullopt : m_listsError);
+        f->setHelp(loaded && (*names)->isEmpty() ? QString::fromLatin1(kNoLists) : QString());
+    }
+    for (QPushButton *retry : std::as_const(m_retry))
+        retry->setVisible(m_listsError.has_value());
+}
+
+void EmployeeForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_listsAsked)
+        return;
+    m_listsAsked = true;
+    startDetached(loadFormLists(watch(this)), QStringLiteral("Employee form: "));
+}
+
+QCoro::Task<> EmployeeForm::loadLists()
+{
+    const auto self = watch(this);
+    m_listsAsked = true;
+    for (QPushButton *retry : std::as_const(m_retry))
+        retry->setEnabled(false);
+    Api *api = m_ctx.api.get();
+    JsonValue reply;
+    std::optional<QString> failure;
+    try {
+        auto request = api->get(QStringLiteral("/admin/org"));
+        reply = co_await std::move(request);
+    } catch (const ApiException &e) {
+        failure = e.message;
+    }
+    if (!alive(self))
+        co_return;
+    for (QPushButton *retry : std::as_const(m_retry))
+        retry->setEnabled(true);
+    if (failure) {
+        m_listsError = failure;
+    } else {
+        m_departments = namesOf(reply, "departments");
+        m_designations = namesOf(reply, "designations");
+        m_listsError.reset();
+    }
+    showLists();
+}
+
+void EmployeeForm::setJoined(QDate day)
+{
+    if (day.isValid())
+        m_joined = day;
+    m_joinedField->setValue(m_joined ? Fmt::dayMedium(m_joined->toString(QStringLiteral("yyyy-MM-dd")))
+                                     : QStringLiteral("Not set"));
+}
+
+bool EmployeeForm::validate()
+{
+    if (m_code)
+        return FormField::validateAll({m_name, m_email, m_phone, m_code, m_idle});
+    return FormField::validateAll({m_name, m_email, m_phone, m_idle});
+}
+
+JsonValue EmployeeForm::body() const
+{
+    const auto text = [](const QString &t) { return t.toStdString(); };
+    JsonValue out = JsonValue::object();
+    out["name"] = text(m_name->text().trimmed());
+    out["email"] = text(m_email->text().trimmed());
+    out["phone"] = text(m_phone->text().trimmed());
+    out["department"] = text(m_department.value_or(QString()));
+    out["designation"] = text(m_designation.value_or(QString()));
+    out["role"] = text(m_role);
+    out["work_mode"] = text(m_workMode);
+    out["idle_minutes"] = text(m_idle->text().trimmed());
+    if (m_joined)
+        out["joined_on"] = text(m_joined->toString(QStringLiteral("yyyy-MM-dd")));
+    if (m_code)
+        out["employee_code"] = text(m_code->text().trimmed());
+    return out;
+}
+
+QCoro::Task<> EmployeeForm::submit()
+{
+    if (!validate())
+        co_return;
+    const auto self = watch(this);
+    const bool editing = isEditing();
+    const QString path = editing ? QStringLiteral("/admin/employees/") + Api::segment(QString::number(Json::i(*m_employee, "id")))
+                                 : QStringLiteral("/admin/employees");
+    const Action::Job send = [api = m_ctx.api.get(), editing, path, b = body()]() {
+        return sendEmployee(api, editing, path, b);
+    };
+    // A new account says nothing here: the sign-in details follow.
+    auto run = Action::run(this, Action::Busy{this, kSaveBusy}, send, editing ? QStringLiteral("Profile saved") : QString());
+    const std::optional<JsonValue> reply = co_await std::move(run);
+    if (!alive(self) || !reply || !reply->is_object())
+        co_return;
+    if (Overlay *o = Overlay::of(this))
+        o->close(*reply);
+}
+
+// ---------------------------------------------------------------------------------------
+// The sign-in details
+
+QCoro::Task<> showCredentials(QWidget *context, AppContext &, QString email, QString name, QString password)
+{
+    if (!context)
+        co_return;
+    const QPointer<QWidget> opener(context);
+    auto *panel = new QFrame;
+    panel->setObjectName(QStringLiteral("qv_credentials"));
+    panel->setProperty("overlay", QStringLiteral("dialog"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(0);
+    column->addWidget(Text::label(QStringLiteral("Sign-in details for ") + name,
+                                  Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_credentials_title")), panel));
+    column->addSpacing(12);
+    column->addWidget(Text::label(
+        QStringLiteral("Share these now. The password is shown only once, and they will choose their own at first sign-in."),
+        Text::style(ThemeX::t().bodyMedium).secondary(), panel));
+    const auto entry = [panel, column](const QString &label, const QString &value, Text::Look look) {
+        column->addSpacing(16);
+        column->addWidget(Text::label(label, Text::style(ThemeX::t().bodySmall).muted().noWrap(), panel));
+        column->addSpacing(4);
+        column->addWidget(Text::label(value, look.selectable(), panel));
+    };
+    entry(QStringLiteral("Email"), email, Text::style(ThemeX::t().bodyLarge).named(QStringLiteral("qv_credentials_email")));
+    entry(QStringLiteral("Temporary password"), password,
+          Text::px(22, 600).named(QStringLiteral("qv_credentials_password")));
+    column->addSpacing(24);
+
+    auto *buttons = new ButtonRow(panel);
+    QPushButton *copy = buttons->add(QStringLiteral("Copy"), ButtonRow::text, QStringLiteral("qv_credentials_copy"));
+    buttons->addClose(QStringLiteral("Done"), JsonValue(), ButtonRow::primary, QStringLiteral("qv_credentials_done"));
+    column->addWidget(buttons);
+    const QString both = QStringLiteral("Email: ") + email + QLatin1Char('\n') + QStringLiteral("Temporary password: ") + password;
+    QObject::connect(copy, &QPushButton::clicked, copy, [opener, both] {
+        QGuiApplication::clipboard()->setText(both);
+        if (opener)
+            showMessage(opener, QStringLiteral("Copied"));
+    });
+
+    Overlay::Layout layout;
+    layout.maxWidth = 460;
+    layout.minWidth = 280;
+    layout.insetH = 40;
+    Navigator *nav = Navigator::outermost(context);
+    QWidget *host = nav ? static_cast<QWidget *>(nav) : context->window();
+    Overlay *overlay = Overlay::open(host, nav, panel, std::move(layout));
+    co_await overlay->result();
 }

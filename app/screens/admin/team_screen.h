@@ -3,6 +3,9 @@
 #include "widgets/pills.h"
 
 #include <QCoro/QCoroTask>
+#include <QDate>
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -10,7 +13,11 @@
 #include <optional>
 
 class AppContext;
+class BusyButton;
+class ChoiceField;
 class FilterBar;
+class FormField;
+class PickerField;
 class FloatingButton;
 class Loader;
 class Page;
@@ -18,17 +25,86 @@ class QPushButton;
 
 // Creates an employee account (no record) or edits an employee's profile (with their
 // record), placed by its opener in showFormSheet ("Add employee" or "Edit profile"). A
-// successful save closes the sheet with the reply's data object.
+// successful save closes the sheet with the reply's data object. The department and
+// designation names come from GET /admin/org when the form first shows.
 class EmployeeForm : public QWidget {
     Q_OBJECT
 public:
     EmployeeForm(AppContext &ctx, std::optional<JsonValue> employee = std::nullopt, QWidget *parent = nullptr);
 
     const std::optional<JsonValue> &employee() const { return m_employee; }
+    bool isEditing() const { return m_employee.has_value(); }
+
+    // The checks run on submission, each the message under its field or nothing.
+    static std::optional<QString> checkName(const QString &text);
+    static std::optional<QString> checkEmail(const QString &text);
+    static std::optional<QString> checkCode(const QString &text);
+    static std::optional<QString> checkIdle(const QString &text);
+    // A picker's options: "Not set" (the empty key), the names in order, and a held value
+    // missing from them last, so a renamed or removed one still shows as chosen.
+    static QList<QPair<QString, QString>> pickerOptions(const QStringList &names, const std::optional<QString> &held);
+
+    // Every field's check (each shows its message); true when all pass.
+    bool validate();
+    // What the save sends, from the form as it stands: every value a text; no `joined_on`
+    // while no joining date is set, `employee_code` only when editing.
+    JsonValue body() const;
+    QCoro::Task<> submit();
+    // GET /admin/org into both pickers; a failure shows in both with "Try again".
+    QCoro::Task<> loadLists();
+
+    void setJoined(QDate day);
+    std::optional<QDate> joined() const { return m_joined; }
+    std::optional<QString> department() const { return m_department; }
+    std::optional<QString> designation() const { return m_designation; }
+    QString role() const { return m_role; }
+    QString workMode() const { return m_workMode; }
+    std::optional<QString> listsError() const { return m_listsError; }
+
+    FormField *nameField() const { return m_name; }
+    FormField *emailField() const { return m_email; }
+    FormField *phoneField() const { return m_phone; }
+    FormField *codeField() const { return m_code; }
+    FormField *idleField() const { return m_idle; }
+    ChoiceField *departmentField() const { return m_departmentField; }
+    ChoiceField *designationField() const { return m_designationField; }
+    PickerField *joinedField() const { return m_joinedField; }
+    ChoiceField *accessField() const { return m_accessField; }
+    ChoiceField *workField() const { return m_workField; }
+    QList<QPushButton *> retryButtons() const { return m_retry; }
+    BusyButton *saveButton() const { return m_save; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void showLists();
+    ChoiceField *picker(const QString &label, const QString &name, std::optional<QString> *held);
+
     AppContext &m_ctx;
     std::optional<JsonValue> m_employee;
+    std::optional<QString> m_department;
+    std::optional<QString> m_designation;
+    QString m_role;
+    QString m_workMode;
+    std::optional<QDate> m_joined;
+    std::optional<QStringList> m_departments;
+    std::optional<QStringList> m_designations;
+    std::optional<QString> m_listsError;
+    bool m_listsAsked = false;
+
+    FormField *m_name = nullptr;
+    FormField *m_email = nullptr;
+    FormField *m_phone = nullptr;
+    FormField *m_code = nullptr;
+    FormField *m_idle = nullptr;
+    ChoiceField *m_departmentField = nullptr;
+    ChoiceField *m_designationField = nullptr;
+    PickerField *m_joinedField = nullptr;
+    ChoiceField *m_accessField = nullptr;
+    ChoiceField *m_workField = nullptr;
+    QList<QPushButton *> m_retry;
+    BusyButton *m_save = nullptr;
 };
 
 // The sign-in details dialog, shown once after an account is created or a password reset:
@@ -44,11 +120,13 @@ class TeamScreen : public QWidget {
 public:
     explicit TeamScreen(AppContext &ctx, QWidget *parent = nullptr);
 
-    // Adding an employee: completes with the form's result (null: nothing was added). Until
-    // the employee form exists it says the page is not available and adds nothing.
+    // The default of setAddEmployee.
+    static QCoro::Task<JsonValue> openEmployeeForm(QWidget *context, AppContext &ctx);
+    // Adding an employee: completes with the form's result (null: nothing was added); the
+    // employee form in a form sheet unless replaced.
     using AddEmployee = std::function<QCoro::Task<JsonValue>(QWidget *context, AppContext &ctx)>;
     void setAddEmployee(AddEmployee add) { m_addEmployee = std::move(add); }
-    // The CSV export of every employee; until the export exists it says it is not available.
+    // The CSV export of every employee (downloadEmployeesCsv unless replaced).
     using DownloadCsv = std::function<void(QWidget *context, AppContext &ctx)>;
     void setDownloadCsv(DownloadCsv download) { m_downloadCsv = std::move(download); }
 
@@ -69,7 +147,8 @@ public:
     // The line under the name: designation, department and code, the empty ones left out.
     static QString detailLine(const JsonValue &person);
 
-    // The add button's action: the form, then a reload once something was added.
+    // The add button's action: the form, then, once something was added, a reload and the
+    // new sign-in details.
     QCoro::Task<> add();
     // Opens the person's detail page and loads the list again when it closes.
     QCoro::Task<> openDetail(qint64 userId);
