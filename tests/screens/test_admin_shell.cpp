@@ -4,11 +4,14 @@
 // and the root gate building the shell.
 #include "main.h"
 #include "screens/admin/admin_more_screen.h"
+#include "screens/admin/admin_settings_screen.h"
+#include "screens/admin/attendance_log_screen.h"
 #include "screens/admin/admin_shell.h"
 #include "screens/admin/analytics_screen.h"
 #include "screens/admin/employee_detail_screen.h"
 #include "screens/admin/live_screen.h"
 #include "screens/admin/overview_screen.h"
+#include "screens/admin/register_screen.h"
 #include "screens/admin/team_screen.h"
 #include "screens/shared/activity_views.h"
 #include "screens/shared/notifications_screen.h"
@@ -145,8 +148,8 @@ void TestAdminShell::entries_data()
     row("daily", "Daily review", "", false, unavailable("Daily review"));
     row("extra", "Extra time / WFH", "", false, unavailable("Extra time / WFH"));
     row("activity", "Desktop activity", "", false, cls(ActivityScreen::staticMetaObject));
-    row("register", "Monthly register", "Attendance", false, unavailable("Monthly register"));
-    row("attendance", "Attendance log", "", false, unavailable("Attendance log"));
+    row("register", "Monthly register", "Attendance", false, cls(RegisterScreen::staticMetaObject));
+    row("attendance", "Attendance log", "", false, cls(AttendanceLogScreen::staticMetaObject));
     row("requests", "Requests", "", false, unavailable("Requests"));
     row("calendar", "Work calendar", "", false, unavailable("Work calendar"));
     row("targets", "Targets", "Work", false, cls(TargetsScreen::staticMetaObject));
@@ -156,7 +159,7 @@ void TestAdminShell::entries_data()
     row("org", "Departments & roles", "", false, unavailable("Departments & roles"));
     row("announcements", "Announcements", "", false, unavailable("Announcements"));
     row("notifications", "Notifications", "Company", true, cls(NotificationsScreen::staticMetaObject));
-    row("settings", "Company rules", "", false, unavailable("Company rules"));
+    row("settings", "Company rules", "", false, cls(AdminSettingsScreen::staticMetaObject));
     row("more", "More", "", true, cls(AdminMoreScreen::staticMetaObject));
 }
 

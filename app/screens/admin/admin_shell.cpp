@@ -3,10 +3,13 @@
 #include "core/app_context.h"
 #include "core/tasks.h"
 #include "screens/admin/admin_more_screen.h"
+#include "screens/admin/admin_settings_screen.h"
+#include "screens/admin/attendance_log_screen.h"
 #include "screens/admin/analytics_screen.h"
 #include "screens/admin/employee_detail_screen.h"
 #include "screens/admin/live_screen.h"
 #include "screens/admin/overview_screen.h"
+#include "screens/admin/register_screen.h"
 #include "screens/admin/team_screen.h"
 #include "screens/shared/activity_views.h"
 #include "screens/shared/notifications_screen.h"
@@ -136,6 +139,12 @@ QWidget *AdminShell::pageFor(AppContext &ctx, const QString &id)
         return new TeamScreen(ctx);
     if (id == QLatin1String("notifications"))
         return new NotificationsScreen(ctx);
+    if (id == QLatin1String("register"))
+        return new RegisterScreen(ctx);
+    if (id == QLatin1String("attendance"))
+        return new AttendanceLogScreen(ctx);
+    if (id == QLatin1String("settings"))
+        return new AdminSettingsScreen(ctx);
     return unavailablePage(iconFor(id), labelFor(id));
 }
 

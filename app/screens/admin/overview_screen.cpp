@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "core/tasks.h"
 #include "screens/admin/admin_figures.h"
+#include "screens/admin/attendance_log_screen.h"
 #include "screens/shared/notifications_screen.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
@@ -212,7 +213,7 @@ OverviewScreen::OverviewScreen(AppContext &ctx, QWidget *parent)
     placeLoader();
 }
 
-QWidget *OverviewScreen::linkedPage(AppContext &, Link link)
+QWidget *OverviewScreen::linkedPage(AppContext &ctx, Link link)
 {
     switch (link) {
     case Link::dailyReview:
@@ -220,9 +221,9 @@ QWidget *OverviewScreen::linkedPage(AppContext &, Link link)
     case Link::requests:
         return unavailablePage(Icons::pendingActions, QStringLiteral("Requests"));
     case Link::reviewLog:
-        break;
+        return new AttendanceLogScreen(ctx, QStringLiteral("review"));
     }
-    return unavailablePage(Icons::history, QStringLiteral("Attendance log"));
+    return new AttendanceLogScreen(ctx);
 }
 
 QCoro::Task<JsonValue> OverviewScreen::load(Api *api, int days)
