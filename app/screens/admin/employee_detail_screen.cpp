@@ -295,7 +295,7 @@ QWidget *EmployeeDetailScreen::deletionCard(const JsonValue &request)
     line->setSpacing(12);
     QLabel *icon = Icons::label(Icons::warning, 24, row);
     icon->setProperty("textColor", QStringLiteral("bad"));
-    line->addWidget(icon, 0, Qt::AlignTop);
+    line->addWidget(icon, 0, Qt::AlignVCenter);
 
     QString text = Json::s(*m_user, "name") + QStringLiteral(" asked to delete their account");
     const QString reason = Json::s(request, "reason");

@@ -30,7 +30,8 @@ QWidget *sheetContent(bool onePerson, const QString &name)
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("qv_export_sheet"));
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    // The panel leaves the insets to its content.
+    column->setContentsMargins(24, 0, 24, 16);
     column->setSpacing(8);
     column->addWidget(Text::label(onePerson ? QStringLiteral("Download ") + name : QStringLiteral("Download all employees"),
                                   Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_export_title")), content));
