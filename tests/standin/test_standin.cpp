@@ -1133,6 +1133,117 @@ private slots:
         QCOMPARE(d["weekday"][4]["average"], JsonValue(7));
     }
 
+    void adminEmployeeDetailRoutes_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        const QList<std::pair<QByteArray, QString>> routes{{"GET", "/admin/employees/%1?from=2026-12-01&to=2026-12-15"},
+                                                            {"POST", "/admin/employees/%1/reset-password"},
+                                                            {"POST", "/admin/employees/%1/active"},
+                                                            {"POST", "/admin/employees/%1/delete-account"}};
+        for (const auto &[method, path] : routes) {
+            QTest::addRow("%s %s by an employee", method.constData(), qPrintable(path.arg(QStringLiteral(":id")))) << "BW003" << method << path.arg(2) << 403;
+            QTest::addRow("%s %s, unknown id", method.constData(), qPrintable(path.arg(QStringLiteral(":id")))) << "BW001" << method << path.arg(999) << 404;
+        }
+        QTest::newRow("export by an employee") << "BW003" << QByteArray("POST") << "/admin/exports" << 403;
+    }
+
+    void adminEmployeeDetailRoutes()
+    {
+        QFETCH(QString, login);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        const Reply r = call(method, path, signIn(login), method == "GET" ? JsonValue() : JsonValue{{"active", false}, {"kind", "employees"}});
+        QCOMPARE(r.status, status);
+    }
+
+    void adminEmployeeAccountAndExports()
+    {
+        const QString admin = signIn(QStringLiteral("BW001"));
+        Reply page = call("GET", "/admin/employees/2?from=2026-11-16&to=2026-12-15", admin);
+        QVERIFY2(page.ok(), page.raw.constData());
+        const JsonValue &d = page.data();
+        QCOMPARE(sj::text(d["user"], "employee_code"), QStringLiteral("BW002"));
+        QVERIFY(!d["user"].contains("password"));
+        for (const char *key : {"attended_days", "attendance_rate", "reported_days", "total_content", "content_per_day", "worked_minutes",
+                                "avg_worked_minutes", "overtime_minutes", "half_days", "late_days", "absent_days", "leave_days"})
+            QVERIFY2(d["analytics"]["kpis"].contains(key), key);
+        QCOMPARE(d["analytics"]["trend"].size(), std::size_t(30));
+        QVERIFY(d["analytics"]["kpis"]["attended_days"].get<long long>() > 0);
+        QVERIFY(d["performance"].contains("me") && d["performance"].contains("history") && d["performance"].contains("ranked"));
+        QVERIFY(!d.contains("deletion_request"));
+
+        // Asked for deletion: the page shows the request.
+        const QString vikram = signIn(QStringLiteral("BW002"));
+        QVERIFY(call("POST", "/me/deletion", vikram, {{"password", "demo1234"}, {"reason", "Moving"}}).ok());
+        page = call("GET", "/admin/employees/2?from=2026-12-01&to=2026-12-15", admin);
+        QCOMPARE(sj::text(page.data()["deletion_request"], "reason"), QStringLiteral("Moving"));
+
+        // The exports: a real file at a loopback link, with its rows.
+        const auto exported = [&](const JsonValue &body) {
+            const Reply made = call("POST", "/admin/exports", admin, body);
+            const QString url = made.ok() ? sj::text(made.data(), "url") : QString();
+            if (!url.startsWith(QStringLiteral("http://127.0.0.1:%1/exports/").arg(m_service->port())))
+                return QStringList{QString::fromUtf8(made.raw)};
+            const Reply file = finish(m_net.get(QNetworkRequest(QUrl(url))));
+            return file.status == 200 ? QString::fromUtf8(file.raw).split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList{};
+        };
+        const QStringList everyone = exported({{"kind", "employees"}, {"from", ""}, {"to", "2026-12-15"}});
+        QVERIFY2(everyone.size() > 40, qPrintable(everyone.join('\n')));
+        QVERIFY(everyone.first().startsWith(QStringLiteral("Name,Code,E-mail")));
+        QVERIFY(everyone.filter(QStringLiteral("BW002")).size() == 1);
+        QVERIFY(everyone.filter(QStringLiteral("BW001")).isEmpty());
+        const QStringList one = exported({{"kind", "employee"}, {"user_id", 2}, {"from", "2026-12-01"}, {"to", "2026-12-15"}});
+        QVERIFY2(one.contains(QStringLiteral("employee_code,BW002")), qPrintable(one.join('\n')));
+        QVERIFY(!one.filter(QStringLiteral("2026-12-1")).isEmpty());
+        QCOMPARE(call("POST", "/admin/exports", admin, {{"kind", "nobody"}}).status, 422);
+        // Names outside the folder's own are never served.
+        for (const char *name : {"..%2F..%2Fetc%2Fpasswd", "../data.json", "abc.txt"})
+            QCOMPARE(finish(m_net.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/exports/").arg(m_service->port()) + name)))).status, 404);
+
+        // A reset: the old sign-in ends, the new password signs in and must be changed.
+        const QString rahul = signIn(QStringLiteral("BW003"));
+        const Reply reset = call("POST", "/admin/employees/3/reset-password", admin, sj::object());
+        const QString temporary = sj::text(reset.data(), "temporary_password");
+        QVERIFY(temporary.size() >= 8);
+        QCOMPARE(call("GET", "/me", rahul).status, 401);
+        QVERIFY(signIn(QStringLiteral("BW003")).isEmpty());
+        const QString fresh = signIn(QStringLiteral("BW003"), temporary);
+        QVERIFY(!fresh.isEmpty());
+        QVERIFY(sj::flag(call("GET", "/me", fresh).data()["user"], "must_change_password"));
+
+        // Deactivated: signed out and refused; activated again: back in.
+        QVERIFY(call("POST", "/admin/employees/3/active", admin, {{"active", false}}).ok());
+        QCOMPARE(call("GET", "/me", fresh).status, 401);
+        QVERIFY(signIn(QStringLiteral("BW003"), temporary).isEmpty());
+        QCOMPARE(call("POST", "/admin/employees/3/active", admin, {{"active", "no"}}).status, 422);
+        QVERIFY(call("POST", "/admin/employees/3/active", admin, {{"active", true}}).ok());
+        QVERIFY(!signIn(QStringLiteral("BW003"), temporary).isEmpty());
+
+        // Deleting: never one's own; another's goes, their days stay without the name.
+        const Reply own = call("POST", "/admin/employees/1/delete-account", admin, sj::object());
+        QCOMPARE(own.status, 422);
+        QVERIFY(own.message().contains(QStringLiteral("own account")));
+        QCOMPARE(call("POST", "/admin/employees/1/active", admin, {{"active", false}}).status, 422);
+        const qsizetype daysBefore = qsizetype(m_service->state().list("days").size());
+        QVERIFY(call("POST", "/admin/employees/2/delete-account", admin, sj::object()).ok());
+        QCOMPARE(call("GET", "/me", vikram).status, 401);
+        QVERIFY(signIn(QStringLiteral("vikram.nair@brindlewick.example")).isEmpty());
+        page = call("GET", "/admin/employees/2", admin);
+        QVERIFY(sj::text(page.data()["user"], "email").endsWith(QLatin1String(StandinState::kDeletedEmailSuffix)));
+        QVERIFY(!sj::text(page.data()["user"], "name").contains(QStringLiteral("Vikram")));
+        QVERIFY(!page.data().contains("deletion_request"));
+        QCOMPARE(qsizetype(m_service->state().list("days").size()), daysBefore);
+        for (const JsonValue &f : m_service->state().list("files"))
+            QVERIFY(sj::integer(f, "user_id") != 2);
+        for (const JsonValue &a : m_service->state().list("activity"))
+            QVERIFY(sj::integer(a, "user_id") != 2);
+        QCOMPARE(call("POST", "/admin/employees/2/delete-account", admin, sj::object()).status, 422);
+    }
+
     void adminEmployeeCreate_data()
     {
         QTest::addColumn<QString>("login");

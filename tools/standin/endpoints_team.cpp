@@ -114,33 +114,10 @@ void StandinService::addTeamRoutes()
 
     m_router.add("GET", "/performance/me", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
         const QString period = query(call, "period").isEmpty() ? QStringLiteral("month") : query(call, "period");
-        const DayRules::View v = view();
-        const QDate today = Ist::dateOf(v.now);
-        const auto range = Scores::periodRange(period, today);
-        if (!range)
+        const std::optional<JsonValue> own = Scores::performance(view(), call.userId, period);
+        if (!own)
             throw invalid(QStringLiteral("period must be week, month, quarter or year."));
-        const auto own = [&](const JsonValue &rows) -> JsonValue {
-            for (const JsonValue &r : rows)
-                if (sj::integer(r, "user_id") == call.userId)
-                    return r;
-            return nullptr;
-        };
-        const JsonValue rows = Scores::board(v, *range, QString(), Scores::previous(period, *range));
-        JsonValue history = sj::array();
-        for (int back = 5; back >= 0; --back) {
-            const QDate inMonth = QDate(today.year(), today.month(), 1).addMonths(-back);
-            const JsonValue row = own(Scores::board(v, *Scores::periodRange(QStringLiteral("month"), inMonth), QString()));
-            if (row.is_object() && sj::flag(row, "ranked"))
-                history.push_back({{"month", sj::str(inMonth.toString(QStringLiteral("MMM yyyy")))},
-                                   {"score", row["score"]},
-                                   {"rank", row["rank"]},
-                                   {"total_content", row["total_content"]}});
-        }
-        return {{"me", own(rows)},
-                {"team_size", rows.size()},
-                {"range", {{"label", sj::str(range->label)}}},
-                {"rules", {{"weights", Scores::weights(m_state.company())}, {"points", Scores::points(m_state.company())}}},
-                {"history", history}};
+        return *own;
     });
 
     m_router.add("POST", "/activity", Access::SignedIn, [this](ApiCall &call) -> JsonValue {

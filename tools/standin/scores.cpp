@@ -223,4 +223,34 @@ JsonValue board(const DayRules::View &view, const Range &range, const QString &d
     return rows;
 }
 
+std::optional<JsonValue> performance(const DayRules::View &view, int userId, const QString &period)
+{
+    const QDate today = Ist::dateOf(view.now);
+    const auto range = periodRange(period, today);
+    if (!range)
+        return std::nullopt;
+    const auto own = [userId](const JsonValue &rows) -> JsonValue {
+        for (const JsonValue &r : rows)
+            if (sj::integer(r, "user_id") == userId)
+                return r;
+        return nullptr;
+    };
+    const JsonValue rows = board(view, *range, QString(), previous(period, *range));
+    JsonValue history = sj::array();
+    for (int back = 5; back >= 0; --back) {
+        const QDate inMonth = QDate(today.year(), today.month(), 1).addMonths(-back);
+        const JsonValue row = own(board(view, *periodRange(QStringLiteral("month"), inMonth), QString()));
+        if (row.is_object() && sj::flag(row, "ranked"))
+            history.push_back({{"month", sj::str(inMonth.toString(QStringLiteral("MMM yyyy")))},
+                               {"score", row["score"]},
+                               {"rank", row["rank"]},
+                               {"total_content", row["total_content"]}});
+    }
+    return JsonValue{{"me", own(rows)},
+                     {"team_size", rows.size()},
+                     {"range", {{"label", sj::str(range->label)}}},
+                     {"rules", {{"weights", weights(view.state.company())}, {"points", points(view.state.company())}}},
+                     {"history", history}};
+}
+
 } // namespace Scores

@@ -27,4 +27,9 @@ JsonValue points(const JsonValue &company);
 JsonValue board(const DayRules::View &view, const Range &range, const QString &department,
                 const std::optional<Range> &before = std::nullopt);
 
+// One person's performance for a period ("week", "month", "quarter" or "year"): `me` (their
+// row, or null), `team_size`, `range`, `rules` and the last six months' `history`; none for
+// another period.
+std::optional<JsonValue> performance(const DayRules::View &view, int userId, const QString &period);
+
 } // namespace Scores

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <exception>
 
@@ -161,6 +162,8 @@ void StandinService::handle(const HttpRequest &request, std::shared_ptr<HttpResp
 
     if (path.startsWith(QLatin1String("/uploads/")) && request.method == "GET") {
         serveUpload(request.path.mid(9), *responder);
+    } else if (path.startsWith(QLatin1String("/exports/")) && request.method == "GET") {
+        serveExport(request.path.mid(9), *responder);
     } else if (request.method == "GET"
                && (path == legalBase + QLatin1String("/privacy.php") || path == legalBase + QLatin1String("/terms.php"))) {
         serveLegal(path.section(QLatin1Char('/'), -1), *responder);

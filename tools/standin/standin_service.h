@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class QTemporaryDir;
+
 struct StandinConfig {
     QString apiPath = QStringLiteral("/app/api");
     QString dataFile;                 // empty: memory only
@@ -43,6 +45,9 @@ private:
     void handleApi(const HttpRequest &request, const QStringList &segments, HttpResponder &responder);
     void serveUpload(const QByteArray &name, HttpResponder &responder);
     void serveLegal(const QString &page, HttpResponder &responder);
+    void serveExport(const QByteArray &name, HttpResponder &responder);
+    // Where export files go: beside the data file, else a folder of this run.
+    QString exportDir();
     void answer(HttpResponder &responder, const HttpRequest &request, int status, const JsonValue &envelope);
     void persist();
 
@@ -74,6 +79,7 @@ private:
     HttpServer *m_server;
     QString m_uploadDir;                   // beside the data file; empty keeps photos in memory
     QHash<QString, QByteArray> m_uploads;  // stored name -> bytes, when kept in memory
+    std::unique_ptr<QTemporaryDir> m_exportTemp; // export files when there is no data file
 };
 
 // Shared by the handlers: a 422 for input the stand-in refuses, and a 403 for a caller who

@@ -200,6 +200,53 @@ int StandinState::userForToken(const QString &tokenHash) const
     return 0;
 }
 
+QStringList StandinState::eraseAccount(int userId)
+{
+    QStringList photos;
+    JsonValue *person = user(userId);
+    if (!person)
+        return photos;
+    const auto keep = [](const JsonValue &from, const char *key) { return from.value(key, JsonValue()); };
+    JsonValue erased = {{"id", userId},
+                        {"name", "Deleted employee"},
+                        {"email", sj::str(QStringLiteral("deleted-%1").arg(userId) + QLatin1String(kDeletedEmailSuffix))},
+                        {"phone", nullptr},
+                        {"employee_code", keep(*person, "employee_code")},
+                        {"department", keep(*person, "department")},
+                        {"designation", keep(*person, "designation")},
+                        {"role", "employee"},
+                        {"work_mode", keep(*person, "work_mode")},
+                        {"idle_minutes", keep(*person, "idle_minutes")},
+                        {"joined_on", keep(*person, "joined_on")},
+                        {"is_active", false},
+                        {"deleted", true}};
+    *person = std::move(erased);
+    revokeOtherTokens(userId, QString());
+
+    JsonValue &files = m_doc["files"];
+    for (auto it = files.begin(); it != files.end();) {
+        if (sj::integer(*it, "user_id") == userId) {
+            photos << sj::text(*it, "stored");
+            it = files.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Where and on what they worked goes; what they worked stays.
+    const char *const located[] = {"start_distance", "end_distance", "network", "device", "latitude", "longitude"};
+    for (const char *list : {"days", "extra"})
+        for (JsonValue &record : m_doc[list])
+            if (sj::integer(record, "user_id") == userId) {
+                for (const char *key : located)
+                    record.erase(key);
+                record["files"] = sj::array();
+            }
+    JsonValue &activity = m_doc["activity"];
+    for (auto it = activity.begin(); it != activity.end();)
+        it = sj::integer(*it, "user_id") == userId ? activity.erase(it) : it + 1;
+    return photos;
+}
+
 void StandinState::revokeToken(const QString &tokenHash)
 {
     JsonValue &list = m_doc["sign_ins"];

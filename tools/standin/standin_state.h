@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 class StandinState {
@@ -38,6 +39,12 @@ public:
     // The record the client sees: everything but the password.
     static JsonValue userRecord(const JsonValue &user);
     QList<int> adminIds() const;
+    // The e-mail ending of an erased account; the client recognises such accounts by it.
+    static constexpr const char *kDeletedEmailSuffix = "@deleted.invalid";
+    // Erases a person for good: name, contact details, password and sign-ins, devices, the
+    // location details of their days, activity samples and photos. Their days and work stay,
+    // without the name. Answers the stored names of the photos removed.
+    QStringList eraseAccount(int userId);
     static bool isAdmin(const JsonValue &user);
     static bool isReportWriter(const JsonValue &user);
 

@@ -1,14 +1,498 @@
 #include "screens/admin/employee_detail_screen.h"
 
+#include "core/api.h"
+#include "core/app_context.h"
+#include "core/format.h"
+#include "core/json.h"
+#include "core/preferences.h"
+#include "core/session.h"
+#include "core/tasks.h"
+#include "screens/admin/admin_figures.h"
+#include "screens/admin/attendance_log_screen.h"
+#include "screens/admin/employee_record.h"
+#include "screens/admin/export_sheet.h"
+#include "screens/admin/team_screen.h"
+#include "screens/employee/day_card.h"
+#include "screens/shared/score_parts.h"
+#include "widgets/cards.h"
+#include "widgets/charts.h"
+#include "widgets/guard.h"
 #include "widgets/icons.h"
-#include "widgets/unavailable_page.h"
+#include "widgets/layout.h"
+#include "widgets/loader.h"
+#include "widgets/messages.h"
+#include "widgets/overlay.h"
+#include "widgets/page_header.h"
+#include "widgets/pills.h"
+#include "widgets/text.h"
+#include "widgets/theme.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+using AdminFigures::num;
+
+namespace {
+
+constexpr int kPageWidth = 1200;
+constexpr int kRecentLimit = 15;
+
+QCoro::Task<JsonValue> fetchDetail(Api *api, qint64 userId, int days)
+{
+    const QueryItems range = AdminFigures::rangeQuery(days);
+    QueryItems recentQuery = range;
+    recentQuery.emplace_back(QStringLiteral("user_id"), JsonValue(userId));
+    recentQuery.emplace_back(QStringLiteral("limit"), JsonValue(kRecentLimit));
+    std::vector<QCoro::Task<JsonValue>> tasks;
+    tasks.push_back(api->get(QStringLiteral("/admin/employees/%1").arg(userId), range));
+    tasks.push_back(api->get(QStringLiteral("/admin/attendance"), recentQuery));
+    auto both = awaitAll(std::move(tasks));
+    std::vector<JsonValue> replies = co_await std::move(both);
+    JsonValue data = replies[0].is_object() ? std::move(replies[0]) : JsonValue::object();
+    data["recent"] = replies[1].is_object() ? std::move(replies[1]) : JsonValue::object();
+    co_return data;
+}
+
+QCoro::Task<> nothing() { co_return; }
+
+QCoro::Task<JsonValue> postTo(Api *api, QString path, JsonValue body)
+{
+    auto request = api->post(std::move(path), std::move(body));
+    JsonValue reply = co_await std::move(request);
+    co_return reply;
+}
+
+QWidget *column(QWidget *parent, int spacing)
+{
+    auto *w = new QWidget(parent);
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return w;
+}
+
+QString whole(const JsonValue &record, std::string_view key) { return QString::number(Json::i(record, key)); }
+
+bool isScored(const JsonValue &user, const JsonValue &performance)
+{
+    if (Json::s(user, "work_mode") == QLatin1String("report"))
+        return false;
+    const JsonValue *ranked = performance.is_object() && performance.contains("ranked") ? &performance.at("ranked") : nullptr;
+    return !(ranked && ranked->is_boolean() && !ranked->get<bool>());
+}
+
+QWidget *tiles(const JsonValue &kpis, bool scored)
+{
+    auto *grid = new TileGrid;
+    grid->setObjectName(QStringLiteral("qv_detail_tiles"));
+    const auto add = [grid](const QString &label, const QString &value, const QString &caption, const QString &unit = {}) {
+        auto *tile = new StatTile(label, value, std::nullopt, caption, unit);
+        tile->setObjectName(QStringLiteral("qv_detail_tile"));
+        grid->addWidget(tile);
+    };
+    const qint64 attended = Json::i(kpis, "attended_days");
+    const qint64 reported = Json::i(kpis, "reported_days");
+    if (!scored) {
+        add(QStringLiteral("Days worked"), QString::number(attended),
+            Fmt::number(num(kpis, "attendance_rate")) + QStringLiteral("% attendance"));
+        add(QStringLiteral("Reports sent"), QString::number(reported),
+            reported < attended ? QString::number(attended - reported) + QStringLiteral(" days without")
+                                : QStringLiteral("Every day worked"));
+    } else {
+        add(QStringLiteral("Total content"), Fmt::number(num(kpis, "total_content")),
+            Fmt::number(num(kpis, "content_per_day")) + QStringLiteral(" per day"));
+    }
+    add(QStringLiteral("Hours worked"), Fmt::hours(num(kpis, "worked_minutes")),
+        QStringLiteral("avg ") + Fmt::duration(num(kpis, "avg_worked_minutes")), QStringLiteral("h"));
+    add(QStringLiteral("Extra time"), Fmt::hours(num(kpis, "overtime_minutes")), {}, QStringLiteral("h"));
+    add(QStringLiteral("Half days"), whole(kpis, "half_days"), whole(kpis, "late_days") + QStringLiteral(" late"));
+    add(QStringLiteral("Absent"), whole(kpis, "absent_days"), whole(kpis, "leave_days") + QStringLiteral(" on leave"));
+    if (scored)
+        add(QStringLiteral("Attendance"), Fmt::number(num(kpis, "attendance_rate")), {}, QStringLiteral("%"));
+    return grid;
+}
+
+AppCard *scoreCard(const JsonValue &me, const JsonValue &performance)
+{
+    auto *body = column(nullptr, 12);
+    body->layout()->addWidget(new SectionHeader(QStringLiteral("Score this month"),
+                                                Fmt::number(num(me, "score")) + QStringLiteral(" of 100 · ") + Json::s(me, "tier"),
+                                                nullptr, body));
+    auto *bars = new ScoreBars(me, Json::obj(Json::obj(performance, "rules"), "weights"), body);
+    bars->setObjectName(QStringLiteral("qv_detail_score_bars"));
+    body->layout()->addWidget(bars);
+    auto *card = new AppCard(body);
+    card->setObjectName(QStringLiteral("qv_detail_score_card"));
+    return card;
+}
+
+ChartCard *historyCard(const QList<JsonValue> &history)
+{
+    QStringList labels;
+    QList<double> values;
+    QList<QStringList> rows;
+    for (const JsonValue &row : history) {
+        const QString month = Json::s(row, "month");
+        labels << month;
+        values << num(row, "score");
+        rows << QStringList{month, Fmt::number(num(row, "score")), whole(row, "rank")};
+    }
+    auto *card = new ChartCard(QStringLiteral("Score history"), QStringLiteral("Monthly"), new TrendLine(labels, values),
+                               {QStringLiteral("Month"), QStringLiteral("Score"), QStringLiteral("Rank")}, rows);
+    card->setObjectName(QStringLiteral("qv_detail_history_chart"));
+    return card;
+}
+
+} // namespace
 
 EmployeeDetailScreen::EmployeeDetailScreen(AppContext &ctx, qint64 userId, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_userId(userId)
 {
+    setObjectName(QStringLiteral("qv_employee_detail"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(unavailablePage(Icons::person, QStringLiteral("Employee")));
+    layout->setSpacing(0);
+
+    m_page = new Page(QStringLiteral("Employee"), this);
+    m_page->setObjectName(QStringLiteral("qv_employee_detail_page"));
+    m_page->header()->addBackButton();
+    m_menu = m_page->header()->addIconAction(Icons::moreVert, QStringLiteral("More"));
+    m_menu->setObjectName(QStringLiteral("qv_detail_menu"));
+    m_menu->hide();
+    connect(m_menu, &QPushButton::clicked, this, [this] { openMenu(); });
+
+    Api *api = ctx.api.get();
+    m_loader = new Loader([this, api] { return fetchDetail(api, m_userId, m_days); },
+                          [this](const JsonValue &data, Loader *) { return build(data); });
+    m_loader->setObjectName(QStringLiteral("qv_detail_loader"));
+    m_page->setBody(m_loader);
+    m_page->setRefresh([loader = QPointer<Loader>(m_loader)] { return loader ? loader->reload() : nothing(); });
+    layout->addWidget(m_page);
+}
+
+QString EmployeeDetailScreen::deletedSuffix(const AppContext &ctx)
+{
+    const std::optional<QString> own = ctx.prefs->getString(QString::fromLatin1(kDeletedSuffixKey));
+    return own && !own->isEmpty() ? *own : QString::fromLatin1(kDeletedSuffix);
+}
+
+QList<MenuEntry> EmployeeDetailScreen::menuFor(const JsonValue &user, qint64 ownId, const QString &deletedSuffix)
+{
+    const bool deleted = !deletedSuffix.isEmpty() && Json::s(user, "email").endsWith(deletedSuffix, Qt::CaseInsensitive);
+    const bool own = ownId > 0 && Json::i(user, "id") == ownId;
+    QList<MenuEntry> entries{{QStringLiteral("edit"), QStringLiteral("Edit profile")},
+                             {QStringLiteral("csv"), QStringLiteral("Download CSV")}};
+    if (!deleted)
+        entries.append({QStringLiteral("reset"), QStringLiteral("Reset password")});
+    if (!deleted && !own) {
+        entries.append({QStringLiteral("toggle"), isActiveEmployee(user) ? QStringLiteral("Deactivate") : QStringLiteral("Activate")});
+        entries.append({QStringLiteral("delete"), QStringLiteral("Delete account"), true});
+    }
+    return entries;
+}
+
+bool EmployeeDetailScreen::isOwn(const JsonValue &user) const
+{
+    const qint64 own = m_ctx.session->userId();
+    return own > 0 && Json::i(user, "id") == own;
+}
+
+bool EmployeeDetailScreen::isDeleted(const JsonValue &user) const
+{
+    const QString suffix = deletedSuffix(m_ctx);
+    return Json::s(user, "email").endsWith(suffix, Qt::CaseInsensitive);
+}
+
+QString EmployeeDetailScreen::path(const QString &action) const
+{
+    // The id as the record has it: a numeric text stays that text.
+    const JsonValue id = m_user && m_user->is_object() ? m_user->value("id", JsonValue()) : JsonValue();
+    const QString idText = id.is_string() ? QString::fromStdString(id.get<std::string>()) : Json::text(id);
+    return QStringLiteral("/admin/employees/") + idText + QLatin1Char('/') + action;
+}
+
+void EmployeeDetailScreen::reload() { startDetached(m_loader->reload(), QStringLiteral("Employee: ")); }
+
+void EmployeeDetailScreen::openMenu()
+{
+    if (!m_user)
+        return;
+    const auto self = watch(this);
+    openPopupMenu(m_menu, menuFor(*m_user, m_ctx.session->userId(), deletedSuffix(m_ctx)), [self](const QString &key) {
+        if (alive(self))
+            startDetached(self->act(key), QStringLiteral("Employee: "));
+    });
+}
+
+QCoro::Task<> EmployeeDetailScreen::act(QString key)
+{
+    if (key == QLatin1String("edit"))
+        return edit();
+    if (key == QLatin1String("csv"))
+        return download();
+    if (key == QLatin1String("reset"))
+        return reset();
+    if (key == QLatin1String("toggle"))
+        return toggle();
+    if (key == QLatin1String("delete"))
+        return deleteAccount();
+    return nothing();
+}
+
+QWidget *EmployeeDetailScreen::build(const JsonValue &data)
+{
+    const JsonValue *user = Json::mapOrNull(data, "user");
+    m_user = user ? *user : JsonValue::object();
+    const QString name = Json::s(*m_user, "name");
+    m_page->header()->setTitle(name.isEmpty() ? QStringLiteral("Employee") : name);
+    m_menu->show();
+
+    const JsonValue &performance = Json::obj(data, "performance");
+    const bool scored = isScored(*m_user, performance);
+    auto *list = new PageList(nullptr, kPageWidth, PageList::kDefaultBottom);
+    list->setObjectName(QStringLiteral("qv_detail_list"));
+    if (const JsonValue *request = Json::mapOrNull(data, "deletion_request")) {
+        list->addWidget(deletionCard(*request));
+        list->addSpacing(12);
+    }
+    list->addWidget(headerCard(data));
+    list->addSpacing(12);
+    list->addWidget(AdminFigures::periodTabs(m_days, [this](int days) {
+        if (days == m_days)
+            return;
+        m_days = days;
+        reload();
+    }));
+    list->addSpacing(12);
+    list->addWidget(tiles(Json::obj(Json::obj(data, "analytics"), "kpis"), scored));
+
+    if (scored) {
+        auto *grid = new CardGrid(460, 12, 2);
+        grid->setObjectName(QStringLiteral("qv_detail_charts"));
+        grid->addWidget(AdminFigures::contentTrendCard(QStringLiteral("Content created"), Json::list(Json::obj(data, "analytics"), "trend")));
+        if (const JsonValue *me = Json::mapOrNull(performance, "me"))
+            grid->addWidget(scoreCard(*me, performance));
+        const QList<JsonValue> history = Json::list(performance, "history");
+        if (!history.isEmpty())
+            grid->addWidget(historyCard(history));
+        list->addSpacing(12);
+        list->addWidget(grid);
+    }
+    list->addSpacing(20);
+    list->addWidget(new SectionHeader(QStringLiteral("Recent days")));
+    list->addSpacing(8);
+    list->addWidget(recentDays(Json::obj(data, "recent")));
+    return list;
+}
+
+QWidget *EmployeeDetailScreen::deletionCard(const JsonValue &request)
+{
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    QLabel *icon = Icons::label(Icons::warning, 24, row);
+    icon->setProperty("textColor", QStringLiteral("bad"));
+    line->addWidget(icon, 0, Qt::AlignVCenter);
+
+    QString text = Json::s(*m_user, "name") + QStringLiteral(" asked to delete their account");
+    const QString reason = Json::s(request, "reason");
+    if (!reason.isEmpty())
+        text += QStringLiteral(": \u201C") + reason + QStringLiteral("\u201D");
+    text += QStringLiteral(". Delete it by ") + Json::s(request, "due_by") + QStringLiteral(".");
+    line->addWidget(Text::label(text, Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_detail_deletion_text")), row), 1);
+
+    // The same rules as the menu: never one's own account, never one already deleted.
+    if (!isOwn(*m_user) && !isDeleted(*m_user)) {
+        const auto self = watch(this);
+        auto *button = new BusyButton(QStringLiteral("Delete"), [self]() -> QCoro::Task<> {
+            return alive(self) ? self->deleteAccount() : nothing();
+        }, std::nullopt, true, row);
+        button->setObjectName(QStringLiteral("qv_detail_deletion_delete"));
+        line->addWidget(button, 0, Qt::AlignVCenter);
+    }
+    auto *card = new AppCard(row);
+    card->setObjectName(QStringLiteral("qv_detail_deletion"));
+    card->setBorderRole(&AppColors::bad);
+    return card;
+}
+
+QWidget *EmployeeDetailScreen::headerCard(const JsonValue &data)
+{
+    const JsonValue &user = *m_user;
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(16);
+    const QString name = Json::s(user, "name");
+    line->addWidget(new Avatar(name, 56, true, row), 0, Qt::AlignVCenter);
+
+    auto *texts = column(row, 4);
+    texts->layout()->addWidget(Text::label(name, Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_detail_name")), texts));
+    QStringList parts;
+    for (const char *key : {"designation", "department"})
+        if (const QString part = Json::s(user, key); !part.isEmpty())
+            parts << part;
+    if (Json::s(user, "work_mode") == QLatin1String("report"))
+        parts << QStringLiteral("Writes reports");
+    if (!parts.isEmpty())
+        texts->layout()->addWidget(Text::label(parts.join(QStringLiteral(" · ")),
+                                               Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_detail_role")), texts));
+    texts->layout()->addWidget(Text::label(Json::s(user, "employee_code") + QStringLiteral(" · Joined ") + Fmt::dayShort(Json::s(user, "joined_on")),
+                                           Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_detail_code")), texts));
+    if (!isActiveEmployee(user)) {
+        auto *pill = new Pill(Pill::status(QStringLiteral("cancelled"), QStringLiteral("Inactive")), texts);
+        pill->setObjectName(QStringLiteral("qv_detail_inactive"));
+        static_cast<QVBoxLayout *>(texts->layout())->addWidget(pill, 0, Qt::AlignLeft);
+    }
+    line->addWidget(texts, 1);
+
+    if (const JsonValue *me = Json::mapOrNull(Json::obj(data, "performance"), "me")) {
+        auto *score = column(row, 0);
+        score->layout()->addWidget(Text::label(Fmt::number(num(*me, "score")),
+                                               Text::style(ThemeX::t().headlineMedium).noWrap().aligned(Qt::AlignRight).named(QStringLiteral("qv_detail_score")), score));
+        score->layout()->addWidget(Text::label(QStringLiteral("Rank ") + whole(*me, "rank"),
+                                               Text::style(ThemeX::t().bodySmall).secondary().noWrap().aligned(Qt::AlignRight).named(QStringLiteral("qv_detail_rank")), score));
+        line->addWidget(score, 0, Qt::AlignVCenter);
+    }
+    auto *card = new AppCard(row);
+    card->setObjectName(QStringLiteral("qv_detail_header"));
+    return card;
+}
+
+QWidget *EmployeeDetailScreen::recentDays(const JsonValue &recent)
+{
+    const QList<JsonValue> rows = Json::list(recent, "rows");
+    if (rows.isEmpty()) {
+        auto *card = new AppCard(new EmptyState(Icons::calendarMonth, QStringLiteral("No records in this period")));
+        card->setObjectName(QStringLiteral("qv_detail_no_days"));
+        return card;
+    }
+    auto *grid = new CardGrid(320, 8, 3);
+    grid->setObjectName(QStringLiteral("qv_detail_days"));
+    const auto self = watch(this);
+    for (qsizetype i = 0; i < rows.size() && i < kRecentLimit; ++i) {
+        const JsonValue day = rows.at(i);
+        grid->addWidget(new DayCard(m_ctx, day, std::nullopt, [self, day] {
+            if (alive(self))
+                startDetached(self->editDayOf(day), QStringLiteral("Employee: "));
+        }));
+    }
+    return grid;
+}
+
+QCoro::Task<> EmployeeDetailScreen::editDayOf(JsonValue day)
+{
+    const auto self = watch(this);
+    auto editing = editDay(this, m_ctx, std::move(day));
+    const bool saved = co_await std::move(editing);
+    if (!alive(self) || !saved)
+        co_return;
+    reload();
+}
+
+QCoro::Task<> EmployeeDetailScreen::edit()
+{
+    const auto self = watch(this);
+    if (!m_user)
+        co_return;
+    AppContext *ctx = &m_ctx;
+    const JsonValue record = *m_user;
+    const ContentBuilder form = [ctx, record]() -> QWidget * { return new EmployeeForm(*ctx, record); };
+    auto sheet = showFormSheet(this, form, QStringLiteral("Edit profile"));
+    const JsonValue result = co_await std::move(sheet);
+    if (!alive(self) || result.is_null())
+        co_return;
+    reload();
+}
+
+QCoro::Task<> EmployeeDetailScreen::download()
+{
+    if (!m_user)
+        co_return;
+    auto exporting = downloadEmployeesCsv(this, m_ctx, Json::i(*m_user, "id"), Json::s(*m_user, "name"));
+    co_await std::move(exporting);
+}
+
+QCoro::Task<> EmployeeDetailScreen::reset()
+{
+    const auto self = watch(this);
+    if (!m_user)
+        co_return;
+    const QString name = Json::s(*m_user, "name");
+    const QString email = Json::s(*m_user, "email");
+    auto asking = confirmDialog(this, QStringLiteral("Reset password?"),
+                                QStringLiteral("This creates a new temporary password and signs ") + name + QStringLiteral(" out everywhere."),
+                                QStringLiteral("Reset"));
+    const bool confirmed = co_await std::move(asking);
+    if (!alive(self) || !confirmed)
+        co_return;
+    Api *api = m_ctx.api.get();
+    const QString to = path(QStringLiteral("reset-password"));
+    const auto send = [api, to] { return postTo(api, to, JsonValue::object()); };
+    auto sending = guard(this, send);
+    const std::optional<JsonValue> reply = co_await std::move(sending);
+    if (!alive(self) || !reply)
+        co_return;
+    const QString password = Json::s(*reply, "temporary_password");
+    // A blank password in the sign-in details would hand out an account nobody can enter.
+    if (password.isEmpty()) {
+        showMessage(this, QStringLiteral("The password was not reset. Try again."), true);
+        co_return;
+    }
+    auto showing = showCredentials(this, m_ctx, email, name, password);
+    co_await std::move(showing);
+}
+
+QCoro::Task<> EmployeeDetailScreen::toggle()
+{
+    const auto self = watch(this);
+    if (!m_user)
+        co_return;
+    const QString name = Json::s(*m_user, "name");
+    const bool active = isActiveEmployee(*m_user);
+    auto asking = active ? confirmDialog(this, QStringLiteral("Deactivate ") + name + QStringLiteral("?"),
+                                         QStringLiteral("They will no longer be able to sign in. Their history is kept."),
+                                         QStringLiteral("Deactivate"), true)
+                         : confirmDialog(this, QStringLiteral("Activate ") + name + QStringLiteral("?"),
+                                         QStringLiteral("They will be able to sign in again."), QStringLiteral("Activate"));
+    const bool confirmed = co_await std::move(asking);
+    if (!alive(self) || !confirmed)
+        co_return;
+    Api *api = m_ctx.api.get();
+    const QString to = path(QStringLiteral("active"));
+    JsonValue body = JsonValue::object();
+    body["active"] = !active;
+    const auto send = [api, to, body] { return postTo(api, to, body); };
+    auto sending = guard(this, send, active ? QStringLiteral("Deactivated") : QStringLiteral("Activated"));
+    co_await std::move(sending);
+    if (!alive(self))
+        co_return;
+    reload();
+}
+
+QCoro::Task<> EmployeeDetailScreen::deleteAccount()
+{
+    const auto self = watch(this);
+    if (!m_user)
+        co_return;
+    const QString name = Json::s(*m_user, "name");
+    auto asking = confirmDialog(this, QStringLiteral("Delete ") + name + QStringLiteral("'s account?"),
+                                QStringLiteral("Their name, contact details, sign-in, devices, location checks, activity and photos "
+                                               "are removed for good. Attendance and work records stay, without the name. This "
+                                               "cannot be undone."),
+                                QStringLiteral("Delete account"), true);
+    const bool confirmed = co_await std::move(asking);
+    if (!alive(self) || !confirmed)
+        co_return;
+    Api *api = m_ctx.api.get();
+    const QString to = path(QStringLiteral("delete-account"));
+    const auto send = [api, to] { return postTo(api, to, JsonValue::object()); };
+    auto sending = guard(this, send, QStringLiteral("Account deleted"));
+    co_await std::move(sending);
+    if (!alive(self))
+        co_return;
+    reload();
 }
