@@ -425,6 +425,20 @@ void TestTeam::addedEmployeeReloads()
     QTRY_VERIFY((dialog = m_window->find<QFrame>("qv_credentials")) != nullptr);
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("qv_credentials_title"))->text(),
              QStringLiteral("Sign-in details for Kiran Shah"));
+    dialog->findChild<QPushButton *>(QStringLiteral("qv_credentials_done"))->click();
+    QTRY_VERIFY(!m_window->find<QFrame>("qv_credentials"));
+
+    // A reply without a password: no blank sign-in details, an error instead.
+    result = {{"user", {{"id", 7}, {"name", "Rohan Das"}}}};
+    m_screen->addButton()->click();
+    QTRY_COMPARE(forms, 3);
+    MessageHost *messages = MessageHost::find(m_window->root);
+    QTRY_VERIFY(messages->bar());
+    QVERIFY(messages->isError());
+    QCOMPARE(messages->text(), QStringLiteral("The account was created without a password. Reset its password to get one."));
+    QTRY_COMPARE(m_env->count("GET", "/admin/employees"), 3);
+    drainDeferredWork();
+    QVERIFY(!m_window->find<QFrame>("qv_credentials"));
 }
 
 void TestTeam::renders_data() { Renders::addSizeRows(); }

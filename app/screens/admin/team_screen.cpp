@@ -272,8 +272,13 @@ QCoro::Task<> TeamScreen::add()
     // Not awaited: the list comes back while the new sign-in details are being read.
     startDetached(m_loader->reload(), QStringLiteral("Team: "));
     const JsonValue &user = Json::obj(result, "user");
-    auto details = showCredentials(this, m_ctx, Json::s(user, "email"), Json::s(user, "name"),
-                                   Json::s(result, "temporary_password"));
+    const QString password = Json::s(result, "temporary_password");
+    // Sign-in details with a blank password would hand out an account nobody can enter.
+    if (password.isEmpty()) {
+        showMessage(this, QStringLiteral("The account was created without a password. Reset its password to get one."), true);
+        co_return;
+    }
+    auto details = showCredentials(this, m_ctx, Json::s(user, "email"), Json::s(user, "name"), password);
     co_await std::move(details);
 }
 
