@@ -15,7 +15,9 @@
 #include "support/e2e_fixture.h"
 #include "screens/admin/admin_attendance_forms.h"
 #include "screens/admin/admin_shell.h"
+#include "screens/admin/attendance_log_screen.h"
 #include "screens/admin/live_screen.h"
+#include "screens/admin/team_screen.h"
 #include "screens/employee/calendar_screen.h"
 #include "screens/employee/checkout_sheet.h"
 #include "screens/employee/employee_shell.h"
@@ -156,6 +158,7 @@ private slots:
     void notificationLeadsToItsTarget();
     void trackedMinutesShowOnTheAdministratorsDay();
     void liveBoardChecksSomeoneOut();
+    void administratorAddsAnEmployeeAndCorrectsTheirDay();
 
 private:
     // Signs out through the shell's sidebar, confirming the question.
@@ -855,6 +858,116 @@ void EndToEndTest::liveBoardChecksSomeoneOut()
     QVERIFY(hero->notes().contains(QStringLiteral("An admin checked you out.")));
     const JsonValue day = serverDay(meera).value("attendance", JsonValue::object());
     QCOMPARE(Json::s(day, "reason"), QStringLiteral("Forgot to check out"));
+}
+
+// The administrator adds an employee and hands out the sign-in details; the employee signs in
+// with them and must choose a password, checks in late, and sees the check-in time the
+// administrator then corrects from the attendance log.
+void EndToEndTest::administratorAddsAnEmployeeAndCorrectsTheirDay()
+{
+    e2e::StandinOptions options;
+    options.now = QStringLiteral("2026-12-16T11:00:00+05:30");
+    m_standin = std::make_unique<e2e::Standin>();
+    QVERIFY(m_standin->start(m_dir->filePath(QStringLiteral("team.json")), options));
+    const QString name = QStringLiteral("Kiran Shah");
+    const QString email = QStringLiteral("kiran.shah@brindlewick.example");
+    const QString chosen = QStringLiteral("kiran5678");
+    QString temporary;
+
+    const auto adminShell = [](e2e::Client &client) {
+        AdminShell *shell = nullptr;
+        QTest::qWaitFor([&] { return (shell = client.gate()->findChild<AdminShell *>()) != nullptr; }, e2e::kStepMs);
+        return shell;
+    };
+    {
+        e2e::Client admin;
+        QVERIFY(admin.start(m_profile, m_standin->base()));
+        QVERIFY(admin.signIn(QString::fromLatin1(kAdministrator), QString::fromLatin1(kPassword), Kind::admin));
+        AdminShell *shell = adminShell(admin);
+        QVERIFY(shell);
+        shell->shell()->select(QStringLiteral("team"));
+        TeamScreen *team = nullptr;
+        QTRY_VERIFY((team = shell->shell()->page(QStringLiteral("team"))->findChild<TeamScreen *>()) && team->isVisible());
+        QTRY_VERIFY(team->addButton()->isVisible());
+        team->addButton()->click();
+        EmployeeForm *form = nullptr;
+        QTRY_VERIFY((form = firstInWindow<EmployeeForm>(admin)) && form->isVisible());
+        e2e::Client::type(form->nameField(), name);
+        e2e::Client::type(form->emailField(), email);
+        form->saveButton()->click();
+        QFrame *details = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((details = admin.window()->findChild<QFrame *>(QStringLiteral("qv_credentials"))) != nullptr,
+                                 e2e::kStepMs);
+        QCOMPARE(details->findChild<QLabel *>(QStringLiteral("qv_credentials_email"))->text(), email);
+        temporary = details->findChild<QLabel *>(QStringLiteral("qv_credentials_password"))->text();
+        QVERIFY(!temporary.isEmpty());
+        details->findChild<QPushButton *>(QStringLiteral("qv_credentials_done"))->click();
+    }
+    QVERIFY(e2e::clearStoredToken());
+
+    const QString kiranProfile = m_dir->filePath(QStringLiteral("kiran"));
+    {
+        e2e::Client kiran;
+        QVERIFY(kiran.start(kiranProfile, m_standin->base()));
+        QVERIFY(kiran.signIn(email, temporary, Kind::changePassword));
+        ChangePasswordScreen *page = kiran.screen<ChangePasswordScreen>();
+        QVERIFY(page && page->forced());
+        e2e::Client::type(page->currentField(), temporary);
+        e2e::Client::type(page->newField(), chosen);
+        e2e::Client::type(page->confirmField(), chosen);
+        page->saveButton()->click();
+        QVERIFY(kiran.waitFor(Kind::employee));
+    }
+    QVERIFY(e2e::clearStoredToken());
+    // In at 11:00, from the phone.
+    const JsonValue login = standinCall(m_standin->base(), QStringLiteral("/auth/login"), {},
+                                        {{"email", email.toStdString()}, {"password", chosen.toStdString()}, {"device", "android"}});
+    const QByteArray token = QByteArray::fromStdString(login.value("token", std::string()));
+    QVERIFY(!token.isEmpty());
+    QCOMPARE(Json::s(standinCall(m_standin->base(), QStringLiteral("/attendance/check-in"), token, JsonValue::object()), "status"),
+             QStringLiteral("checked_in"));
+
+    {
+        e2e::Client admin;
+        QVERIFY(admin.start(m_profile, m_standin->base()));
+        QVERIFY(admin.signIn(QString::fromLatin1(kAdministrator), QString::fromLatin1(kPassword), Kind::admin));
+        AdminShell *shell = adminShell(admin);
+        QVERIFY(shell);
+        shell->shell()->select(QStringLiteral("attendance"));
+        AttendanceLogScreen *log = nullptr;
+        QTRY_VERIFY((log = shell->shell()->page(QStringLiteral("attendance"))->findChild<AttendanceLogScreen *>()) && log->isVisible());
+        DayCard *card = nullptr;
+        const auto kiransDay = [&log, &name]() -> DayCard * {
+            for (DayCard *c : log->findChildren<DayCard *>())
+                if (Json::s(c->day(), "employee_name") == name && c->isVisible())
+                    return c;
+            return nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((card = kiransDay()) != nullptr, e2e::kStepMs);
+        QCOMPARE(Json::s(card->day(), "work_date"), QStringLiteral("2026-12-16"));
+        card->click();
+        QPushButton *edit = nullptr;
+        QTRY_VERIFY((edit = shownButton(admin.window(), QStringLiteral("Edit this day"))) != nullptr);
+        edit->click();
+        DayForm *form = nullptr;
+        QTRY_VERIFY((form = firstInWindow<DayForm>(admin)) && form->isVisible());
+        QCOMPARE(form->mode(), QStringLiteral("auto"));
+        QCOMPARE(form->checkIn(), std::optional<QTime>(QTime(11, 0)));
+        form->setTime(false, QTime(9, 15));
+        form->saveButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!firstInWindow<DayForm>(admin), e2e::kStepMs);
+    }
+    QVERIFY(e2e::clearStoredToken());
+
+    e2e::Client kiran;
+    QVERIFY(kiran.start(kiranProfile, m_standin->base()));
+    QVERIFY(kiran.signIn(email, chosen));
+    TodayScreen *today = nullptr;
+    QTRY_VERIFY((today = firstInWindow<TodayScreen>(kiran)) && today->isVisible());
+    QTRY_COMPARE(today->bodyState(), QStringLiteral("content"));
+    HeroCard *hero = nullptr;
+    QTRY_VERIFY((hero = qobject_cast<HeroCard *>(today->card(TodaySlot::hero))) != nullptr);
+    QTRY_VERIFY2(hero->chips().contains(QStringLiteral("In at 9:15 AM")), qPrintable(hero->chips().join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(EndToEndTest)
