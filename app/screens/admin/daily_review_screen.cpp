@@ -437,8 +437,9 @@ QString today() { return Fmt::ymd(Fmt::nowIst()); }
 std::optional<QString> stepped(const QString &date, int days)
 {
     const QString moved = Fmt::date(date).date().addDays(days).toString(kDay);
-    // Both are "yyyy-MM-dd", so the text order is the calendar order.
-    if (moved > today())
+    // Back always moves, also from a day after today; forward stops at today. Both are
+    // "yyyy-MM-dd", so the text order is the calendar order.
+    if (days > 0 && moved > today())
         return std::nullopt;
     return moved;
 }

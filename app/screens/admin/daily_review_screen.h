@@ -19,8 +19,8 @@ namespace DailyReview {
 
 // Today in India time, "yyyy-MM-dd".
 QString today();
-// `date` moved by `days` whole days, or nothing when the result would lie after today (an
-// unreadable `date` counts as today).
+// `date` moved by `days` whole days (an unreadable `date` counts as today); a step forward that
+// would pass today gives nothing.
 std::optional<QString> stepped(const QString &date, int days);
 // "Today, 3 Jun" for today, else the long form of the day.
 QString dayTitle(const QString &date);
