@@ -1133,6 +1133,97 @@ private slots:
         QCOMPARE(d["weekday"][4]["average"], JsonValue(7));
     }
 
+    void adminDaily_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("dayType");
+        QTest::newRow("a workday") << "BW001" << "2031-01-10" << 200 << "workday";
+        QTest::newRow("a weekly day off") << "BW001" << "2031-01-12" << 200 << "weekly_off";
+        QTest::newRow("a date in another form") << "BW001" << "2031-1-10" << 422 << "";
+        QTest::newRow("an employee") << "BW002" << "2031-01-10" << 403 << "";
+    }
+
+    void adminDaily()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, date);
+        QFETCH(int, status);
+        QFETCH(QString, dayType);
+        // Far from the demo's days: a content maker and a report writer at work, each on both days.
+        StandinState &state = m_service->state();
+        for (const QDate &day : {QDate(2031, 1, 10), QDate(2031, 1, 12)}) {
+            JsonValue &maker = state.ensureDay(2, day);
+            maker["status"] = "present";
+            maker["work_location"] = "office";
+            maker["check_in"] = sj::str(Ist::iso(Ist::at(day, QTime(9, 0))));
+            maker["check_out"] = sj::str(Ist::iso(Ist::at(day, QTime(17, 30))));
+            maker["counts"] = {{"static_posts", 4}, {"reels", 1}};
+            JsonValue &writer = state.ensureDay(4, day);
+            writer["status"] = "present";
+            writer["check_in"] = sj::str(Ist::iso(Ist::at(day, QTime(9, 30))));
+            writer["check_out"] = sj::str(Ist::iso(Ist::at(day, QTime(17, 0))));
+            writer["summary"] = "";
+        }
+        state.list("extra").push_back({{"id", state.nextId("extra")}, {"user_id", 2}, {"work_date", "2031-01-10"},
+                                       {"kind", "after_hours"}, {"started_at", sj::str(Ist::iso(Ist::at(QDate(2031, 1, 10), QTime(19, 0))))},
+                                       {"ended_at", sj::str(Ist::iso(Ist::at(QDate(2031, 1, 10), QTime(20, 0))))},
+                                       {"counts", {{"reels", 2}}}});
+
+        const Reply r = call("GET", QStringLiteral("/admin/daily?date=%1").arg(date), signIn(login));
+        QCOMPARE(r.status, status);
+        if (status != 200) {
+            QVERIFY(!r.message().isEmpty());
+            return;
+        }
+        const JsonValue &d = r.data();
+        QCOMPARE(sj::text(d, "day_type"), dayType);
+        for (const char *key : {"calendar_items", "summary", "content", "reports", "content_people", "report_people", "extra"})
+            QVERIFY2(d.contains(key), key);
+        for (const char *key : {"people", "worked", "working_now", "office", "home", "worked_minutes", "late", "not_in", "absent", "leave"})
+            QVERIFY2(d["summary"].contains(key), key);
+        QCOMPARE(sj::integer(d["summary"], "worked"), 2);
+        QCOMPARE(sj::integer(d["summary"], "office"), 1);
+        QCOMPARE(sj::integer(d["summary"], "worked_minutes"), 510 + 450);
+        QCOMPARE(sj::integer(d["content"], "total"), 5);
+        QCOMPARE(sj::integer(d["content"]["counts"], "static_posts"), 4);
+        QCOMPARE(sj::text(d["content"]["top"], "name"), QStringLiteral("Vikram Nair"));
+        QVERIFY(d["content"]["week_average"].is_number());
+        // The writer came in and sent nothing: missing by name, the card's flag false.
+        QCOMPARE(QString::fromStdString(d["reports"]["missing"].dump()), QStringLiteral(R"(["Rahul Menon"])"));
+        const bool workday = dayType == QLatin1String("workday");
+        for (const char *list : {"content_people", "report_people"}) {
+            for (const JsonValue &p : d[list]) {
+                for (const char *key : {"user_id", "name", "status", "attendance"})
+                    QVERIFY2(p.contains(key), key);
+                // On a day off only those who worked it are listed.
+                QVERIFY(workday || !p["attendance"]["check_in"].is_null());
+            }
+        }
+        const JsonValue *writer = nullptr;
+        for (const JsonValue &p : d["report_people"])
+            if (sj::integer(p, "user_id") == 4)
+                writer = &p;
+        QVERIFY(writer);
+        QCOMPARE((*writer)["has_report"], JsonValue(false));
+        if (workday) {
+            QVERIFY(sj::integer(d["summary"], "people") > 2);
+            // A day still ahead: the others are not in yet, not absent.
+            QCOMPARE(sj::integer(d["summary"], "not_in"), sj::integer(d["summary"], "people") - 2);
+            QCOMPARE(sj::integer(d["summary"], "absent"), 0);
+            QCOMPARE(d["extra"]["sessions"].size(), std::size_t(1));
+            const JsonValue &session = d["extra"]["sessions"][0];
+            for (const char *key : {"employee_name", "started_at", "ended_at", "running", "kind_label", "minutes", "total_content"})
+                QVERIFY2(session.contains(key), key);
+            QCOMPARE(sj::integer(d["extra"], "minutes"), 60);
+            QCOMPARE(sj::integer(d["extra"], "total_content"), 2);
+        } else {
+            QCOMPARE(sj::integer(d["summary"], "people"), 2);
+            QVERIFY(d["extra"]["sessions"].empty());
+        }
+    }
+
     void adminEmployeeDetailRoutes_data()
     {
         QTest::addColumn<QString>("login");

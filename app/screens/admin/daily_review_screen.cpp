@@ -1,0 +1,714 @@
+#include "screens/admin/daily_review_screen.h"
+
+#include "core/api.h"
+#include "core/app_context.h"
+#include "core/content_types.h"
+#include "core/format.h"
+#include "core/json.h"
+#include "core/tasks.h"
+#include "screens/admin/admin_figures.h"
+#include "screens/admin/employee_detail_screen.h"
+#include "screens/employee/day_card.h"
+#include "screens/shared/notifications_screen.h"
+#include "widgets/cards.h"
+#include "widgets/charts.h"
+#include "widgets/clamped_text.h"
+#include "widgets/flow_layout.h"
+#include "widgets/icons.h"
+#include "widgets/layout.h"
+#include "widgets/loader.h"
+#include "widgets/navigator.h"
+#include "widgets/net_image.h"
+#include "widgets/page_header.h"
+#include "widgets/photo_viewer.h"
+#include "widgets/pickers.h"
+#include "widgets/pills.h"
+#include "widgets/text.h"
+#include "widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QString kDay = QStringLiteral("yyyy-MM-dd");
+const QString kDot = QStringLiteral(" \u00B7 ");
+
+// Flags read only when they are exactly true.
+bool isTrue(const JsonValue &record, const char *key)
+{
+    if (!record.is_object())
+        return false;
+    const auto it = record.find(key);
+    return it != record.end() && it->is_boolean() && it->get<bool>();
+}
+
+bool checkedIn(const JsonValue &person) { return Json::sOrNull(Json::obj(person, "attendance"), "check_in").has_value(); }
+
+QString count(const JsonValue &record, const char *key) { return QString::number(Json::i(record, key)); }
+
+QVBoxLayout *column(QWidget *w, int spacing)
+{
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QCoro::Task<JsonValue> fetchDay(Api *api, QString date)
+{
+    QueryItems query;
+    query.emplace_back(QStringLiteral("date"), date.toStdString());
+    auto request = api->getMap(QStringLiteral("/admin/daily"), std::move(query));
+    JsonValue data = co_await std::move(request);
+    co_return data;
+}
+
+QCoro::Task<> reloadOf(QPointer<Loader> loader)
+{
+    if (!loader)
+        co_return;
+    auto reload = loader->reload();
+    co_await std::move(reload);
+}
+
+QCoro::Task<> showPage(QPointer<Navigator> nav, QWidget *page)
+{
+    auto push = nav->push(page);
+    co_await std::move(push);
+}
+
+// The day in the middle of the bar: one line, cut with an ellipsis when the bar is narrow.
+class DayButton : public QPushButton {
+public:
+    explicit DayButton(QWidget *parent) : QPushButton(parent)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setProperty("kind", QStringLiteral("text"));
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setFullText(const QString &text)
+    {
+        m_full = text;
+        setAccessibleName(text);
+        setToolTip(text);
+        fit();
+    }
+    QString fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPushButton::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width() - 24))); }
+    QString m_full;
+};
+
+QPushButton *arrow(char32_t icon, const QString &tip, const char *name, QWidget *parent)
+{
+    auto *button = new QPushButton(Icons::glyph(icon), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setProperty("kind", QStringLiteral("icon"));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// "Static 3" in the type's chart colour, read when painted so a theme switch recolours it.
+class TypeCount : public QWidget {
+public:
+    TypeCount(const QString &text, int slot, QWidget *parent) : QWidget(parent), m_text(text), m_slot(slot)
+    {
+        setObjectName(QStringLiteral("qv_daily_type_count"));
+        QFont f = ThemeX::t().labelMedium.font;
+        f.setWeight(QFont::DemiBold);
+        setFont(f);
+        setAccessibleName(text);
+    }
+    QString text() const { return m_text; }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_text) + 2, fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(ThemeX::c().chart.at(std::size_t(m_slot)));
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    }
+
+private:
+    QString m_text;
+    int m_slot;
+};
+
+// The head of a person's card; pressing it opens their profile.
+class PersonHead : public InkWell {
+public:
+    PersonHead(const JsonValue &person, std::function<void()> onOpen, QWidget *parent = nullptr) : InkWell(parent)
+    {
+        setObjectName(QStringLiteral("qv_daily_head"));
+        const JsonValue &day = Json::obj(person, "attendance");
+        const QString name = Json::s(person, "name");
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(10);
+        row->addWidget(new Avatar(name, 38, false, this), 0, Qt::AlignVCenter);
+        auto *who = new QVBoxLayout;
+        who->setSpacing(2);
+        auto *nameLine = new ElidedLabel(name, &TextTheme::titleSmall, &AppColors::text, this);
+        nameLine->setObjectName(QStringLiteral("qv_daily_name"));
+        nameLine->setFontWeight(600);
+        const std::optional<QString> out = Json::sOrNull(day, "check_out");
+        const QString span = Fmt::time(Json::s(day, "check_in")) + QStringLiteral(" to ")
+            + (out ? Fmt::time(*out) : QStringLiteral("now")) + kDot + Fmt::duration(double(Json::i(day, "worked_minutes")));
+        auto *spanLine = new ElidedLabel(span, &TextTheme::bodySmall, &AppColors::textSecondary, this);
+        spanLine->setObjectName(QStringLiteral("qv_daily_span"));
+        who->addWidget(nameLine);
+        who->addWidget(spanLine);
+        row->addLayout(who, 1);
+        if (const auto place = placePill(day)) {
+            auto *pill = new Pill(*place, this);
+            pill->setObjectName(QStringLiteral("qv_daily_place"));
+            row->addWidget(pill, 0, Qt::AlignVCenter);
+        }
+        setAccessibleName(name);
+        setOnTap(std::move(onOpen));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(-4, -4, 4, 4), 10, 10);
+        paintInk(p, shape, ThemeX::c().text);
+    }
+};
+
+QLabel *small(const QString &text, QWidget *parent, const char *name = nullptr)
+{
+    auto look = Text::style(ThemeX::t().bodySmall).secondary();
+    if (name)
+        look.named(QString::fromLatin1(name));
+    return Text::label(text, look, parent);
+}
+
+// One photo of a report: a 72 px square with round corners that opens the viewer.
+QWidget *thumbnail(const QString &url, int index, std::function<void()> onOpen, QWidget *parent)
+{
+    constexpr int kSide = 72;
+    auto *tile = new QWidget(parent);
+    tile->setFixedSize(kSide, kSide);
+    auto *image = new NetImage(url, kSide, kSide, NetImage::Fit::cover, 10, tile);
+    image->setGeometry(0, 0, kSide, kSide);
+    auto *open = new QPushButton(tile);
+    open->setObjectName(QStringLiteral("qv_daily_photo"));
+    open->setAccessibleName(QStringLiteral("Report photo ") + QString::number(index + 1));
+    open->setFlat(true);
+    open->setCursor(Qt::PointingHandCursor);
+    open->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+    open->setGeometry(0, 0, kSide, kSide);
+    QObject::connect(open, &QPushButton::clicked, tile, std::move(onOpen));
+    return tile;
+}
+
+QWidget *summaryText(const JsonValue &record, QWidget *parent)
+{
+    const QString summary = Json::s(record, "summary");
+    if (summary.trimmed().isEmpty())
+        return nullptr;
+    auto *text = new ClampedText(summary, &TextTheme::bodySmall, &AppColors::textSecondary, 4, parent);
+    text->setObjectName(QStringLiteral("qv_daily_summary"));
+    return text;
+}
+
+QWidget *promoLine(const JsonValue &counts, QWidget *parent)
+{
+    if (AdminFigures::num(counts, "promotions") <= 0)
+        return nullptr;
+    return small(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), parent, "qv_daily_promotions");
+}
+
+AppCard *contentCard(const JsonValue &person, std::function<void()> onOpen)
+{
+    const JsonValue &day = Json::obj(person, "attendance");
+    auto *body = new QWidget;
+    QVBoxLayout *layout = column(body, 10);
+    layout->addWidget(new PersonHead(person, std::move(onOpen), body));
+
+    auto *figure = new QHBoxLayout;
+    figure->setSpacing(6);
+    const qint64 total = Json::i(day, "total_content");
+    QLabel *number = Text::label(QString::number(total), Text::style(ThemeX::t().headlineSmall).weight(700).noWrap(), body);
+    number->setObjectName(QStringLiteral("qv_daily_total"));
+    figure->addWidget(number, 0, Qt::AlignBaseline);
+    figure->addWidget(small(total == 1 ? QStringLiteral("piece") : QStringLiteral("pieces"), body, "qv_daily_pieces"), 0,
+                      Qt::AlignBaseline);
+    figure->addStretch(1);
+    auto *status = new Pill(Pill::status(Json::s(day, "status"), Json::s(day, "status_label")), body);
+    status->setObjectName(QStringLiteral("qv_daily_status"));
+    figure->addWidget(status, 0, Qt::AlignVCenter);
+    layout->addLayout(figure);
+
+    const JsonValue &counts = Json::obj(day, "counts");
+    const QStringList &keys = ContentTypes::keys();
+    QWidget *types = nullptr;
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        const qint64 n = Json::i(counts, keys.at(k).toStdString());
+        if (n <= 0)
+            continue;
+        if (!types) {
+            types = new QWidget(body);
+            types->setObjectName(QStringLiteral("qv_daily_types"));
+            new FlowLayout(types, FlowLayout::left, 12, 4);
+        }
+        types->layout()->addWidget(new TypeCount(ContentTypes::shortLabels().at(k) + QLatin1Char(' ') + QString::number(n), int(k), types));
+    }
+    if (types)
+        layout->addWidget(types);
+    if (QWidget *promo = promoLine(counts, body))
+        layout->addWidget(promo);
+    if (QWidget *summary = summaryText(day, body))
+        layout->addWidget(summary);
+    layout->addStretch(1);
+    auto *card = new AppCard(body);
+    card->setObjectName(QStringLiteral("qv_daily_content_card"));
+    card->setProperty("userId", Json::i(person, "user_id"));
+    return card;
+}
+
+AppCard *reportCard(const JsonValue &person, std::function<void()> onOpen)
+{
+    const JsonValue &day = Json::obj(person, "attendance");
+    auto *body = new QWidget;
+    QVBoxLayout *layout = column(body, 10);
+    layout->addWidget(new PersonHead(person, std::move(onOpen), body));
+    if (const QString summary = Json::s(day, "summary").trimmed(); !summary.isEmpty())
+        layout->addWidget(Text::label(summary, Text::style(ThemeX::t().bodyMedium).selectable().named(QStringLiteral("qv_daily_report")), body));
+    const QStringList photos = dayPhotoUrls(day);
+    if (!photos.isEmpty()) {
+        auto *tiles = new QWidget(body);
+        tiles->setObjectName(QStringLiteral("qv_daily_photos"));
+        auto *flow = new FlowLayout(tiles, FlowLayout::left, 8, 8);
+        for (int i = 0; i < photos.size(); ++i) {
+            QPointer<QWidget> context(tiles);
+            flow->addWidget(thumbnail(photos.at(i), i,
+                                      [context, photos, i] {
+                                          if (context)
+                                              startDetached(showPhotos(context, photos, i), QStringLiteral("Photos: "));
+                                      },
+                                      tiles));
+        }
+        layout->addWidget(tiles);
+    }
+    const QString warning = DailyReview::reportWarning(person);
+    if (!warning.isEmpty())
+        layout->addWidget(Text::label(warning, Text::style(ThemeX::t().bodySmall).warn().named(QStringLiteral("qv_daily_warning")), body));
+    layout->addStretch(1);
+    auto *card = new AppCard(body);
+    card->setObjectName(QStringLiteral("qv_daily_report_card"));
+    card->setProperty("userId", Json::i(person, "user_id"));
+    if (!warning.isEmpty())
+        card->setBorderRole(&AppColors::warn);
+    return card;
+}
+
+AppCard *sessionCard(const JsonValue &session)
+{
+    auto *body = new QWidget;
+    QVBoxLayout *layout = column(body, 8);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    const QString name = Json::s(session, "employee_name");
+    head->addWidget(new Avatar(name, 36, false, body), 0, Qt::AlignVCenter);
+    auto *who = new QVBoxLayout;
+    who->setSpacing(2);
+    auto *nameLine = new ElidedLabel(name, &TextTheme::titleSmall, &AppColors::text, body);
+    nameLine->setFontWeight(600);
+    who->addWidget(nameLine);
+    auto *line = new ElidedLabel(DailyReview::sessionLine(session), &TextTheme::bodySmall, &AppColors::textSecondary, body);
+    line->setObjectName(QStringLiteral("qv_daily_session_line"));
+    who->addWidget(line);
+    head->addLayout(who, 1);
+    head->addWidget(Text::label(Fmt::duration(double(Json::i(session, "minutes"))),
+                                Text::style(ThemeX::t().titleSmall).weight(600).noWrap().named(QStringLiteral("qv_daily_session_minutes")),
+                                body),
+                    0, Qt::AlignVCenter);
+    layout->addLayout(head);
+    if (const qint64 pieces = Json::i(session, "total_content"); pieces > 0)
+        layout->addWidget(small(QString::number(pieces) + QStringLiteral(" pieces"), body, "qv_daily_session_pieces"));
+    if (QWidget *summary = summaryText(session, body))
+        layout->addWidget(summary);
+    layout->addStretch(1);
+    auto *card = new AppCard(body);
+    card->setObjectName(QStringLiteral("qv_daily_session_card"));
+    return card;
+}
+
+AppCard *mixCard(const JsonValue &content)
+{
+    auto *body = new QWidget;
+    QVBoxLayout *layout = column(body, 12);
+    QString subtitle = QStringLiteral("Pieces by type");
+    if (const JsonValue *top = Json::mapOrNull(content, "top"))
+        subtitle = QStringLiteral("Most: ") + Json::s(*top, "name") + QStringLiteral(" (") + count(*top, "total") + QLatin1Char(')');
+    layout->addWidget(new SectionHeader(QStringLiteral("Content mix"), subtitle, nullptr, body));
+    const JsonValue &counts = Json::obj(content, "counts");
+    QList<BarItem> bars;
+    const QStringList &keys = ContentTypes::keys();
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        bars << BarItem{ContentTypes::labels().at(k), AdminFigures::num(counts, keys.at(k).toStdString()), ChartColor::chart(int(k))};
+    layout->addWidget(new BarList(bars, body));
+    if (QWidget *promo = promoLine(counts, body))
+        layout->addWidget(promo);
+    layout->addStretch(1);
+    auto *card = new AppCard(body);
+    card->setObjectName(QStringLiteral("qv_daily_mix"));
+    return card;
+}
+
+AppCard *notInCard(const QList<JsonValue> &people)
+{
+    auto *body = new QWidget;
+    QVBoxLayout *layout = column(body, 10);
+    layout->addWidget(new SectionHeader(QStringLiteral("Not in"), DailyReview::notInLine(people.size()), nullptr, body));
+    if (people.isEmpty())
+        layout->addWidget(Text::label(QStringLiteral("Nobody is missing."),
+                                      Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_daily_nobody")), body));
+    for (const JsonValue &person : people) {
+        auto *row = new QWidget(body);
+        row->setObjectName(QStringLiteral("qv_daily_not_in_row"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        auto *who = new QVBoxLayout;
+        who->setSpacing(1);
+        auto *name = new ElidedLabel(Json::s(person, "name"), &TextTheme::bodyMedium, &AppColors::text, row);
+        name->setObjectName(QStringLiteral("qv_daily_not_in_name"));
+        name->setFontWeight(600);
+        who->addWidget(name);
+        if (const QString reason = Json::s(Json::obj(person, "attendance"), "reason"); !reason.isEmpty())
+            who->addWidget(small(reason, row, "qv_daily_reason"));
+        line->addLayout(who, 1);
+        const QString status = Json::s(person, "status");
+        auto *pill = new Pill(Pill::status(status, status == QLatin1String("not_in") ? std::optional(QStringLiteral("Not in")) : std::nullopt), row);
+        pill->setObjectName(QStringLiteral("qv_daily_not_in_status"));
+        line->addWidget(pill, 0, Qt::AlignVCenter);
+        layout->addWidget(row);
+    }
+    layout->addStretch(1);
+    auto *card = new AppCard(body);
+    card->setObjectName(QStringLiteral("qv_daily_not_in"));
+    return card;
+}
+
+AppCard *emptyCard(char32_t icon, const QString &title, const QString &message, const char *name)
+{
+    auto *card = new AppCard(new EmptyState(icon, title, message));
+    card->setObjectName(QString::fromLatin1(name));
+    return card;
+}
+
+QWidget *heading(const QString &title, const QString &line, const char *name)
+{
+    auto *header = new SectionHeader(title, line);
+    header->setObjectName(QString::fromLatin1(name));
+    return header;
+}
+
+} // namespace
+
+// ---- The readers ----
+
+namespace DailyReview {
+
+QString today() { return Fmt::ymd(Fmt::nowIst()); }
+
+std::optional<QString> stepped(const QString &date, int days)
+{
+    const QString moved = Fmt::date(date).date().addDays(days).toString(kDay);
+    // Back always moves, also from a day after today; forward stops at today. Both are
+    // "yyyy-MM-dd", so the text order is the calendar order.
+    if (days > 0 && moved > today())
+        return std::nullopt;
+    return moved;
+}
+
+QString dayTitle(const QString &date)
+{
+    return date == today() ? QStringLiteral("Today, ") + Fmt::dayShort(date) : Fmt::dayLong(date);
+}
+
+People people(const JsonValue &data)
+{
+    People out;
+    for (const JsonValue &p : Json::list(data, "content_people"))
+        (checkedIn(p) ? out.content : out.notIn) << p;
+    for (const JsonValue &p : Json::list(data, "report_people"))
+        (checkedIn(p) ? out.reports : out.notIn) << p;
+    std::stable_sort(out.notIn.begin(), out.notIn.end(), [](const JsonValue &a, const JsonValue &b) {
+        return QString::compare(Json::s(a, "name"), Json::s(b, "name"), Qt::CaseSensitive) < 0;
+    });
+    return out;
+}
+
+QStringList missingNames(const JsonValue &data)
+{
+    const JsonValue &reports = Json::obj(data, "reports");
+    const auto it = reports.find("missing");
+    if (it == reports.end() || !it->is_array())
+        return {};
+    QStringList names;
+    for (const JsonValue &name : *it)
+        names << Json::text(name);
+    return names;
+}
+
+QString notInLine(qsizetype n)
+{
+    if (n == 0)
+        return QStringLiteral("Everyone came in");
+    return QString::number(n) + (n == 1 ? QStringLiteral(" person") : QStringLiteral(" people"));
+}
+
+QList<Tile> tiles(const JsonValue &data)
+{
+    const JsonValue &s = Json::obj(data, "summary");
+    const JsonValue &c = Json::obj(data, "content");
+    const JsonValue &r = Json::obj(data, "reports");
+    const qsizetype missing = missingNames(data).size();
+    const qint64 still = Json::i(s, "working_now");
+    const auto average = c.is_object() ? c.find("week_average") : c.end();
+    const bool hasAverage = c.is_object() && average != c.end() && average->is_number();
+    QList<Tile> out;
+    out << Tile{QStringLiteral("Worked"), count(s, "worked"), {},
+                QStringLiteral("of ") + count(s, "people") + (still >= 1 ? kDot + QString::number(still) + QStringLiteral(" still in") : QString())};
+    out << Tile{QStringLiteral("Content"), Fmt::number(AdminFigures::num(c, "total")), {},
+                hasAverage ? QStringLiteral("Last 7 days: ") + Fmt::number(average->get<double>()) + QStringLiteral(" a day")
+                           : Fmt::number(AdminFigures::num(c, "per_person")) + QStringLiteral(" per person")};
+    out << Tile{QStringLiteral("Reports sent"), count(r, "sent"), {},
+                QStringLiteral("of ") + count(r, "writers") + (missing > 0 ? kDot + QString::number(missing) + QStringLiteral(" missing") : QString())};
+    out << Tile{QStringLiteral("At the office"), count(s, "office"), {}, count(s, "home") + QStringLiteral(" from home")};
+    out << Tile{QStringLiteral("Hours worked"), Fmt::hours(AdminFigures::num(s, "worked_minutes")), QStringLiteral("h"),
+                count(s, "late") + QStringLiteral(" late")};
+    out << Tile{QStringLiteral("Not in"), QString::number(Json::i(s, "not_in") + Json::i(s, "absent")), {},
+                count(s, "leave") + QStringLiteral(" on leave")};
+    return out;
+}
+
+QString reportWarning(const JsonValue &person)
+{
+    if (isTrue(person, "has_report"))
+        return {};
+    return Json::s(Json::obj(person, "attendance"), "status") == QLatin1String("checked_in")
+        ? QStringLiteral("Still working. The report is due before check-out.")
+        : QStringLiteral("Checked out without a report.");
+}
+
+QString sessionLine(const JsonValue &session)
+{
+    const QString end = isTrue(session, "running") ? QStringLiteral("now") : Fmt::time(Json::s(session, "ended_at"));
+    return Fmt::time(Json::s(session, "started_at")) + QStringLiteral(" to ") + end + kDot + Json::s(session, "kind_label");
+}
+
+} // namespace DailyReview
+
+// ---- The page ----
+
+DailyReviewScreen::DailyReviewScreen(AppContext &ctx, std::optional<QString> date, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_date(date.value_or(DailyReview::today()))
+{
+    setObjectName(QStringLiteral("qv_daily_screen"));
+    QVBoxLayout *layout = column(this, 0);
+    auto *page = new Page(QStringLiteral("Daily review"), this);
+    page->setObjectName(QStringLiteral("qv_daily_page"));
+    page->header()->addBackButton();
+    page->header()->addBell(m_ctx, &NotificationsScreen::make);
+    page->setRefresh([this] { return reloadOf(m_loader); });
+
+    auto *bar = new QWidget;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_previous = arrow(Icons::chevronLeft, QStringLiteral("Previous day"), "qv_daily_previous", bar);
+    auto *day = new DayButton(bar);
+    day->setObjectName(QStringLiteral("qv_daily_day"));
+    m_day = day;
+    m_next = arrow(Icons::chevronRight, QStringLiteral("Next day"), "qv_daily_next", bar);
+    row->addWidget(m_previous);
+    row->addWidget(m_day, 1);
+    row->addWidget(m_next);
+    connect(m_previous, &QPushButton::clicked, this, [this] { step(-1); });
+    connect(m_next, &QPushButton::clicked, this, [this] { step(1); });
+    connect(m_day, &QPushButton::clicked, this, [this] { startDetached(choose(), QStringLiteral("Daily review: ")); });
+
+    auto *body = new QWidget;
+    m_column = column(body, 0);
+    auto *control = new HeaderControl(bar, 460, body);
+    control->setObjectName(QStringLiteral("qv_daily_control"));
+    control->setContentsMargins(8, 4, 8, 4);
+    m_column->addWidget(control);
+    page->setBody(body);
+    layout->addWidget(page);
+
+    refreshBar();
+    placeLoader();
+}
+
+void DailyReviewScreen::setDate(const QString &date)
+{
+    if (date == m_date)
+        return;
+    m_date = date;
+    refreshBar();
+    placeLoader();
+}
+
+void DailyReviewScreen::step(int days)
+{
+    if (const std::optional<QString> moved = DailyReview::stepped(m_date, days))
+        setDate(*moved);
+}
+
+void DailyReviewScreen::refreshBar()
+{
+    static_cast<DayButton *>(m_day)->setFullText(DailyReview::dayTitle(m_date));
+    m_next->setEnabled(m_date != DailyReview::today());
+}
+
+void DailyReviewScreen::placeLoader()
+{
+    // The old day's loader goes at once, so its reply has nowhere to land.
+    delete m_loader;
+    Api *api = m_ctx.api.get();
+    const QString date = m_date;
+    m_loader = new Loader([api, date] { return fetchDay(api, date); },
+                          [this](const JsonValue &data, Loader *) { return build(data); });
+    m_loader->setObjectName(QStringLiteral("qv_daily_loader"));
+    m_column->addWidget(m_loader, 1);
+}
+
+QCoro::Task<> DailyReviewScreen::choose()
+{
+    const auto self = watch(this);
+    const QDate now = Fmt::nowIst().date();
+    const QDate shown = Fmt::date(m_date).date();
+    // A day before the first one offered opens the picker at that first day.
+    auto pick = pickDate(this, shown, QDate(now.year() - 2, 1, 1), now);
+    const std::optional<QDate> chosen = co_await std::move(pick);
+    if (!alive(self) || !chosen)
+        co_return;
+    setDate(chosen->toString(kDay));
+}
+
+void DailyReviewScreen::openPerson(qint64 userId)
+{
+    const QPointer<Navigator> nav = Navigator::of(this);
+    if (!nav)
+        return;
+    startDetached(showPage(nav, new EmployeeDetailScreen(m_ctx, userId)), QStringLiteral("Employee: "));
+}
+
+QWidget *DailyReviewScreen::build(const JsonValue &data)
+{
+    auto *list = new PageList(nullptr, 1200, 28);
+    list->setObjectName(QStringLiteral("qv_daily_list"));
+    const DailyReview::People people = DailyReview::people(data);
+    const auto self = watch(this);
+    const auto opener = [self](const JsonValue &person) {
+        const qint64 userId = Json::i(person, "user_id");
+        return std::function<void()>([self, userId] {
+            if (self)
+                self->openPerson(userId);
+        });
+    };
+
+    // Day marks.
+    const QList<JsonValue> items = Json::list(data, "calendar_items");
+    const bool workday = Json::s(data, "day_type") == QLatin1String("workday");
+    if (!items.isEmpty() || !workday) {
+        auto *marks = new QWidget;
+        marks->setObjectName(QStringLiteral("qv_daily_marks"));
+        auto *flow = new FlowLayout(marks, FlowLayout::left, 8, 6);
+        for (const JsonValue &item : items)
+            flow->addWidget(new Pill(PillSpec{Json::s(item, "title"), Tone::info, Icons::event, 150}, marks));
+        if (items.isEmpty())
+            flow->addWidget(new Pill(PillSpec{QStringLiteral("Weekly off"), Tone::mute, Icons::beachAccess, 150}, marks));
+        list->addWidget(marks);
+        list->addSpacing(12);
+    }
+
+    auto *tiles = new TileGrid;
+    tiles->setObjectName(QStringLiteral("qv_daily_tiles"));
+    for (const DailyReview::Tile &t : DailyReview::tiles(data)) {
+        auto *tile = new StatTile(t.label, t.value, std::nullopt, t.caption, t.unit);
+        tile->setObjectName(QStringLiteral("qv_daily_tile"));
+        tiles->addWidget(tile);
+    }
+    list->addWidget(tiles);
+    list->addSpacing(12);
+
+    auto *pair = new CardGrid(420, 12, 2);
+    pair->setObjectName(QStringLiteral("qv_daily_pair"));
+    pair->addWidget(mixCard(Json::obj(data, "content")));
+    pair->addWidget(notInCard(people.notIn));
+    list->addWidget(pair);
+    list->addSpacing(24);
+
+    list->addWidget(heading(QStringLiteral("Content by person"),
+                            QString::number(people.content.size()) + QStringLiteral(" made content"), "qv_daily_content_head"));
+    list->addSpacing(10);
+    auto *contentGrid = new CardGrid(340, 12, 3);
+    contentGrid->setObjectName(QStringLiteral("qv_daily_content"));
+    for (const JsonValue &person : people.content)
+        contentGrid->addWidget(contentCard(person, opener(person)));
+    if (people.content.isEmpty())
+        contentGrid->addWidget(emptyCard(Icons::article, QStringLiteral("No content this day"),
+                                         QStringLiteral("Nobody who makes content checked in."), "qv_daily_content_empty"));
+    list->addWidget(contentGrid);
+    list->addSpacing(24);
+
+    const JsonValue &reports = Json::obj(data, "reports");
+    const QStringList missing = DailyReview::missingNames(data);
+    QString reportLine = count(reports, "sent") + QStringLiteral(" of ") + count(reports, "writers") + QStringLiteral(" sent");
+    if (!missing.isEmpty())
+        reportLine += QStringLiteral(" \u00B7 none yet from ") + missing.join(QStringLiteral(", "));
+    list->addWidget(heading(QStringLiteral("Reports"), reportLine, "qv_daily_reports_head"));
+    list->addSpacing(10);
+    auto *reportGrid = new CardGrid(360, 12, 3);
+    reportGrid->setObjectName(QStringLiteral("qv_daily_reports"));
+    for (const JsonValue &person : people.reports)
+        reportGrid->addWidget(reportCard(person, opener(person)));
+    if (people.reports.isEmpty())
+        reportGrid->addWidget(emptyCard(Icons::description, QStringLiteral("No reports this day"),
+                                        QStringLiteral("Nobody who writes reports checked in."), "qv_daily_reports_empty"));
+    list->addWidget(reportGrid);
+    list->addSpacing(24);
+
+    const JsonValue &extra = Json::obj(data, "extra");
+    const QList<JsonValue> sessions = Json::list(extra, "sessions");
+    list->addWidget(heading(QStringLiteral("Extra time / work from home"),
+                            sessions.isEmpty() ? QStringLiteral("None this day")
+                                               : Fmt::duration(AdminFigures::num(extra, "minutes")) + kDot
+                                    + count(extra, "total_content") + QStringLiteral(" pieces"),
+                            "qv_daily_extra_head"));
+    list->addSpacing(10);
+    auto *sessionGrid = new CardGrid(340, 12, 3);
+    sessionGrid->setObjectName(QStringLiteral("qv_daily_sessions"));
+    for (const JsonValue &session : sessions)
+        sessionGrid->addWidget(sessionCard(session));
+    if (sessions.isEmpty())
+        sessionGrid->addWidget(emptyCard(Icons::extraTime, QStringLiteral("No extra time this day"), QString(), "qv_daily_extra_empty"));
+    list->addWidget(sessionGrid);
+    return list;
+}

@@ -1,0 +1,470 @@
+// The daily review against the test server: the day control on an injected clock, who counts
+// as not in and in which order, the tiles' lines, the report and session cards, opening a
+// profile, and pictures of the stand-in's demo company.
+#include "core/clock.h"
+#include "core/json.h"
+#include "screens/admin/daily_review_screen.h"
+#include "screens/admin/employee_detail_screen.h"
+#include "ist_time.h"
+#include "standin_service.h"
+#include "support/drain.h"
+#include "support/renders.h"
+#include "support/session_fixture.h"
+#include "widgets/cards.h"
+#include "widgets/loader.h"
+#include "widgets/messages.h"
+#include "widgets/navigator.h"
+#include "widgets/pills.h"
+#include "widgets/theme.h"
+
+#include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// 11:30 on Tuesday 15 December 2026 in India.
+const QDateTime kNow(QDate(2026, 12, 15), QTime(6, 0), Qt::UTC);
+
+JsonValue json(const QString &text) { return parsed(text.toUtf8()); }
+
+QStringList names(const QList<JsonValue> &people)
+{
+    QStringList out;
+    for (const JsonValue &p : people)
+        out << Json::s(p, "name");
+    return out;
+}
+
+const char *kIn = R"("attendance":{"check_in":"2026-12-15T09:00:00+05:30"})";
+
+} // namespace
+
+class TestDailyReview : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void dayControl_data();
+    void dayControl();
+    void pickerRange();
+
+    void partition_data();
+    void partition();
+    void notInCard_data();
+    void notInCard();
+    void tiles_data();
+    void tiles();
+    void reportCard_data();
+    void reportCard();
+    void sessionLine_data();
+    void sessionLine();
+    void headOpensTheProfile();
+
+    void renders_data();
+    void renders();
+
+private:
+    DailyReviewScreen *openScreen(const JsonValue &reply, std::optional<QString> date = std::nullopt, QSize size = {1280, 820});
+    QWidget *content(DailyReviewScreen *screen) const { return screen->loader()->content(); }
+    QStringList queriedDates() const;
+
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<SessionEnv> m_env;
+    Navigator *m_nav = nullptr;
+};
+
+void TestDailyReview::init()
+{
+    applyTheme(Brightness::light);
+    m_clock = std::make_unique<ManualClock>(kNow);
+    Clock::setInstance(m_clock.get());
+    m_env = std::make_unique<SessionEnv>();
+    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
+    m_nav = new Navigator;
+    MessageHost::install(m_nav)->setDisplayTime(60s);
+    m_nav->resize(1280, 820);
+}
+
+void TestDailyReview::cleanup()
+{
+    delete m_nav;
+    m_nav = nullptr;
+    drainDeferredWork();
+    m_env.reset();
+    drainDeferredWork();
+    Clock::setInstance(nullptr);
+    applyTheme(Brightness::light);
+}
+
+DailyReviewScreen *TestDailyReview::openScreen(const JsonValue &reply, std::optional<QString> date, QSize size)
+{
+    m_env->signIn({{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
+    m_env->server.on("GET", "/admin/daily", TestReply::ok(reply));
+    auto *screen = new DailyReviewScreen(*m_env->ctx, std::move(date));
+    m_nav->push(screen);
+    m_nav->resize(size);
+    m_nav->show();
+    return screen;
+}
+
+QStringList TestDailyReview::queriedDates() const
+{
+    QStringList out;
+    for (const HttpRequest &r : m_env->server.requests())
+        if (r.path.endsWith("/admin/daily"))
+            for (const auto &[k, v] : r.queryItems())
+                if (k == QLatin1String("date"))
+                    out << v;
+    return out;
+}
+
+// ---- the day control ----
+
+void TestDailyReview::dayControl_data()
+{
+    QTest::addColumn<QString>("opened"); // "" opens without a date
+    QTest::addColumn<QString>("press");  // "previous", "next" or ""
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("next");
+    QTest::newRow("no date is today") << "" << "" << "2026-12-15" << "Today, 15 Dec" << false;
+    QTest::newRow("next on today does nothing") << "" << "next" << "2026-12-15" << "Today, 15 Dec" << false;
+    QTest::newRow("yesterday, next reaches today") << "2026-12-14" << "next" << "2026-12-15" << "Today, 15 Dec" << false;
+    QTest::newRow("yesterday, previous") << "2026-12-14" << "previous" << "2026-12-13" << "Sunday, 13 December" << true;
+    QTest::newRow("a future day is shown") << "2026-12-20" << "" << "2026-12-20" << "Sunday, 20 December" << true;
+    QTest::newRow("a future day, next refused") << "2026-12-20" << "next" << "2026-12-20" << "Sunday, 20 December" << true;
+    QTest::newRow("a future day, previous") << "2026-12-20" << "previous" << "2026-12-19" << "Saturday, 19 December" << true;
+    QTest::newRow("tomorrow, previous is today") << "2026-12-16" << "previous" << "2026-12-15" << "Today, 15 Dec" << false;
+    QTest::newRow("previous before the picker's range") << "2024-01-01" << "previous" << "2023-12-31" << "Sunday, 31 December"
+                                                        << true;
+    QTest::newRow("across a year") << "2025-12-31" << "next" << "2026-01-01" << "Thursday, 1 January" << true;
+}
+
+void TestDailyReview::dayControl()
+{
+    QFETCH(QString, opened);
+    QFETCH(QString, press);
+    QFETCH(QString, shown);
+    QFETCH(QString, title);
+    QFETCH(bool, next);
+    DailyReviewScreen *screen = openScreen(JsonValue::object(), opened.isEmpty() ? std::nullopt : std::optional(opened));
+    QVERIFY(m_env->server.waitForRequests(1));
+    QTRY_VERIFY(content(screen));
+    if (press == QLatin1String("previous"))
+        screen->previousButton()->click();
+    else if (press == QLatin1String("next"))
+        screen->nextButton()->click();
+    QCOMPARE(screen->date(), shown);
+    QCOMPARE(screen->dayButton()->accessibleName(), title);
+    QCOMPARE(screen->nextButton()->isEnabled(), next);
+    // Every day shown is asked for once, with its own date; a refused step asks nothing.
+    QStringList expected{opened.isEmpty() ? QStringLiteral("2026-12-15") : opened};
+    if (shown != expected.first())
+        expected << shown;
+    QTRY_COMPARE(queriedDates(), expected);
+    QTRY_VERIFY(content(screen));
+}
+
+void TestDailyReview::pickerRange()
+{
+    DailyReviewScreen *screen = openScreen(JsonValue::object(), QStringLiteral("2025-06-03"));
+    const auto calendar = [this]() -> QCalendarWidget * {
+        for (QCalendarWidget *c : m_nav->window()->findChildren<QCalendarWidget *>(QStringLiteral("qv_picker_calendar")))
+            if (c->isVisible())
+                return c;
+        return nullptr;
+    };
+    const auto button = [this](const char *name) -> QPushButton * {
+        for (QPushButton *b : m_nav->window()->findChildren<QPushButton *>(QString::fromLatin1(name)))
+            if (b->isVisible())
+                return b;
+        return nullptr;
+    };
+    // From 1 January of the year before last up to today, opened on the day shown.
+    screen->dayButton()->click();
+    QTRY_VERIFY(calendar());
+    QCOMPARE(calendar()->minimumDate(), QDate(2024, 1, 1));
+    QCOMPARE(calendar()->maximumDate(), QDate(2026, 12, 15));
+    QCOMPARE(calendar()->selectedDate(), QDate(2025, 6, 3));
+    button("qv_picker_cancel")->click();
+    QTRY_VERIFY(!calendar());
+    QCOMPARE(screen->date(), QStringLiteral("2025-06-03"));
+
+    screen->dayButton()->click();
+    QTRY_VERIFY(calendar());
+    calendar()->setSelectedDate(QDate(2024, 2, 29));
+    button("qv_picker_ok")->click();
+    QTRY_COMPARE(screen->date(), QStringLiteral("2024-02-29"));
+    QTRY_COMPARE(queriedDates(), (QStringList{"2025-06-03", "2024-02-29"}));
+}
+
+// ---- who is where ----
+
+void TestDailyReview::partition_data()
+{
+    QTest::addColumn<QString>("contentPeople");
+    QTest::addColumn<QString>("reportPeople");
+    QTest::addColumn<QStringList>("content");
+    QTest::addColumn<QStringList>("reports");
+    QTest::addColumn<QStringList>("notIn");
+    const QString in = QString::fromLatin1(kIn);
+    QTest::newRow("reply order kept for cards, not-in by code units")
+        << QString::fromUtf8(R"([{"name":"bob"},{"name":"Meera",%1},{"name":"Zed","attendance":{"check_in":null}},{"name":"Anil",%1}])").arg(in)
+        << QString::fromUtf8(R"([{"name":"\u00c1lia"},{"name":"Ravi",%1},{"name":"alice","attendance":{}}])").arg(in)
+        << QStringList{"Meera", "Anil"} << QStringList{"Ravi"} << QStringList{"Zed", "alice", "bob", "\u00c1lia"};
+    QTest::newRow("everyone in") << QString::fromUtf8(R"([{"name":"A",%1}])").arg(in) << QStringLiteral("[]") << QStringList{"A"}
+                                 << QStringList{} << QStringList{};
+    QTest::newRow("lists missing") << QString() << QString() << QStringList{} << QStringList{} << QStringList{};
+}
+
+void TestDailyReview::partition()
+{
+    QFETCH(QString, contentPeople);
+    QFETCH(QString, reportPeople);
+    JsonValue data = JsonValue::object();
+    if (!contentPeople.isEmpty())
+        data["content_people"] = json(contentPeople);
+    if (!reportPeople.isEmpty())
+        data["report_people"] = json(reportPeople);
+    const DailyReview::People people = DailyReview::people(data);
+    QTEST(names(people.content), "content");
+    QTEST(names(people.reports), "reports");
+    QTEST(names(people.notIn), "notIn");
+}
+
+void TestDailyReview::notInCard_data()
+{
+    QTest::addColumn<QString>("people");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("rows"); // name (reason) [pill]
+    const QString in = QString::fromLatin1(kIn);
+    QTest::newRow("everyone came in") << QString::fromUtf8(R"([{"name":"A",%1}])").arg(in) << "Everyone came in" << QStringList{};
+    QTest::newRow("one person") << QString::fromUtf8(R"([{"name":"A","status":"not_in"}])") << "1 person" << QStringList{"A [Not in]"};
+    QTest::newRow("two people, kit labels and a reason")
+        << QString::fromUtf8(R"([{"name":"B","status":"absent"},{"name":"A","status":"leave","attendance":{"reason":"Wedding"}}])")
+        << "2 people" << QStringList{"A (Wedding) [On leave]", "B [Absent]"};
+}
+
+void TestDailyReview::notInCard()
+{
+    QFETCH(QString, people);
+    QFETCH(QString, line);
+    QFETCH(QStringList, rows);
+    JsonValue data = JsonValue::object();
+    data["content_people"] = json(people);
+    DailyReviewScreen *screen = openScreen(data);
+    QTRY_VERIFY(content(screen));
+    auto *card = content(screen)->findChild<AppCard *>(QStringLiteral("qv_daily_not_in"));
+    QVERIFY(card);
+    QCOMPARE(card->findChild<SectionHeader *>()->subtitleLabel()->text(), line);
+    QStringList shown;
+    for (QWidget *row : card->findChildren<QWidget *>(QStringLiteral("qv_daily_not_in_row"))) {
+        QString text = row->findChild<ElidedLabel *>(QStringLiteral("qv_daily_not_in_name"))->text();
+        if (auto *reason = row->findChild<QLabel *>(QStringLiteral("qv_daily_reason")))
+            text += QStringLiteral(" (") + reason->text() + QLatin1Char(')');
+        text += QStringLiteral(" [") + row->findChild<Pill *>(QStringLiteral("qv_daily_not_in_status"))->spec().label + QLatin1Char(']');
+        shown << text;
+    }
+    QCOMPARE(shown, rows);
+    QCOMPARE(card->findChild<QLabel *>(QStringLiteral("qv_daily_nobody")) != nullptr, rows.isEmpty());
+}
+
+void TestDailyReview::tiles_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QStringList>("lines"); // label: value unit | caption
+    QTest::newRow("a busy day")
+        << R"({"summary":{"people":40,"worked":31,"working_now":12,"office":25,"home":6,"worked_minutes":14130,"late":3,
+              "not_in":2,"absent":5,"leave":2},"content":{"total":1234,"per_person":4.5,"week_average":98.25},
+              "reports":{"sent":7,"writers":10,"missing":["A","B"]}})"
+        << QStringList{"Worked: 31 | of 40 \u00B7 12 still in", "Content: 1,234 | Last 7 days: 98.3 a day",
+                       "Reports sent: 7 | of 10 \u00B7 2 missing", "At the office: 25 | 6 from home",
+                       "Hours worked: 235.5 h | 3 late", "Not in: 7 | 2 on leave"};
+    QTest::newRow("nobody still in, no average, nothing missing")
+        << R"({"summary":{"people":5,"worked":5,"working_now":0},"content":{"total":12,"per_person":2.4},
+              "reports":{"sent":3,"writers":3,"missing":[]}})"
+        << QStringList{"Worked: 5 | of 5", "Content: 12 | 2.4 per person", "Reports sent: 3 | of 3", "At the office: 0 | 0 from home",
+                       "Hours worked: 0.0 h | 0 late", "Not in: 0 | 0 on leave"};
+    QTest::newRow("an average of 0 is still a number; missing not a list")
+        << R"({"content":{"total":0,"per_person":0,"week_average":0},"reports":{"missing":"A"}})"
+        << QStringList{"Worked: 0 | of 0", "Content: 0 | Last 7 days: 0 a day", "Reports sent: 0 | of 0",
+                       "At the office: 0 | 0 from home", "Hours worked: 0.0 h | 0 late", "Not in: 0 | 0 on leave"};
+    QTest::newRow("an empty reply") << "{}"
+                                    << QStringList{"Worked: 0 | of 0", "Content: 0 | 0 per person", "Reports sent: 0 | of 0",
+                                                   "At the office: 0 | 0 from home", "Hours worked: 0.0 h | 0 late",
+                                                   "Not in: 0 | 0 on leave"};
+}
+
+void TestDailyReview::tiles()
+{
+    QFETCH(QString, data);
+    QStringList shown;
+    for (const DailyReview::Tile &t : DailyReview::tiles(json(data)))
+        shown << t.label + QStringLiteral(": ") + t.value + (t.unit.isEmpty() ? QString() : QLatin1Char(' ') + t.unit)
+                + QStringLiteral(" | ") + t.caption;
+    QTEST(shown, "lines");
+}
+
+// ---- the cards ----
+
+void TestDailyReview::reportCard_data()
+{
+    QTest::addColumn<QString>("person");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<int>("photos");
+    const QString in = QStringLiteral("\"check_in\":\"2026-12-15T09:00:00+05:30\"");
+    QTest::newRow("sent with photos")
+        << QString::fromUtf8(R"({"name":"A","has_report":true,"attendance":{%1,"status":"present","summary":"Visited 3 shops",
+              "files":[{"url":"http://127.0.0.1:9/a.jpg"},{"url":""},{"url":"http://127.0.0.1:9/b.jpg"}]}})").arg(in)
+        << "" << 2;
+    QTest::newRow("sent without photos") << QString::fromUtf8(R"({"name":"A","has_report":true,"attendance":{%1,"summary":"x"}})").arg(in)
+                                         << "" << 0;
+    QTest::newRow("still working") << QString::fromUtf8(R"({"name":"A","has_report":false,"attendance":{%1,"status":"checked_in"}})").arg(in)
+                                   << "Still working. The report is due before check-out." << 0;
+    QTest::newRow("checked out without") << QString::fromUtf8(R"({"name":"A","attendance":{%1,"status":"present"}})").arg(in)
+                                         << "Checked out without a report." << 0;
+    QTest::newRow("a flag that is not true") << QString::fromUtf8(R"({"name":"A","has_report":1,"attendance":{%1,"status":"half_day"}})").arg(in)
+                                             << "Checked out without a report." << 0;
+}
+
+void TestDailyReview::reportCard()
+{
+    QFETCH(QString, person);
+    QFETCH(QString, warning);
+    QFETCH(int, photos);
+    JsonValue data = JsonValue::object();
+    data["report_people"] = JsonValue::array({json(person)});
+    DailyReviewScreen *screen = openScreen(data);
+    QTRY_VERIFY(content(screen));
+    auto *card = content(screen)->findChild<AppCard *>(QStringLiteral("qv_daily_report_card"));
+    QVERIFY(card);
+    auto *line = card->findChild<QLabel *>(QStringLiteral("qv_daily_warning"));
+    QCOMPARE(line ? line->text() : QString(), warning);
+    QCOMPARE(card->shownBorder(), warning.isEmpty() ? ThemeX::c().border : ThemeX::c().warn);
+    const QList<QPushButton *> tiles = card->findChildren<QPushButton *>(QStringLiteral("qv_daily_photo"));
+    QCOMPARE(tiles.size(), photos);
+    QCOMPARE(card->findChild<QWidget *>(QStringLiteral("qv_daily_photos")) != nullptr, photos > 0);
+    for (int i = 0; i < tiles.size(); ++i)
+        QCOMPARE(tiles.at(i)->accessibleName(), QStringLiteral("Report photo ") + QString::number(i + 1));
+}
+
+void TestDailyReview::sessionLine_data()
+{
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("ended") << R"({"started_at":"2026-12-15T13:30:00Z","ended_at":"2026-12-15T15:00:00Z","kind_label":"Extra time"})"
+                           << "7:00 PM to 8:30 PM \u00B7 Extra time";
+    QTest::newRow("running is now") << R"({"started_at":"2026-12-15T13:30:00Z","ended_at":"2026-12-15T15:00:00Z","running":true,"kind_label":"Work from home"})"
+                                    << "7:00 PM to now \u00B7 Work from home";
+    QTest::newRow("unreadable start") << R"({"started_at":"soon","ended_at":"2026-12-15T15:00:00Z","kind_label":"Extra time"})"
+                                      << "- to 8:30 PM \u00B7 Extra time";
+    QTest::newRow("no end, not running") << R"({"started_at":"2026-12-15T13:30:00Z","running":false,"kind_label":"Extra time"})"
+                                         << "7:00 PM to - \u00B7 Extra time";
+}
+
+void TestDailyReview::sessionLine()
+{
+    QFETCH(QString, session);
+    QTEST(DailyReview::sessionLine(json(session)), "line");
+}
+
+void TestDailyReview::headOpensTheProfile()
+{
+    const QString in = QString::fromLatin1(kIn);
+    JsonValue data = JsonValue::object();
+    data["content_people"] = json(QString::fromUtf8(R"([{"user_id":7,"name":"Out"},{"user_id":42,"name":"Meera",%1}])").arg(in));
+    data["report_people"] = json(QString::fromUtf8(R"([{"user_id":9,"name":"Ravi",%1}])").arg(in));
+    DailyReviewScreen *screen = openScreen(data);
+    QTRY_VERIFY(content(screen));
+    // Only those who came in get a card; the one who did not is in the Not in card alone.
+    QCOMPARE(content(screen)->findChildren<AppCard *>(QStringLiteral("qv_daily_content_card")).size(), 1);
+    const auto heads = [&](const char *card) {
+        return content(screen)->findChild<AppCard *>(QString::fromLatin1(card))->findChild<QAbstractButton *>(QStringLiteral("qv_daily_head"));
+    };
+    heads("qv_daily_report_card")->click();
+    EmployeeDetailScreen *detail = nullptr;
+    QTRY_VERIFY((detail = m_nav->findChild<EmployeeDetailScreen *>()) != nullptr);
+    QCOMPARE(detail->userId(), 9);
+    m_nav->pop();
+    QTRY_VERIFY(!m_nav->findChild<EmployeeDetailScreen *>() || !m_nav->findChild<EmployeeDetailScreen *>()->isVisible());
+    drainDeferredWork();
+    heads("qv_daily_content_card")->click();
+    QTRY_VERIFY((detail = m_nav->findChild<EmployeeDetailScreen *>()) != nullptr && detail->isVisible());
+    QCOMPARE(detail->userId(), 42);
+    QCOMPARE(m_env->count("GET", "/admin/daily"), 1);
+}
+
+// ---- pictures ----
+
+void TestDailyReview::renders_data() { Renders::addSizeRows(); }
+
+// The demo company's Tuesday, as the stand-in answers it on the Thursday: its report photos
+// are fetched from the stand-in.
+void TestDailyReview::renders()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, dark);
+    StandinConfig config;
+    // Two days on, when the demo's report writers have photos on the Tuesday.
+    const QDateTime later = kNow.addDays(2);
+    m_clock->set(later);
+    config.clock = [later] { return later; };
+    StandinService standin(config);
+    QString error;
+    QVERIFY2(standin.loadOrCreate(&error) && standin.listen(0, &error), qPrintable(error));
+    const QDate tuesday(2026, 12, 15);
+    const auto session = [&](int userId, const char *kind, QTime from, QTime to, const char *summary, const char *counts) {
+        StandinState &state = standin.state();
+        state.list("extra").push_back({{"id", state.nextId("extra")}, {"user_id", userId}, {"work_date", "2026-12-15"},
+                                       {"kind", kind}, {"started_at", sj::str(Ist::iso(Ist::at(tuesday, from)))},
+                                       {"ended_at", sj::str(Ist::iso(Ist::at(tuesday, to)))}, {"end_source", "employee"},
+                                       {"counts", json(QString::fromLatin1(counts))}, {"summary", summary}, {"files", sj::array()}});
+    };
+    session(2, "after_hours", QTime(19, 0), QTime(20, 45), "Finished the festive carousel and two reels for the weekend.",
+            R"({"carousel_posts":1,"reels":2})");
+    session(3, "wfh", QTime(21, 0), QTime(22, 10), "", "{}");
+    QNetworkAccessManager net;
+    const auto call = [&](const QString &path, const QByteArray &token, const QByteArray &body) {
+        QNetworkRequest request(QUrl(standin.apiUrl() + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + token);
+        QNetworkReply *reply = body.isNull() ? net.get(request) : net.post(request, body);
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        if (!reply->isFinished())
+            done.wait(10000);
+        const JsonValue answer = parsed(reply->readAll());
+        reply->deleteLater();
+        return answer.is_object() ? answer.value("data", JsonValue()) : JsonValue();
+    };
+    const JsonValue login = call(QStringLiteral("/auth/login"), {}, R"({"email":"BW001","password":"demo1234","device":"windows"})");
+    const QByteArray token = QByteArray::fromStdString(login.value("token", std::string()));
+    const JsonValue daily = call(QStringLiteral("/admin/daily?date=2026-12-15"), token, QByteArray());
+    QVERIFY(Json::list(daily, "content_people").size() >= 20);
+
+    applyTheme(dark ? Brightness::dark : Brightness::light);
+    DailyReviewScreen *screen = openScreen(daily, QStringLiteral("2026-12-15"), size);
+    QTRY_VERIFY(content(screen));
+    QTest::qWait(300);
+    QCoreApplication::processEvents();
+    const QImage picture = m_nav->grab().toImage();
+    QVERIFY(!picture.isNull());
+    QVERIFY(Renders::keep(picture, QStringLiteral("daily"), size, dark));
+    // The whole page, top to bottom, at the same width.
+    auto *list = qobject_cast<QScrollArea *>(content(screen));
+    QVERIFY(list);
+    const QImage whole = list->widget()->grab().toImage();
+    QVERIFY(Renders::keep(whole, QStringLiteral("daily-whole"), size, dark));
+}
+
+QTEST_MAIN(TestDailyReview)
+#include "test_daily_review.moc"
