@@ -3,9 +3,11 @@
 // the stack of the page that shows it, the unread count on all four places, the menu's rows,
 // and the root gate building the shell.
 #include "main.h"
+#include "core/format.h"
 #include "screens/admin/admin_more_screen.h"
 #include "screens/admin/admin_settings_screen.h"
 #include "screens/admin/attendance_log_screen.h"
+#include "screens/admin/daily_review_screen.h"
 #include "screens/admin/admin_shell.h"
 #include "screens/admin/analytics_screen.h"
 #include "screens/admin/employee_detail_screen.h"
@@ -14,6 +16,7 @@
 #include "screens/admin/register_screen.h"
 #include "screens/admin/team_screen.h"
 #include "screens/shared/activity_views.h"
+#include "screens/shared/notification_links.h"
 #include "screens/shared/notifications_screen.h"
 #include "screens/shared/ranks_screen.h"
 #include "screens/shared/settings_rows.h"
@@ -79,6 +82,7 @@ private slots:
     void menuRows();
     void menuOpensOnItsOwnStack();
     void gateBuildsTheShell();
+    void notificationsOpenTheirScreens();
 
     void renders_data();
     void renders();
@@ -145,7 +149,7 @@ void TestAdminShell::entries_data()
     const auto cls = [](const QMetaObject &meta) { return QString::fromLatin1(meta.className()); };
     row("overview", "Overview", "Overview", false, cls(OverviewScreen::staticMetaObject));
     row("live", "Live today", "", false, cls(LiveScreen::staticMetaObject));
-    row("daily", "Daily review", "", false, unavailable("Daily review"));
+    row("daily", "Daily review", "", false, cls(DailyReviewScreen::staticMetaObject));
     row("extra", "Extra time / WFH", "", false, unavailable("Extra time / WFH"));
     row("activity", "Desktop activity", "", false, cls(ActivityScreen::staticMetaObject));
     row("register", "Monthly register", "Attendance", false, cls(RegisterScreen::staticMetaObject));
@@ -418,6 +422,23 @@ void TestAdminShell::gateBuildsTheShell()
 }
 
 // ---- pictures ----
+
+void TestAdminShell::notificationsOpenTheirScreens()
+{
+    open();
+    AppContext &ctx = *m_env->ctx;
+    // Another day's attendance event, and a review notification with its day.
+    for (const char *data : {R"({"type":"late","date":"2024-05-02"})", R"({"type":"daily_review","date":"2024-05-02"})"}) {
+        std::unique_ptr<QWidget> page(notificationScreen(ctx, JsonValue::parse(data), true));
+        auto *review = qobject_cast<DailyReviewScreen *>(page.get());
+        QVERIFY2(review, data);
+        QCOMPARE(review->date(), QStringLiteral("2024-05-02"));
+    }
+    const QString today = Fmt::nowIst().date().toString(QStringLiteral("yyyy-MM-dd"));
+    const JsonValue checkin = {{"type", "checkin"}, {"date", today.toStdString()}};
+    std::unique_ptr<QWidget> board(notificationScreen(ctx, checkin, true));
+    QVERIFY(qobject_cast<LiveScreen *>(board.get()));
+}
 
 void TestAdminShell::renders_data()
 {

@@ -5,6 +5,7 @@
 #include "screens/admin/admin_more_screen.h"
 #include "screens/admin/admin_settings_screen.h"
 #include "screens/admin/attendance_log_screen.h"
+#include "screens/admin/daily_review_screen.h"
 #include "screens/admin/analytics_screen.h"
 #include "screens/admin/employee_detail_screen.h"
 #include "screens/admin/live_screen.h"
@@ -12,6 +13,7 @@
 #include "screens/admin/register_screen.h"
 #include "screens/admin/team_screen.h"
 #include "screens/shared/activity_views.h"
+#include "screens/shared/notification_links.h"
 #include "screens/shared/notifications_screen.h"
 #include "screens/shared/ranks_screen.h"
 #include "screens/shared/targets_screen.h"
@@ -76,8 +78,24 @@ AdminShell::AdminShell(AppContext &ctx, QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    registerNotificationScreens(ctx);
     m_shell = new AdaptiveShell(ctx, items(ctx), adminBottomIds(), ctx.isDesktop, this);
     layout->addWidget(m_shell);
+}
+
+void AdminShell::registerNotificationScreens(AppContext &ctx)
+{
+    NotificationLinks links(ctx);
+    links.registerKind(QStringLiteral("daily_review"), [](AppContext &c, const NotificationLink &link) -> QWidget * {
+        std::optional<QString> date;
+        if (link.date)
+            date = link.date->toString(QStringLiteral("yyyy-MM-dd"));
+        return new DailyReviewScreen(c, date);
+    });
+    // Today's attendance events are on the live board (another day's go to that day's review).
+    for (const char *kind : {"checkin", "late", "not_checked_in", "absence_reason"})
+        links.registerKind(QString::fromLatin1(kind),
+                           [](AppContext &c, const NotificationLink &) -> QWidget * { return new LiveScreen(c); });
 }
 
 QList<AdminShell::Entry> AdminShell::entries() { return kEntries; }
@@ -139,6 +157,8 @@ QWidget *AdminShell::pageFor(AppContext &ctx, const QString &id)
         return new TeamScreen(ctx);
     if (id == QLatin1String("notifications"))
         return new NotificationsScreen(ctx);
+    if (id == QLatin1String("daily"))
+        return new DailyReviewScreen(ctx);
     if (id == QLatin1String("register"))
         return new RegisterScreen(ctx);
     if (id == QLatin1String("attendance"))

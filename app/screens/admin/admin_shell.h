@@ -41,6 +41,8 @@ public:
     // The ranking's profile action: the employee's detail page, pushed on the navigator that
     // holds `from` (the page showing the ranking), so the shell keeps marking that page.
     static void openProfile(AppContext &ctx, QWidget *from, qint64 userId);
+    // The administrators' notification kinds and the screens they open (kept on the context).
+    static void registerNotificationScreens(AppContext &ctx);
 
 private:
     AdaptiveShell *m_shell;

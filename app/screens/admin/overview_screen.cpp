@@ -9,6 +9,7 @@
 #include "core/tasks.h"
 #include "screens/admin/admin_figures.h"
 #include "screens/admin/attendance_log_screen.h"
+#include "screens/admin/daily_review_screen.h"
 #include "screens/shared/notifications_screen.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
@@ -217,7 +218,7 @@ QWidget *OverviewScreen::linkedPage(AppContext &ctx, Link link)
 {
     switch (link) {
     case Link::dailyReview:
-        return unavailablePage(Icons::taskAlt, QStringLiteral("Daily review"));
+        return new DailyReviewScreen(ctx);
     case Link::requests:
         return unavailablePage(Icons::pendingActions, QStringLiteral("Requests"));
     case Link::reviewLog:

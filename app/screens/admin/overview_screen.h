@@ -22,8 +22,8 @@ public:
 
     // The pages the overview leads to.
     enum class Link { dailyReview, requests, reviewLog };
-    // The page pushed for `link`. Those screens come later; until then each is the kit's
-    // page that says so.
+    // The page pushed for `link`; the requests review is still the kit's page that says it
+    // is not there yet.
     static QWidget *linkedPage(AppContext &ctx, Link link);
 
     // The three replies, started together; the first failure fails the load.
