@@ -14,6 +14,7 @@
 #include "core/session.h"
 #include "support/e2e_fixture.h"
 #include "screens/admin/admin_attendance_forms.h"
+#include "screens/admin/admin_settings_screen.h"
 #include "screens/admin/admin_shell.h"
 #include "screens/admin/attendance_log_screen.h"
 #include "screens/admin/live_screen.h"
@@ -159,6 +160,7 @@ private slots:
     void trackedMinutesShowOnTheAdministratorsDay();
     void liveBoardChecksSomeoneOut();
     void administratorAddsAnEmployeeAndCorrectsTheirDay();
+    void officeRouterMarkedByTheAdministrator();
 
 private:
     // Signs out through the shell's sidebar, confirming the question.
@@ -968,6 +970,85 @@ void EndToEndTest::administratorAddsAnEmployeeAndCorrectsTheirDay()
     HeroCard *hero = nullptr;
     QTRY_VERIFY((hero = qobject_cast<HeroCard *>(today->card(TodaySlot::hero))) != nullptr);
     QTRY_VERIFY2(hero->chips().contains(QStringLiteral("In at 9:15 AM")), qPrintable(hero->chips().join(QStringLiteral(", "))));
+}
+
+// The computer's router, as the desktop probe would report it: the suite's machine has a
+// network of its own, which must not decide the test.
+bool reportRouter(e2e::Client &client, const QString &mac)
+{
+    Api *api = client.app()->context().api.get();
+    if (!QTest::qWaitFor([api] { return bool(api->networkHeader); }, e2e::kStartMs))
+        return false;
+    api->networkHeader = [mac] { return mac; };
+    return true;
+}
+
+// A router the employee's computer reports is learned by the service; the administrator
+// marks it as the office's on the rules page, and the employee's computer can then check in
+// with the office check on.
+void EndToEndTest::officeRouterMarkedByTheAdministrator()
+{
+    e2e::StandinOptions options;
+    options.now = QString::fromLatin1(kWorkdayMorning);
+    options.officeCheck = true;
+    m_standin = std::make_unique<e2e::Standin>();
+    QVERIFY(m_standin->start(m_dir->filePath(QStringLiteral("office.json")), options));
+    const QString router = QStringLiteral("aa:bb:cc:00:00:42");
+    const QString vikramProfile = m_dir->filePath(QStringLiteral("vikram"));
+    const auto today = [](e2e::Client &client) {
+        TodayScreen *screen = nullptr;
+        QTest::qWaitFor([&] { return (screen = firstInWindow<TodayScreen>(client)) && screen->isVisible()
+                                      && screen->bodyState() == QLatin1String("content"); }, e2e::kStepMs);
+        return screen;
+    };
+    {
+        e2e::Client vikram;
+        QVERIFY(vikram.start(vikramProfile, m_standin->base()));
+        QVERIFY(reportRouter(vikram, router));
+        QVERIFY(vikram.signIn(QString::fromLatin1(kContentMaker), QString::fromLatin1(kPassword)));
+        QVERIFY(today(vikram));
+        // Not the office's yet: the service refuses this computer's check-in.
+        const auto refused = finish(vikram.app()->context().api->post(QStringLiteral("/attendance/check-in"), JsonValue::object()),
+                                    e2e::kStepMs);
+        QVERIFY(!refused.value);
+    }
+    QVERIFY(e2e::clearStoredToken());
+
+    {
+        e2e::Client admin;
+        QVERIFY(admin.start(m_profile, m_standin->base()));
+        QVERIFY(admin.signIn(QString::fromLatin1(kAdministrator), QString::fromLatin1(kPassword), Kind::admin));
+        AdminShell *shell = nullptr;
+        QTRY_VERIFY((shell = admin.gate()->findChild<AdminShell *>()) != nullptr);
+        shell->shell()->select(QStringLiteral("settings"));
+        AdminSettingsScreen *rules = nullptr;
+        QTRY_VERIFY((rules = shell->shell()->page(QStringLiteral("settings"))->findChild<AdminSettingsScreen *>()) && rules->isVisible());
+        const auto learned = [&rules, &router]() -> std::optional<JsonValue> {
+            for (const JsonValue &item : rules->networks())
+                if (Json::s(item, "mac") == router)
+                    return item;
+            return std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(learned(), e2e::kStepMs);
+        QCOMPARE(Json::s(*learned(), "status"), QStringLiteral("learning"));
+        QVERIFY(AdminSettingsScreen::networkLine(*learned()).contains(QStringLiteral("Vikram Nair")));
+        startDetached(rules->decideNetwork(*learned(), QStringLiteral("office")), QStringLiteral("e2e: "));
+        QTRY_VERIFY_WITH_TIMEOUT(learned() && Json::s(*learned(), "status") == QLatin1String("office"), e2e::kStepMs);
+    }
+    QVERIFY(e2e::clearStoredToken());
+
+    e2e::Client vikram;
+    QVERIFY(vikram.start(vikramProfile, m_standin->base()));
+    QVERIFY(reportRouter(vikram, router));
+    QVERIFY(vikram.signIn(QString::fromLatin1(kContentMaker), QString::fromLatin1(kPassword)));
+    TodayScreen *screen = today(vikram);
+    QVERIFY(screen);
+    HeroCard *hero = nullptr;
+    QTRY_VERIFY((hero = qobject_cast<HeroCard *>(screen->card(TodaySlot::hero))) && hero->checkInButton()
+                && hero->checkInButton()->isVisible() && hero->checkInButton()->isEnabled());
+    hero->checkInButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Json::s(serverDay(vikram).value("attendance", JsonValue::object()), "status") == QLatin1String("checked_in"),
+                             e2e::kStepMs);
 }
 
 QTEST_MAIN(EndToEndTest)
