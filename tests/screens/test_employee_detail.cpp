@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "core/tasks.h"
 #include "screens/employee/day_card.h"
+#include "screens/admin/attendance_log_screen.h"
 #include "screens/admin/employee_detail_screen.h"
 #include "screens/admin/export_sheet.h"
 #include "support/drain.h"
@@ -121,6 +122,7 @@ private slots:
     void deletionCard_data();
     void deletionCard();
     void recentDays();
+    void savedDayReloads();
     void exportRange_data();
     void exportRange();
     void exportLink_data();
@@ -363,6 +365,39 @@ void TestEmployeeDetail::recentDays()
     auto *empty = m_screen->findChild<AppCard *>(QStringLiteral("qv_detail_no_days"));
     QVERIFY(empty);
     QCOMPARE(empty->findChild<EmptyState *>()->title(), QStringLiteral("No records in this period"));
+}
+
+// A day corrected from its card reloads the page; a form closed without saving does not.
+void TestEmployeeDetail::savedDayReloads()
+{
+    JsonValue rows = JsonValue::array();
+    rows.push_back(day("2024-03-08", "present"));
+    open(pageReply(), {{"rows", rows}});
+    m_env->server.on("POST", "/admin/attendance", TestReply::ok(JsonValue::object()));
+    const auto editFromCard = [this] {
+        m_screen->findChild<DayCard *>()->click();
+        QPushButton *edit = nullptr;
+        QTRY_VERIFY((edit = [this]() -> QPushButton * {
+            for (QPushButton *b : m_window->window.findChildren<QPushButton *>())
+                if (b->text() == QLatin1String("Edit this day") && b->isVisible())
+                    return b;
+            return nullptr;
+        }()) != nullptr);
+        edit->click();
+        QTRY_VERIFY(m_window->window.findChild<DayForm *>());
+    };
+
+    editFromCard();
+    overlay()->close();
+    QTRY_VERIFY(!m_window->window.findChild<DayForm *>());
+    drainDeferredWork();
+    QCOMPARE(m_env->count("GET", "/admin/employees/7"), 1);
+
+    editFromCard();
+    m_window->window.findChild<DayForm *>()->saveButton()->click();
+    QTRY_COMPARE(m_env->count("POST", "/admin/attendance"), 1);
+    QTRY_COMPARE(m_env->count("GET", "/admin/employees/7"), 2);
+    QTRY_VERIFY(!m_window->window.findChild<DayForm *>());
 }
 
 void TestEmployeeDetail::exportRange_data()
