@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QUrl>
 #include <QCoro/QCoroNetworkReply>
 
@@ -226,4 +227,22 @@ void NetImage::paintEvent(QPaintEvent *)
     const QRectF target(box.center().x() - drawn.width() / 2, box.center().y() - drawn.height() / 2, drawn.width(),
                         drawn.height());
     p.drawImage(target, m_image);
+}
+
+QWidget *photoThumb(const QString &url, int side, const QString &objectName, const QString &accessibleName,
+                    std::function<void()> onOpen, QWidget *parent)
+{
+    auto *tile = new QWidget(parent);
+    tile->setFixedSize(side, side);
+    auto *image = new NetImage(url, side, side, NetImage::Fit::cover, 10, tile);
+    image->setGeometry(0, 0, side, side);
+    auto *open = new QPushButton(tile);
+    open->setObjectName(objectName);
+    open->setAccessibleName(accessibleName);
+    open->setFlat(true);
+    open->setCursor(Qt::PointingHandCursor);
+    open->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+    open->setGeometry(0, 0, side, side);
+    QObject::connect(open, &QPushButton::clicked, tile, std::move(onOpen));
+    return tile;
 }

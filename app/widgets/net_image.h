@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <QCoro/QCoroTask>
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -74,3 +75,8 @@ private:
     quint64 m_generation = 0;
     QPointer<QNetworkReply> m_reply;
 };
+
+// A photo as a tappable square: the image cropped to `side` with round corners, under a flat
+// button named `objectName` (for tests and accessibility) that runs `onOpen`.
+QWidget *photoThumb(const QString &url, int side, const QString &objectName, const QString &accessibleName,
+                    std::function<void()> onOpen, QWidget *parent);

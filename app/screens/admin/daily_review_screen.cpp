@@ -206,20 +206,8 @@ QLabel *small(const QString &text, QWidget *parent, const char *name = nullptr)
 // One photo of a report: a 72 px square with round corners that opens the viewer.
 QWidget *thumbnail(const QString &url, int index, std::function<void()> onOpen, QWidget *parent)
 {
-    constexpr int kSide = 72;
-    auto *tile = new QWidget(parent);
-    tile->setFixedSize(kSide, kSide);
-    auto *image = new NetImage(url, kSide, kSide, NetImage::Fit::cover, 10, tile);
-    image->setGeometry(0, 0, kSide, kSide);
-    auto *open = new QPushButton(tile);
-    open->setObjectName(QStringLiteral("qv_daily_photo"));
-    open->setAccessibleName(QStringLiteral("Report photo ") + QString::number(index + 1));
-    open->setFlat(true);
-    open->setCursor(Qt::PointingHandCursor);
-    open->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
-    open->setGeometry(0, 0, kSide, kSide);
-    QObject::connect(open, &QPushButton::clicked, tile, std::move(onOpen));
-    return tile;
+    return photoThumb(url, 72, QStringLiteral("qv_daily_photo"), QStringLiteral("Report photo ") + QString::number(index + 1),
+                      std::move(onOpen), parent);
 }
 
 QWidget *summaryText(const JsonValue &record, QWidget *parent)

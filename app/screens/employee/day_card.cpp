@@ -69,20 +69,8 @@ QWidget *textBlock(const QString &label, const QString &text, QWidget *parent)
 // One photo of the day: the image cropped into a 76 px square, and a tap that opens it.
 QWidget *thumbnail(const QString &url, int index, std::function<void()> onOpen, QWidget *parent)
 {
-    constexpr int kSide = 76;
-    auto *tile = new QWidget(parent);
-    tile->setFixedSize(kSide, kSide);
-    auto *image = new NetImage(url, kSide, kSide, NetImage::Fit::cover, 10, tile);
-    image->setGeometry(0, 0, kSide, kSide);
-    auto *open = new QPushButton(tile);
-    open->setObjectName(QStringLiteral("qv_day_photo"));
-    open->setAccessibleName(QStringLiteral("Open photo ") + QString::number(index + 1));
-    open->setFlat(true);
-    open->setCursor(Qt::PointingHandCursor);
-    open->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
-    open->setGeometry(0, 0, kSide, kSide);
-    QObject::connect(open, &QPushButton::clicked, tile, std::move(onOpen));
-    return tile;
+    return photoThumb(url, 76, QStringLiteral("qv_day_photo"), QStringLiteral("Open photo ") + QString::number(index + 1),
+                      std::move(onOpen), parent);
 }
 
 QWidget *buildSheet(const JsonValue &day, bool reportDay, const QStringList &photos, bool dialog,
