@@ -131,7 +131,11 @@ void PageHeader::showEvent(QShowEvent *event)
                 page = w;
                 break;
             }
-        m_back->setVisible(nav && nav->firstPage() != page);
+        const bool back = nav && nav->firstPage() != page;
+        m_back->setVisible(back);
+        // Without the arrow the title keeps the 16 px inset of headers that never had one
+        // (12 here and the 4 px gap after the arrow's place).
+        m_row->setContentsMargins(back ? 4 : 12, 12, 4, 8);
     }
 }
 
