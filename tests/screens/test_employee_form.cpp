@@ -381,6 +381,8 @@ void TestEmployeeForm::failedListsKeepTheHeldValues()
     const qsizetype asked = m_env->count("GET", "/admin/org");
     form->retryButtons().at(1)->click();
     QTRY_COMPARE(m_env->count("GET", "/admin/org"), asked + 1);
+    // The buttons wait while a load runs; its answer has come once they take clicks again.
+    QTRY_VERIFY(form->retryButtons().at(0)->isEnabled());
     drainDeferredWork();
     QVERIFY(form->departmentField()->error());
     m_env->server.on("GET", "/admin/org", TestReply::ok(record(kOrg)));
