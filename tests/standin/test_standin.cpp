@@ -43,6 +43,18 @@ JsonValue parsed(const char *text) { return JsonValue::parse(text, nullptr, fals
 
 } // namespace
 
+// One demo build per clock and head count for the whole suite: building the company is most of
+// a service's start, and many cases start one.
+Demo::Data sharedDemo(const QDateTime &now, int people)
+{
+    static std::map<std::pair<qint64, int>, Demo::Data> built;
+    const auto key = std::make_pair(now.toMSecsSinceEpoch(), people);
+    auto it = built.find(key);
+    if (it == built.end())
+        it = built.emplace(key, Demo::build(now, people)).first;
+    return it->second;
+}
+
 class StandinTest : public QObject {
     Q_OBJECT
 
@@ -56,6 +68,7 @@ class StandinTest : public QObject {
         StandinConfig config;
         config.dataFile = dataFile;
         config.clock = [this] { return m_now; };
+        config.demo = &sharedDemo;
         m_service = std::make_unique<StandinService>(config);
         QString error;
         QVERIFY2(m_service->loadOrCreate(&error), qPrintable(error));

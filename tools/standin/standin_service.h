@@ -3,6 +3,7 @@
 // stored photos, on the project's HTTP layer, over a StandinState kept in memory and,
 // with a data file, on disk after every change.
 #include "day_rules.h"
+#include "demo_data.h"
 #include "http_server.h"
 #include "router.h"
 #include "standin_state.h"
@@ -21,6 +22,9 @@ struct StandinConfig {
     std::function<QDateTime()> clock; // the UTC now; the system clock when empty
     bool log = false;                 // one stderr line per request (method, path, status)
     int people = 0;                   // the demo company's head count; 0: the default demo
+    // Builds the demo data for a clock and a head count; empty: Demo::build. Suites that
+    // start many services hand one that reuses an earlier build.
+    std::function<Demo::Data(const QDateTime &now, int people)> demo;
 };
 
 class StandinService : public QObject {
