@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
+#include <cmath>
 #include <coroutine>
 #include <memory>
 #include <stdexcept>
@@ -454,6 +455,29 @@ QCoro::Task<JsonValue> Api::uploadImages(QString path, QList<UploadFile> files)
 
 JsonValue Api::asMap(const JsonValue &value) { return value.is_object() ? value : JsonValue::object(); }
 
-QString Api::segment(const QString &id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
+std::optional<QString> Api::idSegment(const JsonValue &id)
+{
+    if (id.is_number_integer())
+        return fromStd(id.dump());
+    if (id.is_number_float()) {
+        const double value = id.get<double>();
+        // Whole and within the range where a double still counts every integer.
+        if (!std::isfinite(value) || value != std::trunc(value) || std::fabs(value) > 9007199254740992.0)
+            return std::nullopt;
+        return QString::number(qint64(value));
+    }
+    if (!id.is_string())
+        return std::nullopt;
+    const QString text = fromStd(id.get<std::string>());
+    if (text.trimmed().isEmpty() || text == QLatin1String(".") || text == QLatin1String(".."))
+        return std::nullopt;
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
 
-QString Api::segment(const JsonValue &id) { return segment(textForm(id).value_or(QString())); }
+std::optional<QString> Api::idPath(const QString &prefix, const JsonValue &id, const QString &suffix)
+{
+    const std::optional<QString> segment = idSegment(id);
+    if (!segment)
+        return std::nullopt;
+    return prefix + *segment + suffix;
+}

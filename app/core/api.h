@@ -103,9 +103,13 @@ public:
     // page `page` of `perPage` after `offset` rows. `has_more`, `total`, `page` and `per_page`
     // are read when the reply holds them; without them more exist when the page was full.
     static ReplyPage pageOf(const JsonValue &data, const char *listKey, int page, int perPage, qsizetype offset);
-    // Percent-encodes one path segment (ids from the server).
-    static QString segment(const QString &id);
-    static QString segment(const JsonValue &id);
+    // Every id from the service reaches a path through these. A whole number is its decimal
+    // text and a text is percent-encoded; anything else (null, a fraction, true, an object, a
+    // blank text, "." or "..") gives none, so the caller sends nothing rather than a request
+    // to a path that names something else.
+    static std::optional<QString> idSegment(const JsonValue &id);
+    // `prefix` + the id's segment + `suffix`, or none.
+    static std::optional<QString> idPath(const QString &prefix, const JsonValue &id, const QString &suffix = {});
 
     void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
     Timeouts timeouts() const { return m_timeouts; }

@@ -3,6 +3,7 @@
 #include "widgets/icons.h"
 #include "widgets/theme.h"
 #include "widgets/button_row.h"
+#include "widgets/form_field.h"
 #include "widgets/messages.h"
 #include "widgets/responsive.h"
 #include "widgets/text.h"
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -545,6 +547,55 @@ QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, const QS
     Overlay *overlay = Overlay::open(hostFor(nav, context), nav, panel, std::move(layout));
     const JsonValue result = co_await overlay->result();
     co_return result.is_boolean() && result.get<bool>();
+}
+
+QCoro::Task<std::optional<QString>> askText(QWidget *context, AskText ask)
+{
+    if (!context)
+        co_return std::nullopt;
+    auto *panel = new Panel(kAlertRadius, false, false);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    column->addWidget(Text::label(ask.title, titleLook(), panel));
+    column->addSpacing(16);
+
+    auto *field = new FormField(ask.label, FormField::line, panel);
+    field->setObjectName(QStringLiteral("qv_ask_field"));
+    field->setPlaceholder(ask.hint);
+    if (ask.limit > 0)
+        field->setLimit(ask.limit, ask.counter);
+    field->setText(ask.text);
+    if (ask.capitalizeWords)
+        field->edit()->setInputMethodHints(Qt::ImhPreferUppercase);
+    column->addWidget(field);
+    column->addSpacing(20);
+
+    auto *buttons = new ButtonRow(panel);
+    buttons->addClose(QStringLiteral("Cancel"), JsonValue(), ButtonRow::text, QStringLiteral("qv_ask_cancel"));
+    QPushButton *ok = buttons->add(ask.confirmLabel, ask.danger ? ButtonRow::danger : ButtonRow::text,
+                                   QStringLiteral("qv_ask_ok"));
+    column->addWidget(buttons);
+    const auto answer = [panel, field] {
+        if (Overlay *overlay = Overlay::of(panel))
+            overlay->close(JsonValue(field->text().toStdString()));
+    };
+    QObject::connect(ok, &QPushButton::clicked, panel, answer);
+    QObject::connect(field, &FormField::submitted, panel, answer);
+
+    Overlay::Layout layout = dialogLayout(1.0);
+    layout.insetH = 40;
+    layout.minWidth = 320;
+    layout.shrinkWidth = true;
+    layout.naturalWidth = [] { return 400; };
+
+    Navigator *nav = Navigator::outermost(context);
+    Overlay *overlay = Overlay::open(hostFor(nav, context), nav, panel, std::move(layout));
+    field->edit()->setFocus(Qt::OtherFocusReason);
+    const JsonValue result = co_await overlay->result();
+    if (!result.is_string())
+        co_return std::nullopt;
+    co_return QString::fromStdString(result.get<std::string>());
 }
 
 bool overlayOpenIn(const QWidget *window)

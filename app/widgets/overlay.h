@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QCoro/QCoroTask>
 #include <functional>
+#include <optional>
 
 // Modal surfaces inside the window: a barrier over a host widget that takes every click
 // outside its panel, and the panel itself, a centred dialog or a sheet at the host's bottom.
@@ -126,6 +127,32 @@ QCoro::Task<JsonValue> showFormSheet(QWidget *context, ContentBuilder builder,
 // the theme's danger colour.
 QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, const QString &message,
                                 const QString &confirmLabel, bool danger = false);
+
+// One line of text asked for in a dialog above the whole window, the field focused at once.
+// The confirm label and Return give the text exactly as typed; "Cancel", a click outside and
+// Escape give none. Build the question as a named local before awaiting:
+//   AskText ask;
+//   ask.title = QStringLiteral("Rename department");
+//   ask.label = QStringLiteral("Name");
+//   ask.text = current;
+//   ask.limit = 80;
+//   ask.counter = true;
+//   ask.confirmLabel = QStringLiteral("Save");
+//   auto asking = askText(this, ask);
+//   const std::optional<QString> name = co_await std::move(asking);
+struct AskText {
+    QString title;
+    QString label;
+    QString hint;
+    QString text;
+    int limit = 0; // 0: no limit
+    bool counter = false;
+    // Asks a soft keyboard to start every word with a capital; typed text is never changed.
+    bool capitalizeWords = false;
+    QString confirmLabel = QStringLiteral("OK");
+    bool danger = false;
+};
+QCoro::Task<std::optional<QString>> askText(QWidget *context, AskText ask);
 
 // True while a dialog or sheet is open in `window` (keys such as F5 then belong to it).
 bool overlayOpenIn(const QWidget *window);

@@ -112,7 +112,9 @@ private slots:
     void redirects();
     void clientGoneWhileWaiting();
     void awaitAllKeepsOrderAndFirstFailure();
-    void segmentEncodesIds();
+    void idSegments_data();
+    void idSegments();
+    void idSegmentsSurviveTheTrip();
 
     void httpKeepAlive();
     void httpExpectContinue();
@@ -678,15 +680,50 @@ void ApiTest::clientGoneWhileWaiting()
     QCOMPARE(out->apiError->code, QStringLiteral("network"));
 }
 
-void ApiTest::segmentEncodesIds()
+void ApiTest::idSegments_data()
 {
-    QCOMPARE(Api::segment(JsonValue(42)), QStringLiteral("42"));
-    QCOMPARE(Api::segment(JsonValue("x/y")), QStringLiteral("x%2Fy"));
-    // The encoding survives the trip: the server sees one segment, not a path or a query.
-    const QString id = QStringLiteral("a/b c?d#e%f\u00e9");
-    QCOMPARE(Api::segment(id), QStringLiteral("a%2Fb%20c%3Fd%23e%25f%C3%A9"));
+    QTest::addColumn<QByteArray>("id"); // as JSON
+    QTest::addColumn<QString>("segment"); // "" for none
+    QTest::newRow("whole number") << QByteArray("42") << QStringLiteral("42");
+    QTest::newRow("negative") << QByteArray("-3") << QStringLiteral("-3");
+    QTest::newRow("whole double") << QByteArray("12.0") << QStringLiteral("12");
+    QTest::newRow("big whole") << QByteArray("9007199254740993") << QStringLiteral("9007199254740993");
+    QTest::newRow("numeric text") << QByteArray("\"A7\"") << QStringLiteral("A7");
+    QTest::newRow("slash") << QByteArray("\"x/y\"") << QStringLiteral("x%2Fy");
+    QTest::newRow("query") << QByteArray("\"1?all=1\"") << QStringLiteral("1%3Fall%3D1");
+    QTest::newRow("dot dot inside") << QByteArray("\"a..b\"") << QStringLiteral("a..b");
+    QTest::newRow("fraction") << QByteArray("1.5") << QString();
+    QTest::newRow("null") << QByteArray("null") << QString();
+    QTest::newRow("true") << QByteArray("true") << QString();
+    QTest::newRow("object") << QByteArray("{\"id\":1}") << QString();
+    QTest::newRow("list") << QByteArray("[1]") << QString();
+    QTest::newRow("empty") << QByteArray("\"\"") << QString();
+    QTest::newRow("blank") << QByteArray("\"  \"") << QString();
+    QTest::newRow("dot") << QByteArray("\".\"") << QString();
+    QTest::newRow("dot dot") << QByteArray("\"..\"") << QString();
+}
+
+void ApiTest::idSegments()
+{
+    QFETCH(QByteArray, id);
+    QFETCH(QString, segment);
+    const JsonValue value = JsonValue::parse(id.toStdString());
+    const std::optional<QString> got = Api::idSegment(value);
+    QCOMPARE(got.value_or(QString()), segment);
+    QCOMPARE(got.has_value(), !segment.isEmpty());
+    const std::optional<QString> path = Api::idPath(QStringLiteral("/admin/leaves/"), value, QStringLiteral("/decide"));
+    QCOMPARE(path.has_value(), got.has_value());
+    if (path)
+        QCOMPARE(*path, QStringLiteral("/admin/leaves/") + segment + QStringLiteral("/decide"));
+}
+
+void ApiTest::idSegmentsSurviveTheTrip()
+{
+    // The server sees one segment, not a path or a query.
+    const JsonValue id = JsonValue("a/b c?d#e%f\u00e9");
+    QCOMPARE(*Api::idSegment(id), QStringLiteral("a%2Fb%20c%3Fd%23e%25f%C3%A9"));
     m_server->on("GET", "/admin/employees/a%2Fb%20c%3Fd%23e%25f%C3%A9", TestReply::ok());
-    QVERIFY(!finish(m_api->get(QStringLiteral("/admin/employees/") + Api::segment(id))).apiError);
+    QVERIFY(!finish(m_api->get(*Api::idPath(QStringLiteral("/admin/employees/"), id))).apiError);
     QCOMPARE(m_server->last().hasQuery, false);
 }
 

@@ -16,6 +16,11 @@
 #include "screens/admin/register_screen.h"
 #include "screens/admin/team_screen.h"
 #include "screens/shared/activity_views.h"
+#include "screens/admin/admin_calendar_screen.h"
+#include "screens/admin/admin_requests_screen.h"
+#include "screens/admin/announcements_screen.h"
+#include "screens/admin/extra_work_screen.h"
+#include "screens/admin/org_screen.h"
 #include "screens/shared/notification_links.h"
 #include "screens/shared/notifications_screen.h"
 #include "screens/shared/ranks_screen.h"
@@ -145,23 +150,22 @@ void TestAdminShell::entries_data()
         QTest::newRow(id) << QString::fromLatin1(id) << QString::fromUtf8(label) << QString::fromLatin1(section) << badge
                           << page;
     };
-    const auto unavailable = [](const char *title) { return QStringLiteral("unavailable: ") + QString::fromUtf8(title); };
     const auto cls = [](const QMetaObject &meta) { return QString::fromLatin1(meta.className()); };
     row("overview", "Overview", "Overview", false, cls(OverviewScreen::staticMetaObject));
     row("live", "Live today", "", false, cls(LiveScreen::staticMetaObject));
     row("daily", "Daily review", "", false, cls(DailyReviewScreen::staticMetaObject));
-    row("extra", "Extra time / WFH", "", false, unavailable("Extra time / WFH"));
+    row("extra", "Extra time / WFH", "", false, cls(ExtraWorkScreen::staticMetaObject));
     row("activity", "Desktop activity", "", false, cls(ActivityScreen::staticMetaObject));
     row("register", "Monthly register", "Attendance", false, cls(RegisterScreen::staticMetaObject));
     row("attendance", "Attendance log", "", false, cls(AttendanceLogScreen::staticMetaObject));
-    row("requests", "Requests", "", false, unavailable("Requests"));
-    row("calendar", "Work calendar", "", false, unavailable("Work calendar"));
+    row("requests", "Requests", "", false, cls(AdminRequestsScreen::staticMetaObject));
+    row("calendar", "Work calendar", "", false, cls(AdminCalendarScreen::staticMetaObject));
     row("targets", "Targets", "Work", false, cls(TargetsScreen::staticMetaObject));
     row("analytics", "Content analytics", "", false, cls(AnalyticsScreen::staticMetaObject));
     row("ranks", "Performance", "", false, cls(RanksScreen::staticMetaObject));
     row("team", "Employees", "Team", false, cls(TeamScreen::staticMetaObject));
-    row("org", "Departments & roles", "", false, unavailable("Departments & roles"));
-    row("announcements", "Announcements", "", false, unavailable("Announcements"));
+    row("org", "Departments & roles", "", false, cls(OrgScreen::staticMetaObject));
+    row("announcements", "Announcements", "", false, cls(AnnouncementsScreen::staticMetaObject));
     row("notifications", "Notifications", "Company", true, cls(NotificationsScreen::staticMetaObject));
     row("settings", "Company rules", "", false, cls(AdminSettingsScreen::staticMetaObject));
     row("more", "More", "", true, cls(AdminMoreScreen::staticMetaObject));
@@ -232,7 +236,7 @@ void TestAdminShell::narrowOnRequestsMovesToMore()
     click(menu->row("requests"));
     Navigator *more = shell->navigator("more");
     QTRY_COMPARE(more->depth(), 2);
-    QCOMPARE(pageKind(more->currentPage()), QStringLiteral("unavailable: Requests"));
+    QCOMPARE(pageKind(more->currentPage()), QStringLiteral("AdminRequestsScreen"));
     QCOMPARE(shell->currentId(), QStringLiteral("more"));
 }
 
@@ -389,13 +393,13 @@ void TestAdminShell::menuOpensOnItsOwnStack()
     Navigator *more = shell->navigator("more");
     click(menu->row("org"));
     QTRY_COMPARE(more->depth(), 2);
-    QCOMPARE(pageKind(more->currentPage()), QStringLiteral("unavailable: Departments & roles"));
+    QCOMPARE(pageKind(more->currentPage()), QStringLiteral("OrgScreen"));
 
     // Another page and back: the page opened from the menu is still there.
     click(shell->sidebarTile("targets"));
     click(shell->sidebarTile("more"));
     QCOMPARE(more->depth(), 2);
-    QCOMPARE(pageKind(more->currentPage()), QStringLiteral("unavailable: Departments & roles"));
+    QCOMPARE(pageKind(more->currentPage()), QStringLiteral("OrgScreen"));
     // "More" again while shown: back to the menu.
     click(shell->sidebarTile("more"));
     QCOMPARE(more->depth(), 1);
@@ -438,6 +442,20 @@ void TestAdminShell::notificationsOpenTheirScreens()
     const JsonValue checkin = {{"type", "checkin"}, {"date", today.toStdString()}};
     std::unique_ptr<QWidget> board(notificationScreen(ctx, checkin, true));
     QVERIFY(qobject_cast<LiveScreen *>(board.get()));
+    for (const char *type : {"leave_request", "correction_request"}) {
+        const JsonValue request = {{"type", type}};
+        std::unique_ptr<QWidget> page(notificationScreen(ctx, request, true));
+        QVERIFY2(qobject_cast<AdminRequestsScreen *>(page.get()), type);
+    }
+    // Extra time opens on the notification's day; without a readable one, on the period.
+    for (const char *data : {R"({"type":"extra_start","date":"2024-05-02"})", R"({"type":"extra_stop","date":"2024-05-02"})",
+                             R"({"type":"extra_stop","date":"2 May"})"}) {
+        std::unique_ptr<QWidget> page(notificationScreen(ctx, JsonValue::parse(data), true));
+        auto *extra = qobject_cast<ExtraWorkScreen *>(page.get());
+        QVERIFY2(extra, data);
+        QCOMPARE(extra->date().value_or(QStringLiteral("none")),
+                 QString::fromLatin1(data).contains(QLatin1String("2024")) ? QStringLiteral("2024-05-02") : QStringLiteral("none"));
+    }
 }
 
 void TestAdminShell::renders_data()

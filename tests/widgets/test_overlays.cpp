@@ -11,6 +11,7 @@
 #include "widgets/responsive.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <optional>
@@ -57,6 +58,8 @@ private slots:
     void initTestCase();
     void confirmAnswers_data();
     void confirmAnswers();
+    void askTextAnswers_data();
+    void askTextAnswers();
     void sheetLayoutFollowsWidth_data();
     void sheetLayoutFollowsWidth();
     void sheetResults();
@@ -124,6 +127,59 @@ void OverlaysTest::confirmAnswers()
     }
     QTRY_VERIFY(out->value.has_value());
     QCOMPARE(*out->value, expected);
+    QTRY_VERIFY(!w.overlay());
+}
+
+void OverlaysTest::askTextAnswers_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected"); // "<none>" for no answer
+    QTest::newRow("confirm keeps blanks") << "confirm" << "  Design " << "  Design ";
+    QTest::newRow("return") << "return" << "Ops" << "Ops";
+    QTest::newRow("confirm with nothing typed") << "confirm" << "" << "";
+    QTest::newRow("cancel") << "cancel" << "Ops" << "<none>";
+    QTest::newRow("escape") << "escape" << "Ops" << "<none>";
+    QTest::newRow("outside click") << "outside" << "Ops" << "<none>";
+}
+
+void OverlaysTest::askTextAnswers()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    Window w(QSize(1280, 820));
+    AskText ask;
+    ask.title = QStringLiteral("Rename department");
+    ask.label = QStringLiteral("Name");
+    ask.text = QStringLiteral("Old");
+    ask.limit = 10;
+    ask.counter = true;
+    ask.confirmLabel = QStringLiteral("Save");
+    auto out = launch(askText(w.home, ask));
+    Overlay *overlay = w.overlay();
+    QVERIFY(overlay);
+    auto *edit = overlay->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    QCOMPARE(edit->text(), QStringLiteral("Old"));
+    QTRY_VERIFY(edit->hasFocus());
+    QCOMPARE(edit->maxLength(), 10);
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    auto *ok = overlay->findChild<QPushButton *>("qv_ask_ok");
+    QCOMPARE(ok->text(), QStringLiteral("Save"));
+    if (how == "confirm")
+        QTest::mouseClick(ok, Qt::LeftButton);
+    else if (how == "return")
+        QTest::keyClick(edit, Qt::Key_Return);
+    else if (how == "cancel")
+        QTest::mouseClick(overlay->findChild<QPushButton *>("qv_ask_cancel"), Qt::LeftButton);
+    else if (how == "escape")
+        QTest::keyClick(edit, Qt::Key_Escape);
+    else
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(out->finished);
+    QCOMPARE(out->value->value_or(QStringLiteral("<none>")), expected);
     QTRY_VERIFY(!w.overlay());
 }
 

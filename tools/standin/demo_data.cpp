@@ -448,6 +448,24 @@ JsonValue target(StandinState &s, const char *kind, const char *title, const cha
             {"audience_values", values}};
 }
 
+// Account deletions asked for, from the app and from the web page.
+void addDeletionRequests(StandinState &s, const QDateTime &nowUtc)
+{
+    Q_UNUSED(s);
+    Q_UNUSED(nowUtc);
+}
+
+} // namespace
+
+namespace {
+
+// Announcements sent, scheduled and cancelled, with the notifications the sent ones made.
+void addAnnouncements(StandinState &s, const QDateTime &nowUtc)
+{
+    Q_UNUSED(s);
+    Q_UNUSED(nowUtc);
+}
+
 } // namespace
 
 QList<Login> logins()
@@ -590,6 +608,8 @@ Data build(const QDateTime &nowUtc, int people)
                                      {"current_status", refusedDay ? (*refusedDay)["status"] : JsonValue()},
                                      {"created_at", sj::str(Ist::iso(nowUtc.addDays(-11)))}});
 
+    addDeletionRequests(s, nowUtc);
+
     const QDate monthStart(today.year(), today.month(), 1);
     s.list("targets").push_back(target(s, "work", "40 posts this month", "Static and carousel posts for the winter campaign.",
                                        monthStart, monthStart.addMonths(1).addDays(-1), "month", "all", sj::array()));
@@ -661,6 +681,7 @@ Data build(const QDateTime &nowUtc, int people)
     s.notify(1, QStringLiteral("correction_request"), QStringLiteral("Meera Pillai asked for a time correction"),
              QStringLiteral("The app did not open in the morning."), {{"type", "correction_request"}}, earlier);
 
+    addAnnouncements(s, nowUtc);
     DemoActivity::add(s, nowUtc);
     data.document = s.doc();
     return data;

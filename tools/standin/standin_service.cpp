@@ -64,6 +64,11 @@ StandinService::StandinService(StandinConfig config, QObject *parent)
     addAdminRegisterRoutes();
     addAdminDailyRoutes();
     addAdminSettingsRoutes();
+    addAdminOrgRoutes();
+    addAdminCalendarRoutes();
+    addAdminAnnouncementRoutes();
+    addAdminRequestRoutes();
+    addAdminExtraRoutes();
     m_server->setHandler([this](const HttpRequest &request, std::shared_ptr<HttpResponder> responder) {
         handle(request, std::move(responder));
     });

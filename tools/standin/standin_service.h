@@ -69,6 +69,11 @@ private:
     void addAdminRegisterRoutes();
     void addAdminDailyRoutes();
     void addAdminSettingsRoutes();
+    void addAdminOrgRoutes();
+    void addAdminCalendarRoutes();
+    void addAdminAnnouncementRoutes();
+    void addAdminRequestRoutes();
+    void addAdminExtraRoutes();
 
     // Shared by the handlers
     DayRules::View view() const;

@@ -14,7 +14,7 @@ constexpr int kPasswordIterations = 20000;
 
 const char *const kLists[] = {"departments", "designations", "office_networks", "users", "sign_ins",
                               "days", "extra", "files", "calendar", "leaves", "corrections",
-                              "notifications", "targets", "platforms", "activity"};
+                              "notifications", "targets", "platforms", "activity", "announcements"};
 
 QByteArray randomBytes(int count)
 {

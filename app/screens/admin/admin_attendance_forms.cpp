@@ -100,12 +100,7 @@ JsonValue checkOutBody(const std::optional<QTime> &time, const QString &note)
 std::optional<QString> checkOutPath(const JsonValue &attendance)
 {
     const JsonValue id = attendance.is_object() ? attendance.value("id", JsonValue()) : JsonValue();
-    if (!id.is_string() && !id.is_number())
-        return std::nullopt;
-    const QString segment = Api::segment(id);
-    if (segment.isEmpty())
-        return std::nullopt;
-    return QStringLiteral("/admin/attendance/") + segment + QStringLiteral("/check-out");
+    return Api::idPath(QStringLiteral("/admin/attendance/"), id, QStringLiteral("/check-out"));
 }
 
 } // namespace AdminAttendance

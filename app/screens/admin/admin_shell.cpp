@@ -2,13 +2,18 @@
 
 #include "core/app_context.h"
 #include "core/tasks.h"
+#include "screens/admin/admin_calendar_screen.h"
 #include "screens/admin/admin_more_screen.h"
+#include "screens/admin/admin_requests_screen.h"
+#include "screens/admin/announcements_screen.h"
 #include "screens/admin/admin_settings_screen.h"
 #include "screens/admin/attendance_log_screen.h"
 #include "screens/admin/daily_review_screen.h"
 #include "screens/admin/analytics_screen.h"
 #include "screens/admin/employee_detail_screen.h"
+#include "screens/admin/extra_work_screen.h"
 #include "screens/admin/live_screen.h"
+#include "screens/admin/org_screen.h"
 #include "screens/admin/overview_screen.h"
 #include "screens/admin/register_screen.h"
 #include "screens/admin/team_screen.h"
@@ -96,6 +101,16 @@ void AdminShell::registerNotificationScreens(AppContext &ctx)
     for (const char *kind : {"checkin", "late", "not_checked_in", "absence_reason"})
         links.registerKind(QString::fromLatin1(kind),
                            [](AppContext &c, const NotificationLink &) -> QWidget * { return new LiveScreen(c); });
+    for (const char *kind : {"leave_request", "correction_request"})
+        links.registerKind(QString::fromLatin1(kind),
+                           [](AppContext &c, const NotificationLink &) -> QWidget * { return new AdminRequestsScreen(c); });
+    for (const char *kind : {"extra_start", "extra_stop"})
+        links.registerKind(QString::fromLatin1(kind), [](AppContext &c, const NotificationLink &link) -> QWidget * {
+            std::optional<QString> date;
+            if (link.date)
+                date = link.date->toString(QStringLiteral("yyyy-MM-dd"));
+            return new ExtraWorkScreen(c, date);
+        });
 }
 
 QList<AdminShell::Entry> AdminShell::entries() { return kEntries; }
@@ -165,6 +180,16 @@ QWidget *AdminShell::pageFor(AppContext &ctx, const QString &id)
         return new AttendanceLogScreen(ctx);
     if (id == QLatin1String("settings"))
         return new AdminSettingsScreen(ctx);
+    if (id == QLatin1String("extra"))
+        return new ExtraWorkScreen(ctx);
+    if (id == QLatin1String("requests"))
+        return new AdminRequestsScreen(ctx);
+    if (id == QLatin1String("calendar"))
+        return new AdminCalendarScreen(ctx);
+    if (id == QLatin1String("org"))
+        return new OrgScreen(ctx);
+    if (id == QLatin1String("announcements"))
+        return new AnnouncementsScreen(ctx);
     return unavailablePage(iconFor(id), labelFor(id));
 }
 

@@ -205,12 +205,11 @@ bool EmployeeDetailScreen::isDeleted(const JsonValue &user) const
     return Json::s(user, "email").endsWith(suffix, Qt::CaseInsensitive);
 }
 
-QString EmployeeDetailScreen::path(const QString &action) const
+std::optional<QString> EmployeeDetailScreen::path(const QString &action) const
 {
     // The id as the record has it: a numeric text stays that text.
     const JsonValue id = m_user && m_user->is_object() ? m_user->value("id", JsonValue()) : JsonValue();
-    const QString idText = id.is_string() ? QString::fromStdString(id.get<std::string>()) : Json::text(id);
-    return QStringLiteral("/admin/employees/") + idText + QLatin1Char('/') + action;
+    return Api::idPath(QStringLiteral("/admin/employees/"), id, QLatin1Char('/') + action);
 }
 
 void EmployeeDetailScreen::reload() { startDetached(m_loader->reload(), QStringLiteral("Employee: ")); }
@@ -430,7 +429,10 @@ QCoro::Task<> EmployeeDetailScreen::reset()
     if (!alive(self) || !confirmed)
         co_return;
     Api *api = m_ctx.api.get();
-    const QString to = path(QStringLiteral("reset-password"));
+    const std::optional<QString> target = path(QStringLiteral("reset-password"));
+    if (!target)
+        co_return;
+    const QString to = *target;
     const auto send = [api, to] { return postTo(api, to, JsonValue::object()); };
     auto sending = guard(this, send);
     const std::optional<JsonValue> reply = co_await std::move(sending);
@@ -462,7 +464,10 @@ QCoro::Task<> EmployeeDetailScreen::toggle()
     if (!alive(self) || !confirmed)
         co_return;
     Api *api = m_ctx.api.get();
-    const QString to = path(QStringLiteral("active"));
+    const std::optional<QString> target = path(QStringLiteral("active"));
+    if (!target)
+        co_return;
+    const QString to = *target;
     JsonValue body = JsonValue::object();
     body["active"] = !active;
     const auto send = [api, to, body] { return postTo(api, to, body); };
@@ -488,7 +493,10 @@ QCoro::Task<> EmployeeDetailScreen::deleteAccount()
     if (!alive(self) || !confirmed)
         co_return;
     Api *api = m_ctx.api.get();
-    const QString to = path(QStringLiteral("delete-account"));
+    const std::optional<QString> target = path(QStringLiteral("delete-account"));
+    if (!target)
+        co_return;
+    const QString to = *target;
     const auto send = [api, to] { return postTo(api, to, JsonValue::object()); };
     auto sending = guard(this, send, QStringLiteral("Account deleted"));
     co_await std::move(sending);

@@ -54,7 +54,7 @@ private:
     void reload();
     bool isOwn(const JsonValue &user) const;
     bool isDeleted(const JsonValue &user) const;
-    QString path(const QString &action) const;
+    std::optional<QString> path(const QString &action) const;
 
     AppContext &m_ctx;
     qint64 m_userId;

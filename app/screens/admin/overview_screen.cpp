@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "core/tasks.h"
 #include "screens/admin/admin_figures.h"
+#include "screens/admin/admin_requests_screen.h"
 #include "screens/admin/attendance_log_screen.h"
 #include "screens/admin/daily_review_screen.h"
 #include "screens/shared/notifications_screen.h"
@@ -20,7 +21,6 @@
 #include "widgets/page_header.h"
 #include "widgets/text.h"
 #include "widgets/theme.h"
-#include "widgets/unavailable_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -220,7 +220,7 @@ QWidget *OverviewScreen::linkedPage(AppContext &ctx, Link link)
     case Link::dailyReview:
         return new DailyReviewScreen(ctx);
     case Link::requests:
-        return unavailablePage(Icons::pendingActions, QStringLiteral("Requests"));
+        return new AdminRequestsScreen(ctx);
     case Link::reviewLog:
         return new AttendanceLogScreen(ctx, QStringLiteral("review"));
     }

@@ -594,7 +594,7 @@ QCoro::Task<> EmployeeForm::submit()
         co_return;
     const auto self = watch(this);
     const bool editing = isEditing();
-    const QString path = editing ? QStringLiteral("/admin/employees/") + Api::segment(QString::number(Json::i(*m_employee, "id")))
+    const QString path = editing ? Api::idPath(QStringLiteral("/admin/employees/"), JsonValue(Json::i(*m_employee, "id"))).value_or(QString())
                                  : QStringLiteral("/admin/employees");
     const Action::Job send = [api = m_ctx.api.get(), editing, path, b = body()]() {
         return sendEmployee(api, editing, path, b);

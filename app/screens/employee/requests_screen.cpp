@@ -515,7 +515,10 @@ QCoro::Task<> RequestsScreen::cancelLeave(QPointer<QWidget> row, JsonValue id)
     if (!alive(self) || !confirmed || !alive(row))
         co_return;
     Api *api = m_ctx.api.get();
-    const QString path = QStringLiteral("/leaves/") + Api::segment(id);
+    const std::optional<QString> target = Api::idPath(QStringLiteral("/leaves/"), id);
+    if (!target)
+        co_return;
+    const QString path = *target;
     const Send job = [api, path] { return deleteRequest(api, path); };
     auto run = Action::run(this, Action::unmarked, job, QStringLiteral("Request cancelled"));
     co_await std::move(run);

@@ -733,7 +733,7 @@ ActivityDayScreen::ActivityDayScreen(AppContext &ctx, qint64 userId, QString nam
 Loader *ActivityDayScreen::makeLoader(const QString &date)
 {
     Api *api = m_ctx.api.get();
-    const QString path = QStringLiteral("/admin/activity/") + QString::number(m_userId);
+    const QString path = Api::idPath(QStringLiteral("/admin/activity/"), JsonValue(m_userId)).value_or(QString());
     return new Loader([api, path, date] { return fetch(api, path, date); },
                       [](const JsonValue &reply, Loader *) { return dayBody(reply); });
 }

@@ -281,7 +281,10 @@ QCoro::Task<> NotificationsScreen::markRead(QPointer<NotificationsScreen> screen
         co_return;
     Api *api = screen->m_ctx.api.get();
     QPointer<Inbox> inbox = screen->m_ctx.inbox.get();
-    const QString path = QStringLiteral("/notifications/") + Api::segment(id) + QStringLiteral("/read");
+    const std::optional<QString> target = Api::idPath(QStringLiteral("/notifications/"), id, QStringLiteral("/read"));
+    if (!target)
+        co_return;
+    const QString path = *target;
     try {
         auto post = api->postMap(path);
         const JsonValue reply = co_await std::move(post);

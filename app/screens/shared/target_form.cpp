@@ -371,7 +371,7 @@ QCoro::Task<> TargetForm::submit()
     }
     const auto self = watch(this);
     const bool editing = isEditing();
-    const QString path = editing ? QStringLiteral("/admin/targets/") + Api::segment(QString::number(targetId()))
+    const QString path = editing ? Api::idPath(QStringLiteral("/admin/targets/"), JsonValue(targetId())).value_or(QString())
                                  : QStringLiteral("/admin/targets");
     const std::function<QCoro::Task<>()> send = [api = m_ctx.api.get(), editing, path, b = body()]() {
         return sendTarget(api, editing, path, b);
@@ -410,7 +410,7 @@ QCoro::Task<> TargetForm::remove()
     if (!confirmed || !alive(self))
         co_return;
     const Action::Job drop = [api = m_ctx.api.get(),
-                              path = QStringLiteral("/admin/targets/") + Api::segment(QString::number(targetId()))]() {
+                              path = Api::idPath(QStringLiteral("/admin/targets/"), JsonValue(targetId())).value_or(QString())]() {
         return deleteTarget(api, path);
     };
     auto run = Action::run(self, Action::unmarked, drop, QStringLiteral("Target removed"));
