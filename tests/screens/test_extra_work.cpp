@@ -37,7 +37,7 @@ JsonValue json(const QString &text) { return parsed(text.toUtf8()); }
 // A session as the service sends it; `extra` is merged over it.
 JsonValue session(const QString &extra = QString())
 {
-    JsonValue s = json(QStringLiteral(R"({"id":12,"user_id":7,"employee_name":"Meera Iyer","work_date":"2026-12-15","kind":"wfh",
+    JsonValue s = json(QString::fromUtf8(R"({"id":12,"user_id":7,"employee_name":"Meera Iyer","work_date":"2026-12-15","kind":"wfh",
         "started_at":"2026-12-15T13:30:00Z","ended_at":"2026-12-15T15:00:00Z","running":false,"minutes":90,"end_source":"employee",
         "start_distance":null,"device":"android","work_mode":"content","total_content":0,"counts":{},"summary":"","notes":null,"files":[]})"));
     if (!extra.isEmpty())
@@ -170,7 +170,7 @@ void TestExtraWork::rangeAndQuery_data()
     QTest::addColumn<QStringList>("steps"); // tab:i, kind:i, person:i (a card), unperson (the chip)
     QTest::addColumn<QStringList>("tabs");
     QTest::addColumn<QString>("query"); // of the last load
-    QTest::addColumn<int>("loads");
+    QTest::addColumn<int>("requests");
     const QStringList withDay{"That day", "7 days", "30 days", "90 days"};
     const QStringList without{"7 days", "30 days", "90 days"};
     QTest::newRow("a date: that day alone") << "2026-11-03" << QStringList{} << withDay << "from=2026-11-03&to=2026-11-03" << 1;
@@ -195,7 +195,7 @@ void TestExtraWork::rangeAndQuery()
     QFETCH(QStringList, steps);
     QFETCH(QStringList, tabs);
     QFETCH(QString, query);
-    QFETCH(int, loads);
+    QFETCH(int, requests);
     ExtraWorkScreen *screen = openScreen(reply({}, QString::fromLatin1(kTwoPeople)), date.isEmpty() ? std::nullopt : std::optional(date));
     QStringList labels;
     for (int i = 0; i < screen->periodTabs()->count(); ++i)
@@ -221,9 +221,9 @@ void TestExtraWork::rangeAndQuery()
             content(screen)->findChild<RemovableChip *>()->removeButton()->click();
         }
         ++expected;
-        QTRY_COMPARE(this->loads(), qsizetype(expected));
+        QTRY_COMPARE(loads(), qsizetype(expected));
     }
-    QCOMPARE(expected, loads);
+    QCOMPARE(expected, requests);
     QTRY_COMPARE(lastQuery(), query);
 }
 
@@ -236,7 +236,7 @@ void TestExtraWork::actions_data()
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<QString>("answer"); // "ok", "null" or "refused"
     QTest::addColumn<QString>("sent");   // "METHOD path", or "" for nothing
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown"); // the message
     QTest::addColumn<bool>("reloads");
     QTest::newRow("end, cancelled") << "end" << "12" << false << "ok" << "" << "" << false;
     QTest::newRow("remove, cancelled") << "remove" << "12" << false << "ok" << "" << "" << false;
@@ -258,10 +258,10 @@ void TestExtraWork::actions()
     QFETCH(bool, confirm);
     QFETCH(QString, answer);
     QFETCH(QString, sent);
-    QFETCH(QString, message);
+    QFETCH(QString, shown);
     QFETCH(bool, reloads);
     const bool end = button == QLatin1String("end");
-    JsonValue s = session(QStringLiteral(R"({"running":true,"ended_at":null})"));
+    JsonValue s = session(QString::fromUtf8(R"({"running":true,"ended_at":null})"));
     s["id"] = json(id);
     const TestReply reply = answer == QLatin1String("refused")
         ? TestReply::fail(409, QStringLiteral("not_running"), QStringLiteral("This extra time has already ended."))
@@ -281,7 +281,7 @@ void TestExtraWork::actions()
              end ? QStringLiteral("It stops now, and they are told.") : QStringLiteral("Its hours and content will no longer count."));
     auto *ok = overlay()->findChild<QPushButton *>("qv_confirm_ok");
     QCOMPARE(ok->text(), end ? QStringLiteral("End now") : QStringLiteral("Remove"));
-    QCOMPARE(ok->property("kind").toString() == QLatin1String("danger"), !end);
+    QCOMPARE(ok->styleSheet().contains(ThemeX::c().bad.name()), !end); // the danger look
     overlay()->findChild<QPushButton *>(confirm ? "qv_confirm_ok" : "qv_confirm_cancel")->click();
     QTRY_VERIFY(!overlay());
     if (sent.isEmpty()) {
@@ -296,7 +296,7 @@ void TestExtraWork::actions()
     QCOMPARE(QString::fromLatin1(r.method + ' ' + r.path), sent);
     if (end)
         QCOMPARE(parsed(r.body), JsonValue::object());
-    QTRY_COMPARE(message(), message);
+    QTRY_COMPARE(message(), shown);
     QCOMPARE(MessageHost::find(m_nav)->isError(), answer == QLatin1String("refused"));
     if (reloads) {
         QTRY_COMPARE(loads(), 2);
@@ -401,8 +401,9 @@ void TestExtraWork::sessionCard()
     QTEST(types, "types");
     auto *promo = card->findChild<QLabel *>(QStringLiteral("qv_extra_promotions"));
     QCOMPARE(promo != nullptr, types.contains(QStringLiteral("Promo 3")));
+    const JsonValue record = session(fields);
     if (promo)
-        QCOMPARE(promo->text(), QStringLiteral("Promotions: ") + ContentTypes::promoText(Json::obj(session(fields), "counts")));
+        QCOMPARE(promo->text(), QStringLiteral("Promotions: ") + ContentTypes::promoText(Json::obj(record, "counts")));
 
     auto *text = card->findChild<ClampedText *>(QStringLiteral("qv_extra_summary"));
     QCOMPARE(text ? text->text() : QString(), summary);
@@ -502,7 +503,7 @@ void TestExtraWork::tiles()
 
 void TestExtraWork::headOpensTheProfile()
 {
-    ExtraWorkScreen *screen = openScreen(reply({session(QStringLiteral(R"({"user_id":"42"})"))}));
+    ExtraWorkScreen *screen = openScreen(reply({session(QString::fromUtf8(R"({"user_id":"42"})"))}));
     QTRY_VERIFY(content(screen) && onlyCard(screen));
     onlyCard(screen)->findChild<QAbstractButton *>(QStringLiteral("qv_extra_head"))->click();
     EmployeeDetailScreen *detail = nullptr;
@@ -521,20 +522,20 @@ void TestExtraWork::renders()
     QFETCH(bool, dark);
     applyTheme(dark ? Brightness::dark : Brightness::light);
     const QList<JsonValue> sessions{
-        session(QStringLiteral(R"({"id":31,"running":true,"ended_at":null,"minutes":95,"kind":"after_hours","start_distance":1520,
+        session(QString::fromUtf8(R"({"id":31,"running":true,"ended_at":null,"minutes":95,"kind":"after_hours","start_distance":1520,
             "started_at":"2026-12-15T12:55:00Z","total_content":5,"counts":{"static_posts":1,"carousel_posts":1,"reels":2,"promotions":1,
             "promo_reels":1},"summary":"Reels for the winter sale and one carousel for the studio page."})")),
-        session(QStringLiteral(R"({"id":30,"employee_name":"Ravi Shah","user_id":9,"device":"windows","minutes":140,"end_source":"auto",
+        session(QString::fromUtf8(R"({"id":30,"employee_name":"Ravi Shah","user_id":9,"device":"windows","minutes":140,"end_source":"auto",
             "work_date":"2026-12-14","started_at":"2026-12-14T16:00:00Z","ended_at":"2026-12-14T18:30:00Z","work_mode":"report",
             "summary":"Met two shop owners in Indiranagar about the festive display.","notes":"Photos of both shop fronts.",
             "files":[{"url":"http://127.0.0.1:9/a.jpg"},{"url":"http://127.0.0.1:9/b.jpg"},{"url":"http://127.0.0.1:9/c.jpg"}]})")),
-        session(QStringLiteral(R"({"id":29,"employee_name":"Anita Desai","user_id":11,"minutes":60,"end_source":"admin",
+        session(QString::fromUtf8(R"({"id":29,"employee_name":"Anita Desai","user_id":11,"minutes":60,"end_source":"admin",
             "work_date":"2026-12-13","started_at":"2026-12-13T05:00:00Z","ended_at":"2026-12-13T06:00:00Z","start_distance":640,
             "total_content":1,"counts":{"case_studies":1}})"))};
-    const QString people = QStringLiteral(R"([{"user_id":9,"name":"Ravi Shah","days":1,"sessions":1,"total_content":0,"minutes":140},
+    const QString people = QString::fromUtf8(R"([{"user_id":9,"name":"Ravi Shah","days":1,"sessions":1,"total_content":0,"minutes":140},
         {"user_id":7,"name":"Meera Iyer","days":1,"sessions":1,"total_content":5,"minutes":95},
         {"user_id":11,"name":"Anita Desai","days":1,"sessions":1,"total_content":1,"minutes":60}])");
-    const QString totals = QStringLiteral(R"({"minutes":295,"sessions":3,"running":1,"wfh_minutes":200,"after_hours_minutes":95,
+    const QString totals = QString::fromUtf8(R"({"minutes":295,"sessions":3,"running":1,"wfh_minutes":200,"after_hours_minutes":95,
         "total_content":6,"people":3})");
     ExtraWorkScreen *screen = openScreen(reply(sessions, people, totals), QStringLiteral("2026-12-14"), size);
     screen->setDays(7);
