@@ -170,9 +170,9 @@ QList<PillSpec> sessionPills(const JsonValue &session)
         out << PillSpec{QStringLiteral("Running"), Tone::good, Icons::timelapse};
     const QString source = Json::s(session, "end_source");
     if (source == QLatin1String("auto"))
-        out << PillSpec{QStringLiteral("Closed at end of day"), Tone::mute, Icons::schedule};
+        out << PillSpec{QStringLiteral("Closed at end of day"), Tone::mute, Icons::schedule, 190};
     else if (source == QLatin1String("admin"))
-        out << PillSpec{QStringLiteral("Ended by an admin"), Tone::mute, Icons::person};
+        out << PillSpec{QStringLiteral("Ended by an admin"), Tone::mute, Icons::person, 190};
     out << PillSpec{ExtraWork::placeText(session), Tone::mute, Icons::place, 200};
     return out;
 }
