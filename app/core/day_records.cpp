@@ -101,6 +101,14 @@ qint64 seconds(const JsonValue *session, const QDateTime &now)
     return std::max<qint64>(secondsBetween(*start, now), 0);
 }
 
+bool isRunning(const JsonValue &session) { return flag(session, "running"); }
+
+QString timeSpan(const JsonValue &session)
+{
+    const QString end = isRunning(session) ? QStringLiteral("now") : Fmt::time(Json::s(session, "ended_at"));
+    return Fmt::time(Json::s(session, "started_at")) + QStringLiteral(" to ") + end;
+}
+
 } // namespace ExtraSession
 
 namespace TodayMap {

@@ -52,6 +52,10 @@ bool isAfterHours(const JsonValue *session);
 // Age of the session at `now` in whole seconds; 0 without a session, with an unreadable
 // started_at, or when it starts later than `now`.
 qint64 seconds(const JsonValue *session, const QDateTime &now);
+// Running only while `running` is the boolean true.
+bool isRunning(const JsonValue &session);
+// "7:00 PM to 8:30 PM" in India time; "7:00 PM to now" while it runs.
+QString timeSpan(const JsonValue &session);
 
 } // namespace ExtraSession
 

@@ -230,11 +230,11 @@ void NetImage::paintEvent(QPaintEvent *)
 }
 
 QWidget *photoThumb(const QString &url, int side, const QString &objectName, const QString &accessibleName,
-                    std::function<void()> onOpen, QWidget *parent)
+                    std::function<void()> onOpen, QWidget *parent, qreal radius)
 {
     auto *tile = new QWidget(parent);
     tile->setFixedSize(side, side);
-    auto *image = new NetImage(url, side, side, NetImage::Fit::cover, 10, tile);
+    auto *image = new NetImage(url, side, side, NetImage::Fit::cover, radius, tile);
     image->setGeometry(0, 0, side, side);
     auto *open = new QPushButton(tile);
     open->setObjectName(objectName);

@@ -76,7 +76,7 @@ private:
     QPointer<QNetworkReply> m_reply;
 };
 
-// A photo as a tappable square: the image cropped to `side` with round corners, under a flat
-// button named `objectName` (for tests and accessibility) that runs `onOpen`.
+// A photo as a tappable square: the image cropped to `side` with corners of `radius`, under a
+// flat button named `objectName` (for tests and accessibility) that runs `onOpen`.
 QWidget *photoThumb(const QString &url, int side, const QString &objectName, const QString &accessibleName,
-                    std::function<void()> onOpen, QWidget *parent);
+                    std::function<void()> onOpen, QWidget *parent, qreal radius = 10);

@@ -170,6 +170,11 @@ PillSpec Pill::status(const QString &key, const std::optional<QString> &label)
     return {label.value_or(key), Tone::mute, Icons::neutral, 150};
 }
 
+QString distanceText(double metres)
+{
+    return metres >= 1000 ? kilometres(metres) + QStringLiteral(" km") : wholeMetres(metres) + QStringLiteral(" m");
+}
+
 std::optional<QString> placeText(const JsonValue &place, const std::optional<QString> &where)
 {
     if (!where)
@@ -178,8 +183,7 @@ std::optional<QString> placeText(const JsonValue &place, const std::optional<QSt
         return QStringLiteral("At the office");
     QString away = QStringLiteral("location not shared");
     if (const auto distance = numberOf(place, "distance")) {
-        away = *distance >= 1000 ? kilometres(*distance) + QStringLiteral(" km away")
-                                 : wholeMetres(*distance) + QStringLiteral(" m away");
+        away = distanceText(*distance) + QStringLiteral(" away");
     }
     return QStringLiteral("Away from the office · ") + away;
 }
@@ -206,8 +210,7 @@ std::optional<PillSpec> presencePill(const JsonValue &presence)
     if (viaNetwork)
         suffix = QStringLiteral(" (computer)");
     else if (distance)
-        suffix = QStringLiteral(" · ") + (*distance >= 1000 ? kilometres(*distance) + QStringLiteral(" km")
-                                                             : wholeMetres(*distance) + QStringLiteral(" m"));
+        suffix = QStringLiteral(" · ") + distanceText(*distance);
 
     static const QStringList attention = {QStringLiteral("blocked"), QStringLiteral("permission"),
                                           QStringLiteral("off"), QStringLiteral("old_app"),

@@ -56,6 +56,10 @@ private:
     PillSpec m_spec;
 };
 
+// A distance in metres as shown beside a place: "1.3 km" from 1000 up (one decimal), else
+// whole metres ("1000 m" for 999.6), halves away from zero.
+QString distanceText(double metres);
+
 // Where someone is, as text: nothing without `where`; "At the office" for "office"; otherwise
 // "Away from the office · " with the distance from `place` (a place record or null; only its
 // `distance` is read, and only when it is a JSON number).

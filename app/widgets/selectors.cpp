@@ -3,9 +3,12 @@
 #include "widgets/theme.h"
 #include "widgets/ink.h"
 #include "widgets/selectable_button.h"
+#include "widgets/icons.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -135,6 +138,61 @@ void ChoiceChip::paintEvent(QPaintEvent *)
     p.setFont(optionFont(false));
     p.setPen(selected ? c.inverseText : c.textSecondary);
     p.drawText(rect().adjusted(14, 0, -14, 0), Qt::AlignCenter, text());
+}
+
+// ---------------------------------------------------------------------------------------
+// RemovableChip
+
+namespace {
+constexpr int kRemoveSide = 26;
+constexpr int kChipPadLeft = 14;
+constexpr int kChipPadRight = 6;
+} // namespace
+
+RemovableChip::RemovableChip(const QString &label, std::function<void()> onRemove, QWidget *parent)
+    : QWidget(parent), m_label(label)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(label);
+    auto *remove = new QPushButton(Icons::glyph(Icons::close), this);
+    remove->setObjectName(QStringLiteral("qv_chip_remove"));
+    remove->setProperty("kind", QStringLiteral("icon"));
+    remove->setFixedSize(kRemoveSide, kRemoveSide);
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setToolTip(QStringLiteral("Remove ") + label);
+    remove->setAccessibleName(QStringLiteral("Remove ") + label);
+    connect(remove, &QPushButton::clicked, this, [onRemove = std::move(onRemove)] {
+        if (onRemove)
+            onRemove();
+    });
+    m_remove = remove;
+}
+
+QSize RemovableChip::sizeHint() const
+{
+    const QFontMetrics fm(optionFont(true));
+    return {kChipPadLeft + fm.horizontalAdvance(m_label) + 6 + kRemoveSide + kChipPadRight, FilterRowBase::kHeight};
+}
+
+void RemovableChip::resizeEvent(QResizeEvent *)
+{
+    m_remove->move(width() - kChipPadRight - kRemoveSide, (height() - kRemoveSide) / 2);
+}
+
+void RemovableChip::paintEvent(QPaintEvent *)
+{
+    const AppColors &c = ThemeX::c();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.fillPath(shape, c.surface);
+    p.setPen(QPen(c.text, 1));
+    p.drawPath(shape);
+    p.setFont(optionFont(true));
+    const QRect text = rect().adjusted(kChipPadLeft, 0, -(kChipPadRight + kRemoveSide + 6), 0);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, p.fontMetrics().elidedText(m_label, Qt::ElideRight, text.width()));
 }
 
 // ---------------------------------------------------------------------------------------

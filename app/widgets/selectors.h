@@ -54,6 +54,26 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+// A filter in force as a chip: its label and, at the right end, a round remove control
+// ("Remove " + label) that runs `onRemove`. Laid out at its own width; align it in the parent.
+//   auto *chip = new RemovableChip(name, [this] { m_person.reset(); reload(); });
+class RemovableChip : public QWidget {
+    Q_OBJECT
+public:
+    RemovableChip(const QString &label, std::function<void()> onRemove, QWidget *parent = nullptr);
+    QString text() const { return m_label; }
+    QAbstractButton *removeButton() const { return m_remove; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QString m_label;
+    QAbstractButton *m_remove;
+};
+
 // Filter chips: a row 38 high that scrolls sideways (the wheel scrolls it too), one capsule
 // per option, each followed by 6 of space; the selected one filled with the text colour.
 class FilterRowBase : public QScrollArea {

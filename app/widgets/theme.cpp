@@ -123,6 +123,7 @@ QPushButton[kind="text"] {
 }
 QPushButton[kind="text"]:hover { background: {hover}; }
 QPushButton[kind="text"]:pressed { background: {pressed}; }
+QPushButton[kind="text"][tone="bad"] { color: {bad}; }
 QPushButton[kind="icon"] {
     background: transparent; border: none; border-radius: 20px;
     min-width: 40px; min-height: 40px; padding: 0;

@@ -1816,6 +1816,168 @@ private slots:
         refused(body("present", "09:00", "17:00", "ten"), 422);
         refused(body("maybe", "09:00", "17:00", "0"), 422);
     }
+
+private:
+    // Extra sessions for the administrators' review: three stored for users 2 and 4, and one that
+    // user 3 (BW003) runs now, started through the employee's own route with a photo. Answers
+    // the letters' ids; the clock is left at 12:00 on Monday 20 January 2031.
+    QHash<QString, long long> seedExtra()
+    {
+        QHash<QString, long long> ids;
+        StandinState &state = m_service->state();
+        const auto add = [&](const char *letter, int userId, const char *date, const char *kind, const char *from, const char *to,
+                             const char *counts) {
+            const long long id = state.nextId("extra");
+            ids.insert(QString::fromLatin1(letter), id);
+            state.list("extra").push_back({{"id", id}, {"user_id", userId}, {"work_date", date}, {"kind", kind},
+                                           {"started_at", sj::str(Ist::iso(ist(QString::fromLatin1(date), QString::fromLatin1(from))))},
+                                           {"ended_at", sj::str(Ist::iso(ist(QString::fromLatin1(date), QString::fromLatin1(to))))},
+                                           {"end_source", "employee"}, {"counts", parsed(counts)}, {"summary", ""}, {"notes", nullptr},
+                                           {"files", sj::array()}, {"start_distance", 1500}, {"device", "android"}});
+        };
+        add("A", 2, "2031-01-18", "wfh", "10:00", "12:00", R"({"reels":2})");
+        add("B", 2, "2031-01-19", "after_hours", "19:00", "20:30", R"({"static_posts":1})");
+        add("D", 4, "2031-01-10", "wfh", "11:00", "12:00", "{}");
+        m_now = ist(QStringLiteral("2031-01-20"), QStringLiteral("10:00"));
+        const QString dev = signIn(QStringLiteral("BW003"));
+        const Reply started = call("POST", "/extra/start", dev, sj::object());
+        if (!started.ok())
+            return {};
+        ids.insert(QStringLiteral("C"), sj::integer(started.data()["open"], "id"));
+        m_now = ist(QStringLiteral("2031-01-20"), QStringLiteral("10:30"));
+        if (!upload("/extra/files", dev, {kPng}).ok())
+            return {};
+        m_now = ist(QStringLiteral("2031-01-20"), QStringLiteral("12:00"));
+        return ids;
+    }
+
+private slots:
+    void adminExtraPeriod_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("sessions"); // letters, newest first
+        QTest::addColumn<QString>("totals");   // minutes sessions running wfh after content people
+        QTest::addColumn<QString>("people");   // user ids, most time first
+        QTest::newRow("three days") << "BW001" << "from=2031-01-18&to=2031-01-20" << 200 << "C,B,A" << "330 3 1 240 90 3 2" << "2,3";
+        QTest::newRow("one person") << "BW001" << "from=2031-01-10&to=2031-01-20&user_id=2" << 200 << "B,A" << "210 2 0 120 90 3 1" << "2";
+        QTest::newRow("one kind") << "BW001" << "from=2031-01-01&to=2031-01-20&kind=after_hours" << 200 << "B" << "90 1 0 0 90 1 1" << "2";
+        QTest::newRow("one day") << "BW001" << "from=2031-01-10&to=2031-01-10" << 200 << "D" << "60 1 0 60 0 0 1" << "4";
+        QTest::newRow("nothing in the period") << "BW001" << "from=2031-01-11&to=2031-01-17" << 200 << "" << "0 0 0 0 0 0 0" << "";
+        QTest::newRow("from after to") << "BW001" << "from=2031-01-20&to=2031-01-18" << 422 << "" << "" << "";
+        QTest::newRow("a day that does not exist") << "BW001" << "from=2031-02-30&to=2031-03-01" << 422 << "" << "" << "";
+        QTest::newRow("an unknown kind") << "BW001" << "from=2031-01-18&to=2031-01-20&kind=office" << 422 << "" << "" << "";
+        QTest::newRow("a person that is no number") << "BW001" << "from=2031-01-18&to=2031-01-20&user_id=x" << 422 << "" << "" << "";
+        QTest::newRow("an employee") << "BW002" << "from=2031-01-18&to=2031-01-20" << 403 << "" << "" << "";
+    }
+
+    void adminExtraPeriod()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, query);
+        QFETCH(int, status);
+        QFETCH(QString, sessions);
+        QFETCH(QString, totals);
+        QFETCH(QString, people);
+        const QHash<QString, long long> ids = seedExtra();
+        QVERIFY(ids.size() == 4);
+        const Reply r = call("GET", QStringLiteral("/admin/extra?") + query, signIn(login));
+        QVERIFY2(r.status == status, r.raw.constData());
+        if (status != 200)
+            return;
+        QStringList letters;
+        for (const JsonValue &s : r.data()["sessions"])
+            letters << ids.key(sj::integer(s, "id"));
+        QCOMPARE(letters.join(QLatin1Char(',')), sessions);
+        const JsonValue &t = r.data()["totals"];
+        QStringList figures;
+        for (const char *key : {"minutes", "sessions", "running", "wfh_minutes", "after_hours_minutes", "total_content", "people"})
+            figures << QString::number(sj::integer(t, key));
+        QCOMPARE(figures.join(QLatin1Char(' ')), totals);
+        QStringList owners;
+        for (const JsonValue &p : r.data()["people"])
+            owners << QString::number(sj::integer(p, "user_id"));
+        QCOMPARE(owners.join(QLatin1Char(',')), people);
+        for (const JsonValue &s : r.data()["sessions"]) {
+            for (const char *key : {"id", "user_id", "employee_name", "work_date", "kind", "started_at", "ended_at", "running", "minutes",
+                                    "end_source", "start_distance", "device", "work_mode", "total_content", "counts", "summary", "notes",
+                                    "files"})
+                QVERIFY2(s.contains(key), key);
+            const bool running = ids.key(sj::integer(s, "id")) == QLatin1String("C");
+            QCOMPARE(s["running"], JsonValue(running));
+            if (running) {
+                QCOMPARE(sj::integer(s, "minutes"), 120); // counted to now
+                QCOMPARE(s["files"].size(), std::size_t(1));
+                QVERIFY(sj::text(s["files"][0], "url").startsWith(QLatin1String("http://127.0.0.1:")));
+            }
+        }
+        if (sessions == QLatin1String("C,B,A")) {
+            const JsonValue &first = r.data()["people"][0];
+            QCOMPARE(sj::text(first, "name"), sj::text(r.data()["sessions"][1], "employee_name"));
+            QCOMPARE(sj::integer(first, "days"), 2);
+            QCOMPARE(sj::integer(first, "sessions"), 2);
+            QCOMPARE(sj::integer(first, "total_content"), 3);
+            QCOMPARE(sj::integer(first, "minutes"), 210);
+        }
+    }
+
+    // Ending a running session tells its owner; a second end, unknown ids and employees are
+    // refused. Removing one takes its photos with it.
+    void adminExtraStopAndRemove()
+    {
+        const QHash<QString, long long> ids = seedExtra();
+        QVERIFY(ids.size() == 4);
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const QString employee = signIn(QStringLiteral("BW002"));
+        const QString running = QStringLiteral("/admin/extra/%1").arg(ids.value(QStringLiteral("C")));
+        const QString ended = QStringLiteral("/admin/extra/%1").arg(ids.value(QStringLiteral("A")));
+        const QString period = QStringLiteral("/admin/extra?from=2031-01-18&to=2031-01-20");
+        const QString photo = sj::text(call("GET", period, admin).data()["sessions"][0]["files"][0], "url");
+        QCOMPARE(call("GET", photo).status, 200);
+
+        struct Step {
+            const char *method;
+            QString path;
+            QString token;
+            int status;
+        };
+        const QList<Step> refused{{"POST", running + QStringLiteral("/stop"), employee, 403},
+                                  {"DELETE", running, employee, 403},
+                                  {"POST", ended + QStringLiteral("/stop"), admin, 409},
+                                  {"POST", QStringLiteral("/admin/extra/999/stop"), admin, 404},
+                                  {"POST", QStringLiteral("/admin/extra/x/stop"), admin, 404},
+                                  {"DELETE", QStringLiteral("/admin/extra/999"), admin, 404}};
+        for (const Step &step : refused)
+            QVERIFY2(call(step.method, step.path, step.token, step.method == QByteArray("POST") ? sj::object() : JsonValue()).status == step.status,
+                     qPrintable(QString::fromLatin1(step.method) + QLatin1Char(' ') + step.path));
+        QCOMPARE(sj::integer(call("GET", period, admin).data()["totals"], "sessions"), 3);
+
+        const qsizetype told = m_service->state().list("notifications").size();
+        m_now = ist(QStringLiteral("2031-01-20"), QStringLiteral("12:10"));
+        const Reply stopped = call("POST", running + QStringLiteral("/stop"), admin, sj::object());
+        QVERIFY2(stopped.ok(), stopped.raw.constData());
+        const JsonValue &session = stopped.data()["session"];
+        QCOMPARE(session["running"], JsonValue(false));
+        QCOMPARE(sj::text(session, "end_source"), QStringLiteral("admin"));
+        QCOMPARE(sj::integer(session, "minutes"), 130);
+        const JsonValue &notes = m_service->state().list("notifications");
+        QCOMPARE(qsizetype(notes.size()), told + 1);
+        QCOMPARE(sj::integer(notes.back(), "user_id"), 3);
+        QCOMPARE(sj::text(notes.back(), "type"), QStringLiteral("extra_stop"));
+        QCOMPARE(call("POST", running + QStringLiteral("/stop"), admin, sj::object()).status, 409);
+        m_now = ist(QStringLiteral("2031-01-20"), QStringLiteral("13:00"));
+        QCOMPARE(sj::integer(call("GET", period, admin).data()["sessions"][0], "minutes"), 130); // no longer counting
+
+        const Reply removed = call("DELETE", running, admin);
+        QVERIFY2(removed.ok(), removed.raw.constData());
+        QCOMPARE(removed.data(), JsonValue({{"removed", true}}));
+        QCOMPARE(call("GET", photo).status, 404);
+        QCOMPARE(call("DELETE", running, admin).status, 404);
+        const JsonValue left = call("GET", period, admin).data();
+        QCOMPARE(sj::integer(left["totals"], "sessions"), 2);
+        QCOMPARE(sj::integer(left["totals"], "people"), 1);
+    }
 };
 QTEST_MAIN(StandinTest)
 #include "test_standin.moc"

@@ -3,11 +3,13 @@
 #include "core/api.h"
 #include "core/app_context.h"
 #include "core/content_types.h"
+#include "core/day_records.h"
 #include "core/format.h"
 #include "core/json.h"
 #include "core/tasks.h"
 #include "screens/admin/admin_figures.h"
 #include "screens/admin/employee_detail_screen.h"
+#include "screens/admin/work_parts.h"
 #include "screens/employee/day_card.h"
 #include "screens/shared/notifications_screen.h"
 #include "widgets/cards.h"
@@ -18,9 +20,7 @@
 #include "widgets/layout.h"
 #include "widgets/loader.h"
 #include "widgets/navigator.h"
-#include "widgets/net_image.h"
 #include "widgets/page_header.h"
-#include "widgets/photo_viewer.h"
 #include "widgets/pickers.h"
 #include "widgets/pills.h"
 #include "widgets/text.h"
@@ -124,33 +124,6 @@ QPushButton *arrow(char32_t icon, const QString &tip, const char *name, QWidget 
     return button;
 }
 
-// "Static 3" in the type's chart colour, read when painted so a theme switch recolours it.
-class TypeCount : public QWidget {
-public:
-    TypeCount(const QString &text, int slot, QWidget *parent) : QWidget(parent), m_text(text), m_slot(slot)
-    {
-        setObjectName(QStringLiteral("qv_daily_type_count"));
-        QFont f = ThemeX::t().labelMedium.font;
-        f.setWeight(QFont::DemiBold);
-        setFont(f);
-        setAccessibleName(text);
-    }
-    QString text() const { return m_text; }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_text) + 2, fontMetrics().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setPen(ThemeX::c().chart.at(std::size_t(m_slot)));
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
-    }
-
-private:
-    QString m_text;
-    int m_slot;
-};
-
 // The head of a person's card; pressing it opens their profile.
 class PersonHead : public InkWell {
 public:
@@ -203,13 +176,6 @@ QLabel *small(const QString &text, QWidget *parent, const char *name = nullptr)
     return Text::label(text, look, parent);
 }
 
-// One photo of a report: a 72 px square with round corners that opens the viewer.
-QWidget *thumbnail(const QString &url, int index, std::function<void()> onOpen, QWidget *parent)
-{
-    return photoThumb(url, 72, QStringLiteral("qv_daily_photo"), QStringLiteral("Report photo ") + QString::number(index + 1),
-                      std::move(onOpen), parent);
-}
-
 QWidget *summaryText(const JsonValue &record, QWidget *parent)
 {
     const QString summary = Json::s(record, "summary");
@@ -218,13 +184,6 @@ QWidget *summaryText(const JsonValue &record, QWidget *parent)
     auto *text = new ClampedText(summary, &TextTheme::bodySmall, &AppColors::textSecondary, 4, parent);
     text->setObjectName(QStringLiteral("qv_daily_summary"));
     return text;
-}
-
-QWidget *promoLine(const JsonValue &counts, QWidget *parent)
-{
-    if (AdminFigures::num(counts, "promotions") <= 0)
-        return nullptr;
-    return small(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), parent, "qv_daily_promotions");
 }
 
 AppCard *contentCard(const JsonValue &person, std::function<void()> onOpen)
@@ -249,22 +208,9 @@ AppCard *contentCard(const JsonValue &person, std::function<void()> onOpen)
     layout->addLayout(figure);
 
     const JsonValue &counts = Json::obj(day, "counts");
-    const QStringList &keys = ContentTypes::keys();
-    QWidget *types = nullptr;
-    for (qsizetype k = 0; k < keys.size(); ++k) {
-        const qint64 n = Json::i(counts, keys.at(k).toStdString());
-        if (n <= 0)
-            continue;
-        if (!types) {
-            types = new QWidget(body);
-            types->setObjectName(QStringLiteral("qv_daily_types"));
-            new FlowLayout(types, FlowLayout::left, 12, 4);
-        }
-        types->layout()->addWidget(new TypeCount(ContentTypes::shortLabels().at(k) + QLatin1Char(' ') + QString::number(n), int(k), types));
-    }
-    if (types)
+    if (QWidget *types = WorkParts::typeCounts(counts, QStringLiteral("qv_daily_types"), body))
         layout->addWidget(types);
-    if (QWidget *promo = promoLine(counts, body))
+    if (QWidget *promo = WorkParts::promoLine(counts, QStringLiteral("qv_daily_promotions"), body))
         layout->addWidget(promo);
     if (QWidget *summary = summaryText(day, body))
         layout->addWidget(summary);
@@ -283,22 +229,9 @@ AppCard *reportCard(const JsonValue &person, std::function<void()> onOpen)
     layout->addWidget(new PersonHead(person, std::move(onOpen), body));
     if (const QString summary = Json::s(day, "summary").trimmed(); !summary.isEmpty())
         layout->addWidget(Text::label(summary, Text::style(ThemeX::t().bodyMedium).selectable().named(QStringLiteral("qv_daily_report")), body));
-    const QStringList photos = dayPhotoUrls(day);
-    if (!photos.isEmpty()) {
-        auto *tiles = new QWidget(body);
-        tiles->setObjectName(QStringLiteral("qv_daily_photos"));
-        auto *flow = new FlowLayout(tiles, FlowLayout::left, 8, 8);
-        for (int i = 0; i < photos.size(); ++i) {
-            QPointer<QWidget> context(tiles);
-            flow->addWidget(thumbnail(photos.at(i), i,
-                                      [context, photos, i] {
-                                          if (context)
-                                              startDetached(showPhotos(context, photos, i), QStringLiteral("Photos: "));
-                                      },
-                                      tiles));
-        }
-        layout->addWidget(tiles);
-    }
+    if (QWidget *photos = WorkParts::photoRow(dayPhotoUrls(day), 72, 10, QStringLiteral("qv_daily_photos"), QStringLiteral("qv_daily_photo"),
+                                              QStringLiteral("Report photo "), body))
+        layout->addWidget(photos);
     const QString warning = DailyReview::reportWarning(person);
     if (!warning.isEmpty())
         layout->addWidget(Text::label(warning, Text::style(ThemeX::t().bodySmall).warn().named(QStringLiteral("qv_daily_warning")), body));
@@ -357,7 +290,7 @@ AppCard *mixCard(const JsonValue &content)
     for (qsizetype k = 0; k < keys.size(); ++k)
         bars << BarItem{ContentTypes::labels().at(k), AdminFigures::num(counts, keys.at(k).toStdString()), ChartColor::chart(int(k))};
     layout->addWidget(new BarList(bars, body));
-    if (QWidget *promo = promoLine(counts, body))
+    if (QWidget *promo = WorkParts::promoLine(counts, QStringLiteral("qv_daily_promotions"), body))
         layout->addWidget(promo);
     layout->addStretch(1);
     auto *card = new AppCard(body);
@@ -505,8 +438,7 @@ QString reportWarning(const JsonValue &person)
 
 QString sessionLine(const JsonValue &session)
 {
-    const QString end = isTrue(session, "running") ? QStringLiteral("now") : Fmt::time(Json::s(session, "ended_at"));
-    return Fmt::time(Json::s(session, "started_at")) + QStringLiteral(" to ") + end + kDot + Json::s(session, "kind_label");
+    return ExtraSession::timeSpan(session) + kDot + Json::s(session, "kind_label");
 }
 
 } // namespace DailyReview

@@ -1,12 +1,40 @@
 #pragma once
+#include "core/api.h"
+#include "core/json_value.h"
+#include "widgets/selectors.h"
+
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <QCoro/QCoroTask>
 #include <optional>
 
 class AppContext;
+class Loader;
+
+// What the page writes, as plain functions, so the page and its tests agree on every line.
+namespace ExtraWork {
+
+// What the page asks for: `days` ending today in India, or the opened day alone while `days`
+// is 1; the person and the kind only while set.
+struct Filters {
+    std::optional<QString> date;
+    int days = 30;
+    std::optional<qint64> userId;
+    QString kind;
+};
+QueryItems query(const Filters &filters);
+
+// "1 session", "2 sessions".
+QString plural(qint64 n, const QString &word);
+// Where a session started: "1.5 km from office" from a numeric `start_distance`, else "On the
+// computer" for a session started on the computer, else "Location not shared".
+QString placeText(const JsonValue &session);
+
+} // namespace ExtraWork
 
 // The extra-time and work-from-home sessions of a period: totals, a summary per person and a
-// card per session, ended or removed here.
+// card per session, ended or removed here. It keeps only its filters; each change loads again.
 class ExtraWorkScreen : public QWidget {
     Q_OBJECT
 public:
@@ -14,8 +42,26 @@ public:
 
     // The day it was opened for, "yyyy-MM-dd"; none for the period up to today.
     std::optional<QString> date() const { return m_date; }
+    ExtraWork::Filters filters() const;
+    Loader *loader() const { return m_loader; }
+    SegTabs<int> *periodTabs() const { return m_tabs; }
+
+    void setDays(int days);
+    void setKind(const QString &kind);
+    void setPerson(std::optional<qint64> userId);
 
 private:
+    QWidget *build(const JsonValue &data);
+    void reload();
+    void openPerson(qint64 userId);
+    QCoro::Task<> end(JsonValue session);
+    QCoro::Task<> remove(JsonValue session);
+
     AppContext &m_ctx;
     std::optional<QString> m_date;
+    int m_days;
+    std::optional<qint64> m_userId;
+    QString m_kind;
+    SegTabs<int> *m_tabs;
+    QPointer<Loader> m_loader;
 };

@@ -161,9 +161,7 @@ void ExtraCard::rebuild(const QString &key)
         column->addWidget(CardParts::divider(m_content));
         column->addWidget(Text::label(QStringLiteral("Today"), Text::style(ThemeX::t().labelLarge).secondary(), m_content));
         for (const JsonValue &session : sessions) {
-            const QString left = Fmt::time(Json::s(session, "started_at")) + QStringLiteral(" to ") +
-                                 Fmt::time(Json::s(session, "ended_at")) + QStringLiteral(" \u00B7 ") +
-                                 Json::s(session, "kind_label");
+            const QString left = ExtraSession::timeSpan(session) + QStringLiteral(" \u00B7 ") + Json::s(session, "kind_label");
             QString right = Fmt::duration(double(Json::i(session, "minutes")));
             const qint64 pieces = Json::i(session, "total_content");
             if (pieces > 0)
