@@ -1978,6 +1978,163 @@ private slots:
         QCOMPARE(sj::integer(left["totals"], "sessions"), 2);
         QCOMPARE(sj::integer(left["totals"], "people"), 1);
     }
+
+    // Deciding an employee's leave or correction: the list shows it pending first, a decision
+    // changes the request, the employee's day and tells the employee; a decided request and
+    // one that does not exist are refused, and only administrators decide.
+    void adminRequestDecisions_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("times"); // correction: "in-out", "-" keeps one
+        QTest::addColumn<bool>("approve");
+        QTest::addColumn<QString>("note");  // JSON
+        QTest::addColumn<QString>("status"); // the day's status after, "" when unchanged
+        QTest::addColumn<QString>("body");   // the notification's body
+        QTest::newRow("leave approved") << "leave" << "2026-12-21" << "" << true << "null" << "leave"
+                                        << "Your leave for 21 Dec to 22 Dec was approved.";
+        QTest::newRow("leave rejected, nothing typed") << "leave" << "2026-12-21" << "" << false << "\"\"" << ""
+                                                       << "Your leave for 21 Dec to 22 Dec was not approved.";
+        QTest::newRow("correction approved, check-out kept, late now") << "correction" << "2026-12-14" << "10:30--" << true
+                                                                       << "\"  Fixed \"" << "keep" << "  Fixed ";
+        QTest::newRow("correction approved on a day without a record") << "correction" << "2026-12-13" << "10:00-14:30" << true
+                                                                       << "null" << "off_day" << "Your correction for 13 Dec was approved.";
+        QTest::newRow("correction rejected") << "correction" << "2026-12-14" << "10:30--" << false << "\"No\"" << "" << "No";
+    }
+
+    void adminRequestDecisions()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, date);
+        QFETCH(QString, times);
+        QFETCH(bool, approve);
+        QFETCH(QString, note);
+        QFETCH(QString, status);
+        QFETCH(QString, body);
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const QString employee = signIn(QStringLiteral("BW003"));
+        const bool leave = kind == QLatin1String("leave");
+        const QString list = leave ? QStringLiteral("/admin/leaves") : QStringLiteral("/admin/corrections");
+        const auto dayOf = [&] {
+            const JsonValue days = call("GET", QStringLiteral("/work/history?from=%1&to=%1").arg(date), employee).data()["days"];
+            return days.empty() ? JsonValue() : days[0];
+        };
+        const JsonValue before = dayOf();
+
+        Reply filed;
+        if (leave) {
+            filed = call("POST", "/leaves", employee, {{"from_date", sj::str(date)}, {"to_date", "2026-12-22"}, {"leave_type", "casual"}, {"reason", "Trip"}});
+        } else {
+            const QStringList parts = times.split(QLatin1Char('-'));
+            const auto hm = [](const QString &t) { return t.isEmpty() ? JsonValue() : JsonValue(sj::str(t)); };
+            filed = call("POST", "/corrections", employee, {{"work_date", sj::str(date)}, {"check_in", hm(parts.value(0))},
+                                                            {"check_out", hm(parts.value(parts.size() - 1))}, {"reason", "App froze"}});
+        }
+        QVERIFY2(filed.ok(), filed.raw.constData());
+        const long long id = sj::integer(filed.data(), "id");
+        const QString decide = QStringLiteral("%1/%2/decide").arg(list).arg(id);
+        const JsonValue decision = {{"approve", approve}, {"note", JsonValue::parse(note.toStdString())}};
+
+        QCOMPARE(call("GET", list, employee).status, 403);
+        QCOMPARE(call("POST", decide, employee, decision).status, 403);
+        QCOMPARE(call("POST", decide, admin, {{"approve", "yes"}, {"note", nullptr}}).status, 422);
+        const JsonValue rows = call("GET", list, admin).data();
+        QCOMPARE(sj::text(rows[0], "status"), QStringLiteral("pending"));
+        QCOMPARE(sj::integer(rows[0], "id"), id); // the newest pending one on top
+        QCOMPARE(sj::text(rows[0], "employee_name"), sj::text(call("GET", "/me", employee).data()["user"], "name"));
+        if (leave) {
+            QCOMPARE(sj::integer(rows[0], "days"), 2);
+        } else {
+            const JsonValue storedIn = before.is_object() ? before.value("check_in", JsonValue()) : JsonValue();
+            QCOMPARE(rows[0]["current_check_in"].is_null(), storedIn.is_null());
+            if (!storedIn.is_null())
+                QCOMPARE(Ist::parseIso(sj::text(rows[0], "current_check_in")), Ist::parseIso(sj::text(storedIn)));
+            if (!rows[0]["current_check_in"].is_null())
+                QVERIFY(sj::text(rows[0], "current_check_in").endsWith(QLatin1String("+05:30")));
+        }
+
+        const Reply done = call("POST", decide, admin, decision);
+        QVERIFY2(done.ok(), done.raw.constData());
+        const JsonValue after = call("GET", list, admin).data();
+        const auto it = std::find_if(after.begin(), after.end(), [id](const JsonValue &r) { return sj::integer(r, "id") == id; });
+        QVERIFY(it != after.end());
+        QCOMPARE(sj::text(*it, "status"), approve ? QStringLiteral("approved") : QStringLiteral("rejected"));
+        QCOMPARE((*it)["decision_note"], decision["note"]);
+        QCOMPARE(sj::integer(*it, "decided_by"), 1);
+
+        // Decided once: both answers are refused now, as is an id that names nothing.
+        QCOMPARE(call("POST", decide, admin, decision).status, 409);
+        QCOMPARE(call("POST", decide, admin, {{"approve", !approve}, {"note", nullptr}}).status, 409);
+        QCOMPARE(call("POST", list + QStringLiteral("/99999/decide"), admin, decision).status, 404);
+        QCOMPARE(call("POST", list + QStringLiteral("/A7/decide"), admin, decision).status, 404);
+
+        const JsonValue day = dayOf();
+        if (leave) {
+            const JsonValue month = call("GET", "/work/month?month=2026-12", employee).data()["days"];
+            const QStringList leaveDays{QStringLiteral("2026-12-21"), QStringLiteral("2026-12-22")};
+            for (const QString &d : leaveDays) {
+                const auto m = std::find_if(month.begin(), month.end(), [&d](const JsonValue &x) { return sj::text(x, "date") == d; });
+                QVERIFY(m != month.end());
+                QCOMPARE(sj::text((*m)["attendance"], "status"), status);
+            }
+        } else if (status.isEmpty()) {
+            QCOMPARE(day, before);
+        } else {
+            QVERIFY(day.is_object());
+            QCOMPARE(Ist::hmText(Ist::timeOf(Ist::parseIso(sj::text(day, "check_in")))), times.section(QLatin1Char('-'), 0, 0));
+            if (status == QLatin1String("keep")) {
+                QCOMPARE(day["check_out"], before["check_out"]);
+                QCOMPARE(day["is_late"], JsonValue(true));
+                QCOMPARE(sj::integer(day, "late_minutes"), 30);
+            } else {
+                QCOMPARE(sj::text(day, "status"), status);
+                QCOMPARE(Ist::timeOf(Ist::parseIso(sj::text(day, "check_out"))), QTime(14, 30));
+                QCOMPARE(day["is_late"], JsonValue(false)); // not a workday
+            }
+        }
+        const JsonValue told = call("GET", "/notifications", employee).data()["items"][0];
+        QCOMPARE(sj::text(told, "type"), leave ? QStringLiteral("leave_decision") : QStringLiteral("correction_decision"));
+        QCOMPARE(sj::text(told, "body"), body);
+    }
+
+    // The account deletions asked for: the demo's two, one asked now from the app, and one
+    // carried out drops out; one's own account is never carried out.
+    void adminDeletionRequests()
+    {
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const QString employee = signIn(QStringLiteral("BW003"));
+        QCOMPARE(call("GET", "/admin/deletion-requests", employee).status, 403);
+        const auto items = [&] { return call("GET", "/admin/deletion-requests", admin).data()["items"]; };
+        JsonValue listed = items();
+        QCOMPARE(listed.size(), std::size_t(2));
+        for (const JsonValue &item : listed) {
+            const QDate asked = Ist::dateOf(Ist::parseIso(sj::text(item, "requested_at")));
+            QVERIFY(asked.isValid());
+            QCOMPARE(sj::text(item, "due_by"), Ist::dateText(asked.addDays(30)));
+            QVERIFY(!sj::text(item, "name").isEmpty() && !sj::text(item, "email").isEmpty() && sj::integer(item, "user_id") > 5);
+        }
+        QCOMPARE(sj::text(listed[0], "source"), QStringLiteral("app")); // asked first, due first
+        QVERIFY(!sj::text(listed[0], "reason").isEmpty());
+        QCOMPARE(sj::text(listed[1], "source"), QStringLiteral("web"));
+        QCOMPARE(sj::text(listed[1], "reason"), QString());
+
+        QVERIFY(call("POST", "/me/deletion", employee, {{"password", "demo1234"}, {"reason", " Moving away "}}).ok());
+        listed = items();
+        QCOMPARE(listed.size(), std::size_t(3));
+        QCOMPARE(sj::integer(listed[2], "user_id"), 3);
+        QCOMPARE(sj::text(listed[2], "source"), QStringLiteral("app"));
+        QCOMPARE(sj::text(listed[2], "reason"), QStringLiteral("Moving away"));
+        QCOMPARE(sj::text(listed[2], "due_by"), QStringLiteral("2027-01-14"));
+
+        const Reply own = call("POST", "/admin/employees/1/delete-account", admin, sj::object());
+        QCOMPARE(own.status, 422);
+        QVERIFY(call("GET", "/me", admin).ok());
+        QVERIFY(call("POST", "/admin/employees/3/delete-account", admin, sj::object()).ok());
+        listed = items();
+        QCOMPARE(listed.size(), std::size_t(2));
+        for (const JsonValue &item : listed)
+            QVERIFY(sj::integer(item, "user_id") != 3);
+    }
 };
 QTEST_MAIN(StandinTest)
 #include "test_standin.moc"

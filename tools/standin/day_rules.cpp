@@ -164,6 +164,24 @@ int overtimeMinutes(const JsonValue &company, const QString &dayType, int worked
     return std::max(0, workedMinutes - static_cast<int>(sj::integer(company, "standard_minutes")));
 }
 
+void retime(const StandinState &state, JsonValue &day, const QDate &date, const QDateTime &now, bool status)
+{
+    const JsonValue &company = state.company();
+    const QDateTime in = sj::has(day, "check_in") ? Ist::parseIso(sj::text(day, "check_in")) : QDateTime();
+    const QDateTime out = sj::has(day, "check_out") ? Ist::parseIso(sj::text(day, "check_out")) : QDateTime();
+    const QTime limit = lateLimit(company);
+    const QDateTime lateAt = limit.isValid() ? Ist::at(date, limit) : QDateTime();
+    const bool late = in.isValid() && lateAt.isValid() && in > lateAt && dayType(state, date) == QLatin1String("workday");
+    day["is_late"] = late;
+    day["late_minutes"] = late ? lateAt.secsTo(in) / 60 : 0;
+    if (!status)
+        return;
+    if (!out.isValid())
+        day["status"] = "checked_in";
+    else
+        day["status"] = sj::str(statusFor(company, dayType(state, date), static_cast<int>(workedSeconds(day, now) / 60)));
+}
+
 QString statusFor(const JsonValue &company, const QString &dayType, int workedMinutes)
 {
     if (dayType != QLatin1String("workday"))

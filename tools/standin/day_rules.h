@@ -31,6 +31,10 @@ int overtimeMinutes(const JsonValue &company, const QString &dayType, int worked
 // The result of a finished day: present, half_day, short_day, or off_day on a day off.
 QString statusFor(const JsonValue &company, const QString &dayType, int workedMinutes);
 QString statusLabel(const QString &status);
+// After an administrator set a day's check-in and check-out: its lateness against the on-time
+// limit (workdays only) and, with `status`, the result the times give (running without a
+// check-out).
+void retime(const StandinState &state, JsonValue &day, const QDate &date, const QDateTime &now, bool status);
 
 // Counts as stored: the five content keys (promotions being the sum of the promotion split)
 // and the three typed promotion keys.

@@ -451,8 +451,23 @@ JsonValue target(StandinState &s, const char *kind, const char *title, const cha
 // Account deletions asked for, from the app and from the web page.
 void addDeletionRequests(StandinState &s, const QDateTime &nowUtc)
 {
-    Q_UNUSED(s);
-    Q_UNUSED(nowUtc);
+    const auto ask = [&](int userId, int daysBack, const char *source, const char *reason) {
+        JsonValue *person = s.user(userId);
+        if (!person)
+            return;
+        const QDateTime at = nowUtc.addDays(-daysBack);
+        (*person)["deletion_request"] = {{"requested_at", sj::str(Ist::iso(at))},
+                                         {"due_by", sj::str(Ist::dateOf(at).addDays(30).toString(QStringLiteral("d MMMM yyyy")))},
+                                         {"reason", reason},
+                                         {"source", source}};
+    };
+    ask(8, 4, "app", "I am moving abroad and leaving the company.");
+    ask(14, 1, "web", "");
+    // A second leave still to decide, so the page has a choice to make.
+    const QDate today = Ist::dateOf(nowUtc);
+    if (s.user(9))
+        s.list("leaves").push_back(leave(s, 9, weekday(today.addDays(5)), weekday(today.addDays(5)), "sick",
+                                         "Dental surgery, told to rest for the day.", "pending", nullptr, nowUtc.addDays(-1)));
 }
 
 } // namespace

@@ -279,7 +279,6 @@ void StandinService::addAdminAttendanceRoutes()
         counts["promotions"] = promotions;
         day["counts"] = DayRules::normalCounts(counts);
 
-        const JsonValue &company = m_state.company();
         if (!worked) {
             day["check_in"] = nullptr;
             day["check_out"] = nullptr;
@@ -307,19 +306,9 @@ void StandinService::addAdminAttendanceRoutes()
                 }
                 day["breaks"] = breaks;
             }
-            const QTime limit = DayRules::lateLimit(company);
-            const QDateTime lateAt = limit.isValid() ? Ist::at(date, limit) : QDateTime();
-            const bool late = in.isValid() && lateAt.isValid() && in > lateAt
-                              && DayRules::dayType(m_state, date) == QLatin1String("workday");
-            day["is_late"] = late;
-            day["late_minutes"] = late ? lateAt.secsTo(in) / 60 : 0;
+            DayRules::retime(m_state, day, date, current, mode == QLatin1String("auto"));
             if (mode != QLatin1String("auto"))
                 day["status"] = sj::str(mode);
-            else if (!out.isValid())
-                day["status"] = "checked_in";
-            else
-                day["status"] = sj::str(DayRules::statusFor(company, DayRules::dayType(m_state, date),
-                                                            static_cast<int>(DayRules::workedSeconds(day, current) / 60)));
         }
         day["late_excused"] = truthy(sj::find(body, "late_excused"));
         day["reason"] = sj::str(reason);

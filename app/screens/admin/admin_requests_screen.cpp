@@ -1,12 +1,389 @@
 #include "screens/admin/admin_requests_screen.h"
 
+#include "core/api.h"
+#include "core/app_context.h"
+#include "core/format.h"
+#include "core/json.h"
+#include "core/session.h"
+#include "core/tasks.h"
+#include "screens/shared/notifications_screen.h"
+#include "widgets/action.h"
+#include "widgets/cards.h"
+#include "widgets/icons.h"
+#include "widgets/layout.h"
+#include "widgets/loader.h"
+#include "widgets/overlay.h"
 #include "widgets/page_header.h"
+#include "widgets/pills.h"
+#include "widgets/text.h"
+#include "widgets/theme.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
+
+namespace {
+
+constexpr int kMaxWidth = 900;
+constexpr int kNoteLimit = 255;
+const QString kLeaves = QStringLiteral("leaves");
+const QString kCorrections = QStringLiteral("corrections");
+const QString kDeletions = QStringLiteral("deletions");
+
+using Send = std::function<QCoro::Task<>()>;
+
+QVBoxLayout *column(QWidget *w, int spacing)
+{
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+// A list, also one inside an object's `items`; anything else reads as an empty list.
+JsonValue listOf(JsonValue data, bool inItems)
+{
+    if (inItems)
+        data = data.is_object() && data.contains("items") ? JsonValue(data.at("items")) : JsonValue();
+    return data.is_array() ? data : JsonValue::array();
+}
+
+QCoro::Task<JsonValue> fetchTab(Api *api, QString tab)
+{
+    const bool deletions = tab == kDeletions;
+    auto request = api->get(deletions ? QStringLiteral("/admin/deletion-requests") : QStringLiteral("/admin/") + tab);
+    JsonValue data = co_await std::move(request);
+    co_return listOf(std::move(data), deletions);
+}
+
+// The replies carry nothing the page reads, and a success may carry no data at all: as
+// actions without a value, guard tells success from failure.
+QCoro::Task<> postBody(Api *api, QString path, JsonValue body)
+{
+    auto request = api->post(path, std::move(body));
+    co_await std::move(request);
+}
+
+QCoro::Task<> reloadOf(QPointer<Loader> loader)
+{
+    if (!loader)
+        co_return;
+    auto reload = loader->reload();
+    co_await std::move(reload);
+}
+
+QString dayCount(qint64 days) { return QString::number(days) + (days == 1 ? QStringLiteral(" day") : QStringLiteral(" days")); }
+
+Text::Look small(const char *name)
+{
+    return Text::style(ThemeX::t().bodySmall).secondary().named(QString::fromLatin1(name));
+}
+
+} // namespace
 
 AdminRequestsScreen::AdminRequestsScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new Page(QStringLiteral("Requests"), this));
+    setObjectName(QStringLiteral("qv_admin_requests_screen"));
+    QVBoxLayout *layout = column(this, 0);
+    auto *page = new Page(QStringLiteral("Requests"), this);
+    page->setObjectName(QStringLiteral("qv_admin_requests_page"));
+    page->setMaxWidth(kMaxWidth);
+    page->header()->addBackButton();
+    page->header()->addBell(m_ctx, &NotificationsScreen::make);
+    page->setRefresh([this] { return reloadOf(m_loader); });
+
+    auto *body = new QWidget;
+    m_column = column(body, 0);
+    const SegTabs<QString>::Options options{{kLeaves, QStringLiteral("Leave")},
+                                            {kCorrections, QStringLiteral("Corrections")},
+                                            {kDeletions, QStringLiteral("Delete account")}};
+    m_tabs = new SegTabs<QString>(options, m_tab, [this](QString key) { selectTab(key); });
+    m_tabs->setObjectName(QStringLiteral("qv_admin_requests_tabs"));
+    m_column->addWidget(new ListAlignedRow(m_tabs, kMaxWidth));
+    page->setBody(body);
+    layout->addWidget(page);
+    placeLoader();
+}
+
+void AdminRequestsScreen::selectTab(const QString &tab)
+{
+    if (tab == m_tab || (tab != kLeaves && tab != kCorrections && tab != kDeletions))
+        return;
+    m_tab = tab;
+    m_tabs->setSelected(tab);
+    placeLoader();
+}
+
+void AdminRequestsScreen::placeLoader()
+{
+    // The former tab's loader goes at once, so a load still running for it is dropped.
+    delete m_loader;
+    Api *api = m_ctx.api.get();
+    const QString tab = m_tab;
+    m_loader = new Loader([api, tab] { return fetchTab(api, tab); },
+                          [this](const JsonValue &data, Loader *loader) { return build(data, loader); });
+    m_loader->setObjectName(QStringLiteral("qv_admin_requests_loader"));
+    m_column->addWidget(m_loader, 1);
+}
+
+QWidget *AdminRequestsScreen::build(const JsonValue &data, Loader *loader)
+{
+    auto *list = new PageList(nullptr, kMaxWidth, 28);
+    list->setObjectName(QStringLiteral("qv_admin_requests_list"));
+    auto *rows = new QWidget;
+    rows->setObjectName(QStringLiteral("qv_admin_requests_rows"));
+    QVBoxLayout *layout = column(rows, 8);
+    const QList<JsonValue> items = asMaps(data);
+    const bool deletions = m_tab == kDeletions;
+    if (items.isEmpty()) {
+        auto *empty = deletions ? new EmptyState(Icons::person, QStringLiteral("No one asked to delete their account"),
+                                                 QStringLiteral("People ask from the app (More, Account) or the account deletion web page."))
+                                : new EmptyState(m_tab == kLeaves ? Icons::event : Icons::schedule, QStringLiteral("Nothing here yet"),
+                                                 QStringLiteral("Employees send these from their app."));
+        empty->setObjectName(QStringLiteral("qv_admin_requests_empty"));
+        layout->addSpacing(60);
+        layout->addWidget(empty);
+    } else {
+        if (deletions)
+            layout->addWidget(Text::label(QStringLiteral("Google Play requires these to be done within 30 days. Attendance and work "
+                                                         "records stay, without the name."),
+                                          small("qv_deletion_hint"), rows));
+        for (const JsonValue &item : items) {
+            if (deletions)
+                layout->addWidget(deletionCard(item, loader));
+            else if (m_tab == kLeaves)
+                layout->addWidget(leaveCard(item, loader));
+            else
+                layout->addWidget(correctionCard(item, loader));
+        }
+    }
+    list->addWidget(rows);
+    return list;
+}
+
+QWidget *AdminRequestsScreen::header(const JsonValue &request)
+{
+    auto *head = new QWidget;
+    auto *row = new QHBoxLayout(head);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    const QString name = Json::s(request, "employee_name");
+    row->addWidget(new Avatar(name, 36, false, head));
+    row->addWidget(Text::label(name, Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_request_name")), head), 1);
+    auto *pill = new Pill(Pill::status(Json::s(request, "status")), head);
+    pill->setObjectName(QStringLiteral("qv_request_status"));
+    // The name wraps before the status is cut.
+    pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(pill, 0, Qt::AlignVCenter);
+    return head;
+}
+
+void AdminRequestsScreen::addNote(QVBoxLayout *layout, const JsonValue &request, QWidget *parent)
+{
+    // Present and not null: an empty note still shows, as the administrator left it.
+    if (!request.contains("decision_note") || request.at("decision_note").is_null())
+        return;
+    layout->addWidget(Text::label(QStringLiteral("Note: ") + Json::s(request, "decision_note"), small("qv_request_note"), parent));
+}
+
+QWidget *AdminRequestsScreen::leaveCard(const JsonValue &leave, Loader *loader)
+{
+    auto *body = new QWidget;
+    QVBoxLayout *layout = column(body, 8);
+    layout->addWidget(header(leave));
+    layout->addWidget(Text::label(leaveLine(leave), small("qv_request_line"), body));
+    layout->addWidget(Text::label(Json::s(leave, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), body));
+    addNote(layout, leave, body);
+    if (leave.contains("status") && leave.at("status") == "pending")
+        layout->addWidget(actions(leave, QStringLiteral("/admin/leaves/"), loader));
+    auto *card = new AppCard(body);
+    card->setObjectName(QStringLiteral("qv_leave_request_card"));
+    return card;
+}
+
+QWidget *AdminRequestsScreen::correctionCard(const JsonValue &correction, Loader *loader)
+{
+    auto *body = new QWidget;
+    QVBoxLayout *layout = column(body, 8);
+    layout->addWidget(header(correction));
+    layout->addWidget(Text::label(Fmt::dayLong(Json::s(correction, "work_date")), small("qv_request_day"), body));
+    auto *current = new KvRow(QStringLiteral("Currently"),
+                              Fmt::time(Json::s(correction, "current_check_in")) + QStringLiteral(" to ")
+                                  + Fmt::time(Json::s(correction, "current_check_out")),
+                              false, body);
+    current->setObjectName(QStringLiteral("qv_request_current"));
+    layout->addWidget(current);
+    const auto asked = [&correction](const char *key) {
+        return requestedTime(correction.contains(key) ? correction.at(key) : JsonValue());
+    };
+    auto *requested = new KvRow(QStringLiteral("Requested"), asked("check_in") + QStringLiteral(" to ") + asked("check_out"), true, body);
+    requested->setObjectName(QStringLiteral("qv_request_asked"));
+    layout->addWidget(requested);
+    layout->addWidget(Text::label(Json::s(correction, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), body));
+    addNote(layout, correction, body);
+    if (correction.contains("status") && correction.at("status") == "pending")
+        layout->addWidget(actions(correction, QStringLiteral("/admin/corrections/"), loader));
+    auto *card = new AppCard(body);
+    card->setObjectName(QStringLiteral("qv_correction_request_card"));
+    return card;
+}
+
+QWidget *AdminRequestsScreen::actions(const JsonValue &request, const QString &prefix, Loader *loader)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(8);
+    // The id goes into the path as the service sent it; one that names nothing offers nothing.
+    const std::optional<QString> path = Api::idPath(prefix, request.contains("id") ? request.at("id") : JsonValue(), QStringLiteral("/decide"));
+    const QPointer<Loader> where(loader);
+    auto *reject = new BusyButton(QStringLiteral("Reject"), {}, std::nullopt, true, row);
+    reject->setObjectName(QStringLiteral("qv_request_reject"));
+    auto *approve = new BusyButton(QStringLiteral("Approve"), {}, std::nullopt, false, row);
+    approve->setObjectName(QStringLiteral("qv_request_approve"));
+    if (path) {
+        const QString target = *path;
+        reject->setOnPressed([this, target, where] { return decide(target, false, where); });
+        approve->setOnPressed([this, target, where] { return decide(target, true, where); });
+    }
+    // One decision at a time: the other button waits while one runs.
+    connect(reject, &BusyButton::busyChanged, approve, [approve](bool busy) { approve->setEnabled(!busy); });
+    connect(approve, &BusyButton::busyChanged, reject, [reject](bool busy) { reject->setEnabled(!busy); });
+    layout->addWidget(reject, 1);
+    layout->addWidget(approve, 1);
+    return row;
+}
+
+QCoro::Task<> AdminRequestsScreen::decide(QString path, bool approve, QPointer<Loader> loader)
+{
+    const auto self = watch(this);
+    JsonValue note;
+    if (!approve) {
+        AskText ask;
+        ask.title = QStringLiteral("Reject this request?");
+        ask.label = QStringLiteral("Note for the employee (optional)");
+        ask.limit = kNoteLimit;
+        ask.counter = true;
+        ask.confirmLabel = QStringLiteral("Reject");
+        ask.danger = true;
+        auto asking = askText(this, ask);
+        const std::optional<QString> typed = co_await std::move(asking);
+        if (!alive(self) || !typed)
+            co_return;
+        note = typed->toStdString();
+    }
+    JsonValue body = JsonValue::object();
+    body["approve"] = approve;
+    body["note"] = note;
+    Api *api = m_ctx.api.get();
+    const Send job = [api, path, body] { return postBody(api, path, body); };
+    auto run = Action::run(this, Action::unmarked, job,
+                           approve ? QStringLiteral("Approved. The employee has been notified.")
+                                   : QStringLiteral("Rejected. The employee has been notified."));
+    co_await std::move(run);
+    if (!alive(self))
+        co_return;
+    // Refused or not, the list shows what the service holds now.
+    auto reload = reloadOf(loader);
+    co_await std::move(reload);
+}
+
+QWidget *AdminRequestsScreen::deletionCard(const JsonValue &request, Loader *loader)
+{
+    auto *body = new QWidget;
+    QVBoxLayout *layout = column(body, 8);
+    const QString name = Json::s(request, "name");
+
+    auto *head = new QWidget(body);
+    auto *row = new QHBoxLayout(head);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(new Avatar(name, 36, false, head));
+    auto *who = new QWidget(head);
+    QVBoxLayout *whoColumn = column(who, 2);
+    whoColumn->addWidget(Text::label(name, Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_deletion_name")), who));
+    whoColumn->addWidget(Text::label(Json::s(request, "email"), small("qv_deletion_email"), who));
+    row->addWidget(who, 1);
+    layout->addWidget(head);
+
+    layout->addWidget(Text::label(askedLine(request), small("qv_deletion_asked"), body));
+    const QString reason = Json::s(request, "reason");
+    if (!reason.isEmpty())
+        layout->addWidget(Text::label(QStringLiteral("\"") + reason + QStringLiteral("\""),
+                                      Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_deletion_reason")), body));
+
+    auto *remove = new BusyButton(QStringLiteral("Delete account"), {}, std::nullopt, false, body);
+    remove->setObjectName(QStringLiteral("qv_deletion_delete"));
+    const qint64 userId = Json::i(request, "user_id");
+    const std::optional<QString> path = Api::idPath(QStringLiteral("/admin/employees/"), JsonValue(userId), QStringLiteral("/delete-account"));
+    // One's own account is never carried out from here (the service refuses it too), and an id
+    // that reads as no account offers nothing.
+    const bool own = m_ctx.session && userId == m_ctx.session->userId();
+    if (path && userId > 0 && !own) {
+        const QString target = *path;
+        const QPointer<Loader> where(loader);
+        remove->setOnPressed([this, target, name, where] { return deleteAccount(target, name, where); });
+    }
+    if (own)
+        remove->setToolTip(QStringLiteral("Another administrator has to delete your account."));
+    layout->addWidget(remove, 0, Qt::AlignLeft);
+
+    auto *card = new AppCard(body);
+    card->setObjectName(QStringLiteral("qv_deletion_card"));
+    return card;
+}
+
+QCoro::Task<> AdminRequestsScreen::deleteAccount(QString path, QString name, QPointer<Loader> loader)
+{
+    const auto self = watch(this);
+    auto ask = confirmDialog(this, QStringLiteral("Delete ") + name + QStringLiteral("'s account?"),
+                             QStringLiteral("Their name, contact details, sign-in, devices, location checks, activity and photos are "
+                                            "removed for good. Attendance and work records stay, without the name."),
+                             QStringLiteral("Delete account"), true);
+    const bool confirmed = co_await std::move(ask);
+    if (!alive(self) || !confirmed)
+        co_return;
+    Api *api = m_ctx.api.get();
+    const JsonValue body = JsonValue::object();
+    const Send job = [api, path, body] { return postBody(api, path, body); };
+    auto run = Action::run(this, Action::unmarked, job, QStringLiteral("Account deleted"));
+    co_await std::move(run);
+    if (!alive(self))
+        co_return;
+    auto reload = reloadOf(loader);
+    co_await std::move(reload);
+}
+
+QString AdminRequestsScreen::leaveLine(const JsonValue &leave)
+{
+    const QString from = Json::s(leave, "from_date");
+    const QString to = Json::s(leave, "to_date");
+    const QString dates = from == to ? Fmt::dayMedium(from) : Fmt::dayShort(from) + QStringLiteral(" to ") + Fmt::dayShort(to);
+    const QString dot = QStringLiteral(" \u00B7 ");
+    return dates + dot + dayCount(Json::i(leave, "days")) + dot + Json::s(leave, "leave_type");
+}
+
+QString AdminRequestsScreen::requestedTime(const JsonValue &value)
+{
+    if (value.is_null())
+        return QStringLiteral("keep");
+    const QString text = Json::text(value);
+    const QStringList parts = text.split(QLatin1Char(':'));
+    bool ok = false;
+    const int hour = parts.size() >= 2 ? parts.first().toInt(&ok) : 0;
+    if (!ok)
+        return text;
+    const int shown = ((hour % 12) + 12) % 12;
+    return QString::number(shown == 0 ? 12 : shown) + QLatin1Char(':') + parts.at(1)
+           + (hour > 11 ? QStringLiteral(" PM") : QStringLiteral(" AM"));
+}
+
+QString AdminRequestsScreen::askedLine(const JsonValue &request)
+{
+    const QString at = Json::s(request, "requested_at");
+    const QString source = Json::s(request, "source") == QLatin1String("web") ? QStringLiteral("web page") : QStringLiteral("app");
+    return QStringLiteral("Asked ") + Fmt::dayMedium(at.size() >= 10 ? at.left(10) : QString()) + QStringLiteral(" from the ")
+           + source + QStringLiteral(" \u00B7 delete by ") + Json::s(request, "due_by");
 }
