@@ -122,6 +122,9 @@ private:
     Overlay *overlay() const;
     CalendarEntryForm *form() const;
     QString overlayTitle() const;
+    // The day sheet, while its overlay is open.
+    QWidget *openSheet() const;
+    HttpRequest lastOf(const QByteArray &method) const;
     QPushButton *button(const char *name) const;
     QStringList requestedMonths() const;
     qsizetype count(const QByteArray &method, const QByteArray &prefix) const;
@@ -204,6 +207,24 @@ CalendarEntryForm *TestAdminCalendar::form() const
             if (auto *f = o->findChild<CalendarEntryForm *>())
                 return f;
     return nullptr;
+}
+
+QWidget *TestAdminCalendar::openSheet() const
+{
+    for (Overlay *o : m_nav->findChildren<Overlay *>())
+        if (!o->isClosed())
+            if (auto *sheet = o->findChild<QWidget *>(QStringLiteral("qv_admin_calendar_sheet")))
+                return sheet;
+    return nullptr;
+}
+
+HttpRequest TestAdminCalendar::lastOf(const QByteArray &method) const
+{
+    HttpRequest found;
+    for (const HttpRequest &r : m_env->server.requests())
+        if (r.method == method)
+            found = r;
+    return found;
 }
 
 // The first label of the open overlay: a form sheet's or a question's title.
@@ -392,7 +413,7 @@ void TestAdminCalendar::daySheetOpensTheFormForItsDay()
     button("qv_admin_calendar_day_add")->click();
     QTRY_VERIFY(form());
     // The day sheet went before the form opened.
-    QCOMPARE(m_nav->findChildren<QWidget *>(QStringLiteral("qv_admin_calendar_sheet")).size(), 0);
+    QVERIFY(!openSheet());
     QCOMPARE(overlayTitle(), QStringLiteral("Add to Mon, 14 Dec"));
     QCOMPARE(form()->date(), QStringLiteral("2026-12-14"));
     QCOMPARE(form()->dateField()->value(), QStringLiteral("Monday, 14 December"));
@@ -516,7 +537,7 @@ void TestAdminCalendar::submit()
         return;
     }
     QTRY_COMPARE(count("POST", "/admin/calendar"), 1);
-    QCOMPARE(qs(parsed(m_env->server.last().body)), qs(json(body)));
+    QCOMPARE(qs(parsed(lastOf("POST").body)), qs(json(body)));
     QTRY_VERIFY(!form());
     QTRY_COMPARE(MessageHost::find(m_nav)->text(), QStringLiteral("Added to the calendar"));
 }
@@ -607,7 +628,7 @@ void TestAdminCalendar::remove()
         shownList(screen)->findChild<QPushButton *>(QStringLiteral("qv_admin_calendar_remove"))->click();
     }
     QTRY_VERIFY(button("qv_confirm_ok"));
-    QCOMPARE(m_nav->findChildren<QWidget *>(QStringLiteral("qv_admin_calendar_sheet")).size(), 0);
+    QVERIFY(!openSheet());
     QCOMPARE(overlayTitle(), QStringLiteral("Remove \"Festival\"?"));
     QCOMPARE(button("qv_confirm_ok")->text(), QStringLiteral("Remove"));
     button(confirm ? "qv_confirm_ok" : "qv_confirm_cancel")->click();
@@ -620,7 +641,7 @@ void TestAdminCalendar::remove()
     }
     QTRY_COMPARE(requestedMonths().size(), 2);
     QCOMPARE(count("DELETE", "/admin/calendar"), 1);
-    QCOMPARE(QString::fromLatin1(m_env->server.requests().at(m_env->server.requests().size() - 2).path), path);
+    QCOMPARE(QString::fromLatin1(lastOf("DELETE").path), path);
     QTRY_COMPARE(MessageHost::find(m_nav)->text(), message);
 }
 

@@ -128,6 +128,9 @@ QCoro::Task<> pickFor(QPointer<CalendarEntryForm> form)
     co_await std::move(picking);
 }
 
+// The entry's id as it came (a number or a text), for Api::idPath.
+JsonValue idOf(const JsonValue &item) { return item.is_object() ? item.value("id", JsonValue()) : JsonValue(); }
+
 char32_t kindIcon(const QString &kind)
 {
     if (kind == QLatin1String("holiday"))
@@ -186,7 +189,7 @@ QWidget *entryRow(const JsonValue &item, const QString &line, bool dangerButton,
     columnOf(texts)->addWidget(
         Text::label(line, Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_item_line")), texts));
     layout->addWidget(texts, 1);
-    if (Api::idPath(QStringLiteral("/admin/calendar/"), Json::n(item, "id"))) {
+    if (Api::idPath(QStringLiteral("/admin/calendar/"), idOf(item))) {
         QPushButton *remove = removeButton(row, dangerButton);
         QObject::connect(remove, &QPushButton::clicked, row, std::move(onRemove));
         layout->addSpacing(8);
@@ -404,7 +407,7 @@ QCoro::Task<> AdminCalendarScreen::add(QString date)
 QCoro::Task<> AdminCalendarScreen::remove(JsonValue item)
 {
     const auto self = watch(this);
-    const std::optional<QString> path = Api::idPath(QStringLiteral("/admin/calendar/"), Json::n(item, "id"));
+    const std::optional<QString> path = Api::idPath(QStringLiteral("/admin/calendar/"), idOf(item));
     // An entry that cannot be addressed is never offered for removal; nothing goes out for it.
     if (!path)
         co_return;
