@@ -678,7 +678,7 @@ void TestAdminCalendar::renders_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
-    for (const char *form : {"month", "day", "entry"})
+    for (const char *form : {"month", "day", "entry", "empty"})
         for (const QSize size : {QSize(1280, 820), QSize(420, 800)})
             for (const bool dark : {false, true})
                 QTest::addRow("%s %dx%d %s", form, size.width(), size.height(), dark ? "dark" : "light")
@@ -701,6 +701,8 @@ void TestAdminCalendar::renders()
     extra[20] = {{"day_type", "workday"},
                  {"items", {{{"id", 4}, {"kind", "working_day"}, {"title", "Working Sunday"}, {"description", "Stock-taking day."}}}}};
     extra[25] = {{"day_type", "holiday"}, {"items", {{{"id", 5}, {"kind", "holiday"}, {"title", "Christmas"}}}}};
+    if (form == QLatin1String("empty"))
+        extra.clear();
     AdminCalendarScreen *screen = openScreen(monthReply(QDate(2026, 12, 1), extra), size);
     QTRY_VERIFY(grid(screen));
     if (form == QLatin1String("day")) {

@@ -156,6 +156,7 @@ QPushButton *removeButton(QWidget *parent, bool danger)
         // The sheet is made anew each time it opens, so a fixed colour follows the theme enough.
         button = new QPushButton(parent);
         button->setIcon(Icons::icon(Icons::deleteIcon, ThemeX::c().bad, 22));
+        button->setIconSize(QSize(22, 22));
     } else {
         button = new QPushButton(Icons::glyph(Icons::deleteIcon), parent);
     }
