@@ -2135,6 +2135,131 @@ private slots:
         for (const JsonValue &item : listed)
             QVERIFY(sj::integer(item, "user_id") != 3);
     }
+
+    // The administrators' calendar: a month of days with their types, entries added (everyone
+    // told, or nobody) and removed, and the employees' month reading the same entries.
+    void adminCalendar()
+    {
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const QString vikram = signIn(QStringLiteral("BW002"));
+        m_service->state().user(3)->operator[]("is_active") = false;
+        const auto told = [this](int userId, const char *date) {
+            int n = 0;
+            for (const JsonValue &note : m_service->state().list("notifications"))
+                n += sj::integer(note, "user_id") == userId && sj::text(note, "type") == QLatin1String("calendar")
+                     && note["data"] == JsonValue({{"type", "calendar"}, {"date", date}});
+            return n;
+        };
+        const auto month = [&](const QString &token, const char *path) {
+            const Reply r = call("GET", QString::fromLatin1(path), token);
+            [&] { QVERIFY2(r.ok(), r.raw.constData()); }();
+            QMap<QString, QPair<QString, JsonValue>> days;
+            for (const JsonValue &d : r.data()["days"])
+                days.insert(sj::text(d, "date"), {sj::text(d, "day_type"), d["items"]});
+            return std::make_pair(r.data()["days"], days);
+        };
+
+        // One record per day of the month in order; Sundays off, nothing on the calendar.
+        const auto [days, byDate] = month(admin, "/admin/calendar?month=2027-02");
+        QCOMPARE(days.size(), std::size_t(28));
+        for (std::size_t i = 0; i < days.size(); ++i) {
+            const QDate d(2027, 2, int(i) + 1);
+            QCOMPARE(sj::text(days[i], "date"), Ist::dateText(d));
+            QCOMPARE(sj::text(days[i], "day_type"), d.dayOfWeek() == 7 ? QStringLiteral("weekly_off") : QStringLiteral("workday"));
+            QCOMPARE(days[i]["items"], JsonValue::array());
+        }
+
+        // A holiday for everyone: trimmed, the empty description stored as none, every active
+        // employee told (not the administrators, not someone who has left).
+        const Reply holiday = call("POST", "/admin/calendar", admin,
+                                   {{"day", "2027-02-10"}, {"kind", "holiday"}, {"title", " Founders' day "},
+                                    {"description", ""}, {"notify", true}});
+        QVERIFY2(holiday.ok(), holiday.raw.constData());
+        const JsonValue item = holiday.data()["item"];
+        QVERIFY(sj::integer(item, "id") > 0);
+        QCOMPARE(item["title"], JsonValue("Founders' day"));
+        QCOMPARE(item["kind"], JsonValue("holiday"));
+        QVERIFY(item.contains("description") && item["description"].is_null());
+        QCOMPARE(told(2, "2027-02-10"), 1);
+        QCOMPARE(told(1, "2027-02-10"), 0);
+        QCOMPARE(told(3, "2027-02-10"), 0);
+        // An event the same day and a working Sunday, nobody told.
+        QVERIFY(call("POST", "/admin/calendar", admin, {{"day", "2027-02-10"}, {"kind", "event"}, {"title", "Lunch"},
+                                                        {"description", " At noon "}, {"notify", false}}).ok());
+        QVERIFY(call("POST", "/admin/calendar", admin, {{"day", "2027-02-14"}, {"kind", "working_day"}, {"title", "Audit"},
+                                                        {"description", ""}, {"notify", false}}).ok());
+        QCOMPARE(told(2, "2027-02-14"), 0);
+        QCOMPARE(told(2, "2027-02-10"), 1);
+
+        auto [after, shown] = month(admin, "/admin/calendar?month=2027-02");
+        QCOMPARE(shown.value("2027-02-10").first, QStringLiteral("holiday"));
+        QCOMPARE(shown.value("2027-02-10").second.size(), std::size_t(2));
+        QCOMPARE(shown.value("2027-02-10").second[1]["description"], JsonValue("At noon"));
+        QCOMPARE(shown.value("2027-02-14").first, QStringLiteral("workday")); // a working day on a Sunday
+        QCOMPARE(shown.value("2027-02-14").second[0]["title"], JsonValue("Audit"));
+        // The employees' month reads the same entries.
+        const auto [mine, mineByDate] = month(vikram, "/work/month?month=2027-02");
+        QCOMPARE(mineByDate.value("2027-02-10"), shown.value("2027-02-10"));
+        QCOMPARE(mineByDate.value("2027-02-14"), shown.value("2027-02-14"));
+
+        // Removed: the day is a workday again; a second removal finds nothing.
+        const QString path = QStringLiteral("/admin/calendar/%1").arg(sj::integer(item, "id"));
+        const Reply removed = call("DELETE", path, admin);
+        QVERIFY(removed.ok());
+        QCOMPARE(removed.data(), JsonValue({{"removed", true}}));
+        std::tie(after, shown) = month(admin, "/admin/calendar?month=2027-02");
+        QCOMPARE(shown.value("2027-02-10").first, QStringLiteral("workday"));
+        QCOMPARE(shown.value("2027-02-10").second.size(), std::size_t(1));
+        QCOMPARE(call("DELETE", path, admin).status, 404);
+        QCOMPARE(call("DELETE", "/admin/calendar/x", admin).status, 404);
+    }
+
+    void adminCalendarRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<int>("status");
+
+        const QString good = QStringLiteral(R"({"day":"2027-02-10","kind":"event","title":"Lunch","description":"","notify":false})");
+        const auto with = [&good](const char *key, const QString &value) {
+            JsonValue b = JsonValue::parse(good.toStdString());
+            b[key] = JsonValue::parse(value.toStdString());
+            return QString::fromStdString(b.dump());
+        };
+        QTest::newRow("month missing") << QByteArray("GET") << "/admin/calendar" << "" << true << 422;
+        QTest::newRow("month without its zero") << QByteArray("GET") << "/admin/calendar?month=2027-2" << "" << true << 422;
+        QTest::newRow("month 13") << QByteArray("GET") << "/admin/calendar?month=2027-13" << "" << true << 422;
+        QTest::newRow("a day for a month") << QByteArray("GET") << "/admin/calendar?month=2027-02-01" << "" << true << 422;
+        QTest::newRow("no such day") << QByteArray("POST") << "/admin/calendar" << with("day", R"("2027-02-30")") << true << 422;
+        QTest::newRow("day missing") << QByteArray("POST") << "/admin/calendar" << with("day", "null") << true << 422;
+        QTest::newRow("another kind") << QByteArray("POST") << "/admin/calendar" << with("kind", R"("meeting")") << true << 422;
+        QTest::newRow("blank title") << QByteArray("POST") << "/admin/calendar" << with("title", R"("   ")") << true << 422;
+        QTest::newRow("title too long") << QByteArray("POST") << "/admin/calendar"
+                                        << with("title", QStringLiteral("\"%1\"").arg(QString(121, QLatin1Char('t')))) << true << 422;
+        QTest::newRow("description too long") << QByteArray("POST") << "/admin/calendar"
+                                              << with("description", QStringLiteral("\"%1\"").arg(QString(501, QLatin1Char('d')))) << true << 422;
+        QTest::newRow("longest title and description") << QByteArray("POST") << "/admin/calendar"
+            << with("title", QStringLiteral("\"%1\"").arg(QString(120, QLatin1Char('t')))) << true << 200;
+        QTest::newRow("employee reads") << QByteArray("GET") << "/admin/calendar?month=2027-02" << "" << false << 403;
+        QTest::newRow("employee adds") << QByteArray("POST") << "/admin/calendar" << good << false << 403;
+        QTest::newRow("employee removes") << QByteArray("DELETE") << "/admin/calendar/1" << "" << false << 403;
+    }
+
+    void adminCalendarRefusals()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QString, body);
+        QFETCH(bool, admin);
+        QFETCH(int, status);
+        const QString token = signIn(admin ? QStringLiteral("BW001") : QStringLiteral("BW002"));
+        const std::size_t before = m_service->state().list("calendar").size();
+        const Reply r = call(method, path, token, body.isEmpty() ? JsonValue() : JsonValue::parse(body.toStdString()));
+        QVERIFY2(r.status == status, r.raw.constData());
+        QCOMPARE(m_service->state().list("calendar").size(), before + (status == 200 && method == "POST" ? 1 : 0));
+    }
 };
 QTEST_MAIN(StandinTest)
 #include "test_standin.moc"

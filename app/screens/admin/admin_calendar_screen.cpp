@@ -1,12 +1,535 @@
 #include "screens/admin/admin_calendar_screen.h"
 
+#include "core/api.h"
+#include "core/app_context.h"
+#include "core/format.h"
+#include "core/json.h"
+#include "core/tasks.h"
+#include "screens/shared/notifications_screen.h"
+#include "widgets/action.h"
+#include "widgets/cards.h"
+#include "widgets/flow_layout.h"
+#include "widgets/floating_button.h"
+#include "widgets/form_field.h"
+#include "widgets/guard.h"
+#include "widgets/icons.h"
+#include "widgets/layout.h"
+#include "widgets/loader.h"
+#include "widgets/month_grid.h"
+#include "widgets/navigator.h"
+#include "widgets/overlay.h"
 #include "widgets/page_header.h"
+#include "widgets/picker_field.h"
+#include "widgets/pickers.h"
+#include "widgets/responsive.h"
+#include "widgets/text.h"
+#include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxWidth = 1000;
+constexpr const char *kAddBusy = "qv_admin_calendar_add_busy";
+const QString kDot = QStringLiteral(" \u00B7 ");
+
+QWidget *column(QWidget *parent, int spacing = 0, QMargins margins = {})
+{
+    auto *w = new QWidget(parent);
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(spacing);
+    return w;
+}
+
+QVBoxLayout *columnOf(QWidget *w) { return static_cast<QVBoxLayout *>(w->layout()); }
+
+// Every entry of a day that is a record, in its order.
+QList<JsonValue> itemsOf(const JsonValue &day)
+{
+    QList<JsonValue> items;
+    for (const JsonValue &item : Json::list(day, "items"))
+        if (item.is_object())
+            items << item;
+    return items;
+}
+
+QCoro::Task<JsonValue> fetchMonth(Api *api, QString month)
+{
+    QueryItems query;
+    query.emplace_back(QStringLiteral("month"), month.toStdString());
+    auto request = api->get(QStringLiteral("/admin/calendar"), std::move(query));
+    JsonValue reply = co_await std::move(request);
+    if (!reply.is_object())
+        reply = JsonValue::object();
+    co_return reply;
+}
+
+QCoro::Task<> postEntry(Api *api, JsonValue body)
+{
+    auto request = api->post(QStringLiteral("/admin/calendar"), std::move(body));
+    co_await std::move(request);
+}
+
+QCoro::Task<> deleteEntry(Api *api, QString path)
+{
+    auto request = api->del(std::move(path));
+    co_await std::move(request);
+}
+
+QCoro::Task<> reloadOf(QPointer<Loader> loader)
+{
+    if (!loader)
+        co_return;
+    auto reload = loader->reload();
+    co_await std::move(reload);
+}
+
+QCoro::Task<> dropResult(QCoro::Task<JsonValue> task)
+{
+    co_await std::move(task);
+}
+
+QCoro::Task<> addFor(QPointer<AdminCalendarScreen> screen, QString date)
+{
+    if (!screen)
+        co_return;
+    auto adding = screen->add(std::move(date));
+    co_await std::move(adding);
+}
+
+QCoro::Task<> removeFor(QPointer<AdminCalendarScreen> screen, JsonValue item)
+{
+    if (!screen)
+        co_return;
+    auto removing = screen->remove(std::move(item));
+    co_await std::move(removing);
+}
+
+QCoro::Task<> submitForm(QPointer<CalendarEntryForm> form)
+{
+    if (!form)
+        co_return;
+    auto submitting = form->submit();
+    co_await std::move(submitting);
+}
+
+QCoro::Task<> pickFor(QPointer<CalendarEntryForm> form)
+{
+    if (!form)
+        co_return;
+    auto picking = form->pickDay();
+    co_await std::move(picking);
+}
+
+// The entry's id as it came (a number or a text), for Api::idPath.
+JsonValue idOf(const JsonValue &item) { return item.is_object() ? item.value("id", JsonValue()) : JsonValue(); }
+
+char32_t kindIcon(const QString &kind)
+{
+    if (kind == QLatin1String("holiday"))
+        return Icons::eventBusy;
+    if (kind == QLatin1String("working_day"))
+        return Icons::work;
+    return Icons::event;
+}
+
+Text::Role kindRole(const QString &kind)
+{
+    if (kind == QLatin1String("holiday"))
+        return Text::Role::bad;
+    if (kind == QLatin1String("working_day"))
+        return Text::Role::good;
+    return Text::Role::info;
+}
+
+QPushButton *removeButton(QWidget *parent, bool danger)
+{
+    QPushButton *button = nullptr;
+    if (danger) {
+        // The sheet is made anew each time it opens, so a fixed colour follows the theme enough.
+        button = new QPushButton(parent);
+        button->setIcon(Icons::icon(Icons::deleteIcon, ThemeX::c().bad, 22));
+        button->setIconSize(QSize(22, 22));
+    } else {
+        button = new QPushButton(Icons::glyph(Icons::deleteIcon), parent);
+    }
+    button->setObjectName(QStringLiteral("qv_admin_calendar_remove"));
+    button->setProperty("kind", QStringLiteral("icon"));
+    button->setToolTip(QStringLiteral("Remove"));
+    button->setAccessibleName(QStringLiteral("Remove"));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// One entry: its kind's icon, the title, the line under it and, when the entry can be
+// addressed, the removal button.
+QWidget *entryRow(const JsonValue &item, const QString &line, bool dangerButton, std::function<void()> onRemove,
+                  QWidget *parent)
+{
+    const QString kind = Json::s(item, "kind");
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("qv_admin_calendar_item"));
+    row->setProperty("kind", kind);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QLabel *glyph = Icons::label(kindIcon(kind), 22, row);
+    Text::setRole(glyph, kindRole(kind));
+    layout->addWidget(glyph, 0, Qt::AlignVCenter);
+    layout->addSpacing(12);
+    auto *texts = column(row, 1);
+    columnOf(texts)->addWidget(Text::label(Json::s(item, "title"),
+                                           Text::style(ThemeX::t().titleSmall).named(QStringLiteral("qv_item_title")), texts));
+    columnOf(texts)->addWidget(
+        Text::label(line, Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_item_line")), texts));
+    layout->addWidget(texts, 1);
+    if (Api::idPath(QStringLiteral("/admin/calendar/"), idOf(item))) {
+        QPushButton *remove = removeButton(row, dangerButton);
+        QObject::connect(remove, &QPushButton::clicked, row, std::move(onRemove));
+        layout->addSpacing(8);
+        layout->addWidget(remove, 0, Qt::AlignVCenter);
+    }
+    return row;
+}
+
+QWidget *legend(QWidget *parent)
+{
+    auto *holder = new QWidget(parent);
+    holder->setObjectName(QStringLiteral("qv_admin_calendar_legend"));
+    auto *flow = new FlowLayout(holder, FlowLayout::left, 14, 4);
+    flow->addWidget(new LegendDot(ChartColor::role(&AppColors::bad), QStringLiteral("Holiday"), holder));
+    flow->addWidget(new LegendDot(ChartColor::role(&AppColors::info), QStringLiteral("Event"), holder));
+    flow->addWidget(new LegendDot(ChartColor::role(&AppColors::good), QStringLiteral("Working day"), holder));
+    return holder;
+}
+
+} // namespace
+
+// ---- The page ----
 
 AdminCalendarScreen::AdminCalendarScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
+    setObjectName(QStringLiteral("qv_admin_calendar_screen"));
+    const QDate now = Fmt::nowIst().date();
+    m_month = QDate(now.year(), now.month(), 1);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new Page(QStringLiteral("Work calendar"), this));
+    layout->setSpacing(0);
+    auto *page = new Page(QStringLiteral("Work calendar"), this);
+    page->setObjectName(QStringLiteral("qv_admin_calendar_page"));
+    page->header()->addBackButton();
+    page->header()->addBell(m_ctx, &NotificationsScreen::make);
+    page->setRefresh([this] { return reloadOf(m_loader); });
+    auto *body = column(nullptr);
+    m_column = columnOf(body);
+    page->setBody(body);
+    layout->addWidget(page);
+
+    m_add = FloatingButton::round(Icons::add, QStringLiteral("Add to calendar"));
+    m_add->setObjectName(QStringLiteral("qv_admin_calendar_add"));
+    m_add->anchorTo(this);
+    const auto self = watch(this);
+    connect(m_add, &QPushButton::clicked, this,
+            [self] { startDetached(addFor(self, today()), QStringLiteral("Work calendar: ")); });
+
+    showMonth(m_month);
+}
+
+QString AdminCalendarScreen::today() { return Fmt::ymd(Fmt::nowIst()); }
+
+QColor AdminCalendarScreen::dotColor(const JsonValue &day)
+{
+    const QList<JsonValue> items = itemsOf(day);
+    const auto any = [&items](const char *kind) {
+        return std::any_of(items.cbegin(), items.cend(),
+                           [kind](const JsonValue &item) { return Json::s(item, "kind") == QLatin1String(kind); });
+    };
+    const AppColors &c = ThemeX::c();
+    if (any("holiday"))
+        return c.bad;
+    if (any("working_day"))
+        return c.good;
+    if (any("event"))
+        return c.info;
+    return QColor();
+}
+
+QString AdminCalendarScreen::kindText(const JsonValue &item)
+{
+    return Json::s(item, "kind").replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
+void AdminCalendarScreen::showMonth(QDate first)
+{
+    m_month = QDate(first.year(), first.month(), 1);
+    // A loader per month, so a reply for a month no longer shown has nowhere to land. The old
+    // one goes later: the month header that asked for the change is inside it.
+    if (Loader *old = m_loader.data()) {
+        m_column->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    Api *api = m_ctx.api.get();
+    const QDate month = m_month;
+    const QString key = Fmt::monthKey(QDateTime(month, QTime(0, 0)));
+    Loader::Load load = [api, key] { return fetchMonth(api, key); };
+    const auto self = watch(this);
+    Loader::Builder builder = [self, month](const JsonValue &reply, Loader *) -> QWidget * {
+        const QList<JsonValue> days = Json::list(reply, "days");
+        auto *list = new PageList(nullptr, kMaxWidth, 96);
+        list->setObjectName(QStringLiteral("qv_admin_calendar_list"));
+        auto *panes = new TwoPane(460, 900, 20);
+
+        auto *left = column(nullptr);
+        columnOf(left)->addWidget(new MonthNav(month, [self](QDate m) {
+            if (alive(self))
+                self->showMonth(m);
+        }, left));
+        columnOf(left)->addSpacing(4);
+        auto *grid = new MonthGrid(month, today(), days, [self](const JsonValue &day) {
+            if (alive(self))
+                self->openDay(day);
+        }, &AdminCalendarScreen::dotColor);
+        grid->setObjectName(QStringLiteral("qv_admin_calendar_grid"));
+        auto *gridCard = new AppCard(grid, left);
+        gridCard->setPadding(10);
+        columnOf(left)->addWidget(gridCard);
+        columnOf(left)->addSpacing(10);
+        columnOf(left)->addWidget(legend(left));
+        columnOf(left)->addSpacing(14);
+        panes->addLeft(left);
+
+        auto *entries = column(nullptr, 0);
+        for (const JsonValue &day : days) {
+            const QString date = Json::s(day, "date");
+            for (const JsonValue &item : itemsOf(day)) {
+                const QString line = Fmt::dayMedium(date) + kDot + kindText(item);
+                if (columnOf(entries)->count() > 0)
+                    columnOf(entries)->addSpacing(12);
+                columnOf(entries)->addWidget(entryRow(item, line, false, [self, item] {
+                    startDetached(removeFor(self, item), QStringLiteral("Work calendar: "));
+                }, entries));
+            }
+        }
+        auto *card = new AppCard(nullptr);
+        card->setObjectName(QStringLiteral("qv_admin_calendar_entries"));
+        if (columnOf(entries)->count() > 0) {
+            card->setChild(entries);
+        } else {
+            delete entries;
+            auto *empty = new EmptyState(Icons::eventAvailable, QStringLiteral("Nothing scheduled this month"),
+                                         QStringLiteral("Tap a day to add a holiday or event."));
+            empty->setObjectName(QStringLiteral("qv_admin_calendar_empty"));
+            card->setChild(empty);
+        }
+        panes->addRight(card);
+        list->addWidget(panes);
+        return list;
+    };
+    m_loader = new Loader(std::move(load), std::move(builder));
+    m_loader->setObjectName(QStringLiteral("qv_admin_calendar_loader"));
+    m_loader->setProperty("month", key);
+    m_column->addWidget(m_loader, 1);
+    m_add->raise();
+}
+
+void AdminCalendarScreen::openDay(const JsonValue &day)
+{
+    const QString date = Json::s(day, "date");
+    const QString dayType = Json::s(day, "day_type");
+    const QList<JsonValue> items = itemsOf(day);
+    const auto self = watch(this);
+    // The dialog of large windows sets its content 20 below its top; a bottom sheet has no room there.
+    const int top = ResponsiveContext::isLargeScreen(this) ? 0 : 20;
+    ContentBuilder build = [self, date, dayType, items, top]() -> QWidget * {
+        auto *content = column(nullptr, 0, QMargins(20, top, 20, 20));
+        content->setObjectName(QStringLiteral("qv_admin_calendar_sheet"));
+        QVBoxLayout *layout = columnOf(content);
+        layout->addWidget(Text::label(Fmt::dayLong(date),
+                                      Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_admin_calendar_day")), content));
+        layout->addSpacing(2);
+        const QString typeText = dayType == QLatin1String("holiday")      ? QStringLiteral("Holiday")
+                                 : dayType == QLatin1String("weekly_off") ? QStringLiteral("Weekly off")
+                                                                          : QStringLiteral("Working day");
+        layout->addWidget(Text::label(typeText,
+                                      Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_admin_calendar_type")),
+                                      content));
+        layout->addSpacing(14);
+        // Closed first, then the question or the form opens over the page.
+        const auto closeSheet = [content] {
+            if (Overlay *overlay = Overlay::of(content))
+                overlay->close();
+        };
+        for (const JsonValue &item : items) {
+            const std::optional<QString> description = Json::sOrNull(item, "description");
+            const QString line = description ? *description : kindText(item);
+            layout->addWidget(entryRow(item, line, true, [self, item, closeSheet] {
+                closeSheet();
+                startDetached(removeFor(self, item), QStringLiteral("Work calendar: "));
+            }, content));
+            layout->addSpacing(10);
+        }
+        layout->addSpacing(6);
+        auto *add = new QPushButton(Icons::icon(Icons::add, ThemeX::c().text, 20), QStringLiteral("Add holiday or event"), content);
+        add->setObjectName(QStringLiteral("qv_admin_calendar_day_add"));
+        add->setCursor(Qt::PointingHandCursor);
+        QObject::connect(add, &QPushButton::clicked, content, [self, date, closeSheet] {
+            closeSheet();
+            startDetached(addFor(self, date), QStringLiteral("Work calendar: "));
+        });
+        layout->addWidget(add, 0, Qt::AlignLeft);
+        return content;
+    };
+    startDetached(dropResult(showSheet(this, std::move(build))), QStringLiteral("Work calendar: "));
+}
+
+QCoro::Task<> AdminCalendarScreen::add(QString date)
+{
+    const auto self = watch(this);
+    AppContext *ctx = &m_ctx;
+    const ContentBuilder build = [ctx, date]() -> QWidget * { return new CalendarEntryForm(*ctx, date); };
+    const QString title = QStringLiteral("Add to ") + Fmt::dayMedium(date);
+    auto sheet = showFormSheet(this, build, title);
+    const JsonValue result = co_await std::move(sheet);
+    if (!alive(self) || !(result.is_boolean() && result.get<bool>()))
+        co_return;
+    auto again = reloadOf(m_loader);
+    co_await std::move(again);
+}
+
+QCoro::Task<> AdminCalendarScreen::remove(JsonValue item)
+{
+    const auto self = watch(this);
+    const std::optional<QString> path = Api::idPath(QStringLiteral("/admin/calendar/"), idOf(item));
+    // An entry that cannot be addressed is never offered for removal; nothing goes out for it.
+    if (!path)
+        co_return;
+    const QString title = QStringLiteral("Remove \"") + Json::s(item, "title") + QStringLiteral("\"?");
+    auto question = confirmDialog(this, title, QStringLiteral("It will disappear from everyone's calendar."),
+                                  QStringLiteral("Remove"), true);
+    const bool confirmed = co_await std::move(question);
+    if (!confirmed || !alive(self))
+        co_return;
+    const std::function<QCoro::Task<>()> drop = [api = m_ctx.api.get(), target = *path]() { return deleteEntry(api, target); };
+    auto run = Action::run(this, Action::unmarked, drop, QStringLiteral("Removed"));
+    co_await std::move(run);
+    if (!alive(self))
+        co_return;
+    auto again = reloadOf(m_loader);
+    co_await std::move(again);
+}
+
+// ---- The entry form ----
+
+CalendarEntryForm::CalendarEntryForm(AppContext &ctx, QString date, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_date(std::move(date))
+{
+    setObjectName(QStringLiteral("qv_calendar_entry_form"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    const auto self = watch(this);
+
+    m_dateField = new PickerField(QStringLiteral("Date"), Icons::calendarToday, this);
+    m_dateField->setObjectName(QStringLiteral("qv_calendar_entry_date"));
+    connect(m_dateField, &PickerField::opened, this,
+            [self] { startDetached(pickFor(self), QStringLiteral("Work calendar: ")); });
+    layout->addWidget(m_dateField);
+    setDate(m_date);
+
+    const ChoiceField::Options kinds = {{QStringLiteral("holiday"), QStringLiteral("Holiday (no attendance needed)")},
+                                        {QStringLiteral("event"), QStringLiteral("Event (a normal working day)")},
+                                        {QStringLiteral("working_day"), QStringLiteral("Working day (overrides an off day)")}};
+    m_typeField = new ChoiceField(QStringLiteral("Type"), kinds, m_kind, this);
+    m_typeField->setObjectName(QStringLiteral("qv_calendar_entry_type"));
+    connect(m_typeField, &ChoiceField::chosen, this,
+            [this](const QString &key) { m_kind = key.isEmpty() ? QStringLiteral("holiday") : key; });
+    layout->addWidget(m_typeField);
+
+    m_title = new FormField(QStringLiteral("Title"), FormField::line, this);
+    m_title->setObjectName(QStringLiteral("qv_calendar_entry_title"));
+    m_title->setLimit(120);
+    layout->addWidget(m_title);
+
+    m_description = new FormField(QStringLiteral("Description (optional)"), FormField::line, this);
+    m_description->setObjectName(QStringLiteral("qv_calendar_entry_description"));
+    m_description->setLimit(500);
+    layout->addWidget(m_description);
+
+    auto *notifyRow = new QWidget(this);
+    auto *row = new QHBoxLayout(notifyRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(Text::label(QStringLiteral("Notify all employees"), Text::style(ThemeX::t().bodyLarge), notifyRow), 1);
+    m_notifySwitch = new ToggleSwitch(notifyRow);
+    m_notifySwitch->setObjectName(QStringLiteral("qv_calendar_entry_notify"));
+    m_notifySwitch->setAccessibleName(QStringLiteral("Notify all employees"));
+    m_notifySwitch->setOn(m_notify);
+    connect(m_notifySwitch, &ToggleSwitch::requested, this, [this](bool on) {
+        m_notify = on;
+        m_notifySwitch->setOn(on);
+    });
+    row->addWidget(m_notifySwitch);
+    layout->addWidget(notifyRow);
+
+    m_submit = new BusyButton(QStringLiteral("Add"), [self] { return submitForm(self); }, std::nullopt, false, this);
+    m_submit->setObjectName(QStringLiteral("qv_calendar_entry_add"));
+    layout->addWidget(m_submit);
+}
+
+void CalendarEntryForm::setDate(const QString &date)
+{
+    m_date = date;
+    m_dateField->setValue(Fmt::dayLong(date));
+}
+
+JsonValue CalendarEntryForm::body() const
+{
+    JsonValue out = JsonValue::object();
+    out["day"] = m_date.toStdString();
+    out["kind"] = m_kind.toStdString();
+    out["title"] = m_title->text().trimmed().toStdString();
+    out["description"] = m_description->text().trimmed().toStdString();
+    out["notify"] = m_notify;
+    return out;
+}
+
+QCoro::Task<> CalendarEntryForm::submit()
+{
+    if (m_title->text().trimmed().isEmpty()) {
+        m_title->setError(QStringLiteral("Give it a title"));
+        co_return;
+    }
+    m_title->setError(std::nullopt);
+    const auto self = watch(this);
+    // An action without a value: any success closes the form, also one answered with null,
+    // so a second press cannot add the entry twice.
+    const std::function<QCoro::Task<>()> send = [api = m_ctx.api.get(), b = body()]() { return postEntry(api, b); };
+    auto run = Action::run(this, Action::Busy{this, kAddBusy}, send, QStringLiteral("Added to the calendar"));
+    const bool added = co_await std::move(run);
+    if (!added || !alive(self))
+        co_return;
+    if (Overlay *overlay = Overlay::of(self))
+        overlay->close(true);
+}
+
+QCoro::Task<> CalendarEntryForm::pickDay()
+{
+    const auto self = watch(this);
+    QDate from = QDate::fromString(m_date, Qt::ISODate);
+    if (!from.isValid())
+        from = Fmt::nowIst().date();
+    auto picking = pickDate(this, from, from.addDays(-365), from.addDays(730));
+    const std::optional<QDate> chosen = co_await std::move(picking);
+    if (!alive(self) || !chosen)
+        co_return;
+    setDate(chosen->toString(Qt::ISODate));
 }

@@ -1,7 +1,22 @@
 #pragma once
+#include "core/json_value.h"
+
+#include <QColor>
+#include <QDate>
+#include <QPointer>
+#include <QString>
 #include <QWidget>
+#include <QCoro/QCoroTask>
 
 class AppContext;
+class BusyButton;
+class ChoiceField;
+class FloatingButton;
+class FormField;
+class Loader;
+class PickerField;
+class QVBoxLayout;
+class ToggleSwitch;
 
 // One month of the company calendar: its holidays, events and working days, added for any
 // day and removed.
@@ -10,6 +25,67 @@ class AdminCalendarScreen : public QWidget {
 public:
     explicit AdminCalendarScreen(AppContext &ctx, QWidget *parent = nullptr);
 
+    // India's today, "yyyy-MM-dd".
+    static QString today();
+    // The grid's dot for a day: holiday over working day over event; none for other kinds.
+    static QColor dotColor(const JsonValue &day);
+    // An entry's kind as read ("working day").
+    static QString kindText(const JsonValue &item);
+
+    QDate month() const { return m_month; }
+    Loader *loader() const { return m_loader.data(); }
+    FloatingButton *addButton() const { return m_add; }
+
+    // Loads and shows the month that `first` falls in.
+    void showMonth(QDate first);
+    void openDay(const JsonValue &day);
+    // The entry form for a day; the month loads again once something was added.
+    QCoro::Task<> add(QString date);
+    // Asks, removes and loads the month again, also after a refusal.
+    QCoro::Task<> remove(JsonValue item);
+
 private:
     AppContext &m_ctx;
+    QDate m_month;
+    QVBoxLayout *m_column = nullptr;
+    QPointer<Loader> m_loader;
+    FloatingButton *m_add = nullptr;
+};
+
+// The form that adds one calendar entry, shown in a form sheet; it closes its sheet with true
+// once the entry was added.
+class CalendarEntryForm : public QWidget {
+    Q_OBJECT
+public:
+    CalendarEntryForm(AppContext &ctx, QString date, QWidget *parent = nullptr);
+
+    QString date() const { return m_date; }
+    void setDate(const QString &date);
+    QString kind() const { return m_kind; }
+    bool notify() const { return m_notify; }
+    // What "Add" sends, from the form as it stands.
+    JsonValue body() const;
+
+    QCoro::Task<> submit();
+    // The date picker, at the day chosen (today when it reads as none), a year back and two ahead.
+    QCoro::Task<> pickDay();
+
+    PickerField *dateField() const { return m_dateField; }
+    ChoiceField *typeField() const { return m_typeField; }
+    FormField *titleField() const { return m_title; }
+    FormField *descriptionField() const { return m_description; }
+    ToggleSwitch *notifySwitch() const { return m_notifySwitch; }
+    BusyButton *addButton() const { return m_submit; }
+
+private:
+    AppContext &m_ctx;
+    QString m_date;
+    QString m_kind = QStringLiteral("holiday");
+    bool m_notify = true;
+    PickerField *m_dateField;
+    ChoiceField *m_typeField;
+    FormField *m_title;
+    FormField *m_description;
+    ToggleSwitch *m_notifySwitch;
+    BusyButton *m_submit;
 };
