@@ -446,29 +446,35 @@ void TestOrg::noPath()
 
 void TestOrg::renders_data()
 {
-    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("view");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
-    for (const char *tab : {"department", "designation"})
+    for (const char *view : {"department", "designation", "rename", "empty"})
         for (const QSize size : {QSize(1280, 820), QSize(420, 800)})
             for (const bool dark : {false, true})
-                QTest::addRow("%s %dx%d %s", tab, size.width(), size.height(), dark ? "dark" : "light")
-                    << QString::fromLatin1(tab) << size << dark;
+                QTest::addRow("%s %dx%d %s", view, size.width(), size.height(), dark ? "dark" : "light")
+                    << QString::fromLatin1(view) << size << dark;
 }
 
 void TestOrg::renders()
 {
-    QFETCH(QString, tab);
+    QFETCH(QString, view);
     QFETCH(QSize, size);
     QFETCH(bool, dark);
     applyTheme(dark ? Brightness::dark : Brightness::light);
-    open(demoLists(), size);
-    m_screen->selectTab(tab);
-    drainDeferredWork();
+    open(view == QLatin1String("empty") ? lists(JsonValue::array()) : demoLists(), size);
+    if (view == QLatin1String("designation")) {
+        m_screen->selectTab(view);
+        drainDeferredWork();
+    }
+    if (view == QLatin1String("rename")) {
+        QTest::mouseClick(rows().at(3), Qt::LeftButton, {}, QPoint(20, 10));
+        QTRY_VERIFY(overlay());
+    }
     QTest::qWait(200);
     const QImage picture = m_window->window.grab().toImage();
     QVERIFY(!picture.isNull());
-    QVERIFY(Renders::keep(picture, QStringLiteral("org_") + tab, size, dark));
+    QVERIFY(Renders::keep(picture, QStringLiteral("org_") + view, size, dark));
 }
 
 QTEST_MAIN(TestOrg)
