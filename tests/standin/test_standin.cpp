@@ -2260,6 +2260,109 @@ private slots:
         QVERIFY2(r.status == status, r.raw.constData());
         QCOMPARE(m_service->state().list("calendar").size(), before + (status == 200 && method == "POST" ? 1 : 0));
     }
+
+    void adminOrgAdd_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<JsonValue>("body");
+        QTest::addColumn<int>("status");
+        // The stored name, or the refusal's message.
+        QTest::addColumn<QString>("text");
+        const QString longName = QString(81, QLatin1Char('a'));
+        QTest::newRow("trimmed") << "/admin/org/department" << JsonValue({{"name", "  Brand Studio "}}) << 200 << "Brand Studio";
+        QTest::newRow("designation, 80 characters") << "/admin/org/designation" << JsonValue({{"name", sj::str(longName.left(80))}})
+                                                    << 200 << longName.left(80);
+        QTest::newRow("blank") << "/admin/org/department" << JsonValue({{"name", "   "}}) << 422 << "Enter a name.";
+        QTest::newRow("no name") << "/admin/org/designation" << JsonValue(sj::object()) << 422 << "Enter a name.";
+        QTest::newRow("81 characters") << "/admin/org/department" << JsonValue({{"name", sj::str(longName)}}) << 422
+                                       << "A name can have at most 80 characters.";
+        QTest::newRow("duplicate in another case") << "/admin/org/department" << JsonValue({{"name", " marketing"}}) << 422
+                                                   << "There is already a department called Marketing.";
+        QTest::newRow("duplicate designation") << "/admin/org/designation" << JsonValue({{"name", "COPYWRITER"}}) << 422
+                                               << "There is already a designation called Copywriter.";
+        // A department's name may also be a designation's.
+        QTest::newRow("other list's name") << "/admin/org/designation" << JsonValue({{"name", "Marketing"}}) << 200 << "Marketing";
+        QTest::newRow("unknown list") << "/admin/org/team" << JsonValue({{"name", "Brand"}}) << 404 << "There is no such list.";
+    }
+
+    void adminOrgAdd()
+    {
+        QFETCH(QString, path);
+        QFETCH(JsonValue, body);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const JsonValue before = call("GET", "/admin/org", admin).data();
+        QCOMPARE(call("POST", path, signIn(QStringLiteral("BW002")), body).status, 403);
+        const Reply r = call("POST", path, admin, body);
+        QCOMPARE(r.status, status);
+        const JsonValue after = call("GET", "/admin/org", admin).data();
+        if (status != 200) {
+            QCOMPARE(r.message(), text);
+            QCOMPARE(after, before);
+            return;
+        }
+        const char *list = path.endsWith(QLatin1String("department")) ? "departments" : "designations";
+        long long highest = 0;
+        for (const JsonValue &e : before[list])
+            highest = std::max(highest, sj::integer(e, "id"));
+        const JsonValue made = {{"id", highest + 1}, {"name", sj::str(text)}, {"people", 0}};
+        QCOMPARE(r.data(), made);
+        QCOMPARE(after[list].back(), made);
+        QCOMPARE(after[list].size(), before[list].size() + 1);
+    }
+
+    // A rename reaches everyone who had the old name and the targets addressed to it; an
+    // entry that people have stays until nobody has it.
+    void adminOrgRenameAndRemove()
+    {
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const QString vikram = signIn(QStringLiteral("BW002"));
+        for (const auto &[method, path] : {std::pair{"PUT", "/admin/org/department/1"}, std::pair{"DELETE", "/admin/org/department/1"}})
+            QCOMPARE(call(method, path, vikram, {{"name", "Growth"}}).status, 403);
+
+        const JsonValue target = {{"kind", "work"}, {"title", "Post 5 reels"}, {"details", ""}, {"period", "week"},
+                                  {"date", "2026-12-17"}, {"start_date", "2026-12-15"}, {"end_date", "2026-12-15"},
+                                  {"audience", "departments"}, {"values", {"Marketing", "Design"}}};
+        QVERIFY(call("POST", "/admin/targets", admin, target).ok());
+        const long long marketing = sj::integer(call("GET", "/admin/org", admin).data()["departments"][0], "people");
+        QVERIFY(marketing > 1);
+
+        // Renamed: answered with its head count, the people and the target follow.
+        const Reply renamed = call("PUT", "/admin/org/department/1", admin, {{"name", " Growth "}});
+        QVERIFY2(renamed.ok(), renamed.raw.constData());
+        QCOMPARE(renamed.data(), JsonValue({{"id", 1}, {"name", "Growth"}, {"people", marketing}}));
+        QCOMPARE(sj::text(*m_service->state().user(2), "department"), QStringLiteral("Growth"));
+        QCOMPARE(m_service->state().list("targets").back()["audience_values"], JsonValue({"Growth", "Design"}));
+        const JsonValue org = call("GET", "/admin/org", admin).data();
+        QCOMPARE(org["departments"][0], renamed.data());
+        // Another entry's name is refused, its own in another case is not; unknown ids are 404.
+        QCOMPARE(call("PUT", "/admin/org/department/1", admin, {{"name", "design"}}).status, 422);
+        QVERIFY(call("PUT", "/admin/org/department/1", admin, {{"name", "GROWTH"}}).ok());
+        QCOMPARE(sj::text(*m_service->state().user(2), "department"), QStringLiteral("GROWTH"));
+        for (const char *path : {"/admin/org/department/999", "/admin/org/department/x", "/admin/org/designation/999"})
+            QCOMPARE(call("PUT", path, admin, {{"name", "Other"}}).status, 404);
+
+        // Removal: refused while people have it, with how many.
+        const Reply refused = call("DELETE", "/admin/org/department/1", admin);
+        QCOMPARE(refused.status, 409);
+        QCOMPARE(refused.message(), QStringLiteral("%1 people have this department. Move them first, or rename it instead.").arg(marketing));
+        QCOMPARE(call("GET", "/admin/org", admin).data()["departments"].size(), org["departments"].size());
+        for (JsonValue &u : m_service->state().list("users"))
+            if (sj::text(u, "department") == QLatin1String("GROWTH") && sj::integer(u, "id") != 2)
+                u["department"] = "Design";
+        QCOMPARE(call("DELETE", "/admin/org/department/1", admin).message(),
+                 QStringLiteral("1 person has this department. Move them first, or rename it instead."));
+        (*m_service->state().user(2))["department"] = "Design";
+        const Reply removed = call("DELETE", "/admin/org/department/1", admin);
+        QVERIFY2(removed.ok(), removed.raw.constData());
+        QCOMPARE(removed.data(), JsonValue({{"removed", true}}));
+        const JsonValue left = call("GET", "/admin/org", admin).data();
+        QCOMPARE(left["departments"].size(), org["departments"].size() - 1);
+        QCOMPARE(left["departments"][0]["name"], JsonValue("Operations"));
+        QCOMPARE(call("DELETE", "/admin/org/department/1", admin).status, 404);
+        QCOMPARE(call("DELETE", "/admin/org/role/2", admin).status, 404);
+    }
 };
 QTEST_MAIN(StandinTest)
 #include "test_standin.moc"

@@ -2,27 +2,13 @@
 // with their head counts, the employee list, and setting, changing and removing targets.
 #include "employee_listing.h"
 #include "ist_time.h"
+#include "org_counts.h"
 #include "standin_service.h"
 
 
 namespace {
 
 
-
-// Entries of an org list with the number of active people who have each name.
-JsonValue counted(const JsonValue &entries, const JsonValue &users, const char *key)
-{
-    JsonValue out = sj::array();
-    for (const JsonValue &e : entries) {
-        int people = 0;
-        for (const JsonValue &u : users)
-            people += sj::flag(u, "is_active") && sj::text(u, key) == sj::text(e, "name") && !sj::text(e, "name").isEmpty();
-        JsonValue row = e;
-        row["people"] = people;
-        out.push_back(row);
-    }
-    return out;
-}
 
 QDate requiredDate(const JsonValue &body, const char *key)
 {

@@ -1,0 +1,9 @@
+#pragma once
+// Head counts of the company's departments and designations, shared by the list the forms
+// read and the writes that keep it.
+#include "standin_json.h"
+
+// The active people whose `key` ("department" or "designation") is `name`; none for a blank name.
+int peopleWith(const JsonValue &users, const char *key, const QString &name);
+// Entries of an org list, each with `people` added.
+JsonValue counted(const JsonValue &entries, const JsonValue &users, const char *key);
