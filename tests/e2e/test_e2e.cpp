@@ -14,6 +14,7 @@
 #include "core/session.h"
 #include "support/e2e_fixture.h"
 #include "screens/admin/admin_attendance_forms.h"
+#include "screens/admin/admin_requests_screen.h"
 #include "screens/admin/admin_settings_screen.h"
 #include "screens/admin/admin_shell.h"
 #include "screens/admin/attendance_log_screen.h"
@@ -161,6 +162,7 @@ private slots:
     void liveBoardChecksSomeoneOut();
     void administratorAddsAnEmployeeAndCorrectsTheirDay();
     void officeRouterMarkedByTheAdministrator();
+    void leaveApprovedOnTheRequestsPage();
 
 private:
     // Signs out through the shell's sidebar, confirming the question.
@@ -1052,4 +1054,80 @@ void EndToEndTest::officeRouterMarkedByTheAdministrator()
 }
 
 QTEST_MAIN(EndToEndTest)
+// The status pill of a request card.
+QString statusOf(QWidget *card)
+{
+    const auto *pill = card ? card->findChild<Pill *>(QStringLiteral("qv_request_status")) : nullptr;
+    return pill ? pill->spec().label : QString();
+}
+
+// An employee asks for leave; the administrator approves it on the requests page; the
+// employee then sees it approved, and the notification that says so.
+void EndToEndTest::leaveApprovedOnTheRequestsPage()
+{
+    const QString reason = QStringLiteral("My sister's wedding in Pune");
+    {
+        e2e::Client employee;
+        QVERIFY(employee.start(m_profile, m_standin->base()));
+        QVERIFY(employee.signIn(QString::fromLatin1(kContentMaker), QString::fromLatin1(kPassword)));
+        employee.screen<EmployeeShell>()->shell()->select(QStringLiteral("requests"));
+        RequestsScreen *requests = nullptr;
+        QTRY_VERIFY((requests = firstInWindow<RequestsScreen>(employee)) && requests->isVisible());
+        QTRY_VERIFY(requests->loader()->content() && requests->loader()->content()->isVisible());
+        requests->addButton()->click();
+        FormField *field = nullptr;
+        QTRY_VERIFY((field = inWindow<FormField>(employee, "qv_leave_reason")) && field->isVisible());
+        field->setText(reason);
+        inWindow(employee, "qv_request_send")->click();
+        QWidget *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardWithReason(requests, "qv_leave_card", reason)) != nullptr, e2e::kStepMs);
+        QCOMPARE(statusOf(card), QStringLiteral("Pending"));
+    }
+    QVERIFY(e2e::clearStoredToken());
+
+    {
+        e2e::Client admin;
+        QVERIFY(admin.start(m_profile, m_standin->base()));
+        QVERIFY(admin.signIn(QString::fromLatin1(kAdministrator), QString::fromLatin1(kPassword), Kind::admin));
+        AdminShell *shell = nullptr;
+        QTRY_VERIFY((shell = admin.gate()->findChild<AdminShell *>()) != nullptr);
+        shell->shell()->select(QStringLiteral("requests"));
+        AdminRequestsScreen *page = nullptr;
+        QTRY_VERIFY((page = firstInWindow<AdminRequestsScreen>(admin)) && page->isVisible());
+        QCOMPARE(page->tab(), QStringLiteral("leaves"));
+        QWidget *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardWithReason(page, "qv_leave_request_card", reason)) != nullptr, e2e::kStepMs);
+        QCOMPARE(statusOf(card), QStringLiteral("Pending"));
+        auto *approve = card->findChild<QPushButton *>(QStringLiteral("qv_request_approve"));
+        QVERIFY(approve && approve->isVisible());
+        approve->click();
+        // The list is loaded again and shows the service's word on it.
+        QTRY_VERIFY_WITH_TIMEOUT(statusOf(cardWithReason(page, "qv_leave_request_card", reason)) == QLatin1String("Approved"),
+                                 e2e::kStepMs);
+        QVERIFY(!cardWithReason(page, "qv_leave_request_card", reason)->findChild<QPushButton *>(QStringLiteral("qv_request_approve")));
+    }
+    QVERIFY(e2e::clearStoredToken());
+
+    e2e::Client employee;
+    QVERIFY(employee.start(m_profile, m_standin->base()));
+    QVERIFY(employee.signIn(QString::fromLatin1(kContentMaker), QString::fromLatin1(kPassword)));
+    AdaptiveShell *shell = employee.screen<EmployeeShell>()->shell();
+    shell->select(QStringLiteral("requests"));
+    RequestsScreen *requests = nullptr;
+    QTRY_VERIFY((requests = firstInWindow<RequestsScreen>(employee)) && requests->isVisible());
+    QWidget *card = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((card = cardWithReason(requests, "qv_leave_card", reason)) != nullptr, e2e::kStepMs);
+    QCOMPARE(statusOf(card), QStringLiteral("Approved"));
+    QVERIFY(!card->findChild<QPushButton *>(QStringLiteral("qv_request_cancel")));
+
+    shell->select(QStringLiteral("notifications"));
+    NotificationsScreen *list = nullptr;
+    QTRY_VERIFY((list = firstInWindow<NotificationsScreen>(employee)) && list->isVisible());
+    QTRY_VERIFY(list->list()->model()->rowCount() > 0);
+    // Newest first: the decision heads the list.
+    const JsonValue newest = list->list()->model()->row(0);
+    QCOMPARE(Json::s(newest, "type"), QStringLiteral("leave_decision"));
+    QVERIFY(!newest.value("read", false));
+}
+
 #include "test_e2e.moc"
