@@ -754,7 +754,8 @@ void TestAnnouncements::renders()
             chip(sheet, QStringLiteral("Marketing"))->click();
         }
     }
-    QTest::qWait(50);
+    // Past the tabs' slide, so the picture shows where it settles.
+    QTest::qWait(400);
     QCoreApplication::processEvents();
     const QImage picture = m_nav->grab().toImage();
     QVERIFY(!picture.isNull());
