@@ -142,6 +142,7 @@ void AudiencePicker::selectKind(const QString &kind)
     buildBody();
     updateCount();
     changed();
+    emit kindChosen(m_audience);
 }
 
 void AudiencePicker::toggle(const QString &value, bool on)
@@ -172,7 +173,7 @@ void AudiencePicker::buildBody()
     };
 
     if (m_audience == QLatin1String("all")) {
-        column->addWidget(small(QStringLiteral("Every active employee.")));
+        column->addWidget(small(m_options.allNote.isEmpty() ? defaultAllNote() : m_options.allNote));
     } else if (m_audience == QLatin1String("people")) {
         m_search = new QLineEdit(m_body);
         m_search->setObjectName(QStringLiteral("qv_audience_search"));

@@ -33,6 +33,8 @@ public:
         QString audience;
         // Chosen at first; duplicates are dropped, the order is kept.
         QStringList values;
+        // The line under "Everyone"; empty gives the kit's own.
+        QString allNote;
     };
 
     explicit AudiencePicker(Options options, QWidget *parent = nullptr);
@@ -54,6 +56,13 @@ public:
     static QList<JsonValue> matches(const QList<JsonValue> &people, const QString &search);
     // A person's id as the picker chooses it; empty when the record has no usable id.
     static QString idOf(const JsonValue &person);
+    // The line under "Everyone" unless a form gives its own.
+    static QString defaultAllNote() { return QStringLiteral("Every active employee."); }
+
+signals:
+    // A kind was tapped (the shown one included), after the choice was emptied; forms that
+    // keep a message about the audience clear it here.
+    void kindChosen(const QString &kind);
 
 private:
     void selectKind(const QString &kind);

@@ -2363,6 +2363,176 @@ private slots:
         QCOMPARE(call("DELETE", "/admin/org/department/1", admin).status, 404);
         QCOMPARE(call("DELETE", "/admin/org/role/2", admin).status, 404);
     }
+
+    // What the compose form may send and is refused, with nothing stored or sent.
+    void announcementRefusals_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blank title") << "BW001" << R"({"title":"  ","body":"Hi","audience":"all","values":[]})" << 422
+                                     << "Add a title and a message.";
+        QTest::newRow("blank message before the audience") << "BW001" << R"({"title":"Hi","body":" ","audience":"teams"})" << 422
+                                                           << "Add a title and a message.";
+        QTest::newRow("unknown audience") << "BW001" << R"({"title":"Hi","body":"Hi","audience":"teams","values":[]})" << 422
+                                          << "audience must be all, departments, designations or people.";
+        QTest::newRow("departments, none chosen") << "BW001" << R"({"title":"Hi","body":"Hi","audience":"departments","values":[]})"
+                                                  << 422 << "Choose who should receive this.";
+        QTest::newRow("unknown department") << "BW001"
+                                            << R"({"title":"Hi","body":"Hi","audience":"departments","values":["Marketing","Nowhere"]})"
+                                            << 422 << "There is no department called \"Nowhere\".";
+        QTest::newRow("unknown role") << "BW001" << R"({"title":"Hi","body":"Hi","audience":"designations","values":["Pilot"]})"
+                                      << 422 << "There is no role called \"Pilot\".";
+        QTest::newRow("unknown person") << "BW001" << R"({"title":"Hi","body":"Hi","audience":"people","values":["2","999"]})"
+                                        << 422 << "Nobody active has the id 999.";
+        QTest::newRow("moment unreadable") << "BW001"
+                                           << R"({"title":"Hi","body":"Hi","audience":"all","values":[],"scheduled_at":"tomorrow"})"
+                                           << 422 << "scheduled_at must be an India date and time (yyyy-MM-dd HH:mm).";
+        QTest::newRow("no such day") << "BW001"
+                                     << R"({"title":"Hi","body":"Hi","audience":"all","values":[],"scheduled_at":"2026-02-30 10:00"})"
+                                     << 422 << "scheduled_at must be an India date and time (yyyy-MM-dd HH:mm).";
+        QTest::newRow("an employee") << "BW002" << R"({"title":"Hi","body":"Hi","audience":"all","values":[]})" << 403
+                                     << "Only administrators can do this.";
+    }
+    void announcementRefusals()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, body);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const QString token = login == QLatin1String("BW001") ? admin : signIn(login);
+        const std::size_t notes = m_service->state().list("notifications").size();
+        const Reply r = call("POST", "/admin/announcements", token, parsed(body.toUtf8().constData()));
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.message(), message);
+        QCOMPARE(m_service->state().list("notifications").size(), notes);
+        QCOMPARE(call("GET", "/admin/announcements", admin).data()["items"].size(), std::size_t(4));
+        if (status == 403) {
+            QCOMPARE(call("GET", "/admin/announcements", token).status, 403);
+            QCOMPARE(call("DELETE", "/admin/announcements/1", token).status, 403);
+        }
+    }
+
+    // Sent at once, scheduled and sent when the clock passes its moment, read, cancelled.
+    void announcementsSentReadAndCancelled()
+    {
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const QString rahul = signIn(QStringLiteral("BW004"));
+        const auto listed = [&] { return call("GET", "/admin/announcements", admin).data()["items"]; };
+        const auto find = [&](long long id) {
+            for (const JsonValue &a : listed())
+                if (sj::integer(a, "id") == id)
+                    return a;
+            return JsonValue();
+        };
+        const auto notesFor = [&](const QString &token, long long id) {
+            QList<JsonValue> out;
+            const Reply listed = call("GET", "/notifications?limit=100", token);
+            for (const JsonValue &n : listed.data()["items"])
+                if (sj::text(n, "type") == QLatin1String("announcement") && sj::integer(n["data"], "announcement_id") == id)
+                    out.append(n);
+            return out;
+        };
+
+        // The demo's: newest first, every moment with its offset, the kick-off's reads from its notifications.
+        const JsonValue demo = listed();
+        QCOMPARE(demo.size(), std::size_t(4));
+        QStringList statuses;
+        for (std::size_t i = 0; i < demo.size(); ++i) {
+            statuses << sj::text(demo[i], "status");
+            if (i > 0)
+                QVERIFY(Ist::parseIso(sj::text(demo[i - 1], "created_at")) >= Ist::parseIso(sj::text(demo[i], "created_at")));
+            for (const char *key : {"scheduled_at", "sent_at", "created_at"})
+                if (demo[i][key].is_string())
+                    QVERIFY2(sj::text(demo[i], key).endsWith(QLatin1String("+05:30")), key);
+            for (const char *key : {"id", "title", "body", "status", "image_url", "audience_label", "recipient_count", "read_count",
+                                    "scheduled_at", "sent_at", "created_at"})
+                QVERIFY2(demo[i].contains(key), key);
+        }
+        QCOMPARE(statuses, (QStringList{"scheduled", "cancelled", "sent", "sent"}));
+        QCOMPARE(sj::text(demo[3], "title"), QStringLiteral("Winter campaign kick-off"));
+        QCOMPARE(sj::integer(demo[3], "recipient_count"), 4);
+        QCOMPARE(sj::integer(demo[3], "read_count"), 1);
+        QCOMPARE(sj::integer(demo[2], "read_count"), (sj::integer(demo[2], "recipient_count") + 1) / 2);
+
+        // Now, to a department: everyone active in it, the administrator too.
+        long long operations = 0;
+        const Reply org = call("GET", "/admin/org", admin);
+        for (const JsonValue &d : org.data()["departments"])
+            if (sj::text(d, "name") == QLatin1String("Operations"))
+                operations = sj::integer(d, "people");
+        QVERIFY(operations > 1);
+        Reply r = call("POST", "/admin/announcements", admin,
+                       {{"title", " Fire drill "}, {"body", "At 3 PM today."}, {"audience", "departments"}, {"values", {"Operations"}}});
+        QVERIFY2(r.ok(), r.raw.constData());
+        QCOMPARE(sj::text(r.data(), "status"), QStringLiteral("sent"));
+        QCOMPARE(sj::integer(r.data(), "recipient_count"), operations);
+        const long long drill = sj::integer(r.data()["announcement"], "id");
+        QCOMPARE(sj::text(find(drill), "title"), QStringLiteral("Fire drill"));
+        QCOMPARE(sj::text(find(drill), "audience_label"), QStringLiteral("Departments: Operations"));
+        QCOMPARE(sj::text(listed()[0], "title"), QStringLiteral("Fire drill"));
+        QCOMPARE(notesFor(admin, drill).size(), 1);
+        const QList<JsonValue> rahulNotes = notesFor(rahul, drill);
+        QCOMPARE(rahulNotes.size(), 1);
+        QCOMPARE(rahulNotes[0]["data"], JsonValue({{"type", "announcement"}, {"announcement_id", drill}}));
+        QCOMPARE(sj::integer(find(drill), "read_count"), 0);
+        QVERIFY(call("POST", "/notifications/" + QString::number(sj::integer(rahulNotes[0], "id")) + "/read", rahul, sj::object()).ok());
+        QCOMPARE(sj::integer(find(drill), "read_count"), 1);
+        QCOMPARE(call("DELETE", "/admin/announcements/" + QString::number(drill), admin).status, 409);
+
+        // A moment already past goes out at once.
+        r = call("POST", "/admin/announcements", admin,
+                 {{"title", "Late"}, {"body", "B"}, {"audience", "people"}, {"values", {"4"}}, {"scheduled_at", "2026-12-15 08:00"}});
+        QCOMPARE(sj::text(r.data(), "status"), QStringLiteral("sent"));
+
+        // A moment ahead waits until the clock passes it; any request then sends it.
+        r = call("POST", "/admin/announcements", admin,
+                 {{"title", "Lunch"}, {"body", "Pizza at 1."}, {"audience", "people"}, {"values", {"4", 2}}, {"scheduled_at", "2026-12-15 10:30"}});
+        QCOMPARE(sj::text(r.data(), "status"), QStringLiteral("scheduled"));
+        QCOMPARE(sj::integer(r.data(), "recipient_count"), 2);
+        const long long lunch = sj::integer(r.data()["announcement"], "id");
+        QCOMPARE(sj::text(find(lunch), "scheduled_at"), QStringLiteral("2026-12-15T10:30:00+05:30"));
+        QVERIFY(find(lunch)["sent_at"].is_null());
+        QCOMPARE(notesFor(rahul, lunch).size(), 0);
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("10:29"));
+        QCOMPARE(notesFor(rahul, lunch).size(), 0);
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("10:31"));
+        QVERIFY(call("GET", "/notifications/unread-count", rahul).ok());
+        QCOMPARE(m_service->state().list("notifications").back()["data"]["announcement_id"], JsonValue(lunch));
+        QCOMPARE(notesFor(rahul, lunch).size(), 1);
+        QCOMPARE(sj::text(find(lunch), "status"), QStringLiteral("sent"));
+        QCOMPARE(sj::text(find(lunch), "sent_at"), QStringLiteral("2026-12-15T10:31:00+05:30"));
+        QCOMPARE(sj::integer(find(lunch), "recipient_count"), 2);
+
+        // Cancelled before its moment: it never goes out.
+        r = call("POST", "/admin/announcements", admin,
+                 {{"title", "Audit"}, {"body", "B"}, {"audience", "all"}, {"values", sj::array()}, {"scheduled_at", "2026-12-16T09:00:00+05:30"}});
+        const long long audit = sj::integer(r.data()["announcement"], "id");
+        QCOMPARE(sj::text(find(audit), "status"), QStringLiteral("scheduled"));
+        r = call("DELETE", "/admin/announcements/" + QString::number(audit), admin);
+        QVERIFY2(r.ok(), r.raw.constData());
+        QCOMPARE(sj::text(r.data()["announcement"], "status"), QStringLiteral("cancelled"));
+        QCOMPARE(call("DELETE", "/admin/announcements/" + QString::number(audit), admin).status, 409);
+        QCOMPARE(call("DELETE", "/admin/announcements/999", admin).status, 404);
+        QCOMPARE(call("DELETE", "/admin/announcements/x", admin).status, 404);
+        m_now = ist(QStringLiteral("2026-12-16"), QStringLiteral("09:05"));
+        QCOMPARE(sj::text(find(audit), "status"), QStringLiteral("cancelled"));
+        QCOMPARE(notesFor(rahul, audit).size(), 0);
+        // The demo's town hall went out on the way: to every active employee, not the administrators.
+        QCOMPARE(sj::text(listed()[0], "title"), QStringLiteral("Audit"));
+        JsonValue townHall;
+        for (const JsonValue &a : listed())
+            if (sj::text(a, "title") == QLatin1String("Town hall at 11"))
+                townHall = a;
+        QCOMPARE(sj::text(townHall, "status"), QStringLiteral("scheduled"));
+        m_now = ist(QStringLiteral("2026-12-16"), QStringLiteral("10:00"));
+        townHall = find(sj::integer(townHall, "id"));
+        QCOMPARE(sj::text(townHall, "status"), QStringLiteral("sent"));
+        QCOMPARE(notesFor(rahul, sj::integer(townHall, "id")).size(), 1);
+        QCOMPARE(notesFor(admin, sj::integer(townHall, "id")).size(), 0);
+    }
 };
 QTEST_MAIN(StandinTest)
 #include "test_standin.moc"

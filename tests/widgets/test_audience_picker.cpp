@@ -186,6 +186,33 @@ private slots:
         QCOMPARE(p.picker->countLine()->text(), QStringLiteral("2 chosen"));
     }
 
+    // A form's own line under "Everyone", and the tap on a kind told apart from a tick, so a
+    // form can clear its message on a new audience only.
+    void ownAllLineAndKindTaps()
+    {
+        m_window = std::make_unique<QWidget>();
+        auto *column = new QVBoxLayout(m_window.get());
+        AudiencePicker::Options options;
+        options.label = QStringLiteral("Send to");
+        options.departments = {QStringLiteral("Marketing"), QStringLiteral("Design")};
+        options.allNote = QStringLiteral("Every active employee will get it.");
+        auto *picker = new AudiencePicker(options, m_window.get());
+        column->addWidget(picker);
+        m_window->show();
+        QCOMPARE(note(picker), QStringLiteral("Every active employee will get it."));
+        QSignalSpy kinds(picker, &AudiencePicker::kindChosen);
+        tab(picker, kindIndex(QStringLiteral("departments")))->click();
+        QCoreApplication::processEvents();
+        for (auto *chip : picker->findChildren<ChoiceChip *>())
+            if (chip->text() == QLatin1String("Design") && chip->isVisibleTo(picker))
+                chip->click();
+        QCOMPARE(picker->chosen(), QStringList{"Design"});
+        tab(picker, kindIndex(QStringLiteral("departments")))->click();
+        QCOMPARE(kinds.count(), 2);
+        QCOMPARE(kinds.at(1).at(0).toString(), QStringLiteral("departments"));
+        QVERIFY(picker->chosen().isEmpty());
+    }
+
     void nothingToChoose()
     {
         Picked p = open(QStringLiteral("departments"), {}, {});

@@ -477,8 +477,73 @@ namespace {
 // Announcements sent, scheduled and cancelled, with the notifications the sent ones made.
 void addAnnouncements(StandinState &s, const QDateTime &nowUtc)
 {
-    Q_UNUSED(s);
-    Q_UNUSED(nowUtc);
+    const auto record = [&s](const char *title, const char *body, const char *audience, const JsonValue &values,
+                             const char *label, const QDateTime &created) {
+        return JsonValue{{"id", s.nextId("announcement")},
+                         {"title", title},
+                         {"body", body},
+                         {"status", "sent"},
+                         {"image_url", nullptr},
+                         {"audience", audience},
+                         {"audience_values", values},
+                         {"audience_label", label},
+                         {"recipient_count", 0},
+                         {"scheduled_at", nullptr},
+                         {"sent_at", sj::str(Ist::iso(created))},
+                         {"created_at", sj::str(Ist::iso(created))},
+                         {"created_by", 1}};
+    };
+    JsonValue &list = s.list("announcements");
+
+    // The kick-off went to the named team; its notifications were made with the others.
+    const QDateTime kickOff = nowUtc.addDays(-6);
+    JsonValue winter = record("Winter campaign kick-off", "Thanks, everyone. The plan is on the shared drive.", "people",
+                              {2, 3, 4, 5}, "Vikram Nair, Meera Pillai and 2 more", kickOff);
+    int told = 0;
+    for (JsonValue &n : s.list("notifications"))
+        if (sj::text(n, "type") == QLatin1String("announcement") && sj::text(n, "title") == QLatin1String("Winter campaign kick-off")) {
+            n["data"]["announcement_id"] = winter["id"];
+            ++told;
+        }
+    winter["recipient_count"] = told;
+    list.push_back(winter);
+
+    // To one department, read by every other person in it.
+    const QDateTime festive = nowUtc.addDays(-2).addSecs(-3 * 3600);
+    JsonValue posts = record("Festive posts go live on Monday", "Please have your drafts ready by Friday so that the review can finish in time.",
+                             "departments", {"Marketing"}, "Departments: Marketing", festive);
+    int reached = 0;
+    for (const JsonValue &u : s.list("users")) {
+        if (!sj::flag(u, "is_active") || sj::text(u, "department") != QLatin1String("Marketing"))
+            continue;
+        s.notify(int(sj::integer(u, "id")), QStringLiteral("announcement"), sj::text(posts, "title"), sj::text(posts, "body"),
+                 {{"type", "announcement"}, {"announcement_id", posts["id"]}}, festive);
+        s.list("notifications").back()["read"] = reached % 2 == 0;
+        ++reached;
+    }
+    posts["recipient_count"] = reached;
+    list.push_back(posts);
+
+    // Waiting for tomorrow morning, to everyone.
+    JsonValue meeting = record("Town hall at 11", "We meet in the main hall to look back at the year. Tea and snacks after.",
+                               "all", JsonValue::array(), "Everyone", nowUtc.addSecs(-2 * 3600));
+    meeting["status"] = "scheduled";
+    meeting["sent_at"] = nullptr;
+    meeting["scheduled_at"] = sj::str(Ist::iso(Ist::at(Ist::dateOf(nowUtc).addDays(1), QTime(10, 0))));
+    int everyone = 0;
+    for (const JsonValue &u : s.list("users"))
+        everyone += sj::flag(u, "is_active") && !StandinState::isAdmin(u);
+    meeting["recipient_count"] = everyone;
+    list.push_back(meeting);
+
+    // Called off before it went out.
+    JsonValue shoot = record("Studio shoot moved", "The product shoot moves to next week; the studio is booked for Thursday.",
+                             "designations", {"Video Editor"}, "Roles: Video Editor", nowUtc.addDays(-1));
+    shoot["status"] = "cancelled";
+    shoot["sent_at"] = nullptr;
+    shoot["scheduled_at"] = sj::str(Ist::iso(nowUtc.addDays(2)));
+    shoot["cancelled_at"] = sj::str(Ist::iso(nowUtc.addDays(-1).addSecs(1800)));
+    list.push_back(shoot);
 }
 
 } // namespace

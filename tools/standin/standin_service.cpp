@@ -207,8 +207,9 @@ void StandinService::handleApi(const HttpRequest &request, const QStringList &se
         call.body = std::move(body);
     }
 
-    // Days left running past their end close first, so that every answer sees them closed.
-    const bool settled = DayRules::settle(m_state, now());
+    // Days left running past their end close first, and announcements whose moment came go
+    // out, so that every answer sees them done.
+    const bool settled = DayRules::settle(m_state, now()) | sendDueAnnouncements();
     if (match.route->access == Access::SignedIn) {
         const QByteArray token = bearerToken(request);
         call.tokenHash = token.isEmpty() ? QString() : StandinState::hashToken(token);

@@ -81,6 +81,8 @@ private:
     JsonValue todayMap(const ApiCall &call);
     void saveUploads(const ApiCall &call, JsonValue &owner, const char *sessionKind);
     QString storeUpload(int id, const QString &extension, const QByteArray &bytes);
+    // Sends the scheduled announcements whose moment has come; true when any went out.
+    bool sendDueAnnouncements();
 
     StandinConfig m_config;
     StandinState m_state;

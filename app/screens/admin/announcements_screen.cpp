@@ -1,12 +1,568 @@
 #include "screens/admin/announcements_screen.h"
 
+#include "core/api.h"
+#include "core/app_context.h"
+#include "core/format.h"
+#include "core/json.h"
+#include "core/tasks.h"
+#include "screens/shared/notifications_screen.h"
+#include "widgets/action.h"
+#include "widgets/audience_picker.h"
+#include "widgets/button_row.h"
+#include "widgets/cards.h"
+#include "widgets/clamped_text.h"
+#include "widgets/figures.h"
+#include "widgets/floating_button.h"
+#include "widgets/form_field.h"
+#include "widgets/icons.h"
+#include "widgets/layout.h"
+#include "widgets/loader.h"
+#include "widgets/messages.h"
+#include "widgets/navigator.h"
+#include "widgets/net_image.h"
+#include "widgets/overlay.h"
 #include "widgets/page_header.h"
+#include "widgets/pickers.h"
+#include "widgets/pills.h"
+#include "widgets/text.h"
+#include "widgets/theme.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kListWidth = 1200;
+constexpr char32_t kCampaignIcon = 0xEF49; // "campaign"
+constexpr const char *kSendBusy = "qv_announcement_send_busy";
+constexpr const char *kChoicesBusy = "qv_announcement_choices_busy";
+constexpr const char *kCancelBusy = "qv_announcement_cancel_busy";
+const QString kListPath = QStringLiteral("/admin/announcements");
+
+QCoro::Task<JsonValue> fetchList(Api *api)
+{
+    auto request = api->get(kListPath);
+    const JsonValue reply = co_await std::move(request);
+    JsonValue items = JsonValue::array();
+    for (const JsonValue &item : AnnouncementsScreen::accept(reply))
+        items.push_back(item);
+    co_return items;
+}
+
+// Both lists of the form, asked for together; the first failure is the one shown.
+QCoro::Task<JsonValue> fetchChoices(Api *api)
+{
+    std::vector<QCoro::Task<JsonValue>> requests;
+    requests.push_back(api->getMap(QStringLiteral("/admin/org")));
+    requests.push_back(api->getMap(QStringLiteral("/admin/employees")));
+    auto all = awaitAll(std::move(requests));
+    const std::vector<JsonValue> replies = co_await std::move(all);
+    JsonValue lists = JsonValue::object();
+    lists["org"] = replies.at(0).is_object() ? replies.at(0) : JsonValue::object();
+    lists["employees"] = replies.at(1).is_object() ? replies.at(1) : JsonValue::object();
+    co_return lists;
+}
+
+// Any success closes the form: a reply without data reads as an empty one, so a second
+// press can never send the message twice.
+QCoro::Task<JsonValue> postAnnouncement(Api *api, JsonValue body)
+{
+    auto request = api->post(kListPath, std::move(body));
+    JsonValue reply = co_await std::move(request);
+    if (!reply.is_object())
+        reply = JsonValue::object();
+    co_return reply;
+}
+
+QCoro::Task<JsonValue> deleteAnnouncement(Api *api, QString path)
+{
+    auto request = api->del(std::move(path));
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<> submitForm(QPointer<AnnouncementForm> form)
+{
+    if (form)
+        co_await form->submit();
+}
+
+QCoro::Task<> pickFor(QPointer<AnnouncementForm> form)
+{
+    if (form)
+        co_await form->pickMoment();
+}
+
+QCoro::Task<> cancelFor(QPointer<AnnouncementsScreen> screen, JsonValue item)
+{
+    if (screen)
+        co_await screen->cancel(std::move(item));
+}
+
+QCoro::Task<> composeFor(QPointer<AnnouncementsScreen> screen)
+{
+    if (screen)
+        co_await screen->compose();
+}
+
+std::optional<QString> cancelPath(const JsonValue &item)
+{
+    const JsonValue *id = item.is_object() && item.contains("id") ? &item.at("id") : nullptr;
+    return Api::idPath(QStringLiteral("/admin/announcements/"), id ? *id : JsonValue());
+}
+
+QStringList namesWithPeople(const JsonValue &org, std::string_view key)
+{
+    QStringList names;
+    for (const JsonValue &entry : Json::list(org, key))
+        if (Json::i(entry, "people") > 0)
+            names << Json::s(entry, "name");
+    return names;
+}
+
+QDateTime indiaMoment(const IndiaMoment &moment)
+{
+    return QDateTime(moment.date, moment.time, Qt::OffsetFromUTC, Fmt::kIstOffsetSecs);
+}
+
+// The schedule row's frame: a 1 px border in the theme's colour with corners of 12, read when
+// painting so that a theme switch redraws it.
+class ScheduleBox : public QWidget {
+public:
+    explicit ScheduleBox(QWidget *parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ThemeX::c().border, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+
+} // namespace
+
+// ---- the page ----
+
+QList<JsonValue> AnnouncementsScreen::accept(const JsonValue &data)
+{
+    const JsonValue *taken = &data;
+    if (data.is_object()) {
+        static const JsonValue none;
+        const auto items = data.find("items");
+        const auto rows = data.find("rows");
+        if (items != data.end() && !items->is_null())
+            taken = &*items;
+        else
+            taken = rows != data.end() ? &*rows : &none;
+    }
+    return asMaps(*taken);
+}
 
 AnnouncementsScreen::AnnouncementsScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
+    setObjectName(QStringLiteral("qv_announcements_screen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new Page(QStringLiteral("Announcements"), this));
+    layout->setSpacing(0);
+    m_page = new Page(QStringLiteral("Announcements"), this);
+    m_page->setObjectName(QStringLiteral("qv_announcements_page"));
+    m_page->header()->addBackButton();
+    m_page->header()->addBell(ctx, &NotificationsScreen::make);
+
+    Api *api = ctx.api.get();
+    m_loader = new Loader([api] { return fetchList(api); },
+                          [this](const JsonValue &data, Loader *) { return build(data); });
+    m_loader->setObjectName(QStringLiteral("qv_announcements_loader"));
+    m_page->setBody(m_loader);
+    layout->addWidget(m_page);
+
+    m_new = FloatingButton::extended(Icons::add, QStringLiteral("New"));
+    m_new->setObjectName(QStringLiteral("qv_announcements_new"));
+    m_new->anchorTo(this);
+    const auto self = watch(this);
+    connect(m_new, &QPushButton::clicked, this,
+            [self] { startDetached(composeFor(self), QStringLiteral("Announcements: ")); });
+}
+
+QWidget *AnnouncementsScreen::build(const JsonValue &data)
+{
+    auto *list = new PageList(nullptr, kListWidth, 96);
+    list->setObjectName(QStringLiteral("qv_announcements_list"));
+    const QList<JsonValue> items = asMaps(data);
+    if (items.isEmpty()) {
+        list->addSpacing(80);
+        auto *empty = new EmptyState(kCampaignIcon, QStringLiteral("Nothing sent yet"),
+                                     QStringLiteral("Send a message to everyone, some departments or a few people. "
+                                                    "To add a picture, use the web panel."));
+        empty->setObjectName(QStringLiteral("qv_announcements_empty"));
+        list->addWidget(empty);
+        return list;
+    }
+    const auto self = watch(this);
+    bool first = true;
+    for (const JsonValue &item : items) {
+        if (!first)
+            list->addSpacing(8);
+        first = false;
+        std::function<void()> onCancel = [self, item] {
+            startDetached(cancelFor(self, item), QStringLiteral("Cancel announcement: "));
+        };
+        list->addWidget(new AnnouncementCard(item, std::move(onCancel)));
+    }
+    return list;
+}
+
+QCoro::Task<> AnnouncementsScreen::cancel(JsonValue item)
+{
+    const auto self = watch(this);
+    const std::optional<QString> path = cancelPath(item);
+    if (!path)
+        co_return;
+    Action::Mark asking(*this, kCancelBusy);
+    auto ask = confirmDialog(this, QStringLiteral("Cancel this announcement?"),
+                             QStringLiteral("It has not been sent yet. Nobody will receive it."),
+                             QStringLiteral("Cancel it"), true);
+    const bool confirmed = co_await std::move(ask);
+    if (!confirmed || !alive(self))
+        co_return;
+    const Action::Job drop = [api = m_ctx.api.get(), p = *path]() { return deleteAnnouncement(api, p); };
+    auto run = Action::run(this, Action::unmarked, drop, QStringLiteral("Announcement cancelled"));
+    const std::optional<JsonValue> cancelled = co_await std::move(run);
+    if (!cancelled || !alive(self))
+        co_return;
+    auto again = m_loader->reload();
+    co_await std::move(again);
+}
+
+QCoro::Task<> AnnouncementsScreen::compose()
+{
+    const auto self = watch(this);
+    Api *api = m_ctx.api.get();
+    const Action::Job job = [api]() { return fetchChoices(api); };
+    auto run = Action::run(this, Action::Busy{this, kChoicesBusy}, job);
+    const std::optional<JsonValue> lists = co_await std::move(run);
+    if (!alive(self) || !lists)
+        co_return;
+    AnnouncementChoices choices = AnnouncementChoices::from(Json::obj(*lists, "org"), Json::obj(*lists, "employees"));
+    auto open = showAnnouncementForm(this, m_ctx, std::move(choices));
+    const bool sent = co_await std::move(open);
+    if (!alive(self) || !sent)
+        co_return;
+    auto again = m_loader->reload();
+    co_await std::move(again);
+}
+
+// ---- the card ----
+
+QString AnnouncementCard::statusOf(const JsonValue &item)
+{
+    const QString status = Json::s(item, "status");
+    return status.isEmpty() ? QStringLiteral("sent") : status;
+}
+
+QString AnnouncementCard::metaText(const JsonValue &item)
+{
+    const QString status = Json::s(item, "status");
+    QString timing;
+    if (status == QLatin1String("scheduled")) {
+        timing = QStringLiteral("Sends ") + Fmt::pattern(Fmt::ist(Json::s(item, "scheduled_at")), u"d MMM, h:mm a");
+    } else if (status == QLatin1String("cancelled")) {
+        timing = QStringLiteral("Cancelled");
+    } else {
+        const std::optional<QString> sent = Json::sOrNull(item, "sent_at");
+        timing = Fmt::ago(sent ? *sent : Json::s(item, "created_at"));
+    }
+    return Json::s(item, "audience_label") + QStringLiteral(" \u00B7 ") + timing;
+}
+
+std::optional<double> AnnouncementCard::readShare(const JsonValue &item)
+{
+    const double recipients = Json::n(item, "recipient_count").get<double>();
+    if (Json::s(item, "status") != QLatin1String("sent") || !(recipients > 0))
+        return std::nullopt;
+    const double share = Json::n(item, "read_count").get<double>() / recipients;
+    return std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : 0.0;
+}
+
+AnnouncementCard::AnnouncementCard(JsonValue item, std::function<void()> onCancel, QWidget *parent)
+    : AppCard(nullptr, parent), m_item(std::move(item))
+{
+    setObjectName(QStringLiteral("qv_announcement_card"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    if (const QString url = Json::s(m_item, "image_url"); !url.isEmpty()) {
+        auto *picture = new NetImage(url, std::nullopt, 140, NetImage::Fit::cover, 12, content);
+        picture->setObjectName(QStringLiteral("qv_announcement_image"));
+        column->addWidget(picture);
+    }
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    head->addWidget(Text::label(Json::s(m_item, "title"),
+                                Text::style(ThemeX::t().titleMedium).named(QStringLiteral("qv_announcement_title")), content),
+                    1);
+    auto *pill = new Pill(Pill::status(statusOf(m_item)), content);
+    pill->setObjectName(QStringLiteral("qv_announcement_status"));
+    head->addWidget(pill, 0, Qt::AlignTop);
+    column->addLayout(head);
+
+    auto *body = new ClampedText(Json::s(m_item, "body"), &TextTheme::bodyMedium, &AppColors::textSecondary, 4, content);
+    body->setObjectName(QStringLiteral("qv_announcement_body"));
+    column->addWidget(body);
+
+    auto *meta = new ClampedText(metaText(m_item), &TextTheme::bodySmall, &AppColors::textMuted, 2, content);
+    meta->setObjectName(QStringLiteral("qv_announcement_meta"));
+    column->addWidget(meta);
+
+    if (const std::optional<double> share = readShare(m_item)) {
+        auto *reads = new QWidget(content);
+        reads->setObjectName(QStringLiteral("qv_announcement_reads"));
+        auto *row = new QHBoxLayout(reads);
+        row->setContentsMargins(0, 2, 0, 0);
+        row->setSpacing(10);
+        auto *bar = new CapsuleBar(*share, 5, QColor(), reads);
+        bar->setObjectName(QStringLiteral("qv_announcement_bar"));
+        bar->setFillRole(&AppColors::accent);
+        bar->setTrackRole(&AppColors::fill);
+        row->addWidget(bar, 1, Qt::AlignVCenter);
+        row->addWidget(Text::label(QStringLiteral("Read by ") + Json::s(m_item, "read_count") + QStringLiteral(" of ")
+                                       + Json::s(m_item, "recipient_count"),
+                                   Text::style(ThemeX::t().bodySmall).secondary().noWrap()
+                                       .named(QStringLiteral("qv_announcement_read_text")),
+                                   reads));
+        column->addWidget(reads);
+    }
+
+    if (Json::s(m_item, "status") == QLatin1String("scheduled") && cancelPath(m_item)) {
+        auto *foot = new ButtonRow(content);
+        m_cancel = foot->add(QStringLiteral("Cancel"), ButtonRow::danger, QStringLiteral("qv_announcement_cancel"));
+        connect(m_cancel, &QPushButton::clicked, this, [onCancel = std::move(onCancel)] {
+            if (onCancel)
+                onCancel();
+        });
+        column->addWidget(foot);
+    }
+    setChild(content);
+}
+
+// ---- the compose form ----
+
+AnnouncementChoices AnnouncementChoices::from(const JsonValue &org, const JsonValue &employees)
+{
+    AnnouncementChoices out;
+    out.departments = namesWithPeople(org, "departments");
+    out.designations = namesWithPeople(org, "designations");
+    for (const JsonValue &person : Json::list(employees, "people"))
+        if (Json::b(person, "is_active"))
+            out.people << person;
+    return out;
+}
+
+QTime AnnouncementForm::startTime(const std::optional<IndiaMoment> &schedule, const QDateTime &now)
+{
+    if (schedule)
+        return QTime(schedule->time.hour(), schedule->time.minute());
+    return QTime((now.time().hour() + 1) % 24, 0);
+}
+
+AnnouncementForm::AnnouncementForm(AppContext &ctx, AnnouncementChoices choices, QWidget *messages, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_choices(std::move(choices)), m_messages(messages)
+{
+    setObjectName(QStringLiteral("qv_announcement_form"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    AudiencePicker::Options who;
+    who.label = QStringLiteral("Send to");
+    who.departments = m_choices.departments;
+    who.designations = m_choices.designations;
+    who.people = m_choices.people;
+    who.audience = QStringLiteral("all");
+    who.allNote = QStringLiteral("Every active employee will get it.");
+    m_picker = new AudiencePicker(std::move(who), this);
+    connect(m_picker, &AudiencePicker::kindChosen, this, [this] { setError(std::nullopt); });
+    column->addWidget(m_picker);
+
+    m_title = new FormField(QStringLiteral("Title"), FormField::line, this);
+    m_title->setObjectName(QStringLiteral("qv_announcement_title_field"));
+    m_title->setLimit(160);
+    column->addWidget(m_title);
+
+    m_message = new FormField(QStringLiteral("Message"), FormField::multiLine, this);
+    m_message->setObjectName(QStringLiteral("qv_announcement_message_field"));
+    m_message->setLines(3, 6);
+    m_message->setLimit(1000);
+    column->addWidget(m_message);
+
+    auto *box = new ScheduleBox(this);
+    box->setObjectName(QStringLiteral("qv_announcement_schedule"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 4, 4, 4);
+    row->setSpacing(8);
+    auto *clock = Text::label(Icons::glyph(Icons::schedule), Text::style(ThemeX::t().bodyMedium).secondary(), box);
+    clock->setFont(Icons::font(20));
+    row->addWidget(clock, 0, Qt::AlignVCenter);
+    m_scheduleText = Text::label(QString(), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_announcement_when")), box);
+    row->addWidget(m_scheduleText, 1, Qt::AlignVCenter);
+    m_sendNow = new QPushButton(Icons::glyph(Icons::close), box);
+    m_sendNow->setObjectName(QStringLiteral("qv_announcement_send_now"));
+    m_sendNow->setProperty("kind", QStringLiteral("icon"));
+    m_sendNow->setToolTip(QStringLiteral("Send now instead"));
+    m_sendNow->setAccessibleName(QStringLiteral("Send now instead"));
+    m_sendNow->setCursor(Qt::PointingHandCursor);
+    connect(m_sendNow, &QPushButton::clicked, this, [this] { setSchedule(std::nullopt); });
+    row->addWidget(m_sendNow, 0, Qt::AlignVCenter);
+    m_pick = new QPushButton(box);
+    m_pick->setObjectName(QStringLiteral("qv_announcement_pick"));
+    m_pick->setProperty("kind", QStringLiteral("text"));
+    m_pick->setCursor(Qt::PointingHandCursor);
+    const auto self = watch(this);
+    connect(m_pick, &QPushButton::clicked, this,
+            [self] { startDetached(pickFor(self), QStringLiteral("Announcement moment: ")); });
+    row->addWidget(m_pick, 0, Qt::AlignVCenter);
+    column->addWidget(box);
+
+    column->addWidget(Text::label(QStringLiteral("To add a picture, send it from the web panel."),
+                                  Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_announcement_picture_note")),
+                                  this));
+
+    m_errorLabel = Text::label(QString(), Text::px(13).bad().named(QStringLiteral("qv_announcement_error")), this);
+    m_errorLabel->hide();
+    column->addWidget(m_errorLabel);
+
+    m_send = new BusyButton(QStringLiteral("Send"), [self] { return submitForm(self); }, std::nullopt, false, this);
+    m_send->setObjectName(QStringLiteral("qv_announcement_send"));
+    column->addWidget(m_send);
+    showSchedule();
+}
+
+QString AnnouncementForm::audience() const { return m_picker->audience(); }
+
+QStringList AnnouncementForm::chosen() const { return m_picker->chosen(); }
+
+void AnnouncementForm::setError(const std::optional<QString> &message)
+{
+    m_error = message;
+    m_errorLabel->setText(message.value_or(QString()));
+    m_errorLabel->setVisible(message.has_value());
+}
+
+void AnnouncementForm::setSchedule(std::optional<IndiaMoment> moment)
+{
+    if (moment && (!moment->date.isValid() || !moment->time.isValid()))
+        return;
+    m_schedule = moment;
+    showSchedule();
+}
+
+void AnnouncementForm::showSchedule()
+{
+    m_scheduleText->setText(m_schedule ? QStringLiteral("Send on ") + Fmt::pattern(indiaMoment(*m_schedule), u"d MMM, h:mm a")
+                                             + QStringLiteral(" IST")
+                                       : QStringLiteral("Send now"));
+    m_sendNow->setVisible(m_schedule.has_value());
+    m_pick->setText(m_schedule ? QStringLiteral("Change") : QStringLiteral("Schedule"));
+    m_send->setLabel(m_schedule ? QStringLiteral("Schedule") : QStringLiteral("Send"));
+}
+
+std::optional<QString> AnnouncementForm::check() const
+{
+    if (m_title->text().trimmed().isEmpty() || m_message->text().trimmed().isEmpty())
+        return QStringLiteral("Add a title and a message");
+    if (audience() != QLatin1String("all") && chosen().isEmpty())
+        return QStringLiteral("Choose who should receive this");
+    return std::nullopt;
+}
+
+JsonValue AnnouncementForm::body() const
+{
+    JsonValue out = JsonValue::object();
+    out["title"] = m_title->text().trimmed().toStdString();
+    out["body"] = m_message->text().trimmed().toStdString();
+    const QString kind = audience();
+    out["audience"] = kind.toStdString();
+    JsonValue values = JsonValue::array();
+    if (kind != QLatin1String("all"))
+        for (const QString &v : chosen())
+            values.push_back(v.toStdString());
+    out["values"] = values;
+    // The picked India date and clock, never a local moment: the service reads it as India time.
+    if (m_schedule)
+        out["scheduled_at"] = (m_schedule->date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+                               + m_schedule->time.toString(QStringLiteral("HH:mm")))
+                                  .toStdString();
+    return out;
+}
+
+QCoro::Task<> AnnouncementForm::submit()
+{
+    if (const std::optional<QString> failed = check()) {
+        setError(*failed);
+        co_return;
+    }
+    const auto self = watch(this);
+    const Action::Job send = [api = m_ctx.api.get(), b = body()]() { return postAnnouncement(api, b); };
+    const GuardErrorSink toForm = [self](const ApiException &e) {
+        if (alive(self))
+            self->setError(e.message);
+    };
+    const QPointer<QWidget> messages = m_messages;
+    auto run = Action::run(this, Action::Busy{this, kSendBusy}, send, QString(), toForm);
+    const std::optional<JsonValue> reply = co_await std::move(run);
+    if (!reply)
+        co_return;
+    const QString count = QString::number(Json::i(*reply, "recipient_count"));
+    const QString told = Json::s(*reply, "status") == QLatin1String("scheduled")
+                             ? QStringLiteral("Scheduled for ") + count + QStringLiteral(" people")
+                             : QStringLiteral("Sent to ") + count + QStringLiteral(" people");
+    // Told under the sheet, so the message stays once the sheet has gone.
+    QWidget *teller = messages ? messages.data() : (alive(self) ? Navigator::outermost(self) : nullptr);
+    if (teller)
+        showMessage(teller, told);
+    if (!alive(self))
+        co_return;
+    if (Overlay *o = Overlay::of(self))
+        o->close(true);
+}
+
+QCoro::Task<> AnnouncementForm::pickMoment()
+{
+    const auto self = watch(this);
+    const QDateTime now = Fmt::nowIst();
+    const QDate today = now.date();
+    const QDate last = now.addDays(90).date();
+    auto askDay = pickDate(this, m_schedule ? m_schedule->date : today, today, last);
+    const std::optional<QDate> day = co_await std::move(askDay);
+    if (!alive(self) || !day)
+        co_return;
+    auto askTime = pickTime(this, startTime(m_schedule, now));
+    const std::optional<QTime> at = co_await std::move(askTime);
+    if (!alive(self) || !at)
+        co_return;
+    IndiaMoment picked;
+    picked.date = *day;
+    picked.time = QTime(at->hour(), at->minute());
+    setSchedule(picked);
+}
+
+QCoro::Task<bool> showAnnouncementForm(QWidget *context, AppContext &ctx, AnnouncementChoices choices)
+{
+    const QPointer<QWidget> under(context);
+    const ContentBuilder build = [&ctx, choices, under]() -> QWidget * {
+        return new AnnouncementForm(ctx, choices, under.data());
+    };
+    auto open = showFormSheet(context, build, QStringLiteral("New announcement"));
+    const JsonValue result = co_await std::move(open);
+    co_return result.is_boolean() && result.get<bool>();
 }
