@@ -218,7 +218,11 @@ void TestExtraWork::rangeAndQuery()
         } else if (step.startsWith(QLatin1String("person:"))) {
             content(screen)->findChildren<AppCard *>(QStringLiteral("qv_extra_person_card")).at(index)->click();
         } else {
-            content(screen)->findChild<RemovableChip *>()->removeButton()->click();
+            // The chip comes with the content the person's reply builds, which a slow machine
+            // may not have drawn yet.
+            RemovableChip *chip = nullptr;
+            QTRY_VERIFY(content(screen) && (chip = content(screen)->findChild<RemovableChip *>()) != nullptr);
+            chip->removeButton()->click();
         }
         ++expected;
         QTRY_COMPARE(loads(), qsizetype(expected));
