@@ -3,6 +3,7 @@
 #include <QColor>
 #include <cmath>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -154,6 +155,26 @@ QIcon icon(char32_t codePoint, const QColor &color, int px)
     painter.drawText(QRectF(0, 0, px, px), Qt::AlignCenter, glyph(codePoint));
     painter.end();
     return QIcon(pixmap);
+}
+
+QImage readAsset(const QString &path, const char *format)
+{
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QIcon readIconAsset(const QString &path, const char *format)
+{
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    QIcon icon;
+    do {
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    } while (reader.jumpToNextImage());
+    return icon;
 }
 
 } // namespace Icons

@@ -1,6 +1,7 @@
 #pragma once
 #include <QFont>
 #include <QIcon>
+#include <QImage>
 #include <QString>
 #include <QList>
 
@@ -146,5 +147,12 @@ QFont font(qreal px);
 QLabel *label(char32_t codePoint, qreal px, QWidget *parent = nullptr);
 // The glyph drawn in `color`, `px` square, sharp on high-density screens.
 QIcon icon(char32_t codePoint, const QColor &color, int px = 24);
+
+// The program's own pictures, read in the format they are known to have. Left to guess,
+// Qt opens every image-format plug-in (and the libraries behind them) to sniff the file,
+// which costs the start-up a tenth of a second. Null when the file cannot be read.
+QImage readAsset(const QString &path, const char *format);
+// Every size an icon file holds (ICO), as one icon.
+QIcon readIconAsset(const QString &path, const char *format);
 
 } // namespace Icons

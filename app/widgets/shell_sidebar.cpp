@@ -67,7 +67,7 @@ QFrame *rule(QWidget *parent)
 QPixmap logoPixmap(int height, const QWidget *widget)
 {
     const qreal dpr = widget->devicePixelRatioF();
-    QPixmap logo(QStringLiteral(":/assets/images/logo_on_dark.png"));
+    const QPixmap logo = QPixmap::fromImage(Icons::readAsset(QStringLiteral(":/assets/images/logo_on_dark.png"), "png"));
     if (logo.isNull())
         return {};
     QPixmap scaled = logo.scaledToHeight(int(std::lround(height * dpr)), Qt::SmoothTransformation);
@@ -78,7 +78,7 @@ QPixmap logoPixmap(int height, const QWidget *widget)
 QPixmap markPixmap(int side, const QWidget *widget)
 {
     const qreal dpr = widget->devicePixelRatioF();
-    const QPixmap mark(QStringLiteral(":/assets/images/mark.png"));
+    const QPixmap mark = QPixmap::fromImage(Icons::readAsset(QStringLiteral(":/assets/images/mark.png"), "png"));
     if (mark.isNull())
         return {};
     QPixmap scaled = mark.scaled(QSize(side, side) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -696,6 +696,9 @@ void EndToEndTest::trackedMinutesShowOnTheAdministratorsDay()
     QVERIFY2(counted >= 3, qPrintable(QString::number(counted)));
     finish(tracker->sync(true), e2e::kStepMs);
     QTRY_COMPARE(tracker->queuedCount(), qsizetype(0));
+    // From here on the client's "today" is the stand-in's (its clock runs from the fixed
+    // morning), whatever this machine's date is.
+    clock.set(QDateTime::fromString(QString::fromLatin1(kWorkdayMorning), Qt::ISODate).addSecs(5 * 60));
 
     signOut(client);
     QVERIFY(client.signIn(QString::fromLatin1(kAdministrator), QString::fromLatin1(kPassword), Kind::admin));

@@ -571,6 +571,10 @@ bool HttpResponder::isOpen() const
 void HttpResponder::complete()
 {
     m_done = true;
+    // Out now rather than on the next turn of the event loop, so that work queued behind
+    // the reply (the stand-in's save) does not hold it back.
+    if (m_socket)
+        m_socket->flush();
     if (m_finished)
         std::exchange(m_finished, nullptr)(true);
 }

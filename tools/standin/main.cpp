@@ -7,6 +7,43 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
+#ifdef Q_OS_UNIX
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_UNIX
+int signalPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the event loop, so the last change is written before the exit.
+void quitOnStopSignals(QCoreApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+#else
+void quitOnStopSignals(QCoreApplication &) {}
+#endif
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -72,6 +109,7 @@ int main(int argc, char **argv)
     if (parser.isSet(noOfficeCheck))
         service.state().company()["location_check"] = false;
 
+    quitOnStopSignals(app);
     std::printf("listening on %s\n", qPrintable(service.apiUrl()));
     std::fflush(stdout);
     std::printf("demo sign-ins (e-mail or code):\n");

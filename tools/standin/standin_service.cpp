@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 
@@ -74,7 +75,12 @@ StandinService::StandinService(StandinConfig config, QObject *parent)
     });
 }
 
-StandinService::~StandinService() = default;
+StandinService::~StandinService()
+{
+    // A change whose reply went out just before the end is still written.
+    if (m_saveQueued)
+        saveNow();
+}
 
 QDateTime StandinService::now() const
 {
@@ -142,8 +148,17 @@ JsonValue &StandinService::me(const ApiCall &call)
 
 void StandinService::persist()
 {
-    if (m_config.dataFile.isEmpty())
+    if (m_config.dataFile.isEmpty() || m_saveQueued)
         return;
+    m_saveQueued = true;
+    QTimer::singleShot(kSaveDelayMs, this, &StandinService::saveNow);
+}
+
+void StandinService::saveNow()
+{
+    if (!m_saveQueued)
+        return;
+    m_saveQueued = false;
     QString error;
     if (!m_state.saveFile(m_config.dataFile, &error))
         std::fprintf(stderr, "could not save %s: %s\n", qPrintable(m_config.dataFile), qPrintable(error));

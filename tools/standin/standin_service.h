@@ -53,7 +53,11 @@ private:
     // Where export files go: beside the data file, else a folder of this run.
     QString exportDir();
     void answer(HttpResponder &responder, const HttpRequest &request, int status, const JsonValue &envelope);
+    // Marks the state changed. The file is written a moment later, once for a burst of
+    // changes, and at the latest when the service ends: a save is a whole-file write and
+    // sync, which no reply should wait for.
     void persist();
+    void saveNow();
 
     void addAccountRoutes();
     void addDayRoutes();
@@ -88,6 +92,8 @@ private:
     StandinState m_state;
     Router m_router;
     HttpServer *m_server;
+    static constexpr int kSaveDelayMs = 200;
+    bool m_saveQueued = false;
     QString m_uploadDir;                   // beside the data file; empty keeps photos in memory
     QHash<QString, QByteArray> m_uploads;  // stored name -> bytes, when kept in memory
     std::unique_ptr<QTemporaryDir> m_exportTemp; // export files when there is no data file

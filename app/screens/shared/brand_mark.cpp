@@ -1,5 +1,6 @@
 #include "screens/shared/brand_mark.h"
 
+#include "widgets/icons.h"
 #include "widgets/theme.h"
 
 #include <QEvent>
@@ -16,8 +17,8 @@ constexpr int kSlop = 18;
 
 const QImage &image(const QString &path)
 {
-    static const QImage light(QStringLiteral(":/assets/images/logo_on_light.png"));
-    static const QImage dark(QStringLiteral(":/assets/images/logo_on_dark.png"));
+    static const QImage light = Icons::readAsset(QStringLiteral(":/assets/images/logo_on_light.png"), "png");
+    static const QImage dark = Icons::readAsset(QStringLiteral(":/assets/images/logo_on_dark.png"), "png");
     return path.endsWith(QLatin1String("on_dark.png")) ? dark : light;
 }
 
