@@ -256,7 +256,7 @@ void Chaos::mangleFields(JsonValue &value, std::mt19937_64 &rng, int depth)
 
 QByteArray Chaos::withBadUtf8(JsonValue envelope, std::mt19937_64 &rng)
 {
-    static const std::string marker = "\x01chaos-utf8\x01";
+    static const std::string marker = "\x01" "chaos-utf8" "\x01"; // split: \x01c would be one escape
     static const QByteArray bad("\xC3\x28\xFF\xFE\xED\xA0\x80", 7); // a cut pair, stray bytes, a surrogate
     std::vector<JsonValue *> strings;
     if (envelope.contains("data"))
