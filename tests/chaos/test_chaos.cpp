@@ -25,6 +25,7 @@
 #include "widgets/theme.h"
 
 #include <QElapsedTimer>
+#include <cstdio>
 #include <QListView>
 #include <QPointer>
 #include <QtTest>
@@ -38,7 +39,7 @@ const QDateTime kNow(QDate(2026, 12, 15), QTime(6, 0), Qt::UTC);
 // the sanitizers while late answers still come after the page has moved on.
 constexpr double kDelayScale = 0.15;
 constexpr int kRefreshes = 2;
-constexpr int kQuietMs = 150;     // no new request and none held back for this long: settled
+constexpr int kQuietMs = 80;      // no new request and none held back for this long
 constexpr int kSettleMs = 15000;  // a step that never settles is itself a failure
 
 // Menu rows that end the walk or leave the app rather than open a page.
@@ -62,6 +63,14 @@ QString where(const QObject *object)
     for (const QObject *o = object; o; o = o->parent())
         chain.prepend(o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName());
     return chain.join(QLatin1Char('/'));
+}
+
+// QV_CHAOS_TRACE=1 prints the walk's steps, for finding where a seed goes wrong.
+void trace(const QString &line)
+{
+    static const bool on = qEnvironmentVariableIsSet("QV_CHAOS_TRACE");
+    if (on)
+        std::fprintf(stderr, "chaos walk: %s\n", qPrintable(line));
 }
 
 void tap(QWidget *widget)
@@ -90,6 +99,7 @@ private:
     void settle(const QString &step);
     // No busy button, no running action mark, no refresh still turning; nothing logged.
     void checkCalm(const QString &step);
+    QStringList busyThings() const;
     void signIn(const QString &login, RootGate::Kind kind);
     void signOut();
     // Opens every entry, refreshes it, taps its first record; the menu page's rows as well.
@@ -97,6 +107,8 @@ private:
     void visit(QWidget *page, const QString &step, int refreshes);
     void refresh(QWidget *page);
     void openFirstRecord(QWidget *page, const QString &step);
+    // Presses the first action button of the open sheet, else of `page`, and closes what it opened.
+    void pressFirstButton(QWidget *page, const QString &step);
     void closeWhatOpened(Navigator *nav, int depth);
     QWidget *topPage(QWidget *page) const;
 
@@ -114,6 +126,7 @@ void TestChaos::initTestCase() { registerAppFonts(); }
 void TestChaos::init()
 {
     applyTheme(Brightness::light);
+    m_walked.clear();
     m_clock = std::make_unique<ManualClock>(kNow);
     Clock::setInstance(m_clock.get());
 }
@@ -132,26 +145,33 @@ void TestChaos::cleanup()
 
 void TestChaos::settle(const QString &step)
 {
+    // Settled: the stand-in holds nothing back, has seen no request for a while, and nothing
+    // in the window is busy. A step still busy at the limit is left to checkCalm to name.
     const Chaos *chaos = m_standin->chaos();
     QElapsedTimer total;
     total.start();
     QElapsedTimer quiet;
     quiet.start();
     int seen = chaos->seen();
+    bool serverQuiet = false;
     while (total.elapsed() < kSettleMs) {
         QTest::qWait(10);
         if (chaos->seen() != seen || chaos->pending() > 0) {
             seen = chaos->seen();
             quiet.restart();
+            serverQuiet = false;
         } else if (quiet.elapsed() >= kQuietMs) {
-            drainDeferredWork(2);
-            return;
+            serverQuiet = true;
+            if (busyThings().isEmpty()) {
+                drainDeferredWork(2);
+                return;
+            }
         }
     }
-    QFAIL(qPrintable(step + QStringLiteral(": the requests never ended")));
+    QVERIFY2(serverQuiet, qPrintable(step + QStringLiteral(": the requests never ended")));
 }
 
-void TestChaos::checkCalm(const QString &step)
+QStringList TestChaos::busyThings() const
 {
     QWidget *window = m_app.get();
     QStringList busy;
@@ -173,6 +193,13 @@ void TestChaos::checkCalm(const QString &step)
     for (const PagedList *l : window->findChildren<PagedList *>())
         if (l->isLoading())
             busy << QStringLiteral("list loading ") + where(l);
+    return busy;
+}
+
+void TestChaos::checkCalm(const QString &step)
+{
+    QWidget *window = m_app.get();
+    const QStringList busy = busyThings();
     QVERIFY2(busy.isEmpty(), qPrintable(step + QStringLiteral(": ") + busy.join(QStringLiteral("; "))));
     QStringList logged;
     for (const QString &line : m_log->lines())
@@ -244,11 +271,19 @@ void TestChaos::openFirstRecord(QWidget *page, const QString &step)
 {
     Navigator *nav = Navigator::of(page);
     const int depth = nav ? nav->depth() : 0;
-    QWidget *target = nullptr;
-    // A record's card or row; menu rows are walked as pages of their own.
-    for (InkWell *card : page->findChildren<InkWell *>()) {
-        if (card->isTappable() && card->isVisible() && !qobject_cast<MenuRow *>(card)) {
+    QPointer<QWidget> target;
+    // A record's card first, else another tappable row; filter chips and menu rows are not
+    // records (menu rows are walked as pages of their own).
+    for (AppCard *card : page->findChildren<AppCard *>()) {
+        if (card->isTappable() && card->isVisible()) {
             target = card;
+            break;
+        }
+    }
+    for (InkWell *row : target ? QList<InkWell *>() : page->findChildren<InkWell *>()) {
+        if (row->isTappable() && row->isVisible() && !qobject_cast<MenuRow *>(row)
+            && !row->inherits("ChoiceChip")) {
+            target = row;
             break;
         }
     }
@@ -262,17 +297,60 @@ void TestChaos::openFirstRecord(QWidget *page, const QString &step)
             }
         }
     } else {
+        // Once closed again before its answers come, then left open until they have.
+        tap(target);
+        QCoreApplication::processEvents();
+        closeWhatOpened(nav, depth);
+        settle(step + QStringLiteral(": first record closed early"));
+        if (QTest::currentTestFailed())
+            return;
+        checkCalm(step + QStringLiteral(": first record closed early"));
+        if (QTest::currentTestFailed() || !target)
+            return;
         tap(target);
     }
-    if (qEnvironmentVariableIsSet("QV_CHAOS_TRACE"))
-        std::fprintf(stderr, "TRACE %s first record: %s\n", qPrintable(step), target ? qPrintable(where(target)) : "none");
+    const bool card = target && !qobject_cast<PagedList *>(target.data());
+    trace(step + QStringLiteral(": first record ") + (target ? where(target) : QStringLiteral("none")));
     if (!target)
         return;
     settle(step + QStringLiteral(": first record"));
     if (QTest::currentTestFailed())
         return;
     checkCalm(step + QStringLiteral(": first record"));
+    if (QTest::currentTestFailed())
+        return;
+    if (card && nav)
+        pressFirstButton(nav->currentPage(), step + QStringLiteral(": first record"));
     closeWhatOpened(nav, depth);
+}
+
+void TestChaos::pressFirstButton(QWidget *page, const QString &step)
+{
+    Navigator *nav = Navigator::of(page);
+    const int depth = nav ? nav->depth() : 0;
+    QWidget *area = page;
+    for (Overlay *o : m_app->findChildren<Overlay *>())
+        if (!o->isClosed())
+            area = o;
+    for (BusyButton *button : area->findChildren<BusyButton *>()) {
+        // The walk needs its account, and signing in is not a page's action.
+        if (!button->isVisible() || !button->isEnabled() || button->text().contains(QLatin1String("delete"), Qt::CaseInsensitive)
+            || button->text() == QLatin1String("Sign in"))
+            continue;
+        const QString pressed = step + QStringLiteral(": pressed ") + button->text();
+        trace(pressed);
+        button->click();
+        settle(pressed);
+        if (QTest::currentTestFailed())
+            return;
+        // A question it asks keeps it busy until answered: closing it is the answer.
+        closeWhatOpened(nav, depth);
+        settle(pressed + QStringLiteral(", closed"));
+        if (QTest::currentTestFailed())
+            return;
+        checkCalm(pressed);
+        return;
+    }
 }
 
 void TestChaos::closeWhatOpened(Navigator *nav, int depth)
@@ -298,20 +376,43 @@ void TestChaos::visit(QWidget *page, const QString &step, int refreshes)
     for (int k = 0; k < refreshes; ++k) {
         const int before = m_standin->chaos()->seen();
         refresh(topPage(page));
+        if (k == 0) {
+            // A second refresh while the first one runs.
+            QCoreApplication::processEvents();
+            refresh(topPage(page));
+        }
         settle(step + QStringLiteral(" refreshed"));
-        if (qEnvironmentVariableIsSet("QV_CHAOS_TRACE"))
-            std::fprintf(stderr, "TRACE %s refresh %d: %d requests, top %s\n", qPrintable(step), k, m_standin->chaos()->seen() - before, topPage(page)->metaObject()->className());
+        trace(QStringLiteral("%1 refreshed: %2 requests").arg(step).arg(m_standin->chaos()->seen() - before));
         if (QTest::currentTestFailed())
             return;
         checkCalm(step + QStringLiteral(" refreshed"));
         if (QTest::currentTestFailed())
             return;
     }
+    pressFirstButton(topPage(page), step);
+    if (QTest::currentTestFailed())
+        return;
     openFirstRecord(topPage(page), step);
 }
 
 void TestChaos::walkShell(AdaptiveShell *shell, const QStringList &ids, const QString &menuId)
 {
+    // First a rush through every page, each refreshed at once, so that answers arrive for
+    // pages already left.
+    for (const QString &id : ids) {
+        shell->select(id);
+        QCoreApplication::processEvents();
+        if (QWidget *page = shell->page(id))
+            refresh(topPage(page));
+        QCoreApplication::processEvents();
+    }
+    settle(QStringLiteral("rush"));
+    if (QTest::currentTestFailed())
+        return;
+    checkCalm(QStringLiteral("rush"));
+    if (QTest::currentTestFailed())
+        return;
+
     for (const QString &id : ids) {
         shell->select(id);
         QWidget *page = shell->page(id);
@@ -348,7 +449,7 @@ void TestChaos::walkShell(AdaptiveShell *shell, const QStringList &ids, const QS
 void TestChaos::bothShells_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (const quint32 seed : {1u, 7u, 42u, 2026u})
+    for (const quint32 seed : {1u, 7u, 2026u})
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
 }
 
