@@ -1,6 +1,7 @@
 // The stand-in web service, driven in-process over real HTTP.
 #include <QtTest>
 
+#include "chaos.h"
 #include "ist_time.h"
 #include "demo_data.h"
 #include "standin_service.h"
@@ -10,6 +11,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSet>
+#include <QStringDecoder>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -2532,6 +2534,182 @@ private slots:
         QCOMPARE(sj::text(townHall, "status"), QStringLiteral("sent"));
         QCOMPARE(notesFor(rahul, sj::integer(townHall, "id")).size(), 1);
         QCOMPARE(notesFor(admin, sj::integer(townHall, "id")).size(), 0);
+    }
+
+    // ---- the hostile mix ----
+
+    void chaosPlansRepeat()
+    {
+        // Three routes, interleaved; the choices for one route do not depend on the others.
+        const QList<QPair<QByteArray, QByteArray>> routes{{"GET", "/me"}, {"GET", "/attendance/today"}, {"POST", "/work"}};
+        Chaos first(7, 1.0), again(7, 1.0), alone(7, 1.0), other(8, 1.0);
+        QList<Chaos::Plan> mine, mineAlone;
+        bool differs = false;
+        for (int k = 0; k < 300; ++k) {
+            const auto &[method, path] = routes[(k * 7 + k / 5) % routes.size()];
+            const Chaos::Plan a = first.plan(method, path, "page=1");
+            const Chaos::Plan b = again.plan(method, path, "page=1");
+            QCOMPARE(int(a.kind), int(b.kind));
+            QCOMPARE(a.delayMs, b.delayMs);
+            QCOMPARE(a.status, b.status);
+            QCOMPARE(a.callHandler, b.callHandler);
+            QCOMPARE(a.salt, b.salt);
+            const Chaos::Plan c = other.plan(method, path, "page=1");
+            differs = differs || c.salt != a.salt;
+            if (path == "/me")
+                mine << a;
+        }
+        for (qsizetype k = 0; k < mine.size(); ++k)
+            mineAlone << alone.plan("GET", "/me", "page=1");
+        for (qsizetype k = 0; k < mine.size(); ++k) {
+            QCOMPARE(int(mineAlone[k].kind), int(mine[k].kind));
+            QCOMPARE(mineAlone[k].salt, mine[k].salt);
+        }
+        QVERIFY(differs);
+        // Another query is another request.
+        Chaos query(7, 1.0);
+        bool queryDiffers = false;
+        for (int k = 0; k < 20; ++k)
+            queryDiffers = queryDiffers || query.plan("GET", "/me", "page=2").salt != mineAlone[k].salt;
+        QVERIFY(queryDiffers);
+    }
+
+    void chaosMixBounds_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("real delays") << 1.0;
+        QTest::newRow("scaled down") << 0.1;
+        QTest::newRow("no delays") << 0.0;
+    }
+
+    void chaosMixBounds()
+    {
+        QFETCH(double, scale);
+        Chaos chaos(2026, scale);
+        QSet<int> kinds;
+        QSet<int> statuses;
+        bool afterHandler = false, insteadOfHandler = false;
+        for (int k = 0; k < 3000; ++k) {
+            const Chaos::Plan p = chaos.plan(k % 2 ? "GET" : "PUT", "/route/" + QByteArray::number(k % 40), {});
+            kinds << int(p.kind);
+            QVERIFY(p.delayMs >= 0 && p.delayMs <= 3000 * scale + 1);
+            if (p.kind == Chaos::Kind::error) {
+                statuses << p.status;
+                (p.callHandler ? afterHandler : insteadOfHandler) = true;
+            }
+            if (p.kind != Chaos::Kind::error && p.kind != Chaos::Kind::html && p.kind != Chaos::Kind::empty)
+                QVERIFY(p.callHandler);
+        }
+        QCOMPARE(kinds.size(), int(Chaos::Kind::wrongFields) + 1);
+        QVERIFY2(!statuses.contains(401), "a 401 would sign the client out");
+        QCOMPARE(statuses, (QSet<int>{400, 403, 404, 409, 422, 429, 500, 502, 503}));
+        QVERIFY(afterHandler && insteadOfHandler);
+        // The sign-in is always the real one, at once.
+        for (int k = 0; k < 50; ++k) {
+            const Chaos::Plan p = chaos.plan("POST", "/auth/login", {});
+            QCOMPARE(int(p.kind), int(Chaos::Kind::real));
+            QCOMPARE(p.delayMs, 0);
+        }
+    }
+
+    void chaosManglesTypes()
+    {
+        const JsonValue values = parsed(R"([null, "", "text", 0, 5, 1.5, true, false, {}, {"a":1}, [], [1,2]])");
+        for (quint64 seed = 1; seed <= 40; ++seed) {
+            std::mt19937_64 rng(seed);
+            for (const JsonValue &v : values) {
+                const JsonValue w = Chaos::otherType(v, rng);
+                QVERIFY2(w.type() != v.type() && !(w.is_number() && v.is_number()), v.dump().c_str());
+            }
+        }
+        // Fields change type at any depth; the record stays a record.
+        const JsonValue record = parsed(R"({"id":3,"name":"Vikram","days":[{"date":"2026-12-14","minutes":480}],
+                                            "team":{"lead":{"id":1,"name":"Asha"}},"active":true})");
+        bool top = false, deep = false;
+        for (quint64 seed = 1; seed <= 60; ++seed) {
+            std::mt19937_64 rng(seed);
+            JsonValue m = record;
+            Chaos::mangleFields(m, rng);
+            QVERIFY(m.is_object());
+            QCOMPARE(m.size(), record.size());
+            top = top || m["id"].type() != record["id"].type();
+            deep = deep || (m["team"].is_object() && m["team"]["lead"].is_object()
+                            && m["team"]["lead"]["id"].type() != record["team"]["lead"]["id"].type());
+        }
+        QVERIFY(top && deep);
+        // Invalid UTF-8 lands inside a string, so the rest is still the JSON that was sent.
+        std::mt19937_64 rng(3);
+        const QByteArray bad = Chaos::withBadUtf8({{"ok", true}, {"data", {{"name", "Vikram"}}}}, rng);
+        QStringDecoder decode(QStringDecoder::Utf8);
+        const QString text = decode(bad);
+        QVERIFY(decode.hasError());
+        QVERIFY2(bad.startsWith(R"({"ok":true,"data":{"name":")") && bad.endsWith(R"(Vikram"}})"), bad.constData());
+    }
+
+    void chaosRepliesOverHttp()
+    {
+        m_service.reset();
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("11:30"));
+        StandinConfig config;
+        config.clock = [this] { return m_now; };
+        config.demo = &sharedDemo;
+        config.chaosSeed = 42;
+        config.chaosDelayScale = 0.01;
+        m_service = std::make_unique<StandinService>(config);
+        QString error;
+        QVERIFY2(m_service->loadOrCreate(&error) && m_service->listen(0, &error), qPrintable(error));
+        const QString token = signIn(QStringLiteral("BW002"));
+        QVERIFY(!token.isEmpty());
+
+        Chaos twin(42, 0.01);
+        QSet<int> seen;
+        for (int k = 0; k < 160; ++k) {
+            const Chaos::Plan plan = twin.plan("GET", "/me", {});
+            QNetworkReply *sent = m_net.sendCustomRequest(request(QStringLiteral("/me"), token, {}), "GET");
+            QSignalSpy done(sent, &QNetworkReply::finished);
+            QVERIFY(sent->isFinished() || done.wait(10000));
+            const QNetworkReply::NetworkError netError = sent->error();
+            const QByteArray declared = sent->rawHeader("Content-Length");
+            const Reply r = finish(sent);
+            const QByteArray what = QByteArray("request ") + QByteArray::number(k) + ' ' + Chaos::kindName(plan.kind) + ": " + r.raw.left(120);
+            seen << int(plan.kind);
+            switch (plan.kind) {
+            case Chaos::Kind::real:
+            case Chaos::Kind::delayed:
+                QVERIFY2(r.status == 200 && r.ok() && r.data()["user"].is_object(), what.constData());
+                break;
+            case Chaos::Kind::error:
+                QVERIFY2(r.status == plan.status, what.constData());
+                QVERIFY2(plan.envelope == (r.body.is_object() && r.code() == QStringLiteral("chaos_%1").arg(plan.status)), what.constData());
+                break;
+            case Chaos::Kind::html:
+                QVERIFY2(r.status == plan.status && r.contentType.startsWith("text/html") && r.raw.startsWith("<!doctype html>"), what.constData());
+                break;
+            case Chaos::Kind::empty:
+                QVERIFY2(r.status == 200 && r.raw.isEmpty(), what.constData());
+                break;
+            case Chaos::Kind::truncated:
+                QVERIFY2(netError != QNetworkReply::NoError && r.raw.size() < declared.toLongLong(), what.constData());
+                break;
+            case Chaos::Kind::badUtf8: {
+                QStringDecoder decode(QStringDecoder::Utf8);
+                const QString text = decode(r.raw);
+                QVERIFY2(r.status == 200 && decode.hasError(), what.constData());
+                break;
+            }
+            case Chaos::Kind::wrongData:
+                QVERIFY2(r.status == 200 && r.ok() && !r.data().is_object(), what.constData());
+                break;
+            case Chaos::Kind::wrongFields:
+                QVERIFY2(r.status == 200 && r.ok() && r.data().is_object(), what.constData());
+                break;
+            }
+        }
+        QCOMPARE(seen.size(), int(Chaos::Kind::wrongFields) + 1);
+        QCOMPARE(m_service->chaos()->pending(), 0);
+        // Sign-in is honest throughout.
+        for (int k = 0; k < 5; ++k)
+            QVERIFY(!signIn(QStringLiteral("BW003")).isEmpty());
     }
 };
 QTEST_MAIN(StandinTest)

@@ -68,7 +68,11 @@ int main(int argc, char **argv)
     const QCommandLineOption people({QStringLiteral("people")},
                                     QStringLiteral("Head count of a new demo company (default %1).").arg(Demo::kDefaultPeople),
                                     QStringLiteral("N"));
-    parser.addOptions({port, data, apiPath, fakeNow, noOfficeCheck, quiet, people});
+    const QCommandLineOption chaos({QStringLiteral("chaos")},
+                                   QStringLiteral("Answer the API from a hostile mix of delays, errors and broken "
+                                                  "replies drawn from this seed (sign-in stays honest)."),
+                                   QStringLiteral("SEED"));
+    parser.addOptions({port, data, apiPath, fakeNow, noOfficeCheck, quiet, people, chaos});
     parser.process(app);
 
     bool portOk = false;
@@ -86,6 +90,15 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "--people needs a number from 5 to 100000\n");
             return 2;
         }
+    }
+    if (parser.isSet(chaos)) {
+        bool seedOk = false;
+        const uint seed = parser.value(chaos).toUInt(&seedOk);
+        if (!seedOk) {
+            std::fprintf(stderr, "--chaos needs a number from 0 to 4294967295\n");
+            return 2;
+        }
+        config.chaosSeed = static_cast<quint32>(seed);
     }
     config.apiPath = parser.value(apiPath);
     config.dataFile = parser.value(data);

@@ -1,5 +1,6 @@
 #include "standin_service.h"
 
+#include "chaos.h"
 #include "demo_data.h"
 #include "ist_time.h"
 #include "office_networks.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -73,6 +75,8 @@ StandinService::StandinService(StandinConfig config, QObject *parent)
     m_server->setHandler([this](const HttpRequest &request, std::shared_ptr<HttpResponder> responder) {
         handle(request, std::move(responder));
     });
+    if (m_config.chaosSeed)
+        m_chaos = new Chaos(*m_config.chaosSeed, m_config.chaosDelayScale, m_config.log, this);
 }
 
 StandinService::~StandinService()
@@ -168,6 +172,10 @@ void StandinService::answer(HttpResponder &responder, const HttpRequest &request
                             const JsonValue &envelope)
 {
     const std::string text = envelope.dump();
+    if (m_capture) {
+        *m_capture = {status, QByteArray(text.data(), static_cast<qsizetype>(text.size()))};
+        return;
+    }
     responder.respond(status, QByteArray(text.data(), static_cast<qsizetype>(text.size())), "application/json");
     if (m_config.log)
         std::fprintf(stderr, "%s %s -> %d\n", request.method.constData(), request.path.constData(), status);
@@ -188,7 +196,19 @@ void StandinService::handle(const HttpRequest &request, std::shared_ptr<HttpResp
                && (path == legalBase + QLatin1String("/privacy.php") || path == legalBase + QLatin1String("/terms.php"))) {
         serveLegal(path.section(QLatin1Char('/'), -1), *responder);
     } else if (path.startsWith(m_config.apiPath + QLatin1Char('/'))) {
-        handleApi(request, Router::split(request.path.mid(m_config.apiPath.toUtf8().size())), *responder);
+        const QByteArray apiPath = request.path.mid(m_config.apiPath.toUtf8().size());
+        if (m_chaos) {
+            m_chaos->answer(request, apiPath, std::move(responder),
+                            [this, apiPath](const HttpRequest &r, HttpResponder &out) {
+                                std::pair<int, QByteArray> reply{500, QByteArray()};
+                                m_capture = &reply;
+                                const auto release = qScopeGuard([this] { m_capture = nullptr; });
+                                handleApi(r, Router::split(apiPath), out);
+                                return Chaos::Reply{reply.first, reply.second};
+                            });
+            return;
+        }
+        handleApi(request, Router::split(apiPath), *responder);
         return;
     } else {
         answer(*responder, request, 404, failure(QStringLiteral("not_found"), QStringLiteral("Not found.")));

@@ -13,7 +13,9 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class Chaos;
 class QTemporaryDir;
 
 struct StandinConfig {
@@ -25,6 +27,10 @@ struct StandinConfig {
     // Builds the demo data for a clock and a head count; empty: Demo::build. Suites that
     // start many services hand one that reuses an earlier build.
     std::function<Demo::Data(const QDateTime &now, int people)> demo;
+    // With a seed every API request is answered from the hostile mix (chaos.h);
+    // chaosDelayScale multiplies its delays.
+    std::optional<quint32> chaosSeed;
+    double chaosDelayScale = 1.0;
 };
 
 class StandinService : public QObject {
@@ -43,6 +49,8 @@ public:
 
     StandinState &state() { return m_state; }
     QDateTime now() const;
+    // The hostile mix, when a seed turned it on; else null.
+    Chaos *chaos() const { return m_chaos; }
 
 private:
     void handle(const HttpRequest &request, std::shared_ptr<HttpResponder> responder);
@@ -97,6 +105,9 @@ private:
     QString m_uploadDir;                   // beside the data file; empty keeps photos in memory
     QHash<QString, QByteArray> m_uploads;  // stored name -> bytes, when kept in memory
     std::unique_ptr<QTemporaryDir> m_exportTemp; // export files when there is no data file
+    Chaos *m_chaos = nullptr;
+    // While set, answer() fills it instead of replying (the hostile mix reworks the reply).
+    std::pair<int, QByteArray> *m_capture = nullptr;
 };
 
 // Shared by the handlers: a 422 for input the stand-in refuses, and a 403 for a caller who
