@@ -31,7 +31,11 @@ int main(int argc, char **argv)
     const QCommandLineOption people({QStringLiteral("people")},
                                     QStringLiteral("Head count of a new demo company (default %1).").arg(Demo::kDefaultPeople),
                                     QStringLiteral("N"));
-    parser.addOptions({port, data, apiPath, fakeNow, noOfficeCheck, quiet, people});
+    const QCommandLineOption days({QStringLiteral("days")},
+                                  QStringLiteral("Days of history of a new demo company, with the administrators' alerts "
+                                                 "of those days (default %1, without them).").arg(Demo::kDefaultDays),
+                                  QStringLiteral("N"));
+    parser.addOptions({port, data, apiPath, fakeNow, noOfficeCheck, quiet, people, days});
     parser.process(app);
 
     bool portOk = false;
@@ -47,6 +51,14 @@ int main(int argc, char **argv)
         config.people = parser.value(people).toInt(&peopleOk);
         if (!peopleOk || config.people < 5 || config.people > 100000) {
             std::fprintf(stderr, "--people needs a number from 5 to 100000\n");
+            return 2;
+        }
+    }
+    if (parser.isSet(days)) {
+        bool daysOk = false;
+        config.days = parser.value(days).toInt(&daysOk);
+        if (!daysOk || config.days < 1 || config.days > 3660) {
+            std::fprintf(stderr, "--days needs a number from 1 to 3660\n");
             return 2;
         }
     }
