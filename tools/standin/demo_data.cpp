@@ -785,7 +785,8 @@ Data build(const QDateTime &nowUtc, int people, int days)
 
     addAnnouncements(s, nowUtc);
     DemoActivity::add(s, nowUtc);
-    data.document = s.doc();
+    // Moved, not copied: a large company's document is tens of megabytes.
+    data.document = std::move(s.doc());
     return data;
 }
 
