@@ -48,11 +48,13 @@ def build(targets):
 
 
 class Standin:
-    def __init__(self, binary, work, now=DEFAULT_NOW, people=None):
+    def __init__(self, binary, work, now=DEFAULT_NOW, people=None, days=None):
         args = [binary, "--port", "0", "--data", os.path.join(work, "standin.json"), "--now", now,
                 "--no-location-check", "--quiet"]
         if people:
             args += ["--people", str(people)]
+        if days:
+            args += ["--days", str(days)]
         out_path = os.path.join(work, "standin.out")
         with open(out_path, "w") as out:
             self.process = subprocess.Popen(args, stdout=out, stderr=subprocess.DEVNULL)

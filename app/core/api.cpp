@@ -328,7 +328,10 @@ QCoro::Task<JsonValue> Api::dispatch(QNetworkRequest request, QByteArray method,
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportError(reply->error()))
         throw networkError();
-    co_return unwrap(reply->readAll(), status.toInt(), sentToken);
+    JsonValue data = unwrap(reply->readAll(), status.toInt(), sentToken);
+    if (onReplyParsed)
+        onReplyParsed(request.url());
+    co_return data;
 }
 
 JsonValue Api::unwrap(const QByteArray &bytes, int status, const std::optional<QString> &sentToken)

@@ -87,6 +87,9 @@ public:
     // The source of the X-App-Network header (the desktop's office network probe); unset or
     // empty text leaves the header out.
     std::function<QString()> networkHeader;
+    // Told of each reply read whole and parsed, just before it goes to the caller (the screen
+    // benchmark starts its clock here); unset in the app.
+    std::function<void(const QUrl &url)> onReplyParsed;
 
     QCoro::Task<JsonValue> get(QString path, QueryItems query = {});
     QCoro::Task<JsonValue> getMap(QString path, QueryItems query = {});

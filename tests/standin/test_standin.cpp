@@ -2711,6 +2711,70 @@ private slots:
         for (int k = 0; k < 5; ++k)
             QVERIFY(!signIn(QStringLiteral("BW003")).isEmpty());
     }
+
+    // The history's length: the days go back as far as asked and no further, and a history
+    // asked for carries one administrator alert per late arrival and per early check-out of
+    // it; the default history is the longer one and has none.
+    void demoHistoryDays()
+    {
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("10:00"));
+        const QDate today = Ist::dateOf(m_now);
+        const auto earliest = [](const JsonValue &doc) {
+            QDate first;
+            for (const JsonValue &d : doc["days"]) {
+                const QDate date = Ist::parseDate(sj::text(d, "work_date"));
+                if (date.isValid() && (!first.isValid() || date < first))
+                    first = date;
+            }
+            return first;
+        };
+        const auto alerts = [](const JsonValue &doc) {
+            QMultiHash<QString, QString> out; // type -> date
+            for (const JsonValue &n : doc["notifications"])
+                if (sj::integer(n, "user_id") == 1 && (sj::text(n, "type") == QLatin1String("late") || sj::text(n, "type") == QLatin1String("early_checkout")))
+                    out.insert(sj::text(n, "type"), sj::text(n["data"], "date"));
+            return out;
+        };
+
+        const JsonValue standard = sharedDemo(m_now, 0).document;
+        QCOMPARE(earliest(standard), today.addDays(-Demo::kDefaultDays));
+        QVERIFY(alerts(standard).isEmpty());
+
+        m_service.reset();
+        StandinConfig config;
+        config.clock = [this] { return m_now; };
+        config.people = 12;
+        config.days = 20;
+        m_service = std::make_unique<StandinService>(config);
+        QString error;
+        QVERIFY2(m_service->loadOrCreate(&error), qPrintable(error));
+        const JsonValue &doc = m_service->state().doc();
+        QCOMPARE(earliest(doc), today.addDays(-20)); // a Wednesday, a workday
+        QMultiHash<QString, QString> expected;
+        for (const JsonValue &d : doc["days"]) {
+            const QDate date = Ist::parseDate(sj::text(d, "work_date"));
+            if (date >= today)
+                continue;
+            const QString status = sj::text(d, "status");
+            if (sj::flag(d, "is_late"))
+                expected.insert(QStringLiteral("late"), Ist::dateText(date));
+            if (status == QLatin1String("half_day") || status == QLatin1String("short_day"))
+                expected.insert(QStringLiteral("early_checkout"), Ist::dateText(date));
+        }
+        QVERIFY(expected.count(QStringLiteral("late")) > 0 && expected.count(QStringLiteral("early_checkout")) > 0);
+        const QMultiHash<QString, QString> got = alerts(doc);
+        QCOMPARE(got.size(), expected.size());
+        for (const QString &type : {QStringLiteral("late"), QStringLiteral("early_checkout")}) {
+            QStringList want = expected.values(type), have = got.values(type);
+            want.sort();
+            have.sort();
+            QCOMPARE(have, want);
+        }
+        // An alert is dated when its day happened, so the list pages in the day's order.
+        for (const JsonValue &n : doc["notifications"])
+            if (sj::text(n, "type") == QLatin1String("late") && sj::integer(n, "user_id") == 1)
+                QCOMPARE(Ist::dateText(Ist::dateOf(Ist::parseIso(sj::text(n, "created_at")))), sj::text(n["data"], "date"));
+    }
 };
 QTEST_MAIN(StandinTest)
 #include "test_standin.moc"

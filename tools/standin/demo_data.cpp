@@ -220,12 +220,32 @@ QDate weekday(QDate date)
     return date.dayOfWeek() == 7 ? date.addDays(-1) : date;
 }
 
-constexpr int kPastDays = 130;
-
-void addPastDays(StandinState &s, const Member &p, const QDate &today, QHash<QString, QByteArray> &uploads)
+// The administrators' alerts a past day would have brought as it happened: a late check-in and
+// an early check-out, worded as the day's endpoints word them.
+void addAlerts(StandinState &s, const Member &p, const QDate &d, const JsonValue &day)
 {
-    // About four months, so the history's weeks and months and the calendar show real data.
-    for (int back = kPastDays; back >= 1; --back) {
+    const QDateTime in = Ist::parseIso(sj::text(day, "check_in"));
+    const QString date = Ist::dateText(d);
+    if (sj::flag(day, "is_late") && in.isValid())
+        s.notifyAdmins(QStringLiteral("late"), QStringLiteral("%1 checked in late").arg(p.name),
+                       QStringLiteral("In at %1.").arg(Ist::clock12(Ist::timeOf(in))),
+                       {{"type", "late"}, {"date", sj::str(date)}}, in);
+    const QString status = sj::text(day, "status");
+    const QDateTime out = Ist::parseIso(sj::text(day, "check_out"));
+    if ((status == QLatin1String("half_day") || status == QLatin1String("short_day")) && out.isValid()) {
+        const QString reason = sj::text(day, "reason");
+        s.notifyAdmins(QStringLiteral("early_checkout"), QStringLiteral("%1 checked out early").arg(p.name),
+                       reason.isEmpty() ? QStringLiteral("Counts as a %1.").arg(DayRules::statusLabel(status).toLower()) : reason,
+                       {{"type", "early_checkout"}, {"date", sj::str(date)}}, out);
+    }
+}
+
+// `days` back from yesterday; with `alerts`, the administrators' alerts of those days too.
+void addPastDays(StandinState &s, const Member &p, const QDate &today, int days, bool alerts,
+                 QHash<QString, QByteArray> &uploads)
+{
+    // About four months by default, so the history's weeks and months and the calendar show real data.
+    for (int back = days; back >= 1; --back) {
         const QDate d = today.addDays(-back);
         const QString type = DayRules::dayType(s, d);
         if (s.leaveOn(p.id, d))
@@ -294,6 +314,8 @@ void addPastDays(StandinState &s, const Member &p, const QDate &today, QHash<QSt
             DayRules::closeDay(s, day, Ist::at(d, out), QStringLiteral("employee"));
             day["check_out_location"] = "office";
         }
+        if (alerts)
+            addAlerts(s, p, d, day);
     }
 }
 
@@ -564,7 +586,7 @@ QList<Login> logins()
     return out;
 }
 
-Data build(const QDateTime &nowUtc, int people)
+Data build(const QDateTime &nowUtc, int people, int days)
 {
     const QList<Member> company = members(std::max<int>(people > 0 ? people : kDefaultPeople, std::size(kNamed)));
     StandinState s;
@@ -654,7 +676,7 @@ Data build(const QDateTime &nowUtc, int people)
 
     for (const Member &p : company)
         if (!p.isAdmin() && !p.temporary)
-            addPastDays(s, p, today, data.uploads);
+            addPastDays(s, p, today, days > 0 ? days : kDefaultDays, days > 0, data.uploads);
     addToday(s, company, nowUtc);
 
     addExtra(s, 2, today.addDays(-3), "after_hours", QTime(19, 30), QTime(21, 0), "Finished the festive carousel.");
@@ -763,7 +785,8 @@ Data build(const QDateTime &nowUtc, int people)
 
     addAnnouncements(s, nowUtc);
     DemoActivity::add(s, nowUtc);
-    data.document = s.doc();
+    // Moved, not copied: a large company's document is tens of megabytes.
+    data.document = std::move(s.doc());
     return data;
 }
 

@@ -31,8 +31,14 @@ struct Data {
 // The default demo company's head count, the administrator included.
 inline constexpr int kDefaultPeople = 45;
 
-// `people` is the head count (at least the five named sign-ins); 0 gives the default.
-Data build(const QDateTime &nowUtc, int people = 0);
+// Days of history before today in the default demo.
+inline constexpr int kDefaultDays = 130;
+
+// `people` is the head count (at least the five named sign-ins); 0 gives the default. `days`
+// is the history's length before today; given (above 0), the history also holds the alerts
+// its late arrivals and early check-outs sent the administrators, so a large company has
+// the long notification list it would have. 0: kDefaultDays without those alerts.
+Data build(const QDateTime &nowUtc, int people = 0, int days = 0);
 // The named sign-ins; everyone else signs in with their e-mail or code and kPassword.
 QList<Login> logins();
 

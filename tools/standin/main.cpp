@@ -72,7 +72,11 @@ int main(int argc, char **argv)
                                    QStringLiteral("Answer the API from a hostile mix of delays, errors and broken "
                                                   "replies drawn from this seed (sign-in stays honest)."),
                                    QStringLiteral("SEED"));
-    parser.addOptions({port, data, apiPath, fakeNow, noOfficeCheck, quiet, people, chaos});
+    const QCommandLineOption days({QStringLiteral("days")},
+                                  QStringLiteral("Days of history of a new demo company, with the administrators' alerts "
+                                                 "of those days (default %1, without them).").arg(Demo::kDefaultDays),
+                                  QStringLiteral("N"));
+    parser.addOptions({port, data, apiPath, fakeNow, noOfficeCheck, quiet, people, chaos, days});
     parser.process(app);
 
     bool portOk = false;
@@ -99,6 +103,14 @@ int main(int argc, char **argv)
             return 2;
         }
         config.chaosSeed = static_cast<quint32>(seed);
+    }
+    if (parser.isSet(days)) {
+        bool daysOk = false;
+        config.days = parser.value(days).toInt(&daysOk);
+        if (!daysOk || config.days < 1 || config.days > 3660) {
+            std::fprintf(stderr, "--days needs a number from 1 to 3660\n");
+            return 2;
+        }
     }
     config.apiPath = parser.value(apiPath);
     config.dataFile = parser.value(data);

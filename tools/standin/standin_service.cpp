@@ -100,7 +100,7 @@ bool StandinService::loadOrCreate(QString *error)
         if (!missing)
             return false;
     }
-    Demo::Data demo = m_config.demo ? m_config.demo(now(), m_config.people) : Demo::build(now(), m_config.people);
+    Demo::Data demo = m_config.demo ? m_config.demo(now(), m_config.people) : Demo::build(now(), m_config.people, m_config.days);
     m_state = StandinState(std::move(demo.document));
     for (auto it = demo.uploads.cbegin(); it != demo.uploads.cend(); ++it) {
         if (m_uploadDir.isEmpty()) {

@@ -24,6 +24,7 @@ struct StandinConfig {
     std::function<QDateTime()> clock; // the UTC now; the system clock when empty
     bool log = false;                 // one stderr line per request (method, path, status)
     int people = 0;                   // the demo company's head count; 0: the default demo
+    int days = 0;                     // the demo's days of history (Demo::build); 0: the default
     // Builds the demo data for a clock and a head count; empty: Demo::build. Suites that
     // start many services hand one that reuses an earlier build.
     std::function<Demo::Data(const QDateTime &now, int people)> demo;
