@@ -84,6 +84,34 @@ QByteArray dispositionText(const QString &text)
     return out.toUtf8();
 }
 
+// The parser itself is iterative, but copying a value recurses once per level of nesting: a
+// reply nested far deeper than any record of the service (a few thousand levels) would exhaust
+// the stack where the reply's data is handed on.
+constexpr int kMaxReplyDepth = 256;
+
+bool nestedTooDeep(const QByteArray &bytes)
+{
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxReplyDepth)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     const auto defaultPort = [](const QUrl &u) { return u.scheme() == QLatin1String("https") ? 443 : 80; };
@@ -346,6 +374,8 @@ JsonValue Api::unwrap(const QByteArray &bytes, int status, const std::optional<Q
 
 JsonValue Api::readReply(const QByteArray &bytes, int status, const std::function<void()> &onErrorEnvelope)
 {
+    if (nestedTooDeep(bytes))
+        throw badResponse(status);
     // The parser rejects invalid UTF-8 as well as broken JSON.
     const JsonValue doc = JsonValue::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object())

@@ -191,6 +191,14 @@ void ApiTest::envelope_data()
                                      << "bad_response" << kBadMessage;
     QTest::newRow("cut-off JSON") << 200 << QByteArray(R"({"ok":true,"data":)") << false << QByteArray() << "bad_response"
                                   << kBadMessage;
+    // Nesting deep enough to exhaust the stack where the data is copied is refused whole;
+    // brackets inside texts are no nesting, and a deep but sane reply still reads.
+    const auto nested = [](int levels) { return QByteArray(levels, '[') + QByteArray(levels, ']'); };
+    QTest::newRow("nested 20000 levels") << 200 << R"({"ok":true,"data":)" + nested(20000) + "}" << false << QByteArray()
+                                         << "bad_response" << kBadMessage;
+    QTest::newRow("nested 255 levels, brackets in a text")
+        << 200 << R"({"ok":true,"data":{"t":"[[[[{{{{\"[[[[","v":)" + nested(254) + "}}" << true
+        << R"({"t":"[[[[{{{{\"[[[[","v":)" + nested(254) + "}" << none << none;
 }
 
 void ApiTest::envelope()
