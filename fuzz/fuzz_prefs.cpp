@@ -49,11 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         QV_FUZZ_CHECK(text.has_value() == value.is_string());
         QV_FUZZ_CHECK(prefs.getBool(name).has_value() == value.is_boolean());
         if (text && name == QLatin1String("api_base"))
-            Api::isAllowedBase(*text);
+            (void)Api::isAllowedBase(*text);
         if (text && name == QLatin1String("cached_user")) {
             // As the session reads it back.
             const QByteArray bytes = text->toUtf8();
-            JsonValue::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+            const JsonValue user = JsonValue::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+            Q_UNUSED(user);
         }
     }
 
