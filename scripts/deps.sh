@@ -9,9 +9,12 @@ QV_PACKAGES=(
   fonts-manrope fonts-material-design-icons-iconfont
   gnome-keyring libsecret-tools dbus dbus-x11 xvfb xauth trayer
 )
-# CI only: the Windows layer's cross build and its checks under wine (scripts/test-win32).
+# CI only: the Windows layer's cross build and its checks under wine (scripts/test-win32),
+# and clang 19 with its sanitizer and libFuzzer runtimes (the sanitizer build, scripts/fuzz;
+# llvm-19 for the symbolizer that puts names on their stack traces).
 QV_CI_PACKAGES=(
   g++-mingw-w64-x86-64-posix wine64 wine
+  clang-19 libclang-rt-19-dev llvm-19
 )
 
 qv_install_deps() {

@@ -9,7 +9,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <coroutine>
 #include <memory>
 #include <stdexcept>
@@ -80,6 +82,34 @@ QByteArray dispositionText(const QString &text)
     out.replace(lineBreak, QStringLiteral("%0D%0A"));
     out.replace(QLatin1Char('"'), QStringLiteral("%22"));
     return out.toUtf8();
+}
+
+// The parser itself is iterative, but copying a value recurses once per level of nesting: a
+// reply nested far deeper than any record of the service (a few thousand levels) would exhaust
+// the stack where the reply's data is handed on.
+constexpr int kMaxReplyDepth = 256;
+
+bool nestedTooDeep(const QByteArray &bytes)
+{
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxReplyDepth)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
 }
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
@@ -336,6 +366,19 @@ QCoro::Task<JsonValue> Api::dispatch(QNetworkRequest request, QByteArray method,
 
 JsonValue Api::unwrap(const QByteArray &bytes, int status, const std::optional<QString> &sentToken)
 {
+    return readReply(bytes, status, [&] {
+        // Only the session that sent the request may be signed out by its 401.
+        if (status == 401 && sentToken && m_token == sentToken && onUnauthorized) {
+            const std::function<void()> hook = onUnauthorized;
+            hook();
+        }
+    });
+}
+
+JsonValue Api::readReply(const QByteArray &bytes, int status, const std::function<void()> &onErrorEnvelope)
+{
+    if (nestedTooDeep(bytes))
+        throw badResponse(status);
     // The parser rejects invalid UTF-8 as well as broken JSON.
     const JsonValue doc = JsonValue::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
@@ -347,12 +390,8 @@ JsonValue Api::unwrap(const QByteArray &bytes, int status, const std::optional<Q
     }
     const auto errorIt = doc.find("error");
     const JsonValue error = errorIt != doc.end() && errorIt->is_object() ? *errorIt : JsonValue::object();
-
-    // Only the session that sent the request may be signed out by its 401.
-    if (status == 401 && sentToken && m_token == sentToken && onUnauthorized) {
-        const std::function<void()> hook = onUnauthorized;
-        hook();
-    }
+    if (onErrorEnvelope)
+        onErrorEnvelope();
     const auto field = [&error](const char *name) {
         const auto it = error.find(name);
         return it == error.end() ? std::nullopt : textForm(*it);
@@ -379,12 +418,23 @@ ReplyPage Api::pageOf(const JsonValue &data, const char *listKey, int page, int 
         const auto it = data.find(key);
         if (it == data.end() || !it->is_number())
             return std::nullopt;
-        return it->is_number_float() ? qint64(it->get<double>()) : it->get<qint64>();
+        if (!it->is_number_float())
+            return it->get<qint64>();
+        // A real beyond the 64-bit range (1e300) saturates rather than converting undefined.
+        const double value = it->get<double>();
+        if (value >= 9223372036854775807.0)
+            return std::numeric_limits<qint64>::max();
+        if (value <= -9223372036854775808.0)
+            return std::numeric_limits<qint64>::min();
+        return qint64(value);
+    };
+    const auto toInt = [](qint64 value) {
+        return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     };
     if (const auto p = number("page"))
-        out.page = int(*p);
+        out.page = toInt(*p);
     if (const auto n = number("per_page"); n && *n > 0)
-        out.perPage = int(*n);
+        out.perPage = toInt(*n);
     out.total = number("total");
     const auto more = data.is_object() ? data.find("has_more") : data.end();
     if (data.is_object() && more != data.end() && more->is_boolean())

@@ -113,6 +113,11 @@ public:
     static std::optional<QString> idSegment(const JsonValue &id);
     // `prefix` + the id's segment + `suffix`, or none.
     static std::optional<QString> idPath(const QString &prefix, const JsonValue &id, const QString &suffix = {});
+    // The reply envelope of a body that came with HTTP status `status`: the `data` of an ok
+    // reply (null when it has none); otherwise throws the ApiException the reply stands for.
+    // `onErrorEnvelope` runs just before the throw when the body was a well-formed error
+    // envelope (not for a body that is no envelope at all).
+    static JsonValue readReply(const QByteArray &bytes, int status, const std::function<void()> &onErrorEnvelope = {});
 
     void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
     Timeouts timeouts() const { return m_timeouts; }

@@ -122,6 +122,7 @@ private slots:
     void httpMalformed();
     void httpParts_data();
     void httpParts();
+    void httpParserInPieces();
 
 private:
     void useServer() { m_api->saveBase(m_server->base()); }
@@ -190,6 +191,14 @@ void ApiTest::envelope_data()
                                      << "bad_response" << kBadMessage;
     QTest::newRow("cut-off JSON") << 200 << QByteArray(R"({"ok":true,"data":)") << false << QByteArray() << "bad_response"
                                   << kBadMessage;
+    // Nesting deep enough to exhaust the stack where the data is copied is refused whole;
+    // brackets inside texts are no nesting, and a deep but sane reply still reads.
+    const auto nested = [](int levels) { return QByteArray(levels, '[') + QByteArray(levels, ']'); };
+    QTest::newRow("nested 20000 levels") << 200 << R"({"ok":true,"data":)" + nested(20000) + "}" << false << QByteArray()
+                                         << "bad_response" << kBadMessage;
+    QTest::newRow("nested 255 levels, brackets in a text")
+        << 200 << R"({"ok":true,"data":{"t":"[[[[{{{{\"[[[[","v":)" + nested(254) + "}}" << true
+        << R"({"t":"[[[[{{{{\"[[[[","v":)" + nested(254) + "}" << none << none;
 }
 
 void ApiTest::envelope()
@@ -857,6 +866,47 @@ void ApiTest::httpParts()
     QCOMPARE(names, fileNames);
     if (!parts.isEmpty())
         QCOMPARE(parts[0].body, QByteArray(fileNames.first() == "abc" ? "X" : "AAA"));
+}
+
+// The parser alone, fed one byte at a time as a slow client sends: the same requests as from
+// one read, "100 Continue" asked for once, and a refusal that stays.
+void ApiTest::httpParserInPieces()
+{
+    const QByteArray bytes = "\r\nPOST /a?x=1 HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\nhello"
+                             "GET /b HTTP/1.0\r\nHost: t\r\n\r\n"
+                             "GET /c HTTP/1.1\r\nBad Header\r\n\r\nGET /d HTTP/1.1\r\n\r\n";
+    HttpRequestParser parser;
+    QList<HttpRequestParser::Step> steps;
+    int continues = 0;
+    for (const char c : bytes) {
+        parser.feed(QByteArrayView(&c, 1));
+        for (;;) {
+            HttpRequestParser::Step step = parser.next();
+            continues += step.sendContinue ? 1 : 0;
+            if (step.kind == HttpRequestParser::Step::NeedMore)
+                break;
+            steps.append(std::move(step));
+            if (steps.last().kind == HttpRequestParser::Step::Refuse)
+                break;
+        }
+        if (!steps.isEmpty() && steps.last().kind == HttpRequestParser::Step::Refuse)
+            break;
+    }
+    QCOMPARE(continues, 1);
+    QCOMPARE(steps.size(), 3);
+    QCOMPARE(steps[0].kind, HttpRequestParser::Step::Request);
+    QCOMPARE(steps[0].request.path, QByteArray("/a"));
+    QCOMPARE(steps[0].request.rawQuery, QByteArray("x=1"));
+    QCOMPARE(steps[0].request.body, QByteArray("hello"));
+    QVERIFY(steps[0].keepAlive);
+    QCOMPARE(steps[1].request.path, QByteArray("/b"));
+    QCOMPARE(steps[1].request.header("host"), QByteArray("t"));
+    QVERIFY(!steps[1].keepAlive); // HTTP/1.0
+    QCOMPARE(steps[2].kind, HttpRequestParser::Step::Refuse);
+    QCOMPARE(steps[2].status, 400);
+    parser.feed("GET /e HTTP/1.1\r\n\r\n");
+    QCOMPARE(parser.next().kind, HttpRequestParser::Step::Refuse);
+    QCOMPARE(parser.buffered(), 0);
 }
 
 // Requests started together: results keep the callers' order whatever finishes first, and

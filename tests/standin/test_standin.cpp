@@ -1034,7 +1034,15 @@ private slots:
         QVERIFY(call("GET", "/leaderboard", vikram).ok());
         const qint64 boardMs = clock.elapsed();
         qInfo("start %lld ms, /today %lld ms, /leaderboard %lld ms", startMs, todayMs, boardMs);
-#ifndef __SANITIZE_ADDRESS__
+// gcc names AddressSanitizer with a macro, clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_UNDER_ASAN 1
+#endif
+#endif
+#ifndef QV_UNDER_ASAN
         // The bounds are the plain build's; under the sanitizers the figures are only printed.
         QVERIFY2(startMs < 4000, qPrintable(QString::number(startMs)));
         QVERIFY2(todayMs < 500 && boardMs < 500, qPrintable(QStringLiteral("%1 %2").arg(todayMs).arg(boardMs)));

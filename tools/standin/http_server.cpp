@@ -268,6 +268,149 @@ QList<HttpPart> HttpRequest::parts() const
     return out;
 }
 
+// ---- HttpRequestParser ----
+
+void HttpRequestParser::feed(QByteArrayView bytes)
+{
+    if (!m_refused)
+        m_buffer.append(bytes);
+}
+
+HttpRequestParser::Step HttpRequestParser::next()
+{
+    Step step;
+    if (m_refused) {
+        step.kind = Step::Refuse;
+        step.status = m_refused;
+        return step;
+    }
+    if (!m_inBody) {
+        step = readHead();
+        if (step.kind == Step::Refuse) {
+            m_refused = step.status;
+            m_buffer.clear();
+        }
+        if (step.kind != Step::Request)
+            return step;
+        step.kind = Step::NeedMore;
+    }
+    if (m_buffer.size() < m_bodyLength)
+        return step;
+    step.kind = Step::Request;
+    step.sendContinue = false;
+    step.request = std::move(m_request);
+    m_request = HttpRequest();
+    step.request.body = m_buffer.left(m_bodyLength);
+    m_buffer.remove(0, m_bodyLength);
+    step.keepAlive = m_keepAlive;
+    m_inBody = false;
+    return step;
+}
+
+// Reads the request line and headers when they are complete: Request when the head was read
+// (its body may still be to come), NeedMore or Refuse otherwise.
+HttpRequestParser::Step HttpRequestParser::readHead()
+{
+    Step step;
+    const auto refuse = [&step](int status) {
+        step.kind = Step::Refuse;
+        step.status = status;
+        return step;
+    };
+    // Empty lines before a request line are allowed (leftovers of an earlier request).
+    qsizetype start = 0;
+    while (start < m_buffer.size() && (m_buffer[start] == '\r' || m_buffer[start] == '\n'))
+        ++start;
+    if (start > 0)
+        m_buffer.remove(0, start);
+
+    QList<QByteArray> lines;
+    qsizetype pos = 0;
+    qsizetype headEnd = -1;
+    for (;;) {
+        const qsizetype nl = m_buffer.indexOf('\n', pos);
+        if (nl < 0)
+            break;
+        QByteArray line = m_buffer.mid(pos, nl - pos);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        pos = nl + 1;
+        if (line.isEmpty()) {
+            headEnd = pos;
+            break;
+        }
+        lines.append(line);
+    }
+    if (headEnd < 0) {
+        // Bytes that can never start a request (a TLS hello, binary noise) are refused
+        // at once rather than waited on.
+        const qsizetype firstEnd = lines.isEmpty() ? m_buffer.size() : m_buffer.indexOf('\n');
+        QByteArrayView first = QByteArrayView(m_buffer).first(firstEnd);
+        if (first.endsWith('\r'))
+            first.chop(1);
+        if (hasControlChars(first, false))
+            return refuse(400);
+        if (m_buffer.size() > kMaxHead)
+            return refuse(431);
+        return step;
+    }
+    if (headEnd > kMaxHead || lines.size() > kMaxHeaderCount + 1)
+        return refuse(431);
+    m_buffer.remove(0, headEnd);
+
+    HttpRequest request;
+    const QList<QByteArray> first = lines.first().split(' ');
+    if (first.size() != 3 || !isToken(first[0]) || !first[1].startsWith('/') || hasControlChars(first[1], false)
+        || (first[2] != "HTTP/1.1" && first[2] != "HTTP/1.0"))
+        return refuse(400);
+    request.method = first[0];
+    const QByteArray &target = first[1];
+    const qsizetype q = target.indexOf('?');
+    request.path = q < 0 ? target : target.left(q);
+    request.hasQuery = q >= 0;
+    request.rawQuery = q < 0 ? QByteArray() : target.mid(q + 1);
+
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        const qsizetype colon = line.indexOf(':');
+        // No folded lines, no blanks inside a name, no control characters in a value.
+        if (colon <= 0 || !isToken(QByteArrayView(line).first(colon))
+            || hasControlChars(QByteArrayView(line).sliced(colon + 1), true))
+            return refuse(400);
+        request.headers.append({line.left(colon), trimBlanks(QByteArrayView(line).sliced(colon + 1))});
+    }
+
+    if (request.hasHeader("Transfer-Encoding"))
+        return refuse(501);
+    qint64 length = 0;
+    bool seen = false;
+    for (const auto &h : request.headers) {
+        if (!sameName(h.first, "Content-Length"))
+            continue;
+        for (const QByteArray &piece : h.second.split(',')) {
+            const QByteArray digits = trimBlanks(piece);
+            bool ok = !digits.isEmpty() && digits.size() <= 18;
+            for (char c : digits)
+                ok = ok && c >= '0' && c <= '9';
+            const qint64 value = ok ? digits.toLongLong(&ok) : -1;
+            if (!ok || (seen && value != length))
+                return refuse(400);
+            length = value;
+            seen = true;
+        }
+    }
+    if (length > kMaxBody)
+        return refuse(413);
+    m_keepAlive = first[2] == "HTTP/1.1" && !headerHasToken(request.headers, "Connection", "close");
+    // Clients that ask first (curl with larger bodies) are told to go on.
+    step.sendContinue = length > 0 && m_buffer.size() < length && headerHasToken(request.headers, "Expect", "100-continue");
+    m_request = std::move(request);
+    m_bodyLength = length;
+    m_inBody = true;
+    step.kind = Step::Request;
+    return step;
+}
+
 // ---- HttpConnection ----
 
 // One accepted connection. Requests are read one at a time: the next one is parsed only when
@@ -304,10 +447,10 @@ private:
             m_socket->readAll();
             return;
         }
-        m_buffer += m_socket->readAll();
+        m_parser.feed(m_socket->readAll());
         if (m_busy) {
             // A client far ahead of its replies: cap what is held for it.
-            if (m_buffer.size() > kMaxHead + kMaxBody)
+            if (m_parser.buffered() > kMaxHead + kMaxBody)
                 cut();
             return;
         }
@@ -319,128 +462,24 @@ private:
     {
         if (m_busy || m_closing)
             return;
-        if (!m_inBody && !parseHead())
+        HttpRequestParser::Step step = m_parser.next();
+        switch (step.kind) {
+        case HttpRequestParser::Step::NeedMore:
+            if (step.sendContinue)
+                m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
             return;
-        if (m_buffer.size() < m_bodyLength)
+        case HttpRequestParser::Step::Refuse:
+            refuse(step.status);
             return;
-        m_request.body = m_buffer.left(m_bodyLength);
-        m_buffer.remove(0, m_bodyLength);
-        m_inBody = false;
-        dispatchCurrent();
+        case HttpRequestParser::Step::Request:
+            step.request.connection = m_id;
+            m_keepAlive = step.keepAlive;
+            dispatchCurrent(std::move(step.request));
+            return;
+        }
     }
 
-    // Reads the request line and headers when they are complete. Returns false when more
-    // bytes are needed or the request was refused.
-    bool parseHead()
-    {
-        // Empty lines before a request line are allowed (leftovers of an earlier request).
-        qsizetype start = 0;
-        while (start < m_buffer.size() && (m_buffer[start] == '\r' || m_buffer[start] == '\n'))
-            ++start;
-        if (start > 0)
-            m_buffer.remove(0, start);
-
-        QList<QByteArray> lines;
-        qsizetype pos = 0;
-        qsizetype headEnd = -1;
-        for (;;) {
-            const qsizetype nl = m_buffer.indexOf('\n', pos);
-            if (nl < 0)
-                break;
-            QByteArray line = m_buffer.mid(pos, nl - pos);
-            if (line.endsWith('\r'))
-                line.chop(1);
-            pos = nl + 1;
-            if (line.isEmpty()) {
-                headEnd = pos;
-                break;
-            }
-            lines.append(line);
-        }
-        if (headEnd < 0) {
-            // Bytes that can never start a request (a TLS hello, binary noise) are refused
-            // at once rather than waited on.
-            const qsizetype firstEnd = lines.isEmpty() ? m_buffer.size() : m_buffer.indexOf('\n');
-            QByteArrayView first = QByteArrayView(m_buffer).first(firstEnd);
-            if (first.endsWith('\r'))
-                first.chop(1);
-            if (hasControlChars(first, false))
-                refuse(400);
-            else if (m_buffer.size() > kMaxHead)
-                refuse(431);
-            return false;
-        }
-        if (headEnd > kMaxHead || lines.size() > kMaxHeaderCount + 1) {
-            refuse(431);
-            return false;
-        }
-        m_buffer.remove(0, headEnd);
-
-        HttpRequest request;
-        request.connection = m_id;
-        const QList<QByteArray> first = lines.first().split(' ');
-        if (first.size() != 3 || !isToken(first[0]) || !first[1].startsWith('/') || hasControlChars(first[1], false)
-            || (first[2] != "HTTP/1.1" && first[2] != "HTTP/1.0")) {
-            refuse(400);
-            return false;
-        }
-        request.method = first[0];
-        const QByteArray &target = first[1];
-        const qsizetype q = target.indexOf('?');
-        request.path = q < 0 ? target : target.left(q);
-        request.hasQuery = q >= 0;
-        request.rawQuery = q < 0 ? QByteArray() : target.mid(q + 1);
-
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray &line = lines[i];
-            const qsizetype colon = line.indexOf(':');
-            // No folded lines, no blanks inside a name, no control characters in a value.
-            if (colon <= 0 || !isToken(QByteArrayView(line).first(colon))
-                || hasControlChars(QByteArrayView(line).sliced(colon + 1), true)) {
-                refuse(400);
-                return false;
-            }
-            request.headers.append({line.left(colon), trimBlanks(QByteArrayView(line).sliced(colon + 1))});
-        }
-
-        if (request.hasHeader("Transfer-Encoding")) {
-            refuse(501);
-            return false;
-        }
-        qint64 length = 0;
-        bool seen = false;
-        for (const auto &h : request.headers) {
-            if (!sameName(h.first, "Content-Length"))
-                continue;
-            for (const QByteArray &piece : h.second.split(',')) {
-                const QByteArray digits = trimBlanks(piece);
-                bool ok = !digits.isEmpty() && digits.size() <= 18;
-                for (char c : digits)
-                    ok = ok && c >= '0' && c <= '9';
-                const qint64 value = ok ? digits.toLongLong(&ok) : -1;
-                if (!ok || (seen && value != length)) {
-                    refuse(400);
-                    return false;
-                }
-                length = value;
-                seen = true;
-            }
-        }
-        if (length > kMaxBody) {
-            refuse(413);
-            return false;
-        }
-        m_keepAlive = first[2] == "HTTP/1.1" && !headerHasToken(request.headers, "Connection", "close");
-        // Clients that ask first (curl with larger bodies) are told to go on.
-        if (length > 0 && m_buffer.size() < length && headerHasToken(request.headers, "Expect", "100-continue"))
-            m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
-        m_request = std::move(request);
-        m_bodyLength = length;
-        m_inBody = true;
-        return true;
-    }
-
-    void dispatchCurrent()
+    void dispatchCurrent(HttpRequest request)
     {
         m_busy = true;
         auto responder = std::make_shared<HttpResponder>(m_socket);
@@ -450,8 +489,6 @@ private:
             if (self)
                 self->replyFinished(complete);
         };
-        const HttpRequest request = std::move(m_request);
-        m_request = HttpRequest();
         m_dispatch(request, std::move(responder));
     }
 
@@ -480,17 +517,13 @@ private:
                         + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(text.size() + 1)
                         + "\r\nConnection: close\r\n\r\n" + text + '\n');
         m_closing = true;
-        m_buffer.clear();
         m_socket->disconnectFromHost();
     }
 
     QTcpSocket *m_socket;
     quint64 m_id;
     std::function<void(const HttpRequest &, std::shared_ptr<HttpResponder>)> m_dispatch;
-    QByteArray m_buffer;
-    HttpRequest m_request;
-    qint64 m_bodyLength = 0;
-    bool m_inBody = false;
+    HttpRequestParser m_parser;
     bool m_busy = false;
     bool m_closing = false;
     bool m_keepAlive = false;

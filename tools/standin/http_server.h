@@ -42,6 +42,38 @@ struct HttpRequest {
     QList<HttpPart> parts() const;
 };
 
+// Reads requests out of the bytes a connection received, one at a time; no sockets, so it
+// can be driven from any byte source. Limits: a head of at most 64 KiB and 200 header lines,
+// a Content-Length body of at most 64 MiB; Transfer-Encoding is refused (501).
+class HttpRequestParser {
+public:
+    struct Step {
+        enum Kind { NeedMore, Request, Refuse };
+        Kind kind = NeedMore;
+        HttpRequest request;       // Request: the whole request (connection left 0)
+        bool keepAlive = false;    // Request: another request may follow on the connection
+        int status = 0;            // Refuse: the status to answer with before closing
+        bool sendContinue = false; // NeedMore: the head asked for "100 Continue" first
+    };
+
+    void feed(QByteArrayView bytes);
+    // The next request from what was fed so far. After a refusal every call refuses again
+    // and fed bytes are dropped.
+    Step next();
+    // Bytes held: not yet read, or read ahead of the request being handled.
+    qsizetype buffered() const { return m_buffer.size(); }
+
+private:
+    Step readHead();
+
+    QByteArray m_buffer;
+    HttpRequest m_request; // head read, body still arriving
+    qint64 m_bodyLength = 0;
+    bool m_keepAlive = false;
+    bool m_inBody = false;
+    int m_refused = 0;
+};
+
 // One pending reply. Keep the shared pointer to answer later; dropping it unanswered
 // closes the connection.
 class HttpResponder {

@@ -244,7 +244,10 @@ void StandinService::handleApi(const HttpRequest &request, const QStringList &se
 
     // Days left running past their end close first, and announcements whose moment came go
     // out, so that every answer sees them done.
-    const bool settled = DayRules::settle(m_state, now()) | sendDueAnnouncements();
+    // Both run, in this order (the operands of | are not sequenced).
+    const bool daysSettled = DayRules::settle(m_state, now());
+    const bool sent = sendDueAnnouncements();
+    const bool settled = daysSettled || sent;
     if (match.route->access == Access::SignedIn) {
         const QByteArray token = bearerToken(request);
         call.tokenHash = token.isEmpty() ? QString() : StandinState::hashToken(token);

@@ -282,7 +282,10 @@ void AdminSettingsScreen::build()
     }
 
     for (const KeySpec &spec : keySpecs()) {
-        Control c{spec.key, spec.kind, spec.when};
+        Control c;
+        c.key = spec.key;
+        c.kind = spec.kind;
+        c.when = spec.when;
         c.note = spec.note;
         m_controls.append(c);
         Control &control = m_controls.last();

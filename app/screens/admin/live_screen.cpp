@@ -302,7 +302,7 @@ void LiveScreen::showEvent(QShowEvent *event)
 QList<QPair<QString, QString>> LiveScreen::chips(const JsonValue &live)
 {
     const JsonValue &s = Json::obj(live, "summary");
-    const auto label = [&s](const char *text, qint64 count) { return QString::fromLatin1(text) + QString::number(count); };
+    const auto label = [](const char *text, qint64 count) { return QString::fromLatin1(text) + QString::number(count); };
     QList<QPair<QString, QString>> out;
     out.append({QStringLiteral("all"), label("All ", Json::i(s, "total"))});
     out.append({QStringLiteral("working"), label("Working ", Json::i(s, "working") + Json::i(s, "on_break"))});

@@ -217,7 +217,7 @@ TargetForm::TargetForm(AppContext &ctx, TargetFormInput input, QWidget *messages
     buildDates();
 
     AudiencePicker::Options who{QStringLiteral("Who it is for"), m_input.departments, m_input.designations,
-                                m_input.people, m_audience, m_values};
+                                m_input.people, m_audience, m_values, QString()};
     m_picker = new AudiencePicker(std::move(who), this);
     m_picker->setOnChanged([this](const QString &kind, const QStringList &values) {
         m_audience = kind;
