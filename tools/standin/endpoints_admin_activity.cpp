@@ -44,14 +44,6 @@ int minuteOf(const QDateTime &instant)
     return t.hour() * 60 + t.minute();
 }
 
-QString queryValue(const ApiCall &call, const char *key)
-{
-    for (const auto &[k, v] : call.request.queryItems())
-        if (k == QLatin1String(key))
-            return v;
-    return {};
-}
-
 // Every person's minutes of `date`: the uploaded samples, or, for a day without any, the demo history.
 QHash<int, DayActivity> activityOn(const StandinState &state, const QString &date)
 {
@@ -257,7 +249,7 @@ JsonValue statusOf(const StandinState &state, const JsonValue *day, int userId, 
 void StandinService::addAdminActivityRoutes()
 {
     const auto dayOf = [this](const ApiCall &call) {
-        const QString text = queryValue(call, "date");
+        const QString text = call.query("date");
         if (text.isEmpty())
             return Ist::dateOf(now());
         const QDate date = Ist::parseDate(text);

@@ -11,17 +11,9 @@ const char *const kContentKeys[] = {"static_posts", "carousel_posts", "reels", "
 const char *const kPromoKeys[] = {"promo_static_posts", "promo_reels", "promo_carousel_posts"};
 constexpr int kMostDays = 366;
 
-QString query(const ApiCall &call, const char *key)
-{
-    for (const auto &[k, v] : call.request.queryItems())
-        if (k == QLatin1String(key))
-            return v;
-    return {};
-}
-
 QDate requiredDate(const ApiCall &call, const char *key)
 {
-    const QDate d = Ist::parseDate(query(call, key));
+    const QDate d = Ist::parseDate(call.query(key));
     if (!d.isValid())
         throw invalid(QStringLiteral("%1 must be a date (yyyy-MM-dd).").arg(QLatin1String(key)));
     return d;

@@ -21,18 +21,10 @@ const QStringList kModes = {QStringLiteral("auto"), QStringLiteral("present"), Q
 const char *const kCountKeys[] = {"static_posts",        "carousel_posts", "reels",      "promo_static_posts",
                                    "promo_reels",         "promo_carousel_posts", "promo_other", "case_studies"};
 
-QString query(const ApiCall &call, const char *key)
-{
-    for (const auto &[k, v] : call.request.queryItems())
-        if (k == QLatin1String(key))
-            return v;
-    return {};
-}
-
 // A query number: `fallback` when not given, else a whole number of at least `least`.
 long long queryNumber(const ApiCall &call, const char *key, long long fallback, long long least)
 {
-    const QString text = query(call, key).trimmed();
+    const QString text = call.query(key).trimmed();
     if (text.isEmpty())
         return fallback;
     bool ok = false;
@@ -108,13 +100,13 @@ void StandinService::addAdminAttendanceRoutes()
         requireAdmin(me(call));
         const DayRules::View v = view();
         const QDate today = Ist::dateOf(v.now);
-        const QDate to = query(call, "to").isEmpty() ? today : Ist::parseDate(query(call, "to"));
-        const QDate from = query(call, "from").isEmpty() ? to.addDays(-29) : Ist::parseDate(query(call, "from"));
+        const QDate to = call.query("to").isEmpty() ? today : Ist::parseDate(call.query("to"));
+        const QDate from = call.query("from").isEmpty() ? to.addDays(-29) : Ist::parseDate(call.query("from"));
         if (!from.isValid() || !to.isValid() || from > to)
             throw invalid(QStringLiteral("from and to must be dates (yyyy-MM-dd), from not after to."));
         if (from.daysTo(to) >= kMaxDays)
             throw invalid(QStringLiteral("Ask for at most %1 days at once.").arg(kMaxDays));
-        const QString status = query(call, "status");
+        const QString status = call.query("status");
         if (!status.isEmpty() && !kFilters.contains(status))
             throw invalid(QStringLiteral("status must be one of: ") + kFilters.join(QStringLiteral(", ")) + QLatin1Char('.'));
         const long long limit = std::min<long long>(queryNumber(call, "limit", kDefaultLimit, 1), kMaxLimit);

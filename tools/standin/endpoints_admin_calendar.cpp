@@ -15,21 +15,13 @@ QString kindName(const QString &kind)
 }
 
 // One value of the query; empty when missing.
-QString query(const ApiCall &call, const char *key)
-{
-    for (const auto &[name, value] : call.request.queryItems())
-        if (name == QLatin1String(key))
-            return value;
-    return QString();
-}
-
 } // namespace
 
 void StandinService::addAdminCalendarRoutes()
 {
     m_router.add("GET", "/admin/calendar", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
         requireAdmin(me(call));
-        const QString month = query(call, "month");
+        const QString month = call.query("month");
         const QDate first = month.size() == 7 ? Ist::parseDate(month + QStringLiteral("-01")) : QDate();
         if (!first.isValid())
             throw invalid(QStringLiteral("month must be yyyy-MM."));

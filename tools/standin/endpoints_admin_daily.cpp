@@ -7,14 +7,6 @@
 
 namespace {
 
-QString queryValue(const ApiCall &call, const char *key)
-{
-    for (const auto &[k, v] : call.request.queryItems())
-        if (k == QLatin1String(key))
-            return v;
-    return {};
-}
-
 double round1(double x) { return std::round(x * 10) / 10; }
 
 bool reportSent(const JsonValue &day)
@@ -48,7 +40,7 @@ void StandinService::addAdminDailyRoutes()
         requireAdmin(me(call));
         const QDateTime at = now();
         const QDate today = Ist::dateOf(at);
-        const QString text = queryValue(call, "date");
+        const QString text = call.query("date");
         const QDate date = text.isEmpty() ? today : Ist::parseDate(text);
         if (!date.isValid())
             throw invalid(QStringLiteral("date must be a day as yyyy-MM-dd."));

@@ -17,14 +17,6 @@ namespace {
 
 const char *const kContentKeys[] = {"static_posts", "carousel_posts", "reels", "promotions", "case_studies"};
 
-QString query(const ApiCall &call, const char *key)
-{
-    for (const auto &[k, v] : call.request.queryItems())
-        if (k == QLatin1String(key))
-            return v;
-    return {};
-}
-
 JsonValue rounded(double value, int places)
 {
     const double scale = std::pow(10.0, places);
@@ -205,7 +197,7 @@ void StandinService::addAdminEmployeeDetailRoutes()
         const int id = int(sj::integer(user, "id"));
         const DayRules::View v = view();
         const QDate today = Ist::dateOf(v.now);
-        const auto [from, to] = range(query(call, "from"), query(call, "to"), today, today.addDays(-29));
+        const auto [from, to] = range(call.query("from"), call.query("to"), today, today.addDays(-29));
         if (from.daysTo(to) > 366)
             throw invalid(QStringLiteral("A range can be at most a year."));
         const Figures f = figures(v, id, from, to);

@@ -12,17 +12,9 @@
 
 namespace {
 
-std::optional<QString> queryValue(const ApiCall &call, const char *key)
-{
-    for (const auto &[k, v] : call.request.queryItems())
-        if (k == QLatin1String(key))
-            return v;
-    return std::nullopt;
-}
-
 QDate dateParam(const ApiCall &call, const char *key, const QDate &fallback)
 {
-    const std::optional<QString> text = queryValue(call, key);
+    const std::optional<QString> text = call.queryValue(key);
     if (!text || text->isEmpty())
         return fallback;
     const QDate date = Ist::parseDate(*text);
@@ -60,13 +52,13 @@ void StandinService::addAdminExtraRoutes()
         if (from > to)
             throw invalid(QStringLiteral("from must not be after to."));
         std::optional<long long> userId;
-        if (const std::optional<QString> text = queryValue(call, "user_id"); text && !text->isEmpty()) {
+        if (const std::optional<QString> text = call.queryValue("user_id"); text && !text->isEmpty()) {
             bool ok = false;
             userId = text->toLongLong(&ok);
             if (!ok)
                 throw invalid(QStringLiteral("user_id must be a number."));
         }
-        const QString kind = queryValue(call, "kind").value_or(QString());
+        const QString kind = call.queryValue("kind").value_or(QString());
         if (!kind.isEmpty() && kind != QLatin1String("wfh") && kind != QLatin1String("after_hours"))
             throw invalid(QStringLiteral("kind must be wfh or after_hours."));
 

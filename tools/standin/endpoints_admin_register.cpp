@@ -10,14 +10,6 @@ namespace {
 
 quint64 personDay(qint64 userId, const QDate &date) { return (quint64(userId) << 32) ^ quint64(date.toJulianDay()); }
 
-QString query(const ApiCall &call, const char *key)
-{
-    for (const auto &[k, v] : call.request.queryItems())
-        if (k == QLatin1String(key))
-            return v;
-    return {};
-}
-
 // The wall-clock time of a stored timestamp, "HH:MM" in India time; empty when none.
 QString clockOf(const JsonValue &day, const char *key)
 {
@@ -50,11 +42,11 @@ void StandinService::addAdminRegisterRoutes()
         requireAdmin(me(call));
         const QDateTime at = now();
         const QDate today = Ist::dateOf(at);
-        const QString month = query(call, "month").isEmpty() ? today.toString(QStringLiteral("yyyy-MM")) : query(call, "month");
+        const QString month = call.query("month").isEmpty() ? today.toString(QStringLiteral("yyyy-MM")) : call.query("month");
         const QDate first = Ist::parseDate(month + QStringLiteral("-01"));
         if (!first.isValid() || month.size() != 7)
             throw invalid(QStringLiteral("month must be yyyy-MM."));
-        const QString department = query(call, "department");
+        const QString department = call.query("department");
         const QDate last = first.addMonths(1).addDays(-1);
         const JsonValue &company = m_state.company();
 

@@ -11,14 +11,6 @@ const char *const kContentKeys[] = {"static_posts", "carousel_posts", "reels", "
 const QStringList kLeaveTypes = {QStringLiteral("casual"), QStringLiteral("sick"), QStringLiteral("paid"),
                                  QStringLiteral("unpaid"), QStringLiteral("other")};
 
-QString query(const ApiCall &call, const char *key)
-{
-    for (const auto &[k, v] : call.request.queryItems())
-        if (k == QLatin1String(key))
-            return v;
-    return {};
-}
-
 // A row as the employee sees it.
 // Figures of a run of days, the same for the period, a week or a month.
 struct Tally {
@@ -73,11 +65,11 @@ void StandinService::addRecordRoutes()
     m_router.add("GET", "/work/history", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
         const DayRules::View v = view();
         const QDate today = Ist::dateOf(v.now);
-        const QString group = query(call, "group").isEmpty() ? QStringLiteral("day") : query(call, "group");
+        const QString group = call.query("group").isEmpty() ? QStringLiteral("day") : call.query("group");
         if (group != QLatin1String("day") && group != QLatin1String("week") && group != QLatin1String("month"))
             throw invalid(QStringLiteral("group must be day, week or month."));
-        const QDate to = query(call, "to").isEmpty() ? today : Ist::parseDate(query(call, "to"));
-        const QDate from = query(call, "from").isEmpty() ? today.addDays(-29) : Ist::parseDate(query(call, "from"));
+        const QDate to = call.query("to").isEmpty() ? today : Ist::parseDate(call.query("to"));
+        const QDate from = call.query("from").isEmpty() ? today.addDays(-29) : Ist::parseDate(call.query("from"));
         if (!from.isValid() || !to.isValid() || from > to)
             throw invalid(QStringLiteral("from and to must be dates (yyyy-MM-dd), from not after to."));
         if (from.daysTo(to) > 400)
@@ -121,8 +113,8 @@ void StandinService::addRecordRoutes()
 
     m_router.add("GET", "/work/month", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
         const DayRules::View v = view();
-        const QString month = query(call, "month").isEmpty() ? Ist::dateOf(v.now).toString(QStringLiteral("yyyy-MM"))
-                                                             : query(call, "month");
+        const QString month = call.query("month").isEmpty() ? Ist::dateOf(v.now).toString(QStringLiteral("yyyy-MM"))
+                                                             : call.query("month");
         const QDate first = Ist::parseDate(month + QStringLiteral("-01"));
         if (!first.isValid() || month.size() != 7)
             throw invalid(QStringLiteral("month must be yyyy-MM."));

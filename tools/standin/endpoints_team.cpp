@@ -12,14 +12,6 @@ namespace {
 
 constexpr int kMaxActivityPerUser = 10000;
 
-QString query(const ApiCall &call, const char *key)
-{
-    for (const auto &[k, v] : call.request.queryItems())
-        if (k == QLatin1String(key))
-            return v;
-    return {};
-}
-
 bool targetIsFor(const JsonValue &target, const JsonValue &user)
 {
     const QString audience = sj::text(target, "audience");
@@ -99,11 +91,11 @@ void StandinService::addTeamRoutes()
         const JsonValue &user = me(call);
         if (!StandinState::isAdmin(user) && !sj::flag(m_state.company(), "leaderboard_visible"))
             throw ApiError{403, QStringLiteral("hidden"), QStringLiteral("The leaderboard is turned off.")};
-        const QString period = query(call, "period").isEmpty() ? QStringLiteral("month") : query(call, "period");
+        const QString period = call.query("period").isEmpty() ? QStringLiteral("month") : call.query("period");
         const auto range = Scores::periodRange(period, Ist::dateOf(now()));
         if (!range)
             throw invalid(QStringLiteral("period must be week, month, quarter or year."));
-        const JsonValue rows = Scores::board(view(), *range, query(call, "department"), Scores::previous(period, *range));
+        const JsonValue rows = Scores::board(view(), *range, call.query("department"), Scores::previous(period, *range));
         return {{"rows", rows},
                 {"range", {{"label", sj::str(range->label)},
                            {"from", sj::str(Ist::dateText(range->from))},
@@ -113,7 +105,7 @@ void StandinService::addTeamRoutes()
     });
 
     m_router.add("GET", "/performance/me", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
-        const QString period = query(call, "period").isEmpty() ? QStringLiteral("month") : query(call, "period");
+        const QString period = call.query("period").isEmpty() ? QStringLiteral("month") : call.query("period");
         const std::optional<JsonValue> own = Scores::performance(view(), call.userId, period);
         if (!own)
             throw invalid(QStringLiteral("period must be week, month, quarter or year."));

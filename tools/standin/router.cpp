@@ -43,3 +43,11 @@ QStringList Router::split(const QByteArray &rawPath)
     }
     return out;
 }
+
+std::optional<QString> ApiCall::queryValue(const char *key) const
+{
+    for (const auto &[name, value] : request.queryItems())
+        if (name == QLatin1String(key))
+            return value;
+    return std::nullopt;
+}

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 struct HttpRequest;
 
@@ -25,6 +26,11 @@ struct ApiCall {
     JsonValue body;                 // the JSON object sent; empty object when none
     int userId = 0;                 // the signed-in user on protected routes
     QString tokenHash;              // hash of the bearer token on protected routes
+
+    // The first query value of that name; none when the query does not have it.
+    std::optional<QString> queryValue(const char *key) const;
+    // The same, empty when absent.
+    QString query(const char *key) const { return queryValue(key).value_or(QString()); }
 };
 
 using ApiHandler = std::function<JsonValue(ApiCall &)>;
