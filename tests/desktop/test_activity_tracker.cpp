@@ -153,6 +153,19 @@ struct Env {
     }
 };
 
+// The samples without their ids, after checking that each has one (16 hexadecimal digits).
+JsonValue withoutIds(JsonValue list)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9a-f]{16}$"));
+    for (JsonValue &s : list) {
+        const QString id = s.contains("id") && s["id"].is_string() ? QString::fromStdString(s["id"].get<std::string>()) : QString();
+        if (!form.match(id).hasMatch())
+            return JsonValue(QStringLiteral("a sample without a proper id: %1").arg(id).toStdString());
+        s.erase("id");
+    }
+    return list;
+}
+
 QStringList minutesOf(const JsonValue &list)
 {
     QStringList out;
@@ -190,6 +203,9 @@ private slots:
     void sessionEndStoresTheQueueAtOnce();
     void minutesGoOutOnlyUnderTheirSessionsToken_data();
     void minutesGoOutOnlyUnderTheirSessionsToken();
+    void minutesAreStoredAsTheyClose();
+    void deliveredMinutesLeaveTheStoreBeforeTheRead();
+    void storedMinutesGetOneIdForGood();
     void idleHookOncePerQuietStretch();
     void timersAndStateReads();
 
@@ -224,11 +240,11 @@ void ActivityTrackerTest::minutesFollowTheServerClock()
     QVERIFY(finish(env->tracker->stop()).ok());
 
     QCOMPARE(qs(env->sent(0)), QStringLiteral("[]"));
-    QCOMPARE(qs(env->sent(1)),
+    QCOMPARE(qs(withoutIds(env->sent(1))),
              QStringLiteral(R"([{"minute":"2024-05-01 10:00","tracked":29,"input":15,"keyboard":10,"mouse":5}])"));
-    QCOMPARE(qs(env->sent(2)),
+    QCOMPARE(qs(withoutIds(env->sent(2))),
              QStringLiteral(R"([{"minute":"2024-05-01 10:01","tracked":20,"input":20,"keyboard":20,"mouse":0}])"));
-    QCOMPARE(qs(env->sent(3)),
+    QCOMPARE(qs(withoutIds(env->sent(3))),
              QStringLiteral(R"([{"minute":"2024-05-01 10:01","tracked":5,"input":4,"keyboard":4,"mouse":0}])"));
     QCOMPARE(env->tray.last(), std::make_pair(false, QStringLiteral("Quorvane")));
     QCOMPARE(env->tracker->queuedCount(), 0);
@@ -413,9 +429,9 @@ void ActivityTrackerTest::batchesOf240()
 
     const QList<HttpRequest> posts = env->posts();
     QCOMPARE(posts.size(), 4);
-    QCOMPARE(env->sent(0), entries(QStringLiteral("m"), 0, 240));
-    QCOMPARE(env->sent(1), entries(QStringLiteral("m"), 240, 480));
-    QCOMPARE(env->sent(2), entries(QStringLiteral("m"), 480, 500));
+    QCOMPARE(withoutIds(env->sent(0)), entries(QStringLiteral("m"), 0, 240));
+    QCOMPARE(withoutIds(env->sent(1)), entries(QStringLiteral("m"), 240, 480));
+    QCOMPARE(withoutIds(env->sent(2)), entries(QStringLiteral("m"), 480, 500));
     QCOMPARE(qs(env->sent(3)), QStringLiteral("[]"));
     QCOMPARE(qs(env->stored(7)), QStringLiteral("[]"));
     // Nothing new: an upload rewrites no preference file.
@@ -702,13 +718,14 @@ void ActivityTrackerTest::sessionEndStoresTheQueueAtOnce()
         upload = launch(env->tracker->sync());
         QTRY_COMPARE(env->held.size(), std::size_t(1));
     }
-    // Only in memory until now.
-    QCOMPARE(minutesOf(env->stored(7)), QStringList());
+    // The closed minute was stored as it closed; the open one is only in memory until now.
+    QCOMPARE(minutesOf(env->stored(7)), QStringList{"2024-05-01 10:10"});
 
     env->tracker->saveNow();
     const JsonValue saved = env->stored(7);
     QCOMPARE(minutesOf(saved), (QStringList{"2024-05-01 10:10", "2024-05-01 10:11"}));
-    QCOMPARE(qs(saved[1]), QStringLiteral(R"({"minute":"2024-05-01 10:11","tracked":6,"input":5,"keyboard":5,"mouse":0})"));
+    QCOMPARE(qs(withoutIds(JsonValue::array({saved[1]}))[0]),
+             QStringLiteral(R"({"minute":"2024-05-01 10:11","tracked":6,"input":5,"keyboard":5,"mouse":0})"));
     QCOMPARE(env->tracker->queued(), saved);
 
     // The session's end may be cancelled: sampling goes on, the rest of 10:11 as a new sample.
@@ -812,6 +829,81 @@ void ActivityTrackerTest::minutesGoOutOnlyUnderTheirSessionsToken()
     QVERIFY(std::any_of(posts.begin(), posts.end(), [&](const HttpRequest &r) {
         return r.header("Authorization") == "Bearer tb" && r.body.contains("\"b1\"");
     }));
+}
+
+void ActivityTrackerTest::minutesAreStoredAsTheyClose()
+{
+    // Nothing but a closing minute writes: a program killed afterwards still has it, with the
+    // id it went out under, whatever an upload does later.
+    QVERIFY(finish(env->tracker->start(7)).ok());
+    env->seconds(3, true);
+    QCOMPARE(minutesOf(env->stored(7)), QStringList());
+    env->nextMinute();
+    QCOMPARE(env->stored(7), env->tracker->queued());
+    QCOMPARE(env->stored(7).size(), std::size_t(1));
+    env->seconds(2);
+    // The web service stops tracking: the partial minute is stored when it closes.
+    env->reply = {{"checked_in", true}, {"tracking", false}};
+    env->failUploads = true;
+    QVERIFY(finish(env->tracker->sync()).ok());
+    env->failUploads = false;
+    QVERIFY(finish(env->tracker->sync()).ok());
+    QVERIFY(!env->tracker->isSampling());
+    QCOMPARE(env->stored(7), env->tracker->queued());
+    QCOMPARE(env->stored(7).size(), std::size_t(1));
+    QCOMPARE(withoutIds(env->sent(env->posts().size() - 1)).size(), std::size_t(1));
+    // A fresh tracker on the same store (a restart) finds the same minutes and ids.
+    const JsonValue left = env->stored(7);
+    env->tracker = std::make_unique<ActivityTracker>(env->api, env->prefs, std::make_unique<FakeInputSource>());
+    env->tracker->setPeriods({1h, 1h});
+    env->failUploads = true;
+    QVERIFY(finish(env->tracker->start(7)).ok());
+    QCOMPARE(env->tracker->queued(), left);
+    QCOMPARE(env->sent(env->posts().size() - 1), left);
+}
+
+void ActivityTrackerTest::deliveredMinutesLeaveTheStoreBeforeTheRead()
+{
+    // The first upload's reply is followed by a read of /activity/me: the delivered minutes are
+    // already gone from the store while it runs, so a program killed then sends none again.
+    env->store(7, entries(QStringLiteral("m"), 0, 3));
+    std::vector<std::shared_ptr<HttpResponder>> reads;
+    env->server.onRaw("GET", "/activity/me", [&reads](const HttpRequest &, std::shared_ptr<HttpResponder> r) {
+        reads.push_back(std::move(r));
+    });
+    const auto starting = launch(env->tracker->start(7));
+    // The read the upload waits for, and the one the switch to tracking starts.
+    QTRY_COMPARE(reads.size(), std::size_t(2));
+    QVERIFY(!starting->finished);
+    QCOMPARE(withoutIds(env->sent(0)), entries(QStringLiteral("m"), 0, 3));
+    QCOMPARE(qs(env->stored(7)), QStringLiteral("[]"));
+    for (const auto &read : reads)
+        read->respond(200, envelope(JsonValue::object()));
+    QTRY_VERIFY(starting->ok());
+}
+
+void ActivityTrackerTest::storedMinutesGetOneIdForGood()
+{
+    // Minutes stored before samples had ids get theirs at the start, stored before anything is
+    // sent, and they keep them through failed uploads and restarts; ids that exist are kept.
+    JsonValue old = entries(QStringLiteral("m"), 0, 3);
+    old[2]["id"] = "00000000000000aa";
+    env->store(7, old);
+    env->failUploads = true;
+    QVERIFY(finish(env->tracker->start(7)).ok());
+    const JsonValue first = env->stored(7);
+    QCOMPARE(withoutIds(first), entries(QStringLiteral("m"), 0, 3));
+    QCOMPARE(first[2]["id"].get<std::string>(), std::string("00000000000000aa"));
+    QVERIFY(first[0]["id"] != first[1]["id"]);
+    QCOMPARE(env->sent(0), first);
+
+    QVERIFY(finish(env->tracker->stop()).ok());
+    env->tracker = std::make_unique<ActivityTracker>(env->api, env->prefs, std::make_unique<FakeInputSource>());
+    env->tracker->setPeriods({1h, 1h});
+    env->failUploads = false;
+    QVERIFY(finish(env->tracker->start(7)).ok());
+    QCOMPARE(env->sent(env->posts().size() - 1), first);
+    QCOMPARE(qs(env->stored(7)), QStringLiteral("[]"));
 }
 
 void ActivityTrackerTest::idleHookOncePerQuietStretch()

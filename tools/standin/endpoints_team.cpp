@@ -121,20 +121,36 @@ void StandinService::addTeamRoutes()
             throw invalid(QStringLiteral("Send at most 1000 samples at once."));
         const QDateTime at = now();
         JsonValue &store = m_state.list("activity");
+        const QString device = sj::text(call.body, "device_id").left(64);
+        // A sample sent again (its upload's reply was lost) has the id of one already stored
+        // from the same device: it is taken as delivered and not counted twice.
+        QSet<QString> known;
+        for (const JsonValue &s : store)
+            if (sj::has(s, "id") && sj::text(s, "device_id") == device)
+                known.insert(sj::text(s, "id"));
         int accepted = 0;
         // A bad sample is skipped rather than refusing the batch, which the tracker would resend forever.
         for (const JsonValue &s : samples ? *samples : sj::array()) {
             if (!validSample(s))
                 continue;
-            store.push_back({{"user_id", call.userId},
-                             {"device_id", sj::str(sj::text(call.body, "device_id").left(64))},
-                             {"device_name", sj::str(sj::text(call.body, "device_name").left(64))},
-                             {"minute", s["minute"]},
-                             {"tracked", s["tracked"]},
-                             {"input", s["input"]},
-                             {"keyboard", s["keyboard"]},
-                             {"mouse", s["mouse"]}});
             ++accepted;
+            const JsonValue *id = sj::find(s, "id");
+            const QString sampleId = id && id->is_string() ? sj::text(s, "id").left(64) : QString();
+            if (!sampleId.isEmpty() && known.contains(sampleId))
+                continue;
+            JsonValue record = {{"user_id", call.userId},
+                                {"device_id", sj::str(device)},
+                                {"device_name", sj::str(sj::text(call.body, "device_name").left(64))},
+                                {"minute", s["minute"]},
+                                {"tracked", s["tracked"]},
+                                {"input", s["input"]},
+                                {"keyboard", s["keyboard"]},
+                                {"mouse", s["mouse"]}};
+            if (!sampleId.isEmpty()) {
+                record["id"] = sj::str(sampleId);
+                known.insert(sampleId);
+            }
+            store.push_back(std::move(record));
         }
         int mine = 0;
         for (const JsonValue &s : store)
