@@ -37,6 +37,8 @@ JsonValue entry(JsonValue id, const char *name, JsonValue people)
     return e;
 }
 
+// A list of one entry is spelled JsonValue::array({...}): braces around a single JsonValue
+// copy it under clang, where g++ 12 makes an array of it.
 JsonValue lists(JsonValue departments, JsonValue designations = JsonValue::array())
 {
     return {{"departments", std::move(departments)}, {"designations", std::move(designations)}};
@@ -339,7 +341,7 @@ void TestOrg::nameDialog()
     const bool department = tab == QLatin1String("department");
     if (!method.isEmpty())
         m_env->server.on(method, path, TestReply::ok(data));
-    open(lists({entry(3, "Design", 3)}, {entry(3, "Copywriter", "0")}));
+    open(lists(JsonValue::array({entry(3, "Design", 3)}), JsonValue::array({entry(3, "Copywriter", "0")})));
     m_screen->selectTab(tab);
     drainDeferredWork();
 
@@ -406,7 +408,7 @@ void TestOrg::tabsAskForNothing()
 
     // A reload keeps the tab chosen.
     m_screen->selectTab(QStringLiteral("designation"));
-    m_env->server.on("GET", "/admin/org", TestReply::ok(lists(JsonValue::array(), {entry(1, "Copywriter", 2)})));
+    m_env->server.on("GET", "/admin/org", TestReply::ok(lists(JsonValue::array(), JsonValue::array({entry(1, "Copywriter", 2)}))));
     auto reload = m_screen->loader()->reload();
     QVERIFY(finish(std::move(reload)).finished);
     drainDeferredWork();
@@ -434,7 +436,7 @@ void TestOrg::noPath()
         odd.erase("id");
     else
         odd["id"] = id;
-    open(lists({odd}));
+    open(lists(JsonValue::array({odd})));
     QCOMPARE(rowTexts(), QStringList{"Design | 0 people"});
     choose(0, "rename");
     choose(0, "remove");
