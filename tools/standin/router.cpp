@@ -1,5 +1,7 @@
 #include "router.h"
 
+#include "http_server.h"
+
 #include <QUrl>
 
 void Router::add(const QByteArray &method, const QString &pattern, Access access, ApiHandler handler)
