@@ -51,9 +51,11 @@ struct Recorded {
     QString run;
 };
 
-// Reads one run's record into `out`. A minute recorded as closing but never as stored may
-// only be the run's last line: the kill fell between its closing and its write.
-void readRecord(const QString &path, const QString &run, std::map<std::string, Recorded> &out, QStringList *problems)
+// Reads one run's record into `out`; `user` is whom the run was signed in as, so whom its
+// minutes belong to. A minute recorded as closing but never as stored may only be the run's
+// last line: the kill fell between its closing and its write.
+void readRecord(const QString &path, const QString &run, qint64 user, std::map<std::string, Recorded> &out,
+                QStringList *problems)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -78,7 +80,12 @@ void readRecord(const QString &path, const QString &run, std::map<std::string, R
         if (!stored) {
             if (!rec.run.isEmpty())
                 problems->append(QStringLiteral("%1: sample id %2 closed twice").arg(run, QString::fromStdString(id)));
-            rec = {entry.value("user_id", qint64(0)), entry["sample"], false, run};
+            rec = {user, entry["sample"], false, run};
+            if (entry.value("user_id", qint64(0)) != user)
+                problems->append(QStringLiteral("%1: minute %2 was queued for user %3 in user %4's session")
+                                     .arg(run, QString::fromStdString(id))
+                                     .arg(entry.value("user_id", qint64(0)))
+                                     .arg(user));
             unstored = id;
         } else {
             rec.stored = true;
@@ -98,7 +105,8 @@ private:
     e2e::Standin m_standin;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<Api> m_api;
-    QStringList m_runs;
+    // Each run and whom it was signed in as.
+    std::vector<std::pair<QString, qint64>> m_runs;
 
     QString recordPath(const QString &run) const { return m_dir.filePath(QStringLiteral("record-%1.jsonl").arg(run)); }
     QString standinData() const { return m_dir.filePath(QStringLiteral("standin.json")); }
@@ -112,8 +120,8 @@ private:
     std::map<std::string, Recorded> record(QStringList *problems) const
     {
         std::map<std::string, Recorded> out;
-        for (const QString &run : m_runs)
-            readRecord(recordPath(run), run, out, problems);
+        for (const auto &[run, user] : m_runs)
+            readRecord(recordPath(run), run, user, out, problems);
         return out;
     }
 
@@ -142,7 +150,7 @@ private:
         const auto store = SecureStore::createDefault();
         if (!finish(store->write(QStringLiteral("auth_token"), who.token), e2e::kStepMs).value.value_or(false))
             return false;
-        m_runs.append(run);
+        m_runs.emplace_back(run, who.id);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QV_ACTIVITY_SCRIPT"), recordPath(run));
         client.setProcessEnvironment(env);
@@ -163,7 +171,7 @@ private:
     {
         QStringList ignored;
         std::map<std::string, Recorded> out;
-        readRecord(recordPath(run), run, out, &ignored);
+        readRecord(recordPath(run), run, 0, out, &ignored);
         return std::count_if(out.begin(), out.end(), [](const auto &e) { return e.second.stored; });
     }
 };
@@ -215,7 +223,7 @@ void ActivityKillTest::killedWhileUploading()
         QVERIFY2(startClient(program, who, run), qPrintable(where(run) + QStringLiteral("the program did not start")));
         // Breaks switch tracking off and on, so that minutes close between the minute
         // changes; the kill falls at a seeded moment once this run stored one.
-        const int afterFirst = int(rng.bounded(1500));
+        const int afterFirst = int(rng.bounded(2500));
         QElapsedTimer since;
         since.start();
         qint64 storedAt = -1;
