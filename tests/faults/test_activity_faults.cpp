@@ -469,15 +469,29 @@ struct Run {
 class ActivityFaultsTest : public QObject {
     Q_OBJECT
 private slots:
-    // QV_FAULT_SEED repeats one sequence; otherwise seeds 1 to 200.
+    // Seeds 1 to 200 in four blocks, each block a run of its own; QV_FAULT_SEED repeats one
+    // sequence (in the block that holds it).
+    void randomSequences_data();
     void randomSequences();
 };
 
+void ActivityFaultsTest::randomSequences_data()
+{
+    QTest::addColumn<quint32>("from");
+    QTest::addColumn<quint32>("to");
+    for (quint32 from = 1; from <= 200; from += 50)
+        QTest::newRow(qPrintable(QStringLiteral("seeds %1-%2").arg(from).arg(from + 49))) << from << from + 49;
+}
+
 void ActivityFaultsTest::randomSequences()
 {
+    QFETCH(const quint32, from);
+    QFETCH(const quint32, to);
     const QByteArray only = qgetenv("QV_FAULT_SEED");
-    const quint32 first = only.isEmpty() ? 1 : only.toUInt();
-    const quint32 last = only.isEmpty() ? 200 : first;
+    if (!only.isEmpty() && (only.toUInt() < from || only.toUInt() > to))
+        QSKIP("QV_FAULT_SEED is in another block");
+    const quint32 first = only.isEmpty() ? from : only.toUInt();
+    const quint32 last = only.isEmpty() ? to : first;
     qint64 sampled = 0, capped = 0, cut = 0, repeats = 0;
     // Every failing seed is named; the first one's steps and problems are shown.
     QStringList failed, firstProblems;
