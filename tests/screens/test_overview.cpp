@@ -260,9 +260,10 @@ void TestOverview::pendingRowReloadsAfterItsPageCloses()
     live["pending"] = {{"leaves", 0}, {"corrections", 0}, {"reviews", 0}};
     serve(live, json(kAnalytics), json(kBoard));
     QVERIFY(m_nav->pop());
+    // The three reads go out together but may reach the server in any order.
     QTRY_COMPARE(m_env->count("GET", "/admin/live"), 2);
-    QCOMPARE(loads(), 2);
-    QCOMPARE(m_env->count("GET", "/leaderboard"), 2);
+    QTRY_COMPARE(loads(), 2);
+    QTRY_COMPARE(m_env->count("GET", "/leaderboard"), 2);
     QTRY_VERIFY(shown(screen) && !shown(screen)->findChild<MenuGroup *>(QStringLiteral("qv_pending_card")));
 
     // The daily review opens the same way but brings nothing back.

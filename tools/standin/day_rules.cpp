@@ -1,6 +1,7 @@
 #include "day_rules.h"
 
 #include "ist_time.h"
+#include "office_networks.h"
 
 #include <QHash>
 #include <QStringList>
@@ -10,18 +11,10 @@ namespace DayRules {
 
 namespace {
 
-const char *const kContentKeys[] = {"static_posts", "carousel_posts", "reels", "promotions", "case_studies"};
-const char *const kPromoKeys[] = {"promo_static_posts", "promo_reels", "promo_carousel_posts"};
-
 QTime settingTime(const JsonValue &company, const char *key, const QTime &fallback)
 {
     const auto t = Ist::parseHm(sj::text(company, key));
     return t ? *t : fallback;
-}
-
-QString normalMac(QString mac)
-{
-    return mac.trimmed().toLower().replace(QLatin1Char('-'), QLatin1Char(':'));
 }
 
 qint64 secondsBetween(const QDateTime &from, const QDateTime &to)
@@ -104,7 +97,7 @@ bool namesOfficeRouter(const StandinState &state, const QByteArray &networkHeade
 {
     QStringList seen;
     for (const QString &mac : QString::fromLatin1(networkHeader).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString m = normalMac(mac);
+        const QString m = OfficeNetworks::normalMac(mac);
         if (!m.isEmpty())
             seen.append(m);
     }
@@ -112,10 +105,10 @@ bool namesOfficeRouter(const StandinState &state, const QByteArray &networkHeade
         return false;
     for (const JsonValue &net : state.list("office_networks")) {
         // One router per entry; a data file of the older shape lists several in `macs`.
-        if (sj::text(net, "status") == QLatin1String("office") && seen.contains(normalMac(sj::text(net, "mac"))))
+        if (sj::text(net, "status") == QLatin1String("office") && seen.contains(OfficeNetworks::normalMac(sj::text(net, "mac"))))
             return true;
         for (const QString &mac : sj::text(net, "macs").split(QLatin1Char(','), Qt::SkipEmptyParts))
-            if (seen.contains(normalMac(mac)))
+            if (seen.contains(OfficeNetworks::normalMac(mac)))
                 return true;
     }
     return false;

@@ -36,6 +36,11 @@ QString statusLabel(const QString &status);
 // check-out).
 void retime(const StandinState &state, JsonValue &day, const QDate &date, const QDateTime &now, bool status);
 
+// The five content keys of a day's counts (promotions being the sum of the promotion split)
+// and the three typed promotion keys.
+inline constexpr const char *kContentKeys[] = {"static_posts", "carousel_posts", "reels", "promotions", "case_studies"};
+inline constexpr const char *kPromoKeys[] = {"promo_static_posts", "promo_reels", "promo_carousel_posts"};
+
 // Counts as stored: the five content keys (promotions being the sum of the promotion split)
 // and the three typed promotion keys.
 JsonValue normalCounts(const JsonValue &counts);

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char *kDomain = "@brindlewick.example";
 
-struct Person {
+struct DemoPerson {
     int id;
     const char *name;
     const char *mail;
@@ -25,7 +25,7 @@ struct Person {
     bool temporary;
 };
 
-const Person kNamed[] = {
+const DemoPerson kNamed[] = {
     {1, "Asha Rao", "asha.rao", "BW001", "admin", "content", "Office Manager", "Operations", false},
     {2, "Vikram Nair", "vikram.nair", "BW002", "employee", "content", "Content Designer", "Marketing", false},
     {3, "Meera Pillai", "meera.pillai", "BW003", "employee", "content", "Video Editor", "Marketing", false},
@@ -69,7 +69,7 @@ const Team kTeams[] = {
 QList<Member> members(int people)
 {
     QList<Member> out;
-    for (const Person &p : kNamed)
+    for (const DemoPerson &p : kNamed)
         out.append({p.id, QString::fromLatin1(p.name), QString::fromLatin1(p.mail), QString::fromLatin1(p.code),
                     QString::fromLatin1(p.role), QString::fromLatin1(p.mode), QString::fromLatin1(p.designation),
                     QString::fromLatin1(p.department), p.temporary});
@@ -573,7 +573,7 @@ void addAnnouncements(StandinState &s, const QDateTime &nowUtc)
 QList<Login> logins()
 {
     QList<Login> out;
-    for (const Person &p : kNamed) {
+    for (const DemoPerson &p : kNamed) {
         QString what = QString::fromLatin1(p.role);
         if (std::string(p.role) != "admin")
             what += std::string(p.mode) == "report" ? QStringLiteral(", writes reports") : QStringLiteral(", counts content");
@@ -741,7 +741,7 @@ Data build(const QDateTime &nowUtc, int people, int days)
     s.list("targets").push_back(coming);
 
     // Notifications, oldest first.
-    for (const Person &p : kNamed) {
+    for (const DemoPerson &p : kNamed) {
         if (std::string(p.role) == "admin")
             continue;
         s.notify(p.id, QStringLiteral("announcement"), QStringLiteral("Winter campaign kick-off"),

@@ -5,8 +5,6 @@
 namespace {
 
 
-constexpr int kDeletionDays = 30;
-
 int unreadCount(const StandinState &state, int userId)
 {
     int n = 0;
@@ -105,7 +103,7 @@ void StandinService::addAccountRoutes()
 
     const auto deletionStatus = [](const JsonValue &user) -> JsonValue {
         return {{"request", user.value("deletion_request", JsonValue())},
-                {"days", kDeletionDays},
+                {"days", StandinState::kDeletionDays},
                 {"removed", {"Your profile and sign-in", "Your photos and notes", "Your desktop activity minutes"}},
                 {"kept", {"Attendance and work records, without your name, for the company's books"}}};
     };
@@ -121,7 +119,7 @@ void StandinService::addAccountRoutes()
             throw ApiError{409, QStringLiteral("already_requested"), QStringLiteral("You have already asked for this.")};
         const QDateTime at = now();
         user["deletion_request"] = {{"requested_at", sj::str(Ist::iso(at))},
-                                    {"due_by", sj::str(Ist::dateOf(at).addDays(kDeletionDays).toString(QStringLiteral("d MMMM yyyy")))},
+                                    {"due_by", sj::str(Ist::dateOf(at).addDays(StandinState::kDeletionDays).toString(QStringLiteral("d MMMM yyyy")))},
                                     {"reason", sj::str(sj::text(call.body, "reason").trimmed().left(500))}};
         m_state.notifyAdmins(QStringLiteral("deletion_request"),
                              QStringLiteral("%1 asked to delete their account").arg(sj::text(user, "name")),

@@ -7,11 +7,9 @@
 
 namespace {
 
-const char *const kContentKeys[] = {"static_posts", "carousel_posts", "reels", "promotions", "case_studies"};
-const char *const kPromoKeys[] = {"promo_static_posts", "promo_reels", "promo_carousel_posts"};
 constexpr int kMostDays = 366;
 
-QDate requiredDate(const ApiCall &call, const char *key)
+QDate queryDate(const ApiCall &call, const char *key)
 {
     const QDate d = Ist::parseDate(call.query(key));
     if (!d.isValid())
@@ -19,24 +17,14 @@ QDate requiredDate(const ApiCall &call, const char *key)
     return d;
 }
 
-// A figure with at most `places` decimals; a whole one goes out as an integer.
-JsonValue rounded(double value, int places)
-{
-    const double scale = std::pow(10.0, places);
-    const double r = std::round(value * scale) / scale;
-    if (r == std::trunc(r))
-        return static_cast<long long>(r);
-    return r;
-}
-
 void add(JsonValue &into, const char *key, long long amount) { into[key] = sj::integer(into, key) + amount; }
 
 JsonValue zeroCounts()
 {
     JsonValue c = sj::object();
-    for (const char *key : kContentKeys)
+    for (const char *key : DayRules::kContentKeys)
         c[key] = 0;
-    for (const char *key : kPromoKeys)
+    for (const char *key : DayRules::kPromoKeys)
         c[key] = 0;
     return c;
 }
@@ -51,13 +39,13 @@ void addCounts(JsonValue &into, const JsonValue &counts)
 long long total(const JsonValue &counts)
 {
     long long sum = 0;
-    for (const char *key : kContentKeys)
+    for (const char *key : DayRules::kContentKeys)
         sum += sj::integer(counts, key);
     return sum;
 }
 
 // What everybody did over the range.
-struct Tally {
+struct RangeTally {
     JsonValue trend = sj::array();
     JsonValue people = sj::array();
     JsonValue counts = zeroCounts();
@@ -66,9 +54,9 @@ struct Tally {
     long long weekdayAttended[7] = {};
 };
 
-Tally tally(const DayRules::View &view, const QDate &from, const QDate &to)
+RangeTally rangeTally(const DayRules::View &view, const QDate &from, const QDate &to)
 {
-    Tally t;
+    RangeTally t;
     QList<const JsonValue *> staff;
     for (const JsonValue &u : view.state.list("users"))
         if (!StandinState::isAdmin(u) && sj::flag(u, "is_active"))
@@ -127,7 +115,7 @@ Tally tally(const DayRules::View &view, const QDate &from, const QDate &to)
             add(person, "total", total(own));
         }
         for (const auto &[key, value] : counts.items())
-            if (std::find(std::begin(kContentKeys), std::end(kContentKeys), key) != std::end(kContentKeys))
+            if (std::find(std::begin(DayRules::kContentKeys), std::end(DayRules::kContentKeys), key) != std::end(DayRules::kContentKeys))
                 day[key] = value;
         day["total"] = total(counts);
         day["present"] = present;
@@ -157,7 +145,7 @@ JsonValue change(long long now, long long before)
 {
     if (before == 0)
         return nullptr;
-    return rounded(100.0 * double(now - before) / double(before), 1);
+    return sj::rounded(100.0 * double(now - before) / double(before), 1);
 }
 
 } // namespace
@@ -166,26 +154,26 @@ void StandinService::addAdminAnalyticsRoutes()
 {
     m_router.add("GET", "/admin/analytics", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
         requireAdmin(me(call));
-        const QDate from = requiredDate(call, "from");
-        const QDate to = requiredDate(call, "to");
+        const QDate from = queryDate(call, "from");
+        const QDate to = queryDate(call, "to");
         if (to < from)
             throw invalid(QStringLiteral("to cannot be before from."));
         const qint64 length = from.daysTo(to) + 1;
         if (length > kMostDays)
             throw invalid(QStringLiteral("A range can be at most %1 days.").arg(kMostDays));
         const DayRules::View v = view();
-        const Tally t = tally(v, from, to);
-        const Tally before = tally(v, from.addDays(-length), from.addDays(-1));
+        const RangeTally t = rangeTally(v, from, to);
+        const RangeTally before = rangeTally(v, from.addDays(-length), from.addDays(-1));
 
         const long long content = total(t.counts);
         const long long counted = t.attended + t.absent;
         JsonValue kpis = {{"total_content", content},
-                          {"content_per_day", rounded(t.attended > 0 ? double(content) / double(t.attended) : 0, 1)},
+                          {"content_per_day", sj::rounded(t.attended > 0 ? double(content) / double(t.attended) : 0, 1)},
                           {"attended_days", t.attended},
-                          {"attendance_rate", rounded(counted > 0 ? 100.0 * double(t.attended) / double(counted) : 0, 1)},
+                          {"attendance_rate", sj::rounded(counted > 0 ? 100.0 * double(t.attended) / double(counted) : 0, 1)},
                           {"absent_days", t.absent},
                           {"worked_minutes", t.worked},
-                          {"avg_worked_minutes", rounded(t.attended > 0 ? double(t.worked) / double(t.attended) : 0, 0)},
+                          {"avg_worked_minutes", sj::rounded(t.attended > 0 ? double(t.worked) / double(t.attended) : 0, 0)},
                           {"overtime_minutes", t.overtime},
                           {"half_days", t.half},
                           {"late_days", t.late},
@@ -208,7 +196,7 @@ void StandinService::addAdminAnalyticsRoutes()
         const char *const names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
         for (int i = 0; i < 7; ++i)
             weekday.push_back({{"day", names[i]},
-                               {"average", rounded(t.weekdayAttended[i] > 0 ? double(t.weekdayContent[i]) / double(t.weekdayAttended[i]) : 0, 2)},
+                               {"average", sj::rounded(t.weekdayAttended[i] > 0 ? double(t.weekdayContent[i]) / double(t.weekdayAttended[i]) : 0, 2)},
                                {"content", t.weekdayContent[i]}});
 
         return {{"from", sj::str(Ist::dateText(from))},

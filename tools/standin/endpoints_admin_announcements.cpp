@@ -15,7 +15,7 @@ namespace {
 const QStringList kAudiences = {QStringLiteral("all"), QStringLiteral("departments"), QStringLiteral("designations"),
                                 QStringLiteral("people")};
 
-bool reaches(const JsonValue &announcement, const JsonValue &user)
+bool announcementReaches(const JsonValue &announcement, const JsonValue &user)
 {
     if (!sj::flag(user, "is_active"))
         return false;
@@ -35,7 +35,7 @@ QList<int> recipients(const StandinState &state, const JsonValue &announcement)
 {
     QList<int> ids;
     for (const JsonValue &u : state.list("users"))
-        if (reaches(announcement, u))
+        if (announcementReaches(announcement, u))
             ids.append(int(sj::integer(u, "id")));
     return ids;
 }

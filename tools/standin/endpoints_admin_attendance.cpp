@@ -18,7 +18,7 @@ const QStringList kFilters = {QStringLiteral("absent"), QStringLiteral("half"), 
                               QStringLiteral("overtime"), QStringLiteral("leave"), QStringLiteral("review")};
 const QStringList kModes = {QStringLiteral("auto"), QStringLiteral("present"), QStringLiteral("half_day"),
                             QStringLiteral("absent"), QStringLiteral("leave")};
-const char *const kCountKeys[] = {"static_posts",        "carousel_posts", "reels",      "promo_static_posts",
+const char *const kCorrectionCountKeys[] = {"static_posts",        "carousel_posts", "reels",      "promo_static_posts",
                                    "promo_reels",         "promo_carousel_posts", "promo_other", "case_studies"};
 
 // A query number: `fallback` when not given, else a whole number of at least `least`.
@@ -35,7 +35,7 @@ long long queryNumber(const ApiCall &call, const char *key, long long fallback, 
 }
 
 // A body value that must be a whole number (a JSON integer or a real without a fraction).
-std::optional<long long> wholeNumber(const JsonValue *value)
+std::optional<long long> wholeValue(const JsonValue *value)
 {
     if (!value)
         return std::nullopt;
@@ -181,7 +181,7 @@ void StandinService::addAdminAttendanceRoutes()
     m_router.add("POST", "/admin/attendance", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
         requireAdmin(me(call));
         const JsonValue &body = call.body;
-        const std::optional<long long> id = wholeNumber(sj::find(body, "user_id"));
+        const std::optional<long long> id = wholeValue(sj::find(body, "user_id"));
         const JsonValue *user = id ? m_state.user(static_cast<int>(*id)) : nullptr;
         if (!user || StandinState::isAdmin(*user))
             throw ApiError{404, QStringLiteral("not_found"), QStringLiteral("There is no such employee.")};
@@ -216,7 +216,7 @@ void StandinService::addAdminAttendanceRoutes()
         // An empty break keeps the breaks as recorded.
         std::optional<long long> breakMinutes;
         if (const JsonValue *value = sj::find(body, "break_minutes"); value && !value->is_null()) {
-            std::optional<long long> minutes = wholeNumber(value);
+            std::optional<long long> minutes = wholeValue(value);
             if (value->is_string()) {
                 const QString text = sj::text(*value).trimmed();
                 bool ok = text.isEmpty();
@@ -237,9 +237,9 @@ void StandinService::addAdminAttendanceRoutes()
 
         // -1 keeps what is stored; promo_other is stored as what the total holds beyond the typed three.
         QHash<QString, long long> sent;
-        for (const char *key : kCountKeys) {
+        for (const char *key : kCorrectionCountKeys) {
             const JsonValue *value = sj::find(body, key);
-            const std::optional<long long> n = value ? wholeNumber(value) : std::optional<long long>(-1);
+            const std::optional<long long> n = value ? wholeValue(value) : std::optional<long long>(-1);
             if (!n || *n < -1)
                 throw invalid(QStringLiteral("%1 must be a whole number, or -1 to keep it.").arg(QString::fromLatin1(key)));
             sent.insert(QString::fromLatin1(key), *n);
@@ -261,7 +261,7 @@ void StandinService::addAdminAttendanceRoutes()
         };
         JsonValue counts = sj::object();
         long long promotions = 0;
-        for (const char *key : kCountKeys) {
+        for (const char *key : kCorrectionCountKeys) {
             const long long n = worked ? (sent.value(QString::fromLatin1(key)) < 0 ? storedCount(key) : sent.value(QString::fromLatin1(key))) : 0;
             if (QLatin1String(key).startsWith(QLatin1String("promo_")))
                 promotions += n;

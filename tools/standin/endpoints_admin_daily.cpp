@@ -7,8 +7,6 @@
 
 namespace {
 
-double round1(double x) { return std::round(x * 10) / 10; }
-
 bool reportSent(const JsonValue &day)
 {
     return !sj::text(day, "summary").trimmed().isEmpty() || !day.value("files", sj::array()).empty();
@@ -23,7 +21,7 @@ QString absenceOf(const JsonValue &record, bool over)
     return over ? QStringLiteral("absent") : QStringLiteral("not_in");
 }
 
-void addCounts(JsonValue &sum, const JsonValue &counts)
+void sumCounts(JsonValue &sum, const JsonValue &counts)
 {
     if (!counts.is_object())
         return;
@@ -102,7 +100,7 @@ void StandinService::addAdminDailyRoutes()
                 late += sj::flag(record, "is_late");
                 const long long pieces = sj::integer(record, "total_content");
                 total += pieces;
-                addCounts(counts, record.value("counts", sj::object()));
+                sumCounts(counts, record.value("counts", sj::object()));
                 if (!writer) {
                     ++makersIn;
                     if (pieces > 0 && (top.is_null() || pieces > top.value("total", 0LL)))
@@ -141,8 +139,8 @@ void StandinService::addAdminDailyRoutes()
 
         const long long makers = static_cast<long long>(contentPeople.size());
         JsonValue content = {{"total", total},
-                             {"per_person", round1(makersIn > 0 ? double(total) / double(makersIn) : 0)},
-                             {"week_average", round1(double(weekTotal) / 7)},
+                             {"per_person", sj::round1(makersIn > 0 ? double(total) / double(makersIn) : 0)},
+                             {"week_average", sj::round1(double(weekTotal) / 7)},
                              {"makers", makers},
                              {"counts", DayRules::normalCounts(counts)}};
         if (!top.is_null())

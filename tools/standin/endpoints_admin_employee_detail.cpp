@@ -15,17 +15,6 @@
 
 namespace {
 
-const char *const kContentKeys[] = {"static_posts", "carousel_posts", "reels", "promotions", "case_studies"};
-
-JsonValue rounded(double value, int places)
-{
-    const double scale = std::pow(10.0, places);
-    const double r = std::round(value * scale) / scale;
-    if (places == 0 || r == std::floor(r))
-        return static_cast<long long>(r);
-    return r;
-}
-
 // The record GET /admin/employees lists, with every key present.
 JsonValue employeeRecord(const StandinState &state, const JsonValue &user, const QDate &today)
 {
@@ -100,7 +89,7 @@ Figures figures(const DayRules::View &view, int userId, const QDate &from, const
         f.home += fromHome && !(rec.is_object() && sj::has(rec, "check_in"));
         JsonValue row = {{"date", sj::str(Ist::dateText(d))}};
         long long total = 0;
-        for (const char *key : kContentKeys) {
+        for (const char *key : DayRules::kContentKeys) {
             row[key] = sj::integer(counts, key);
             total += sj::integer(counts, key);
         }
@@ -110,12 +99,12 @@ Figures figures(const DayRules::View &view, int userId, const QDate &from, const
     }
     const long long counted = attended + absent;
     f.kpis = {{"attended_days", attended},
-              {"attendance_rate", rounded(counted > 0 ? 100.0 * double(attended) / double(counted) : 0, 1)},
+              {"attendance_rate", sj::rounded(counted > 0 ? 100.0 * double(attended) / double(counted) : 0, 1)},
               {"reported_days", reported},
               {"total_content", content},
-              {"content_per_day", rounded(attended > 0 ? double(content) / double(attended) : 0, 1)},
+              {"content_per_day", sj::rounded(attended > 0 ? double(content) / double(attended) : 0, 1)},
               {"worked_minutes", worked},
-              {"avg_worked_minutes", rounded(attended > 0 ? double(worked) / double(attended) : 0, 0)},
+              {"avg_worked_minutes", sj::rounded(attended > 0 ? double(worked) / double(attended) : 0, 0)},
               {"overtime_minutes", overtime},
               {"half_days", half},
               {"late_days", late},
@@ -314,7 +303,7 @@ void StandinService::addAdminEmployeeDetailRoutes()
                 QStringList row{value(day, "work_date"), value(day, "status_label"), value(day, "check_in"),
                                 value(day, "check_out"), sj::has(day, "check_in") ? QStringLiteral("Office") : QStringLiteral("Home"),
                                 hours(sj::integer(day, "worked_minutes")), hours(sj::integer(day, "overtime_minutes"))};
-                for (const char *key : kContentKeys)
+                for (const char *key : DayRules::kContentKeys)
                     row << QString::number(sj::integer(counts, key));
                 row << value(day, "total_content") << value(day, "summary");
                 csv += line(row);

@@ -34,7 +34,7 @@ JsonValue *sessionById(StandinState &state, const ApiCall &call)
     throw ApiError{404, QStringLiteral("not_found"), QStringLiteral("That extra time is not on record.")};
 }
 
-struct Person {
+struct PersonExtra {
     QString name;
     QSet<QString> days;
     long long sessions = 0, content = 0, minutes = 0;
@@ -91,7 +91,7 @@ void StandinService::addAdminExtraRoutes()
         });
 
         long long minutes = 0, running = 0, wfh = 0, afterHours = 0, content = 0;
-        QHash<long long, Person> people;
+        QHash<long long, PersonExtra> people;
         QList<long long> order;
         JsonValue sessions = sj::array();
         for (JsonValue &s : picked) {
@@ -106,7 +106,7 @@ void StandinService::addAdminExtraRoutes()
                 order.append(owner);
                 people[owner].name = sj::text(s, "employee_name");
             }
-            Person &p = people[owner];
+            PersonExtra &p = people[owner];
             p.days.insert(sj::text(s, "work_date"));
             ++p.sessions;
             p.content += pieces;
@@ -117,7 +117,7 @@ void StandinService::addAdminExtraRoutes()
         std::stable_sort(order.begin(), order.end(), [&people](long long a, long long b) { return people[a].minutes > people[b].minutes; });
         JsonValue list = sj::array();
         for (long long id : order) {
-            const Person &p = people[id];
+            const PersonExtra &p = people[id];
             list.push_back({{"user_id", id}, {"name", sj::str(p.name)}, {"days", p.days.size()}, {"sessions", p.sessions},
                             {"total_content", p.content}, {"minutes", p.minutes}});
         }

@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kNameLimit = 80;
 
-ApiError notFound(const QString &message) { return {404, QStringLiteral("not_found"), message}; }
+ApiError noSuchList(const QString &message) { return {404, QStringLiteral("not_found"), message}; }
 
 // The path's kind ("department" or "designation"), which is also the users' key; the list
 // is its plural.
@@ -38,7 +38,7 @@ QString kindOf(const ApiCall &call)
 {
     const QString kind = call.params.value(QStringLiteral("kind"));
     if (kind != QLatin1String("department") && kind != QLatin1String("designation"))
-        throw notFound(QStringLiteral("There is no such list."));
+        throw noSuchList(QStringLiteral("There is no such list."));
     return kind;
 }
 
@@ -65,7 +65,7 @@ std::size_t entryIndex(const JsonValue &entries, const QString &kind, const QStr
     for (std::size_t i = 0; ok && i < entries.size(); ++i)
         if (sj::integer(entries[i], "id") == id)
             return i;
-    throw notFound(QStringLiteral("That %1 no longer exists.").arg(kind));
+    throw noSuchList(QStringLiteral("That %1 no longer exists.").arg(kind));
 }
 
 } // namespace

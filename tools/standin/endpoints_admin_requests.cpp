@@ -7,10 +7,9 @@
 
 namespace {
 
-constexpr int kDeletionDays = 30;
 constexpr int kNoteLimit = 255;
 
-ApiError notFound() { return {404, QStringLiteral("not_found"), QStringLiteral("That request does not exist.")}; }
+ApiError noSuchRequest() { return {404, QStringLiteral("not_found"), QStringLiteral("That request does not exist.")}; }
 
 // Undecided requests first, then the newest.
 QList<const JsonValue *> reviewOrder(const JsonValue &all)
@@ -73,7 +72,7 @@ JsonValue &pendingIn(JsonValue &all, const ApiCall &call)
             throw ApiError{409, QStringLiteral("not_pending"), QStringLiteral("This request was already decided.")};
         return r;
     }
-    throw notFound();
+    throw noSuchRequest();
 }
 
 void record(JsonValue &request, const Decision &d, const ApiCall &call, const QDateTime &at)
@@ -210,7 +209,7 @@ void StandinService::addAdminRequestRoutes()
                              {"email", u->value("email", std::string())},
                              {"requested_at", sj::str(asked.isValid() ? Ist::iso(asked) : sj::text(request, "requested_at"))},
                              {"source", source == QLatin1String("web") ? "web" : "app"},
-                             {"due_by", asked.isValid() ? JsonValue(sj::str(Ist::dateText(Ist::dateOf(asked).addDays(kDeletionDays)))) : JsonValue()},
+                             {"due_by", asked.isValid() ? JsonValue(sj::str(Ist::dateText(Ist::dateOf(asked).addDays(StandinState::kDeletionDays)))) : JsonValue()},
                              {"reason", sj::str(sj::text(request, "reason"))}});
         }
         return {{"items", items}};

@@ -10,7 +10,7 @@ namespace {
 
 
 
-QDate requiredDate(const JsonValue &body, const char *key)
+QDate bodyDate(const JsonValue &body, const char *key)
 {
     const QDate d = Ist::parseDate(sj::text(body, key));
     if (!d.isValid())
@@ -23,13 +23,13 @@ std::pair<QDate, QDate> timeline(const JsonValue &body)
 {
     const QString period = sj::text(body, "period");
     if (period == QLatin1String("custom")) {
-        const QDate from = requiredDate(body, "start_date");
-        const QDate to = requiredDate(body, "end_date");
+        const QDate from = bodyDate(body, "start_date");
+        const QDate to = bodyDate(body, "end_date");
         if (to < from)
             throw invalid(QStringLiteral("The end date cannot be before the start date."));
         return {from, to};
     }
-    const QDate day = requiredDate(body, "date");
+    const QDate day = bodyDate(body, "date");
     if (period == QLatin1String("day"))
         return {day, day};
     if (period == QLatin1String("week")) {
@@ -43,7 +43,7 @@ std::pair<QDate, QDate> timeline(const JsonValue &body)
     throw invalid(QStringLiteral("period must be day, week, month or custom."));
 }
 
-long long wholeNumber(const JsonValue &body, const char *key)
+long long requiredWhole(const JsonValue &body, const char *key)
 {
     const JsonValue *v = sj::find(body, key);
     if (!v || !v->is_number_integer())
@@ -67,11 +67,11 @@ JsonValue targetFrom(const JsonValue &body, const StandinState &state, int id)
         const QString platform = sj::text(body, "platform").trimmed();
         if (platform.isEmpty())
             throw invalid(QStringLiteral("Choose or type the platform."));
-        const long long goal = wholeNumber(body, "target_reach");
+        const long long goal = requiredWhole(body, "target_reach");
         if (goal < 1)
             throw invalid(QStringLiteral("The target reach must be at least 1."));
         t["platform"] = sj::str(platform.left(60));
-        t["current_reach"] = wholeNumber(body, "current_reach");
+        t["current_reach"] = requiredWhole(body, "current_reach");
         t["target_reach"] = goal;
     }
     const auto [from, to] = timeline(body);
@@ -109,7 +109,7 @@ JsonValue targetFrom(const JsonValue &body, const StandinState &state, int id)
     return t;
 }
 
-bool reaches(const JsonValue &target, const JsonValue &user)
+bool targetReaches(const JsonValue &target, const JsonValue &user)
 {
     if (StandinState::isAdmin(user) || !sj::flag(user, "is_active"))
         return false;
@@ -168,7 +168,7 @@ void StandinService::addAdminTargetRoutes()
     // Tells everyone a target reaches about it.
     const auto tell = [this](const JsonValue &target, const QString &title) {
         for (const JsonValue &u : m_state.list("users"))
-            if (reaches(target, u))
+            if (targetReaches(target, u))
                 m_state.notify(int(sj::integer(u, "id")), QStringLiteral("target"), title,
                                QStringLiteral("Open Targets to see it."),
                                {{"type", "target"}, {"target_id", target["id"]}}, now());

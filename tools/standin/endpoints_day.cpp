@@ -13,8 +13,8 @@
 namespace {
 
 
-const char *const kCountKeys[] = {"static_posts", "carousel_posts", "reels", "case_studies"};
-const char *const kPromoKeys[] = {"promo_static_posts", "promo_reels", "promo_carousel_posts", "promo_other"};
+const char *const kFormCountKeys[] = {"static_posts", "carousel_posts", "reels", "case_studies"};
+const char *const kFormPromoKeys[] = {"promo_static_posts", "promo_reels", "promo_carousel_posts", "promo_other"};
 constexpr qsizetype kMaxPhotoBytes = 20 * 1024 * 1024;
 
 bool isRunning(const JsonValue *day) { return day && sj::text(*day, "status") == QLatin1String("checked_in"); }
@@ -33,12 +33,12 @@ long long countValue(const JsonValue &value, const char *key)
 void applyWork(JsonValue &target, const JsonValue &body)
 {
     JsonValue counts = DayRules::normalCounts(target.value("counts", sj::object()));
-    for (const char *key : kCountKeys)
+    for (const char *key : kFormCountKeys)
         if (const JsonValue *v = sj::find(body, key))
             counts[key] = countValue(*v, key);
     bool split = false;
     long long promotions = 0;
-    for (const char *key : kPromoKeys) {
+    for (const char *key : kFormPromoKeys) {
         if (const JsonValue *v = sj::find(body, key)) {
             const long long n = countValue(*v, key);
             split = true;
@@ -89,16 +89,6 @@ std::optional<ImageKind> sniffImage(const QByteArray &b)
     if (b.startsWith(QByteArray("II*\0", 4)) || b.startsWith(QByteArray("MM\0*", 4)))
         return ImageKind{QStringLiteral("tif"), "image/tiff"};
     return std::nullopt;
-}
-
-double metresBetween(double lat1, double lng1, double lat2, double lng2)
-{
-    const double r = 6371000.0;
-    const double dLat = qDegreesToRadians(lat2 - lat1);
-    const double dLng = qDegreesToRadians(lng2 - lng1);
-    const double a = std::sin(dLat / 2) * std::sin(dLat / 2)
-        + std::cos(qDegreesToRadians(lat1)) * std::cos(qDegreesToRadians(lat2)) * std::sin(dLng / 2) * std::sin(dLng / 2);
-    return 2 * r * std::atan2(std::sqrt(a), std::sqrt(1 - a));
 }
 
 QString windowMessage(const JsonValue &company, const QDateTime &now)
@@ -296,7 +286,7 @@ void StandinService::addDayRoutes()
         const JsonValue *lng = sj::find(call.body, "lng");
         bool atOffice = DayRules::namesOfficeRouter(m_state, call.request.header("X-App-Network"));
         if (lat && lng && lat->is_number() && lng->is_number()) {
-            const double metres = metresBetween(lat->get<double>(), lng->get<double>(), sj::number(c, "office_lat"),
+            const double metres = OfficeNetworks::metresBetween(lat->get<double>(), lng->get<double>(), sj::number(c, "office_lat"),
                                                 sj::number(c, "office_lng"));
             day["check_out_place"] = {{"distance", std::round(metres)}};
             atOffice = atOffice || metres <= sj::number(c, "radius_m") + sj::number(c, "accuracy_credit_m");

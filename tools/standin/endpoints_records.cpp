@@ -6,21 +6,21 @@
 namespace {
 
 
-const char *const kContentKeys[] = {"static_posts", "carousel_posts", "reels", "promotions", "case_studies",
+const char *const kRecordCountKeys[] = {"static_posts", "carousel_posts", "reels", "promotions", "case_studies",
                                     "promo_static_posts", "promo_reels", "promo_carousel_posts"};
 const QStringList kLeaveTypes = {QStringLiteral("casual"), QStringLiteral("sick"), QStringLiteral("paid"),
                                  QStringLiteral("unpaid"), QStringLiteral("other")};
 
 // A row as the employee sees it.
 // Figures of a run of days, the same for the period, a week or a month.
-struct Tally {
+struct DaysTally {
     JsonValue counts = DayRules::normalCounts(sj::object());
     long long content = 0, worked = 0, overtime = 0;
     int present = 0, half = 0, absent = 0, leave = 0;
 
     void addCounts(const JsonValue &c)
     {
-        for (const char *key : kContentKeys)
+        for (const char *key : kRecordCountKeys)
             counts[key] = counts[key].get<long long>() + sj::integer(c, key);
         content += DayRules::totalContent(c);
     }
@@ -75,9 +75,9 @@ void StandinService::addRecordRoutes()
         if (from.daysTo(to) > 400)
             throw invalid(QStringLiteral("Ask for at most 400 days at once."));
 
-        Tally total;
+        DaysTally total;
         JsonValue days = sj::array();
-        QList<QPair<QString, Tally>> buckets; // newest first
+        QList<QPair<QString, DaysTally>> buckets; // newest first
         QList<QString> labels;
         for (QDate d = to; d >= from; d = d.addDays(-1)) {
             const JsonValue record = DayRules::recordOn(v, call.userId, d);
@@ -90,7 +90,7 @@ void StandinService::addRecordRoutes()
             const QDate start = group == QLatin1String("week") ? d.addDays(1 - d.dayOfWeek()) : QDate(d.year(), d.month(), 1);
             const QString key = Ist::dateText(start);
             if (buckets.isEmpty() || buckets.last().first != key) {
-                buckets.append({key, Tally()});
+                buckets.append({key, DaysTally()});
                 labels.append(group == QLatin1String("week")
                                   ? QStringLiteral("Week of %1").arg(start.toString(QStringLiteral("d MMM")))
                                   : start.toString(QStringLiteral("MMMM yyyy")));
@@ -118,7 +118,7 @@ void StandinService::addRecordRoutes()
         const QDate first = Ist::parseDate(month + QStringLiteral("-01"));
         if (!first.isValid() || month.size() != 7)
             throw invalid(QStringLiteral("month must be yyyy-MM."));
-        Tally tally;
+        DaysTally tally;
         JsonValue days = sj::array();
         for (QDate d = first; d.month() == first.month(); d = d.addDays(1)) {
             const JsonValue record = DayRules::recordOn(v, call.userId, d);

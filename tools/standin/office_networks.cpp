@@ -9,8 +9,6 @@ namespace {
 
 constexpr int kPhonesNeeded = 2;
 
-QString normalMac(QString mac) { return mac.trimmed().toLower().replace(QLatin1Char('-'), QLatin1Char(':')); }
-
 bool holds(const JsonValue &ids, int id)
 {
     if (!ids.is_array())
@@ -35,16 +33,6 @@ JsonValue entry(const QString &mac, const JsonValue &label, const char *status)
 {
     return {{"mac", sj::str(mac)}, {"label", label},          {"status", status},
             {"learned", false},    {"confirmed_by", sj::array()}, {"user_ids", sj::array()}};
-}
-
-double metresBetween(double lat1, double lng1, double lat2, double lng2)
-{
-    const double r = 6371000.0;
-    const double dLat = qDegreesToRadians(lat2 - lat1);
-    const double dLng = qDegreesToRadians(lng2 - lng1);
-    const double a = std::sin(dLat / 2) * std::sin(dLat / 2)
-        + std::cos(qDegreesToRadians(lat1)) * std::cos(qDegreesToRadians(lat2)) * std::sin(dLng / 2) * std::sin(dLng / 2);
-    return 2 * r * std::atan2(std::sqrt(a), std::sqrt(1 - a));
 }
 
 bool phoneAtOffice(const StandinState &state, const JsonValue &body)
@@ -163,6 +151,18 @@ bool anyOffice(const StandinState &state)
         if (sj::find(net, "macs") || sj::text(net, "status") == QLatin1String("office"))
             return true;
     return false;
+}
+
+QString normalMac(QString mac) { return mac.trimmed().toLower().replace(QLatin1Char('-'), QLatin1Char(':')); }
+
+double metresBetween(double lat1, double lng1, double lat2, double lng2)
+{
+    const double r = 6371000.0;
+    const double dLat = qDegreesToRadians(lat2 - lat1);
+    const double dLng = qDegreesToRadians(lng2 - lng1);
+    const double a = std::sin(dLat / 2) * std::sin(dLat / 2)
+        + std::cos(qDegreesToRadians(lat1)) * std::cos(qDegreesToRadians(lat2)) * std::sin(dLng / 2) * std::sin(dLng / 2);
+    return 2 * r * std::atan2(std::sqrt(a), std::sqrt(1 - a));
 }
 
 } // namespace OfficeNetworks

@@ -22,5 +22,9 @@ bool learn(StandinState &state, int userId, const QByteArray &networkHeader, boo
 JsonValue items(const StandinState &state, const QByteArray &networkHeader);
 // Whether any router counts as the office's.
 bool anyOffice(const StandinState &state);
+// A MAC as the entries keep it: lower case, ":"-separated.
+QString normalMac(QString mac);
+// The great-circle distance between two positions, in metres.
+double metresBetween(double lat1, double lng1, double lat2, double lng2);
 
 } // namespace OfficeNetworks

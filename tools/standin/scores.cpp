@@ -11,11 +11,7 @@ namespace Scores {
 namespace {
 
 const char *const kParts[] = {"work", "hours", "attendance", "extra", "punctuality"};
-const char *const kContentKeys[] = {"static_posts", "carousel_posts", "reels", "promotions", "case_studies"};
-
-double round1(double v) { return std::round(v * 10.0) / 10.0; }
-
-struct Person {
+struct Scored {
     JsonValue row;
     double points = 0;
     double overtime = 0;
@@ -33,7 +29,7 @@ QString tierFor(double score)
     return QStringLiteral("Warming up");
 }
 
-Person tally(const DayRules::View &view, const JsonValue &user, const Range &range)
+Scored tally(const DayRules::View &view, const JsonValue &user, const Range &range)
 {
     const StandinState &state = view.state;
     const JsonValue &company = state.company();
@@ -73,11 +69,11 @@ Person tally(const DayRules::View &view, const JsonValue &user, const Range &ran
         reported += !sj::text(rec, "summary").trimmed().isEmpty() || !rec.value("files", sj::array()).empty();
     }
     double pointTotal = 0;
-    for (const char *key : kContentKeys)
+    for (const char *key : DayRules::kContentKeys)
         pointTotal += sj::integer(counts, key) * sj::number(pts, key);
     const double expected = double(workingDays) * double(sj::integer(company, "standard_minutes"));
 
-    Person p;
+    Scored p;
     p.points = pointTotal;
     p.overtime = double(overtime);
     p.attended = attended;
@@ -85,9 +81,9 @@ Person tally(const DayRules::View &view, const JsonValue &user, const Range &ran
              {"name", user.value("name", std::string())},
              {"department", user.value("department", JsonValue())},
              {"work_mode", user.value("work_mode", std::string("content"))},
-             {"hours_score", round1(expected > 0 ? std::min(100.0, 100.0 * double(worked) / expected) : 0)},
-             {"attendance_score", round1(workingDays > 0 ? std::min(100.0, 100.0 * (present + 0.5 * half) / workingDays) : 0)},
-             {"punctuality_score", round1(attended > 0 ? 100.0 * onTime / attended : 0)},
+             {"hours_score", sj::round1(expected > 0 ? std::min(100.0, 100.0 * double(worked) / expected) : 0)},
+             {"attendance_score", sj::round1(workingDays > 0 ? std::min(100.0, 100.0 * (present + 0.5 * half) / workingDays) : 0)},
+             {"punctuality_score", sj::round1(attended > 0 ? 100.0 * onTime / attended : 0)},
              {"total_content", content},
              {"counts", counts},
              {"points", pointTotal},
@@ -102,13 +98,13 @@ Person tally(const DayRules::View &view, const JsonValue &user, const Range &ran
              {"worked_minutes", worked},
              {"overtime_minutes", overtime}};
     if (StandinState::isReportWriter(user))
-        p.row["work_score"] = round1(attended > 0 ? 100.0 * reported / attended : 0);
+        p.row["work_score"] = sj::round1(attended > 0 ? 100.0 * reported / attended : 0);
     return p;
 }
 
 JsonValue rank(const DayRules::View &view, const Range &range, const QString &department)
 {
-    QList<Person> people;
+    QList<Scored> people;
     for (const JsonValue &u : view.state.list("users")) {
         if (StandinState::isAdmin(u) || !sj::flag(u, "is_active"))
             continue;
@@ -117,7 +113,7 @@ JsonValue rank(const DayRules::View &view, const Range &range, const QString &de
         people.append(tally(view, u, range));
     }
     double bestPoints = 0, bestExtra = 0;
-    for (const Person &p : people) {
+    for (const Scored &p : people) {
         bestPoints = std::max(bestPoints, p.points);
         bestExtra = std::max(bestExtra, p.overtime);
     }
@@ -125,16 +121,16 @@ JsonValue rank(const DayRules::View &view, const Range &range, const QString &de
     double weightSum = 0;
     for (const char *part : kParts)
         weightSum += std::max(0.0, sj::number(w, part));
-    for (Person &p : people) {
+    for (Scored &p : people) {
         if (!p.row.contains("work_score"))
-            p.row["work_score"] = round1(bestPoints > 0 ? 100.0 * p.points / bestPoints : 0);
-        p.row["extra_score"] = round1(bestExtra > 0 ? 100.0 * p.overtime / bestExtra : 0);
+            p.row["work_score"] = sj::round1(bestPoints > 0 ? 100.0 * p.points / bestPoints : 0);
+        p.row["extra_score"] = sj::round1(bestExtra > 0 ? 100.0 * p.overtime / bestExtra : 0);
         double score = 0;
         for (const char *part : kParts)
             score += std::max(0.0, sj::number(w, part)) * sj::number(p.row, (std::string(part) + "_score").c_str());
-        p.row["score"] = round1(weightSum > 0 ? score / weightSum : 0);
+        p.row["score"] = sj::round1(weightSum > 0 ? score / weightSum : 0);
     }
-    std::stable_sort(people.begin(), people.end(), [](const Person &a, const Person &b) {
+    std::stable_sort(people.begin(), people.end(), [](const Scored &a, const Scored &b) {
         const double sa = sj::number(a.row, "score"), sb = sj::number(b.row, "score");
         if (sa != sb)
             return sa > sb;
@@ -144,7 +140,7 @@ JsonValue rank(const DayRules::View &view, const Range &range, const QString &de
     });
     JsonValue rows = sj::array();
     int place = 0;
-    for (Person &p : people) {
+    for (Scored &p : people) {
         const double score = sj::number(p.row, "score");
         p.row["rank"] = ++place;
         p.row["tier"] = sj::str(tierFor(score));

@@ -1,6 +1,7 @@
 #pragma once
 // Small readers over the stand-in's JSON documents (request bodies and stored state).
 #include <QString>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -65,4 +66,15 @@ inline bool flag(const JsonValue &obj, const char *key)
 inline JsonValue object() { return JsonValue::object(); }
 inline JsonValue array() { return JsonValue::array(); }
 
+// A figure with at most `places` decimals; a whole one goes out as an integer.
+inline JsonValue rounded(double value, int places)
+{
+    const double scale = std::pow(10.0, places);
+    const double r = std::round(value * scale) / scale;
+    if (r == std::trunc(r))
+        return static_cast<long long>(r);
+    return r;
+}
+
+inline double round1(double value) { return std::round(value * 10.0) / 10.0; }
 } // namespace sj

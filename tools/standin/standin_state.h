@@ -41,6 +41,8 @@ public:
     QList<int> adminIds() const;
     // The e-mail ending of an erased account; the client recognises such accounts by it.
     static constexpr const char *kDeletedEmailSuffix = "@deleted.invalid";
+    // Days between an account deletion asked for and carried out.
+    static constexpr int kDeletionDays = 30;
     // Erases a person for good: name, contact details, password and sign-ins, devices, the
     // location details of their days, activity samples and photos. Their days and work stay,
     // without the name. Answers the stored names of the photos removed.
