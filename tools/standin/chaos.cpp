@@ -211,12 +211,9 @@ void Chaos::cutOff(const Plan &plan, const Reply &reply, std::shared_ptr<HttpRes
     const qsizetype sent = reply.body.isEmpty() ? 0 : below(rng, static_cast<int>(reply.body.size()));
     responder->writeHead(reply.status, {{"Content-Type", "application/json"}}, std::max<qsizetype>(reply.body.size(), 1));
     responder->writeBody(reply.body.left(sent));
-    // Cut once the part sent has left, so that the client gets it before the end.
-    ++m_pending;
-    QTimer::singleShot(30, this, [this, responder] {
-        --m_pending;
-        responder->abort();
-    });
+    // A close rather than a reset: a reset can overtake the part sent, and a client that got
+    // nothing of the reply sends its request again, which this mix would count as another.
+    responder->closeShort();
 }
 
 JsonValue Chaos::otherType(const JsonValue &value, std::mt19937_64 &rng)

@@ -485,21 +485,21 @@ private:
         auto responder = std::make_shared<HttpResponder>(m_socket);
         responder->m_keepAlive = m_keepAlive;
         QPointer<HttpConnection> self(this);
-        responder->m_finished = [self](bool complete) {
+        responder->m_finished = [self](HttpResponder::End end) {
             if (self)
-                self->replyFinished(complete);
+                self->replyFinished(end);
         };
         m_dispatch(request, std::move(responder));
     }
 
-    void replyFinished(bool complete)
+    void replyFinished(HttpResponder::End end)
     {
-        if (!complete || !m_keepAlive) {
+        if (end != HttpResponder::End::complete || !m_keepAlive) {
             m_closing = true;
-            if (complete)
-                m_socket->disconnectFromHost(); // after what is still queued went out
-            else
+            if (end == HttpResponder::End::cut)
                 deleteLater();
+            else
+                m_socket->disconnectFromHost(); // after what is still queued went out
             return;
         }
         m_busy = false;
@@ -592,8 +592,23 @@ void HttpResponder::abort()
     m_done = true;
     if (m_socket)
         m_socket->abort();
+    finish(End::cut);
+}
+
+void HttpResponder::closeShort()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_socket)
+        m_socket->flush();
+    finish(End::closedShort);
+}
+
+void HttpResponder::finish(End end)
+{
     if (m_finished)
-        std::exchange(m_finished, nullptr)(false);
+        std::exchange(m_finished, nullptr)(end);
 }
 
 bool HttpResponder::isOpen() const
@@ -608,8 +623,7 @@ void HttpResponder::complete()
     // the reply (the stand-in's save) does not hold it back.
     if (m_socket)
         m_socket->flush();
-    if (m_finished)
-        std::exchange(m_finished, nullptr)(true);
+    finish(End::complete);
 }
 
 // ---- HttpServer ----

@@ -91,19 +91,24 @@ public:
     void writeBody(const QByteArray &chunk);
     // Cuts the connection without (or in the middle of) a reply.
     void abort();
+    // Closes the connection in the middle of a reply, after what was written so far has gone
+    // out: unlike a cut, the client surely gets that part before the end.
+    void closeShort();
     // True while the reply can still be written: not complete and the connection not cut.
     bool isOpen() const;
 
 private:
     friend class HttpConnection;
+    enum class End { complete, cut, closedShort };
     void writeHeadLines(int status, const HttpHeaders &headers, qint64 contentLength);
     void complete();
+    void finish(End end);
 
     QPointer<QTcpSocket> m_socket;
     qint64 m_remaining = -1;
     bool m_done = false;
     bool m_keepAlive = false;              // the request allows another one on the connection
-    std::function<void(bool)> m_finished;  // tells the connection: true = reply complete, false = cut
+    std::function<void(End)> m_finished;   // tells the connection how the reply ended
 };
 
 class HttpServer : public QObject {
