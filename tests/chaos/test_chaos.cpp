@@ -12,6 +12,7 @@
 #include "support/drain.h"
 #include "support/message_log.h"
 #include "support/session_fixture.h"
+#include "support/shared_demo.h"
 #include "support/tasks.h"
 #include "widgets/action.h"
 #include "widgets/adaptive_shell.h"
@@ -48,14 +49,6 @@ const QStringList kSkippedRows{QStringLiteral("qv_account_sign_out"), QStringLit
 
 // What the offscreen platform says of itself; anything else logged is the client's.
 const QStringList kPlatformNoise{QStringLiteral("This plugin does not support propagateSizeHints()")};
-
-Demo::Data demoOnce(const QDateTime &now, int people)
-{
-    static std::optional<Demo::Data> built;
-    if (!built)
-        built = Demo::build(now, people);
-    return *built;
-}
 
 QString where(const QObject *object)
 {
@@ -459,7 +452,7 @@ void TestChaos::bothShells()
     StandinConfig config;
     config.clock = [] { return kNow; };
     config.people = 12;
-    config.demo = &demoOnce;
+    config.demo = &sharedDemo;
     config.chaosSeed = seed;
     config.chaosDelayScale = kDelayScale;
     m_standin = std::make_unique<StandinService>(config);

@@ -9,6 +9,7 @@
 #include "support/drain.h"
 #include "support/renders.h"
 #include "support/session_fixture.h"
+#include "support/shared_demo.h"
 #include "support/tasks.h"
 #include "widgets/audience_picker.h"
 #include "widgets/cards.h"
@@ -714,6 +715,7 @@ void TestAnnouncements::renders()
     QFETCH(bool, dark);
     StandinConfig config;
     config.clock = [] { return kNow; };
+    config.demo = &sharedDemo;
     StandinService standin(config);
     QString error;
     QVERIFY2(standin.loadOrCreate(&error) && standin.listen(0, &error), qPrintable(error));

@@ -3,13 +3,14 @@
 // profile, and pictures of the stand-in's demo company.
 #include "core/clock.h"
 #include "core/json.h"
+#include "ist_time.h"
 #include "screens/admin/daily_review_screen.h"
 #include "screens/admin/employee_detail_screen.h"
-#include "ist_time.h"
 #include "standin_service.h"
 #include "support/drain.h"
 #include "support/renders.h"
 #include "support/session_fixture.h"
+#include "support/shared_demo.h"
 #include "widgets/cards.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
@@ -418,6 +419,7 @@ void TestDailyReview::renders()
     const QDateTime later = kNow.addDays(2);
     m_clock->set(later);
     config.clock = [later] { return later; };
+    config.demo = &sharedDemo;
     StandinService standin(config);
     QString error;
     QVERIFY2(standin.loadOrCreate(&error) && standin.listen(0, &error), qPrintable(error));

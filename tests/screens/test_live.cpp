@@ -11,6 +11,7 @@
 #include "support/drain.h"
 #include "support/renders.h"
 #include "support/session_fixture.h"
+#include "support/shared_demo.h"
 #include "support/tasks.h"
 #include "widgets/cards.h"
 #include "widgets/clamped_text.h"
@@ -607,6 +608,7 @@ void TestLive::renders()
     QFETCH(bool, dark);
     StandinConfig config;
     config.clock = [] { return kNow; };
+    config.demo = &sharedDemo;
     StandinService standin(config);
     QString error;
     QVERIFY2(standin.loadOrCreate(&error) && standin.listen(0, &error), qPrintable(error));

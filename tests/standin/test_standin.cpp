@@ -2,9 +2,10 @@
 #include <QtTest>
 
 #include "chaos.h"
-#include "ist_time.h"
 #include "demo_data.h"
+#include "ist_time.h"
 #include "standin_service.h"
+#include "support/shared_demo.h"
 
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -44,18 +45,6 @@ using Headers = QList<QPair<QByteArray, QByteArray>>;
 JsonValue parsed(const char *text) { return JsonValue::parse(text, nullptr, false); }
 
 } // namespace
-
-// One demo build per clock and head count for the whole suite: building the company is most of
-// a service's start, and many cases start one.
-Demo::Data sharedDemo(const QDateTime &now, int people)
-{
-    static std::map<std::pair<qint64, int>, Demo::Data> built;
-    const auto key = std::make_pair(now.toMSecsSinceEpoch(), people);
-    auto it = built.find(key);
-    if (it == built.end())
-        it = built.emplace(key, Demo::build(now, people)).first;
-    return it->second;
-}
 
 class StandinTest : public QObject {
     Q_OBJECT
