@@ -1,0 +1,12 @@
+#pragma once
+// QCOMPARE of two JSON values shows both, as compact JSON, when they differ. Declared for every
+// suite (through the suites' precompiled header) and defined once in the support library, so no
+// suite compiles its own JSON printer, nor QtTest's search for a debug-stream operator through
+// JSON's implicit conversions, which was among the costliest code of a suite to compile.
+#include <QtTest/qtestcase.h>
+#include <nlohmann/json.hpp>
+
+namespace QTest {
+template <>
+char *toString(const nlohmann::ordered_json &value);
+} // namespace QTest
