@@ -20,6 +20,8 @@
 namespace Action {
 
 using Job = std::function<QCoro::Task<JsonValue>()>;
+// A job whose reply nobody reads: its run answers whether it went through.
+using Send = std::function<QCoro::Task<>()>;
 
 // Where a run is marked: `flag` on `owner`; no owner, no mark.
 struct Busy {

@@ -91,6 +91,15 @@ QString AudiencePicker::idOf(const JsonValue &person)
     return id >= 1 ? QString::number(id) : QString();
 }
 
+QStringList AudiencePicker::namesWithPeople(const JsonValue &org, std::string_view key)
+{
+    QStringList names;
+    for (const JsonValue &entry : Json::list(org, key))
+        if (Json::i(entry, "people") > 0)
+            names << Json::s(entry, "name");
+    return names;
+}
+
 QList<JsonValue> AudiencePicker::matches(const QList<JsonValue> &people, const QString &search)
 {
     const QString q = search.trimmed().toLower();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <string_view>
 
 class QLabel;
 class QLineEdit;
@@ -56,6 +57,9 @@ public:
     static QList<JsonValue> matches(const QList<JsonValue> &people, const QString &search);
     // A person's id as the picker chooses it; empty when the record has no usable id.
     static QString idOf(const JsonValue &person);
+    // The names of the entries under `key` of the service's lists (departments, designations)
+    // that have people: the choices worth offering.
+    static QStringList namesWithPeople(const JsonValue &org, std::string_view key);
     // The line under "Everyone" unless a form gives its own.
     static QString defaultAllNote() { return QStringLiteral("Every active employee."); }
 

@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "widgets/icons.h"
+#include "widgets/loader.h"
 #include "widgets/text.h"
 
 #include <QFrame>
@@ -192,6 +193,13 @@ void AppCard::paintEvent(QPaintEvent *)
     p.drawPath(shape);
 }
 
+AppCard *emptyCard(char32_t icon, const QString &title, const QString &message, const QString &name)
+{
+    auto *card = new AppCard(new EmptyState(icon, title, message));
+    card->setObjectName(name);
+    return card;
+}
+
 // ---------------------------------------------------------------------------------------
 // SectionHeader
 
@@ -212,6 +220,13 @@ SectionHeader::SectionHeader(const QString &title, const QString &subtitle, QWid
     row->setAlignment(texts, Qt::AlignTop);
     if (trailing)
         row->addWidget(trailing, 0, Qt::AlignTop);
+}
+
+SectionHeader *sectionHeading(const QString &title, const QString &subtitle, const QString &name)
+{
+    auto *header = new SectionHeader(title, subtitle);
+    header->setObjectName(name);
+    return header;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -125,6 +125,9 @@ private:
     QColor AppColors::*m_borderRole = nullptr;
 };
 
+// A list or a section with nothing to show: an EmptyState on its own card, named `name`.
+AppCard *emptyCard(char32_t icon, const QString &title, const QString &message, const QString &name);
+
 // A heading row: the title (medium title style) with the optional subtitle (small body style)
 // below it, filling the row, and the optional trailing component at the right.
 class SectionHeader : public QWidget {
@@ -139,6 +142,9 @@ private:
     QLabel *m_title;
     QLabel *m_subtitle;
 };
+
+// The heading of a section of a list, named `name`.
+SectionHeader *sectionHeading(const QString &title, const QString &subtitle, const QString &name);
 
 // A figure on a card: the label (and an optional icon at the right), the figure at size 25
 // with an optional unit after it, and an optional caption. Each line is cut with an ellipsis.

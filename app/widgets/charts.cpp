@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
+#include "widgets/layout.h"
 #include "widgets/loader.h"
 #include "widgets/text.h"
 #include "widgets/theme.h"
@@ -53,14 +54,6 @@ QPainterPath topRounded(const QRectF &r, qreal radius)
     path.lineTo(r.right(), r.bottom());
     path.closeSubpath();
     return path;
-}
-
-QVBoxLayout *column(QWidget *owner, int spacing)
-{
-    auto *layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
 }
 
 // Columns share the plot in equal slots; the bar width follows the width the chart has now.
@@ -459,7 +452,7 @@ void AxisChart::leaveEvent(QEvent *event)
 StackedColumns::StackedColumns(const QStringList &labels, const QList<Series> &series, int height, QWidget *parent)
     : QWidget(parent)
 {
-    auto *layout = column(this, 12);
+    auto *layout = Box::columnLayout(this, 12);
     const QList<double> totals = G::totals(series, labels.size());
     if (G::allZero(totals)) {
         m_empty = new EmptyState(kChartIcon, noData(), {}, nullptr, this);
@@ -477,7 +470,7 @@ double StackedColumns::barWidth() const { return m_chart ? barWidthOf(m_chart, G
 SingleBars::SingleBars(const QStringList &labels, const QList<double> &values, const QString &unit, QWidget *parent)
     : QWidget(parent)
 {
-    auto *layout = column(this, 0);
+    auto *layout = Box::columnLayout(this, 0);
     double largest = 0;
     bool any = false;
     for (qsizetype i = 0; i < labels.size(); ++i) {
@@ -498,7 +491,7 @@ double SingleBars::barWidth() const { return m_chart ? barWidthOf(m_chart, G::kS
 
 TrendLine::TrendLine(const QStringList &labels, const QList<double> &values, QWidget *parent) : QWidget(parent)
 {
-    auto *layout = column(this, 0);
+    auto *layout = Box::columnLayout(this, 0);
     if (G::allZero(values)) {
         m_empty = new EmptyState(Icons::trendingUp, QStringLiteral("No history yet"), {}, nullptr, this);
         layout->addWidget(m_empty);
@@ -515,11 +508,11 @@ bool TrendLine::showsMarkers() const { return m_chart && static_cast<TrendPlot *
 
 BarList::BarList(const QList<BarItem> &items, QWidget *parent) : QWidget(parent), m_items(items)
 {
-    auto *layout = column(this, 14);
+    auto *layout = Box::columnLayout(this, 14);
     for (qsizetype i = 0; i < items.size(); ++i) {
         const BarItem &item = items[i];
         auto *entry = new QWidget(this);
-        auto *rows = column(entry, 6);
+        auto *rows = Box::columnLayout(entry, 6);
         auto *line = new QHBoxLayout;
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(12);
@@ -608,7 +601,7 @@ ChartCard::ChartCard(const QString &title, const QString &subtitle, QWidget *cha
     : AppCard(nullptr, parent), m_chart(chart)
 {
     auto *body = new QWidget;
-    auto *layout = column(body, 14);
+    auto *layout = Box::columnLayout(body, 14);
     auto *toggle = new SmallIconButton(body);
     toggle->setIcon(kTableIcon, QStringLiteral("Show as table"));
     m_toggle = toggle;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 
 namespace Icons {
 
@@ -22,6 +23,7 @@ const Named kNamed[] = {
     {"arrow_forward", arrowForward},
     {"arrow_upward", arrowUpward},
     {"article", article},
+    {"assignment", assignment},
     {"beach_access", beachAccess},
     {"block", block},
     {"bolt", bolt},
@@ -47,6 +49,7 @@ const Named kNamed[] = {
     {"description", description},
     {"do_not_disturb_on", doNotDisturbOn},
     {"done", done},
+    {"download", download},
     {"edit", edit},
     {"email", email},
     {"emoji_events", emojiEvents},
@@ -140,6 +143,16 @@ QLabel *label(char32_t codePoint, qreal px, QWidget *parent)
     label->setAlignment(Qt::AlignCenter);
     label->setFixedSize(int(std::ceil(px)), int(std::ceil(px)));
     return label;
+}
+
+QPushButton *button(char32_t codePoint, const QString &tooltip, QWidget *parent)
+{
+    auto *b = new QPushButton(glyph(codePoint), parent);
+    b->setProperty("kind", QStringLiteral("icon"));
+    b->setToolTip(tooltip);
+    b->setAccessibleName(tooltip);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
 }
 
 QIcon icon(char32_t codePoint, const QColor &color, int px)

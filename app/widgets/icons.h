@@ -7,6 +7,7 @@
 
 class QColor;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 // Icons are glyphs of the embedded Material Icons font, chosen by meaning. Show one in a QLabel
@@ -27,6 +28,7 @@ inline constexpr char32_t arrowDownward = 0xE5DB;
 inline constexpr char32_t arrowForward = 0xE5C8;
 inline constexpr char32_t arrowUpward = 0xE5D8;
 inline constexpr char32_t article = 0xEF42;
+inline constexpr char32_t assignment = 0xE85D;
 inline constexpr char32_t beachAccess = 0xEB3E;
 inline constexpr char32_t block = 0xE14B;
 inline constexpr char32_t bolt = 0xEA0B;
@@ -52,6 +54,7 @@ inline constexpr char32_t deleteIcon = 0xE872;
 inline constexpr char32_t description = 0xE873;
 inline constexpr char32_t doNotDisturbOn = 0xE644;
 inline constexpr char32_t done = 0xE876;
+inline constexpr char32_t download = 0xF090;
 inline constexpr char32_t edit = 0xE3C9;
 inline constexpr char32_t email = 0xE0BE;
 inline constexpr char32_t emojiEvents = 0xEA23;
@@ -145,6 +148,9 @@ QList<Named> all();
 QFont font(qreal px);
 // A centred label `px` square showing the glyph in the label's text colour.
 QLabel *label(char32_t codePoint, qreal px, QWidget *parent = nullptr);
+// A QPushButton[kind="icon"] showing the glyph, `tooltip` also its accessible name, with the
+// pointing hand.
+QPushButton *button(char32_t codePoint, const QString &tooltip, QWidget *parent = nullptr);
 // The glyph drawn in `color`, `px` square, sharp on high-density screens.
 QIcon icon(char32_t codePoint, const QColor &color, int px = 24);
 

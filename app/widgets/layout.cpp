@@ -3,6 +3,7 @@
 #include "widgets/theme.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -98,6 +99,36 @@ QList<QPair<int, int>> splitColumns(int x, int width, int columns, int gap)
     }
     return cells;
 }
+
+namespace Box {
+
+QWidget *column(QWidget *parent, int spacing, QMargins margins)
+{
+    auto *w = new QWidget(parent);
+    columnLayout(w, spacing)->setContentsMargins(margins);
+    return w;
+}
+
+QWidget *row(QWidget *parent, int spacing)
+{
+    auto *w = new QWidget(parent);
+    auto *layout = new QHBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return w;
+}
+
+QVBoxLayout *columnLayout(QWidget *owner, int spacing)
+{
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QVBoxLayout *columnOf(QWidget *column) { return static_cast<QVBoxLayout *>(column->layout()); }
+
+} // namespace Box
 
 namespace {
 

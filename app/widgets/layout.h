@@ -1,6 +1,7 @@
 #pragma once
 #include <QLayout>
 #include <QList>
+#include <QMargins>
 #include <QScrollArea>
 #include <QWidget>
 #include <optional>
@@ -223,3 +224,20 @@ private:
 // Splits `width` from `x` into `columns` cells of equal (fractional) width `gap` apart; the
 // rounding goes to the cells' edges, so the cells and gaps fill the width exactly.
 QList<QPair<int, int>> splitColumns(int x, int width, int columns, int gap);
+
+// Plain boxes inside a card or a row: no margins unless given, `spacing` between the children.
+//   QWidget *texts = Box::column(row, 2);
+//   Box::columnOf(texts)->addWidget(title);
+//   QVBoxLayout *layout = Box::columnLayout(body, 8);   // on a widget made elsewhere
+namespace Box {
+
+// A new widget under `parent` whose children stand in a column (a QVBoxLayout).
+QWidget *column(QWidget *parent, int spacing, QMargins margins = {});
+// A new widget under `parent` whose children stand in a row (a QHBoxLayout).
+QWidget *row(QWidget *parent, int spacing);
+// A column layout on `owner` (none: one to add to another layout).
+QVBoxLayout *columnLayout(QWidget *owner, int spacing);
+// The layout of a widget made by column().
+QVBoxLayout *columnOf(QWidget *column);
+
+} // namespace Box

@@ -477,3 +477,11 @@ void Loader::placeIndicator()
     if (show)
         m_indicator->raise();
 }
+
+QCoro::Task<> reloadOf(QPointer<Loader> loader)
+{
+    if (!loader)
+        co_return;
+    auto reload = loader->reload();
+    co_await std::move(reload);
+}

@@ -175,3 +175,8 @@ private:
     int m_refreshing = 0;
     int m_pulled = 0;
 };
+
+// `loader`'s reload when it is still there: a page's refresh action, which may fire after the
+// loader was replaced.
+//   page->setRefresh([this] { return reloadOf(m_loader); });
+QCoro::Task<> reloadOf(QPointer<Loader> loader);

@@ -25,16 +25,6 @@ constexpr qreal kNumberGap = 3;
 
 QFont numberFont(bool selected) { return Text::px(13.5, selected ? 700 : 500).font; }
 
-QPushButton *arrowButton(char32_t icon, const QString &tip, QWidget *parent)
-{
-    auto *button = new QPushButton(Icons::glyph(icon), parent);
-    button->setProperty("kind", QStringLiteral("icon"));
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 } // namespace
 
 // ---- MonthDayCell ----
@@ -216,8 +206,8 @@ MonthNav::MonthNav(QDate month, std::function<void(QDate)> onChanged, QWidget *p
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *previous = arrowButton(Icons::chevronLeft, QStringLiteral("Previous month"), row);
-    auto *next = arrowButton(Icons::chevronRight, QStringLiteral("Next month"), row);
+    auto *previous = Icons::button(Icons::chevronLeft, QStringLiteral("Previous month"), row);
+    auto *next = Icons::button(Icons::chevronRight, QStringLiteral("Next month"), row);
     m_previous = previous;
     m_next = next;
     m_title = Text::label(Fmt::month(QDateTime(first, QTime(0, 0), Qt::UTC)),

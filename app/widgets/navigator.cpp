@@ -227,3 +227,5 @@ void markUnmounted(QWidget *widget)
 }
 
 bool detail::widgetMounted(const QWidget *widget) { return isMounted(widget); }
+
+QCoro::Task<> dropResult(QCoro::Task<JsonValue> task) { co_await std::move(task); }

@@ -98,3 +98,8 @@ bool isMounted(const QWidget *widget);
 // Marks `widget` (and so everything inside it) as leaving; used for popped pages and closed
 // overlays, which are deleted later.
 void markUnmounted(QWidget *widget);
+
+// Awaits `task` and drops its result: a push() or a sheet whose result nobody reads, handed to
+// startDetached.
+//   startDetached(dropResult(navigator->push(page)), QStringLiteral("Requests: "));
+QCoro::Task<> dropResult(QCoro::Task<JsonValue> task);

@@ -16,18 +16,6 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-namespace {
-QPushButton *iconButton(char32_t icon, const QString &tooltip, QWidget *parent)
-{
-    auto *button = new QPushButton(Icons::glyph(icon), parent);
-    button->setProperty("kind", QStringLiteral("icon"));
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-} // namespace
-
 PageHeader::PageHeader(const QString &title, const QString &subtitle, QWidget *parent)
     : QWidget(parent), m_row(new QHBoxLayout(this))
 {
@@ -60,7 +48,7 @@ QPushButton *PageHeader::addBackButton()
 {
     if (m_back)
         return m_back;
-    m_back = iconButton(Icons::arrowBack, QStringLiteral("Back"), this);
+    m_back = Icons::button(Icons::arrowBack, QStringLiteral("Back"), this);
     m_back->setObjectName(QStringLiteral("qv_page_back"));
     m_back->hide();
     connect(m_back, &QPushButton::clicked, this, [this] {
@@ -84,7 +72,7 @@ QPushButton *PageHeader::addAction(const QString &text)
 
 QPushButton *PageHeader::addIconAction(char32_t icon, const QString &tooltip)
 {
-    QPushButton *button = iconButton(icon, tooltip, this);
+    QPushButton *button = Icons::button(icon, tooltip, this);
     m_row->addWidget(button, 0, Qt::AlignVCenter);
     return button;
 }

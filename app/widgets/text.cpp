@@ -31,6 +31,8 @@ Look px(qreal px, int weight)
     return look;
 }
 
+Look caption() { return style(ThemeX::t().bodySmall).secondary(); }
+
 QString roleName(Role role)
 {
     switch (role) {

@@ -50,6 +50,11 @@ struct Look {
 Look style(const TextStyle &textStyle);
 // The body font at `px` logical pixels and CSS `weight`.
 Look px(qreal px, int weight = 400);
+// The small line beside or under a value (a unit, a date, a note): bodySmall, secondary.
+Look caption();
+
+// What stands between the parts of one line: "9:30 AM · Office".
+inline const QString dot = QStringLiteral(" \u00B7 ");
 
 QLabel *label(const QString &text, const Look &look, QWidget *parent = nullptr);
 

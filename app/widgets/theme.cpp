@@ -448,6 +448,12 @@ void repolish(QWidget *widget)
     widget->update();
 }
 
+QString cssColor(QColor color, qreal alpha)
+{
+    color.setAlphaF(alpha);
+    return color.name(QColor::HexArgb);
+}
+
 const AppColors &ThemeX::c() { return AppColors::of(g_applied); }
 const TextTheme &ThemeX::t() { return themeFor(g_applied).text; }
 Brightness ThemeX::brightness() { return g_applied; }

@@ -110,6 +110,10 @@ bool registerAppFonts();
 // Re-evaluates the style sheet for `widget` after one of its dynamic properties changed.
 void repolish(QWidget *widget);
 
+// `color` at `alpha` (0 .. 1) as style sheet text, "#AARRGGBB": for a widget's own sheet on a
+// fixed-colour surface.
+QString cssColor(QColor color, qreal alpha = 1.0);
+
 // How every screen reads the theme in force.
 class ThemeX {
 public:

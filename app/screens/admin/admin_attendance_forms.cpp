@@ -7,6 +7,7 @@
 #include "widgets/action.h"
 #include "widgets/form_field.h"
 #include "widgets/icons.h"
+#include "widgets/layout.h"
 #include "widgets/loader.h"
 #include "widgets/overlay.h"
 #include "widgets/picker_field.h"
@@ -21,24 +22,14 @@
 
 namespace {
 
-constexpr int kNoteLimit = 255;
+constexpr int kAttendanceNoteLimit = 255;
 const QString kRightNow = QStringLiteral("Right now");
-
-using Send = std::function<QCoro::Task<>()>;
 
 // The replies carry nothing the board reads: success is the absence of a refusal.
 QCoro::Task<> send(Api *api, QString path, JsonValue body)
 {
     auto request = api->post(std::move(path), std::move(body));
     co_await std::move(request);
-}
-
-QVBoxLayout *column(QWidget *form)
-{
-    auto *layout = new QVBoxLayout(form);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
-    return layout;
 }
 
 PickerField *timePicker(const QString &label, QWidget *form)
@@ -59,9 +50,9 @@ BusyButton *makeSubmit(const QString &label, QWidget *form)
 QString shown(const std::optional<QTime> &time) { return time ? Pickers::clockText(*time) : kRightNow; }
 
 // Runs one request under guard and closes the form's sheet with true when it was taken.
-QCoro::Task<> submitForm(QPointer<QWidget> form, Api *api, QString path, JsonValue body, QString success)
+QCoro::Task<> submitAttendance(QPointer<QWidget> form, Api *api, QString path, JsonValue body, QString success)
 {
-    const Send job = [api, path, body] { return send(api, path, body); };
+    const Action::Send job = [api, path, body] { return send(api, path, body); };
     auto run = Action::run(form, Action::Busy{form.data(), "qv_admin_attendance_busy"}, job, success);
     const bool sent = co_await std::move(run);
     if (!alive(form) || !sent)
@@ -109,7 +100,7 @@ AdminCheckInForm::AdminCheckInForm(Api &api, JsonValue person, QWidget *parent)
     : QWidget(parent), m_api(api), m_person(std::move(person))
 {
     setObjectName(QStringLiteral("qv_admin_check_in_form"));
-    QVBoxLayout *layout = column(this);
+    QVBoxLayout *layout = Box::columnLayout(this, 14);
     layout->addWidget(Text::label(QStringLiteral("Use this when someone is at work but could not check in, for example a flat "
                                                  "phone. Late is worked out from the time you enter."),
                                   Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_admin_intro")), this));
@@ -143,9 +134,9 @@ QCoro::Task<> AdminCheckInForm::chooseTime()
 QCoro::Task<> AdminCheckInForm::submit()
 {
     const QString name = Json::s(m_person, "name");
-    auto run = submitForm(this, &m_api, QStringLiteral("/admin/attendance/check-in"),
-                          AdminAttendance::checkInBody(Json::i(m_person, "user_id"), m_time),
-                          QStringLiteral("Checked in. ") + name + QStringLiteral(" has been notified."));
+    auto run = submitAttendance(this, &m_api, QStringLiteral("/admin/attendance/check-in"),
+                                AdminAttendance::checkInBody(Json::i(m_person, "user_id"), m_time),
+                                QStringLiteral("Checked in. ") + name + QStringLiteral(" has been notified."));
     co_await std::move(run);
 }
 
@@ -153,7 +144,7 @@ AdminCheckOutForm::AdminCheckOutForm(Api &api, JsonValue attendance, QWidget *pa
     : QWidget(parent), m_api(api), m_attendance(std::move(attendance))
 {
     setObjectName(QStringLiteral("qv_admin_check_out_form"));
-    QVBoxLayout *layout = column(this);
+    QVBoxLayout *layout = Box::columnLayout(this, 14);
     layout->addWidget(Text::label(QStringLiteral("Checked in at ") + Fmt::time(Json::s(m_attendance, "check_in"))
                                       + QStringLiteral(". If they forgot and left earlier, enter when they actually left so "
                                                        "their hours are right."),
@@ -164,7 +155,7 @@ AdminCheckOutForm::AdminCheckOutForm(Api &api, JsonValue attendance, QWidget *pa
     m_note = new FormField(QStringLiteral("Note (optional)"), FormField::line, this);
     m_note->setObjectName(QStringLiteral("qv_admin_note"));
     m_note->setPlaceholder(QStringLiteral("Forgot to check out"));
-    m_note->setLimit(kNoteLimit, false);
+    m_note->setLimit(kAttendanceNoteLimit, false);
     layout->addWidget(m_note);
     m_submit = makeSubmit(QStringLiteral("Check out"), this);
     m_submit->setOnPressed([this] { return submit(); });
@@ -194,7 +185,7 @@ QCoro::Task<> AdminCheckOutForm::submit()
     const std::optional<QString> path = AdminAttendance::checkOutPath(m_attendance);
     if (!path)
         co_return;
-    auto run = submitForm(this, &m_api, *path, AdminAttendance::checkOutBody(m_time, m_note->text()),
-                          QStringLiteral("Checked out. The employee has been notified."));
+    auto run = submitAttendance(this, &m_api, *path, AdminAttendance::checkOutBody(m_time, m_note->text()),
+                                QStringLiteral("Checked out. The employee has been notified."));
     co_await std::move(run);
 }

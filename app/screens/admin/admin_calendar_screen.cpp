@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "core/tasks.h"
 #include "screens/shared/notifications_screen.h"
+#include "screens/shared/record.h"
 #include "widgets/action.h"
 #include "widgets/cards.h"
 #include "widgets/flow_layout.h"
@@ -35,20 +36,8 @@
 
 namespace {
 
-constexpr int kMaxWidth = 1000;
+constexpr int kCalendarWidth = 1000;
 constexpr const char *kAddBusy = "qv_admin_calendar_add_busy";
-const QString kDot = QStringLiteral(" \u00B7 ");
-
-QWidget *column(QWidget *parent, int spacing = 0, QMargins margins = {})
-{
-    auto *w = new QWidget(parent);
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(margins);
-    layout->setSpacing(spacing);
-    return w;
-}
-
-QVBoxLayout *columnOf(QWidget *w) { return static_cast<QVBoxLayout *>(w->layout()); }
 
 // Every entry of a day that is a record, in its order.
 QList<JsonValue> itemsOf(const JsonValue &day)
@@ -60,7 +49,7 @@ QList<JsonValue> itemsOf(const JsonValue &day)
     return items;
 }
 
-QCoro::Task<JsonValue> fetchMonth(Api *api, QString month)
+QCoro::Task<JsonValue> fetchCalendarMonth(Api *api, QString month)
 {
     QueryItems query;
     query.emplace_back(QStringLiteral("month"), month.toStdString());
@@ -83,19 +72,6 @@ QCoro::Task<> deleteEntry(Api *api, QString path)
     co_await std::move(request);
 }
 
-QCoro::Task<> reloadOf(QPointer<Loader> loader)
-{
-    if (!loader)
-        co_return;
-    auto reload = loader->reload();
-    co_await std::move(reload);
-}
-
-QCoro::Task<> dropResult(QCoro::Task<JsonValue> task)
-{
-    co_await std::move(task);
-}
-
 QCoro::Task<> addFor(QPointer<AdminCalendarScreen> screen, QString date)
 {
     if (!screen)
@@ -112,7 +88,7 @@ QCoro::Task<> removeFor(QPointer<AdminCalendarScreen> screen, JsonValue item)
     co_await std::move(removing);
 }
 
-QCoro::Task<> submitForm(QPointer<CalendarEntryForm> form)
+QCoro::Task<> submitEntryForm(QPointer<CalendarEntryForm> form)
 {
     if (!form)
         co_return;
@@ -120,16 +96,13 @@ QCoro::Task<> submitForm(QPointer<CalendarEntryForm> form)
     co_await std::move(submitting);
 }
 
-QCoro::Task<> pickFor(QPointer<CalendarEntryForm> form)
+QCoro::Task<> pickEntryDay(QPointer<CalendarEntryForm> form)
 {
     if (!form)
         co_return;
     auto picking = form->pickDay();
     co_await std::move(picking);
 }
-
-// The entry's id as it came (a number or a text), for Api::idPath.
-JsonValue idOf(const JsonValue &item) { return item.is_object() ? item.value("id", JsonValue()) : JsonValue(); }
 
 char32_t kindIcon(const QString &kind)
 {
@@ -184,13 +157,13 @@ QWidget *entryRow(const JsonValue &item, const QString &line, bool dangerButton,
     Text::setRole(glyph, kindRole(kind));
     layout->addWidget(glyph, 0, Qt::AlignVCenter);
     layout->addSpacing(12);
-    auto *texts = column(row, 1);
-    columnOf(texts)->addWidget(Text::label(Json::s(item, "title"),
-                                           Text::style(ThemeX::t().titleSmall).named(QStringLiteral("qv_item_title")), texts));
-    columnOf(texts)->addWidget(
+    auto *texts = Box::column(row, 1);
+    Box::columnOf(texts)->addWidget(Text::label(Json::s(item, "title"),
+                                                Text::style(ThemeX::t().titleSmall).named(QStringLiteral("qv_item_title")), texts));
+    Box::columnOf(texts)->addWidget(
         Text::label(line, Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_item_line")), texts));
     layout->addWidget(texts, 1);
-    if (Api::idPath(QStringLiteral("/admin/calendar/"), idOf(item))) {
+    if (Api::idPath(QStringLiteral("/admin/calendar/"), Record::id(item))) {
         QPushButton *remove = removeButton(row, dangerButton);
         QObject::connect(remove, &QPushButton::clicked, row, std::move(onRemove));
         layout->addSpacing(8);
@@ -199,7 +172,7 @@ QWidget *entryRow(const JsonValue &item, const QString &line, bool dangerButton,
     return row;
 }
 
-QWidget *legend(QWidget *parent)
+QWidget *entryLegend(QWidget *parent)
 {
     auto *holder = new QWidget(parent);
     holder->setObjectName(QStringLiteral("qv_admin_calendar_legend"));
@@ -228,8 +201,8 @@ AdminCalendarScreen::AdminCalendarScreen(AppContext &ctx, QWidget *parent) : QWi
     page->header()->addBackButton();
     page->header()->addBell(m_ctx, &NotificationsScreen::make);
     page->setRefresh([this] { return reloadOf(m_loader); });
-    auto *body = column(nullptr);
-    m_column = columnOf(body);
+    auto *body = Box::column(nullptr, 0);
+    m_column = Box::columnOf(body);
     page->setBody(body);
     layout->addWidget(page);
 
@@ -280,20 +253,20 @@ void AdminCalendarScreen::showMonth(QDate first)
     Api *api = m_ctx.api.get();
     const QDate month = m_month;
     const QString key = Fmt::monthKey(QDateTime(month, QTime(0, 0)));
-    Loader::Load load = [api, key] { return fetchMonth(api, key); };
+    Loader::Load load = [api, key] { return fetchCalendarMonth(api, key); };
     const auto self = watch(this);
     Loader::Builder builder = [self, month](const JsonValue &reply, Loader *) -> QWidget * {
         const QList<JsonValue> days = Json::list(reply, "days");
-        auto *list = new PageList(nullptr, kMaxWidth, 96);
+        auto *list = new PageList(nullptr, kCalendarWidth, 96);
         list->setObjectName(QStringLiteral("qv_admin_calendar_list"));
         auto *panes = new TwoPane(460, 900, 20);
 
-        auto *left = column(nullptr);
-        columnOf(left)->addWidget(new MonthNav(month, [self](QDate m) {
+        auto *left = Box::column(nullptr, 0);
+        Box::columnOf(left)->addWidget(new MonthNav(month, [self](QDate m) {
             if (alive(self))
                 self->showMonth(m);
         }, left));
-        columnOf(left)->addSpacing(4);
+        Box::columnOf(left)->addSpacing(4);
         auto *grid = new MonthGrid(month, today(), days, [self](const JsonValue &day) {
             if (alive(self))
                 self->openDay(day);
@@ -301,27 +274,27 @@ void AdminCalendarScreen::showMonth(QDate first)
         grid->setObjectName(QStringLiteral("qv_admin_calendar_grid"));
         auto *gridCard = new AppCard(grid, left);
         gridCard->setPadding(10);
-        columnOf(left)->addWidget(gridCard);
-        columnOf(left)->addSpacing(10);
-        columnOf(left)->addWidget(legend(left));
-        columnOf(left)->addSpacing(14);
+        Box::columnOf(left)->addWidget(gridCard);
+        Box::columnOf(left)->addSpacing(10);
+        Box::columnOf(left)->addWidget(entryLegend(left));
+        Box::columnOf(left)->addSpacing(14);
         panes->addLeft(left);
 
-        auto *entries = column(nullptr, 0);
+        auto *entries = Box::column(nullptr, 0);
         for (const JsonValue &day : days) {
             const QString date = Json::s(day, "date");
             for (const JsonValue &item : itemsOf(day)) {
-                const QString line = Fmt::dayMedium(date) + kDot + kindText(item);
-                if (columnOf(entries)->count() > 0)
-                    columnOf(entries)->addSpacing(12);
-                columnOf(entries)->addWidget(entryRow(item, line, false, [self, item] {
+                const QString line = Fmt::dayMedium(date) + Text::dot + kindText(item);
+                if (Box::columnOf(entries)->count() > 0)
+                    Box::columnOf(entries)->addSpacing(12);
+                Box::columnOf(entries)->addWidget(entryRow(item, line, false, [self, item] {
                     startDetached(removeFor(self, item), QStringLiteral("Work calendar: "));
                 }, entries));
             }
         }
         auto *card = new AppCard(nullptr);
         card->setObjectName(QStringLiteral("qv_admin_calendar_entries"));
-        if (columnOf(entries)->count() > 0) {
+        if (Box::columnOf(entries)->count() > 0) {
             card->setChild(entries);
         } else {
             delete entries;
@@ -350,9 +323,9 @@ void AdminCalendarScreen::openDay(const JsonValue &day)
     // The dialog of large windows sets its content 20 below its top; a bottom sheet has no room there.
     const int top = ResponsiveContext::isLargeScreen(this) ? 0 : 20;
     ContentBuilder build = [self, date, dayType, items, top]() -> QWidget * {
-        auto *content = column(nullptr, 0, QMargins(20, top, 20, 20));
+        auto *content = Box::column(nullptr, 0, QMargins(20, top, 20, 20));
         content->setObjectName(QStringLiteral("qv_admin_calendar_sheet"));
-        QVBoxLayout *layout = columnOf(content);
+        QVBoxLayout *layout = Box::columnOf(content);
         layout->addWidget(Text::label(Fmt::dayLong(date),
                                       Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_admin_calendar_day")), content));
         layout->addSpacing(2);
@@ -408,7 +381,7 @@ QCoro::Task<> AdminCalendarScreen::add(QString date)
 QCoro::Task<> AdminCalendarScreen::remove(JsonValue item)
 {
     const auto self = watch(this);
-    const std::optional<QString> path = Api::idPath(QStringLiteral("/admin/calendar/"), idOf(item));
+    const std::optional<QString> path = Api::idPath(QStringLiteral("/admin/calendar/"), Record::id(item));
     // An entry that cannot be addressed is never offered for removal; nothing goes out for it.
     if (!path)
         co_return;
@@ -441,7 +414,7 @@ CalendarEntryForm::CalendarEntryForm(AppContext &ctx, QString date, QWidget *par
     m_dateField = new PickerField(QStringLiteral("Date"), Icons::calendarToday, this);
     m_dateField->setObjectName(QStringLiteral("qv_calendar_entry_date"));
     connect(m_dateField, &PickerField::opened, this,
-            [self] { startDetached(pickFor(self), QStringLiteral("Work calendar: ")); });
+            [self] { startDetached(pickEntryDay(self), QStringLiteral("Work calendar: ")); });
     layout->addWidget(m_dateField);
     setDate(m_date);
 
@@ -480,7 +453,7 @@ CalendarEntryForm::CalendarEntryForm(AppContext &ctx, QString date, QWidget *par
     row->addWidget(m_notifySwitch);
     layout->addWidget(notifyRow);
 
-    m_submit = new BusyButton(QStringLiteral("Add"), [self] { return submitForm(self); }, std::nullopt, false, this);
+    m_submit = new BusyButton(QStringLiteral("Add"), [self] { return submitEntryForm(self); }, std::nullopt, false, this);
     m_submit->setObjectName(QStringLiteral("qv_calendar_entry_add"));
     layout->addWidget(m_submit);
 }

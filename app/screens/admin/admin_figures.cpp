@@ -51,12 +51,6 @@ std::optional<QString> changeText(const JsonValue &value)
 
 double hoursOneDecimal(double minutes) { return Fmt::hours(minutes).toDouble(); }
 
-double num(const JsonValue &record, std::string_view key)
-{
-    const JsonValue v = Json::n(record, key);
-    return v.is_number() ? v.get<double>() : 0.0;
-}
-
 ChartCard *contentTrendCard(const QString &title, const QList<JsonValue> &trend)
 {
     QStringList labels;

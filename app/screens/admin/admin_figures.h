@@ -34,9 +34,6 @@ std::optional<QString> changeText(const JsonValue &value);
 // read back as a number: 15 minutes give 0.3.
 double hoursOneDecimal(double minutes);
 
-// A number read by the lenient rule (Json::n) as a double.
-double num(const JsonValue &record, std::string_view key);
-
 // The chart of the pieces made per day of `trend`, by type, with its table (the date as
 // "d MMM", the five counts and the total).
 ChartCard *contentTrendCard(const QString &title, const QList<JsonValue> &trend);

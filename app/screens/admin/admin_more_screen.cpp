@@ -14,18 +14,18 @@
 
 namespace {
 
-constexpr int kGap = 18;
+constexpr int kGroupGap = 18;
 
 struct Row {
     const char *id;       // the shell's entry: its page, label and icon
     const char *subtitle; // null: none
 };
-struct Group {
+struct MenuSection {
     const char *title;
     QList<Row> rows;
 };
 
-const QList<Group> kGroups = {
+const QList<MenuSection> kMenuSections = {
     {"Today",
      {{"daily", "The day's content and reports"}, {"extra", "Work away from the office or after hours"}}},
     {"Attendance",
@@ -39,9 +39,6 @@ const QList<Group> kGroups = {
      {{"org", "The lists people are placed in"}, {"announcements", "Send now or schedule"}, {"notifications", nullptr}}},
     {"Settings", {{"settings", "Hours, alerts and scoring"}}},
 };
-
-// The pages opened from the menu give no result that anything waits for.
-QCoro::Task<> awaitPage(QCoro::Task<JsonValue> page) { co_await std::move(page); }
 
 QString rowName(const QString &id) { return QStringLiteral("qv_admin_more_") + id; }
 
@@ -72,7 +69,7 @@ AdminMoreScreen::AdminMoreScreen(AppContext &ctx, QWidget *parent) : QWidget(par
     list->addWidget(new ProfileHeader(ctx));
 
     AppContext *c = &ctx;
-    for (const Group &group : kGroups) {
+    for (const MenuSection &group : kMenuSections) {
         QList<QWidget *> rows;
         for (const Row &entry : group.rows) {
             const QString id = QString::fromLatin1(entry.id);
@@ -81,18 +78,18 @@ AdminMoreScreen::AdminMoreScreen(AppContext &ctx, QWidget *parent) : QWidget(par
             if (entry.subtitle)
                 row->setSubtitle(QString::fromUtf8(entry.subtitle));
             row->setTap([this, c, id] {
-                startDetached(awaitPage(open(this, AdminShell::pageFor(*c, id))), QStringLiteral("More: "));
+                startDetached(dropResult(open(this, AdminShell::pageFor(*c, id))), QStringLiteral("More: "));
             });
             rows << row;
         }
         if (qstrcmp(group.title, "Settings") == 0)
             rows << new ThemeRow(ctx) << new PushRow(ctx);
-        list->addSpacing(kGap);
+        list->addSpacing(kGroupGap);
         auto *menu = new MenuGroup(QString::fromLatin1(group.title), rows);
         menu->setObjectName(QStringLiteral("qv_admin_more_group"));
         list->addWidget(menu);
     }
-    list->addSpacing(kGap);
+    list->addSpacing(kGroupGap);
     list->addWidget(new AccountRows(ctx));
 
     m_page->setBody(list);

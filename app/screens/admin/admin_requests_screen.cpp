@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "core/session.h"
 #include "core/tasks.h"
+#include "screens/employee/requests_screen.h"
 #include "screens/shared/notifications_screen.h"
 #include "widgets/action.h"
 #include "widgets/cards.h"
@@ -26,21 +27,11 @@
 
 namespace {
 
-constexpr int kMaxWidth = 900;
-constexpr int kNoteLimit = 255;
+constexpr int kReviewWidth = 900;
+constexpr int kDecisionNoteLimit = 255;
 const QString kLeaves = QStringLiteral("leaves");
 const QString kCorrections = QStringLiteral("corrections");
 const QString kDeletions = QStringLiteral("deletions");
-
-using Send = std::function<QCoro::Task<>()>;
-
-QVBoxLayout *column(QWidget *w, int spacing)
-{
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
 
 // A list, also one inside an object's `items`; anything else reads as an empty list.
 JsonValue listOf(JsonValue data, bool inItems)
@@ -66,42 +57,27 @@ QCoro::Task<> postBody(Api *api, QString path, JsonValue body)
     co_await std::move(request);
 }
 
-QCoro::Task<> reloadOf(QPointer<Loader> loader)
-{
-    if (!loader)
-        co_return;
-    auto reload = loader->reload();
-    co_await std::move(reload);
-}
-
-QString dayCount(qint64 days) { return QString::number(days) + (days == 1 ? QStringLiteral(" day") : QStringLiteral(" days")); }
-
-Text::Look small(const char *name)
-{
-    return Text::style(ThemeX::t().bodySmall).secondary().named(QString::fromLatin1(name));
-}
-
 } // namespace
 
 AdminRequestsScreen::AdminRequestsScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("qv_admin_requests_screen"));
-    QVBoxLayout *layout = column(this, 0);
+    QVBoxLayout *layout = Box::columnLayout(this, 0);
     auto *page = new Page(QStringLiteral("Requests"), this);
     page->setObjectName(QStringLiteral("qv_admin_requests_page"));
-    page->setMaxWidth(kMaxWidth);
+    page->setMaxWidth(kReviewWidth);
     page->header()->addBackButton();
     page->header()->addBell(m_ctx, &NotificationsScreen::make);
     page->setRefresh([this] { return reloadOf(m_loader); });
 
     auto *body = new QWidget;
-    m_column = column(body, 0);
+    m_column = Box::columnLayout(body, 0);
     const SegTabs<QString>::Options options{{kLeaves, QStringLiteral("Leave")},
                                             {kCorrections, QStringLiteral("Corrections")},
                                             {kDeletions, QStringLiteral("Delete account")}};
     m_tabs = new SegTabs<QString>(options, m_tab, [this](QString key) { selectTab(key); });
     m_tabs->setObjectName(QStringLiteral("qv_admin_requests_tabs"));
-    m_column->addWidget(new ListAlignedRow(m_tabs, kMaxWidth));
+    m_column->addWidget(new ListAlignedRow(m_tabs, kReviewWidth));
     page->setBody(body);
     layout->addWidget(page);
     placeLoader();
@@ -130,11 +106,11 @@ void AdminRequestsScreen::placeLoader()
 
 QWidget *AdminRequestsScreen::build(const JsonValue &data, Loader *loader)
 {
-    auto *list = new PageList(nullptr, kMaxWidth, 28);
+    auto *list = new PageList(nullptr, kReviewWidth, 28);
     list->setObjectName(QStringLiteral("qv_admin_requests_list"));
     auto *rows = new QWidget;
     rows->setObjectName(QStringLiteral("qv_admin_requests_rows"));
-    QVBoxLayout *layout = column(rows, 8);
+    QVBoxLayout *layout = Box::columnLayout(rows, 8);
     const QList<JsonValue> items = asMaps(data);
     const bool deletions = m_tab == kDeletions;
     if (items.isEmpty()) {
@@ -149,7 +125,7 @@ QWidget *AdminRequestsScreen::build(const JsonValue &data, Loader *loader)
         if (deletions)
             layout->addWidget(Text::label(QStringLiteral("Google Play requires these to be done within 30 days. Attendance and work "
                                                          "records stay, without the name."),
-                                          small("qv_deletion_hint"), rows));
+                                          Text::caption().named(QStringLiteral("qv_deletion_hint")), rows));
         for (const JsonValue &item : items) {
             if (deletions)
                 layout->addWidget(deletionCard(item, loader));
@@ -185,15 +161,15 @@ void AdminRequestsScreen::addNote(QVBoxLayout *layout, const JsonValue &request,
     // Present and not null: an empty note still shows, as the administrator left it.
     if (!request.contains("decision_note") || request.at("decision_note").is_null())
         return;
-    layout->addWidget(Text::label(QStringLiteral("Note: ") + Json::s(request, "decision_note"), small("qv_request_note"), parent));
+    layout->addWidget(Text::label(QStringLiteral("Note: ") + Json::s(request, "decision_note"), Text::caption().named(QStringLiteral("qv_request_note")), parent));
 }
 
 QWidget *AdminRequestsScreen::leaveCard(const JsonValue &leave, Loader *loader)
 {
     auto *body = new QWidget;
-    QVBoxLayout *layout = column(body, 8);
+    QVBoxLayout *layout = Box::columnLayout(body, 8);
     layout->addWidget(header(leave));
-    layout->addWidget(Text::label(leaveLine(leave), small("qv_request_line"), body));
+    layout->addWidget(Text::label(leaveLine(leave), Text::caption().named(QStringLiteral("qv_request_line")), body));
     layout->addWidget(Text::label(Json::s(leave, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), body));
     addNote(layout, leave, body);
     if (leave.contains("status") && leave.at("status") == "pending")
@@ -206,9 +182,9 @@ QWidget *AdminRequestsScreen::leaveCard(const JsonValue &leave, Loader *loader)
 QWidget *AdminRequestsScreen::correctionCard(const JsonValue &correction, Loader *loader)
 {
     auto *body = new QWidget;
-    QVBoxLayout *layout = column(body, 8);
+    QVBoxLayout *layout = Box::columnLayout(body, 8);
     layout->addWidget(header(correction));
-    layout->addWidget(Text::label(Fmt::dayLong(Json::s(correction, "work_date")), small("qv_request_day"), body));
+    layout->addWidget(Text::label(Fmt::dayLong(Json::s(correction, "work_date")), Text::caption().named(QStringLiteral("qv_request_day")), body));
     auto *current = new KvRow(QStringLiteral("Currently"),
                               Fmt::time(Json::s(correction, "current_check_in")) + QStringLiteral(" to ")
                                   + Fmt::time(Json::s(correction, "current_check_out")),
@@ -264,7 +240,7 @@ QCoro::Task<> AdminRequestsScreen::decide(QString path, bool approve, QPointer<L
         AskText ask;
         ask.title = QStringLiteral("Reject this request?");
         ask.label = QStringLiteral("Note for the employee (optional)");
-        ask.limit = kNoteLimit;
+        ask.limit = kDecisionNoteLimit;
         ask.counter = true;
         ask.confirmLabel = QStringLiteral("Reject");
         ask.danger = true;
@@ -278,7 +254,7 @@ QCoro::Task<> AdminRequestsScreen::decide(QString path, bool approve, QPointer<L
     body["approve"] = approve;
     body["note"] = note;
     Api *api = m_ctx.api.get();
-    const Send job = [api, path, body] { return postBody(api, path, body); };
+    const Action::Send job = [api, path, body] { return postBody(api, path, body); };
     auto run = Action::run(this, Action::unmarked, job,
                            approve ? QStringLiteral("Approved. The employee has been notified.")
                                    : QStringLiteral("Rejected. The employee has been notified."));
@@ -293,7 +269,7 @@ QCoro::Task<> AdminRequestsScreen::decide(QString path, bool approve, QPointer<L
 QWidget *AdminRequestsScreen::deletionCard(const JsonValue &request, Loader *loader)
 {
     auto *body = new QWidget;
-    QVBoxLayout *layout = column(body, 8);
+    QVBoxLayout *layout = Box::columnLayout(body, 8);
     const QString name = Json::s(request, "name");
 
     auto *head = new QWidget(body);
@@ -302,13 +278,13 @@ QWidget *AdminRequestsScreen::deletionCard(const JsonValue &request, Loader *loa
     row->setSpacing(10);
     row->addWidget(new Avatar(name, 36, false, head));
     auto *who = new QWidget(head);
-    QVBoxLayout *whoColumn = column(who, 2);
+    QVBoxLayout *whoColumn = Box::columnLayout(who, 2);
     whoColumn->addWidget(Text::label(name, Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_deletion_name")), who));
-    whoColumn->addWidget(Text::label(Json::s(request, "email"), small("qv_deletion_email"), who));
+    whoColumn->addWidget(Text::label(Json::s(request, "email"), Text::caption().named(QStringLiteral("qv_deletion_email")), who));
     row->addWidget(who, 1);
     layout->addWidget(head);
 
-    layout->addWidget(Text::label(askedLine(request), small("qv_deletion_asked"), body));
+    layout->addWidget(Text::label(askedLine(request), Text::caption().named(QStringLiteral("qv_deletion_asked")), body));
     const QString reason = Json::s(request, "reason");
     if (!reason.isEmpty())
         layout->addWidget(Text::label(QStringLiteral("\"") + reason + QStringLiteral("\""),
@@ -347,7 +323,7 @@ QCoro::Task<> AdminRequestsScreen::deleteAccount(QString path, QString name, QPo
         co_return;
     Api *api = m_ctx.api.get();
     const JsonValue body = JsonValue::object();
-    const Send job = [api, path, body] { return postBody(api, path, body); };
+    const Action::Send job = [api, path, body] { return postBody(api, path, body); };
     auto run = Action::run(this, Action::unmarked, job, QStringLiteral("Account deleted"));
     co_await std::move(run);
     if (!alive(self))
@@ -362,7 +338,7 @@ QString AdminRequestsScreen::leaveLine(const JsonValue &leave)
     const QString to = Json::s(leave, "to_date");
     const QString dates = from == to ? Fmt::dayMedium(from) : Fmt::dayShort(from) + QStringLiteral(" to ") + Fmt::dayShort(to);
     const QString dot = QStringLiteral(" \u00B7 ");
-    return dates + dot + dayCount(Json::i(leave, "days")) + dot + Json::s(leave, "leave_type");
+    return dates + dot + RequestsScreen::dayCount(Json::i(leave, "days")) + dot + Json::s(leave, "leave_type");
 }
 
 QString AdminRequestsScreen::requestedTime(const JsonValue &value)

@@ -35,14 +35,14 @@
 
 namespace {
 
-constexpr int kMaxWidth = 1100;
+constexpr int kSettingsWidth = 1100;
 constexpr char32_t kRouterIcon = 0xE328; // Material Icons "router"
 
-using Kind = AdminSettingsScreen::Kind;
+using SettingKind = AdminSettingsScreen::Kind;
 
 struct KeySpec {
     QString key;
-    Kind kind;
+    SettingKind kind;
     const char *card;
     QString label;
     QString note;
@@ -57,75 +57,75 @@ const QList<KeySpec> &keySpecs()
 {
     static const QList<KeySpec> specs = [] {
         QList<KeySpec> s{
-            {"company_name", Kind::text, "Company", QStringLiteral("Company name"), {}, {}},
-            {"contact_email", Kind::email, "Company", QStringLiteral("Contact email (optional)"),
+            {"company_name", SettingKind::text, "Company", QStringLiteral("Company name"), {}, {}},
+            {"contact_email", SettingKind::email, "Company", QStringLiteral("Contact email (optional)"),
              QStringLiteral("Shown on the privacy, terms and account deletion pages that Google Play links to"), {}},
-            {"window_start", Kind::time, "Check-in window", QStringLiteral("Check-in opens"), {}, {}},
-            {"window_end", Kind::time, "Check-in window", QStringLiteral("Closes (automatic check-out)"), {}, {}},
-            {"late_tracking", Kind::toggle, "Lateness", QStringLiteral("Track late check-ins"),
+            {"window_start", SettingKind::time, "Check-in window", QStringLiteral("Check-in opens"), {}, {}},
+            {"window_end", SettingKind::time, "Check-in window", QStringLiteral("Closes (automatic check-out)"), {}, {}},
+            {"late_tracking", SettingKind::toggle, "Lateness", QStringLiteral("Track late check-ins"),
              QStringLiteral("Off: nobody is ever marked late"), {}},
-            {"shift_start", Kind::time, "Lateness", QStringLiteral("On time until"), {}, {kLate}},
-            {"late_grace_minutes", Kind::minutes, "Lateness", QStringLiteral("Grace period"),
+            {"shift_start", SettingKind::time, "Lateness", QStringLiteral("On time until"), {}, {kLate}},
+            {"late_grace_minutes", SettingKind::minutes, "Lateness", QStringLiteral("Grace period"),
              QStringLiteral("Late only after this time plus the grace period. Check-in still works later."), {kLate}},
-            {"standard_minutes", Kind::minutes, "Working hours", QStringLiteral("Expected day"),
+            {"standard_minutes", SettingKind::minutes, "Working hours", QStringLiteral("Expected day"),
              QStringLiteral("Anything above this is extra time"), {}},
-            {"full_day_minutes", Kind::minutes, "Working hours", QStringLiteral("Full day from"),
+            {"full_day_minutes", SettingKind::minutes, "Working hours", QStringLiteral("Full day from"),
              QStringLiteral("This much or more is a full day (Present)"), {}},
-            {"half_day_minutes", Kind::minutes, "Working hours", QStringLiteral("Half day from"),
+            {"half_day_minutes", SettingKind::minutes, "Working hours", QStringLiteral("Half day from"),
              QStringLiteral("Up to a full day is a half day; below this is a short day"), {}},
-            {"overtime_grace_minutes", Kind::minutes, "Working hours", QStringLiteral("Extra time alert after"), {}, {}},
-            {"weekly_off", Kind::days, "Weekly off", {}, {}, {}},
-            {"require_early_reason", Kind::toggle, "Rules", QStringLiteral("Ask for a reason on early check-out"), {}, {}},
-            {"allow_offday_checkin", Kind::toggle, "Rules", QStringLiteral("Allow check-in on off days"), {}, {}},
-            {"allow_same_day_edit", Kind::toggle, "Rules", QStringLiteral("Allow editing work after check-out"),
+            {"overtime_grace_minutes", SettingKind::minutes, "Working hours", QStringLiteral("Extra time alert after"), {}, {}},
+            {"weekly_off", SettingKind::days, "Weekly off", {}, {}, {}},
+            {"require_early_reason", SettingKind::toggle, "Rules", QStringLiteral("Ask for a reason on early check-out"), {}, {}},
+            {"allow_offday_checkin", SettingKind::toggle, "Rules", QStringLiteral("Allow check-in on off days"), {}, {}},
+            {"allow_same_day_edit", SettingKind::toggle, "Rules", QStringLiteral("Allow editing work after check-out"),
              QStringLiteral("Until the end of the same day"), {}},
-            {"auto_checkout_counts_overtime", Kind::toggle, "Rules", QStringLiteral("Extra time on automatic check-outs"),
+            {"auto_checkout_counts_overtime", SettingKind::toggle, "Rules", QStringLiteral("Extra time on automatic check-outs"),
              QStringLiteral("Off: earned only once an admin confirms the hours"), {}},
-            {"notify_early_checkout", Kind::toggle, "Alerts", QStringLiteral("Early check-out"), {}, {}},
-            {"notify_overtime", Kind::toggle, "Alerts", QStringLiteral("Extra time"), {}, {}},
-            {"notify_auto_checkout", Kind::toggle, "Alerts", QStringLiteral("Automatic check-out"), {}, {}},
-            {"notify_absent", Kind::toggle, "Alerts", QStringLiteral("Absences"), {}, {}},
-            {"notify_checkin", Kind::toggle, "Alerts", QStringLiteral("Every check-in"),
+            {"notify_early_checkout", SettingKind::toggle, "Alerts", QStringLiteral("Early check-out"), {}, {}},
+            {"notify_overtime", SettingKind::toggle, "Alerts", QStringLiteral("Extra time"), {}, {}},
+            {"notify_auto_checkout", SettingKind::toggle, "Alerts", QStringLiteral("Automatic check-out"), {}, {}},
+            {"notify_absent", SettingKind::toggle, "Alerts", QStringLiteral("Absences"), {}, {}},
+            {"notify_checkin", SettingKind::toggle, "Alerts", QStringLiteral("Every check-in"),
              QStringLiteral("Time, Office or Work from home, and whether it was late"), {}},
-            {"checkin_reminder_on", Kind::toggle, "Alerts", QStringLiteral("Not checked in"),
+            {"checkin_reminder_on", SettingKind::toggle, "Alerts", QStringLiteral("Not checked in"),
              QStringLiteral("Asks them to check in, give a reason or ask for leave. Admins get the names"), {}},
-            {"checkin_reminder_time", Kind::time, "Alerts", QStringLiteral("Send at"), {},
+            {"checkin_reminder_time", SettingKind::time, "Alerts", QStringLiteral("Send at"), {},
              {QStringLiteral("checkin_reminder_on")}},
-            {"checkout_reminder_on", Kind::toggle, "Alerts", QStringLiteral("Check-out reminder"), {}, {}},
-            {"checkout_reminder_minutes", Kind::minutes, "Alerts", QStringLiteral("Remind before closing"), {},
+            {"checkout_reminder_on", SettingKind::toggle, "Alerts", QStringLiteral("Check-out reminder"), {}, {}},
+            {"checkout_reminder_minutes", SettingKind::minutes, "Alerts", QStringLiteral("Remind before closing"), {},
              {QStringLiteral("checkout_reminder_on")}},
-            {"daily_review_on", Kind::toggle, "Alerts", QStringLiteral("Daily review"),
+            {"daily_review_on", SettingKind::toggle, "Alerts", QStringLiteral("Daily review"),
              QStringLiteral("Admins only: the day's content and reports"), {}},
-            {"daily_review_time", Kind::time, "Alerts", QStringLiteral("Send at"), {}, {QStringLiteral("daily_review_on")}},
-            {"location_check", Kind::toggle, "Office location", QStringLiteral("Check where people check in"), {}, {}},
-            {"office_lat", Kind::decimal, "Office location", QStringLiteral("Latitude"), {}, {kLocation}},
-            {"office_lng", Kind::decimal, "Office location", QStringLiteral("Longitude"), {}, {kLocation}},
-            {"office_radius_m", Kind::number, "Office location", QStringLiteral("Radius (metres)"),
+            {"daily_review_time", SettingKind::time, "Alerts", QStringLiteral("Send at"), {}, {QStringLiteral("daily_review_on")}},
+            {"location_check", SettingKind::toggle, "Office location", QStringLiteral("Check where people check in"), {}, {}},
+            {"office_lat", SettingKind::decimal, "Office location", QStringLiteral("Latitude"), {}, {kLocation}},
+            {"office_lng", SettingKind::decimal, "Office location", QStringLiteral("Longitude"), {}, {kLocation}},
+            {"office_radius_m", SettingKind::number, "Office location", QStringLiteral("Radius (metres)"),
              QStringLiteral("How far from that point still counts as the office"), {kLocation}},
-            {"live_location", Kind::toggle, "Office location", QStringLiteral("Office check while checked in"),
+            {"live_location", SettingKind::toggle, "Office location", QStringLiteral("Office check while checked in"),
              QStringLiteral("Android phones check every few minutes whether they are at the office, so office time "
                             "pauses when someone leaves and Live today shows who is in. Only office or away (and how "
                             "far) is kept, never the position"),
              {kLocation}},
-            {"live_location_minutes", Kind::minutes, "Office location", QStringLiteral("Every"),
+            {"live_location_minutes", SettingKind::minutes, "Office location", QStringLiteral("Every"),
              QStringLiteral("5 is a good balance with phone battery"), {kLocation, QStringLiteral("live_location")}},
-            {"pc_office_checkin", Kind::toggle, "Computers at the office",
+            {"pc_office_checkin", SettingKind::toggle, "Computers at the office",
              QStringLiteral("Computers on the office network can check in"),
              QStringLiteral("Also resume after a break, and show in Live today when the phone is not sharing"), {kLocation}},
-            {"office_ips", Kind::text, "Computers at the office", QStringLiteral("Office internet addresses (older, optional)"),
+            {"office_ips", SettingKind::text, "Computers at the office", QStringLiteral("Office internet addresses (older, optional)"),
              QStringLiteral("Not needed with office networks. A VPN replaces this address, so it only ever confirms the "
                             "office."),
              {kLocation}},
-            {"activity_tracking", Kind::toggle, "Desktop activity", QStringLiteral("Track desktop activity"), {}, {}},
-            {"idle_minutes", Kind::minutes, "Desktop activity", QStringLiteral("Idle after"),
+            {"activity_tracking", SettingKind::toggle, "Desktop activity", QStringLiteral("Track desktop activity"), {}, {}},
+            {"idle_minutes", SettingKind::minutes, "Desktop activity", QStringLiteral("Idle after"),
              QStringLiteral("Company default. Each person can have their own on their profile"),
              {QStringLiteral("activity_tracking")}},
-            {"idle_alert", Kind::toggle, "Desktop activity", QStringLiteral("Ask \"Still working?\" when idle"),
+            {"idle_alert", SettingKind::toggle, "Desktop activity", QStringLiteral("Ask \"Still working?\" when idle"),
              QStringLiteral("Off by default, so employees never see idle times"), {QStringLiteral("activity_tracking")}},
         };
         const QStringList &pointKeys = ContentTypes::keys();
         for (qsizetype i = 0; i < pointKeys.size(); ++i)
-            s.append({QStringLiteral("weight_") + pointKeys.at(i), Kind::number, "Points per piece",
+            s.append({QStringLiteral("weight_") + pointKeys.at(i), SettingKind::number, "Points per piece",
                       ContentTypes::labels().at(i), {}, {}});
         static const QStringList scoreNotes{QStringLiteral("Content points, against the best on the team"),
                                             QStringLiteral("Hours worked, against the expected hours"),
@@ -133,10 +133,10 @@ const QList<KeySpec> &keySpecs()
                                             QStringLiteral("Extra time, against the most on the team"),
                                             QStringLiteral("Days checked in on time")};
         for (std::size_t i = 0; i < scoreParts().size(); ++i) {
-            s.append({QStringLiteral("score_%1_weight").arg(QString::fromLatin1(scoreParts()[i].key)), Kind::number, "Performance score", scoreParts()[i].label,
+            s.append({QStringLiteral("score_%1_weight").arg(QString::fromLatin1(scoreParts()[i].key)), SettingKind::number, "Performance score", scoreParts()[i].label,
                       scoreNotes.at(qsizetype(i)), {}});
         }
-        s.append({"leaderboard_visible", Kind::toggle, "Performance score", QStringLiteral("Show the leaderboard to employees"),
+        s.append({"leaderboard_visible", SettingKind::toggle, "Performance score", QStringLiteral("Show the leaderboard to employees"),
                   {}, {}});
         return s;
     }();
@@ -216,19 +216,10 @@ QCoro::Task<JsonValue> putNetwork(Api *api, JsonValue body)
     co_return co_await std::move(request);
 }
 
-QWidget *column(QWidget *parent = nullptr, int spacing = 12)
-{
-    auto *w = new QWidget(parent);
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return w;
-}
-
 // A label with its note under it, as the left part of a switch or time row.
 QWidget *labelBlock(const QString &label, const QString &note)
 {
-    QWidget *block = column(nullptr, 2);
+    QWidget *block = Box::column(nullptr, 2);
     block->layout()->addWidget(Text::label(label, Text::style(ThemeX::t().bodyLarge)));
     if (!note.isEmpty())
         block->layout()->addWidget(Text::label(note, Text::style(ThemeX::t().bodySmall).secondary()));
@@ -253,7 +244,7 @@ AdminSettingsScreen::AdminSettingsScreen(AppContext &ctx, QWidget *parent) : QWi
     m_spinner = spinnerPage;
     m_stack->addWidget(m_spinner);
 
-    m_content = column(nullptr, 0);
+    m_content = Box::column(nullptr, 0);
     m_content->setObjectName(QStringLiteral("qv_settings_content"));
     build();
     m_stack->addWidget(m_content);
@@ -265,12 +256,12 @@ AdminSettingsScreen::AdminSettingsScreen(AppContext &ctx, QWidget *parent) : QWi
 
 void AdminSettingsScreen::build()
 {
-    auto *list = new PageList(nullptr, kMaxWidth);
+    auto *list = new PageList(nullptr, kSettingsWidth);
     list->setObjectName(QStringLiteral("qv_settings_list"));
     auto *grid = new CardGrid(420, 12, 2);
     QHash<QString, QVBoxLayout *> bodies;
     for (const CardSpec &spec : cardSpecs()) {
-        QWidget *body = column();
+        QWidget *body = Box::column(nullptr, 12);
         auto *bodyLayout = static_cast<QVBoxLayout *>(body->layout());
         bodyLayout->addWidget(new SectionHeader(QString::fromLatin1(spec.title), spec.subtitle));
         auto *card = new AppCard(body);
@@ -298,7 +289,7 @@ void AdminSettingsScreen::build()
                 QStringLiteral("Learned when the phones of 2 people are inside the office while their computers are on the "
                                "same router."),
                 Text::style(ThemeX::t().bodySmall).secondary()));
-            m_networkRows = column(nullptr, 0);
+            m_networkRows = Box::column(nullptr, 0);
             m_networkRows->setObjectName(QStringLiteral("qv_settings_networks"));
             m_networkColumn = static_cast<QVBoxLayout *>(m_networkRows->layout());
             body->addWidget(m_networkRows);
@@ -331,7 +322,7 @@ void AdminSettingsScreen::build()
     m_save->setObjectName(QStringLiteral("qv_settings_save"));
     row->addWidget(m_undo, 1);
     row->addWidget(m_save, 2);
-    m_bar = new ListAlignedRow(buttons, kMaxWidth);
+    m_bar = new ListAlignedRow(buttons, kSettingsWidth);
     m_bar->setObjectName(QStringLiteral("qv_settings_bar"));
     m_content->layout()->addWidget(m_bar);
     m_bar->hide();
@@ -341,7 +332,7 @@ QWidget *AdminSettingsScreen::makeControl(Control &c, const QString &label)
 {
     const QString key = c.key;
     switch (c.kind) {
-    case Kind::toggle: {
+    case SettingKind::toggle: {
         auto *row = new QWidget;
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
@@ -357,7 +348,7 @@ QWidget *AdminSettingsScreen::makeControl(Control &c, const QString &label)
         c.row = row;
         break;
     }
-    case Kind::time: {
+    case SettingKind::time: {
         auto *row = new QWidget;
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
@@ -372,7 +363,7 @@ QWidget *AdminSettingsScreen::makeControl(Control &c, const QString &label)
         c.row = row;
         break;
     }
-    case Kind::days: {
+    case SettingKind::days: {
         auto *row = new QWidget;
         auto *flow = new FlowLayout(row, FlowLayout::left, 8, 8);
         for (const auto &[day, name] : weekDays()) {
@@ -385,17 +376,17 @@ QWidget *AdminSettingsScreen::makeControl(Control &c, const QString &label)
         break;
     }
     default: {
-        const bool minutes = c.kind == Kind::minutes;
+        const bool minutes = c.kind == SettingKind::minutes;
         c.field = new FormField(minutes ? label + QStringLiteral(" (minutes)") : label, FormField::line);
         QLineEdit *edit = c.field->edit();
         switch (c.kind) {
-        case Kind::email:
+        case SettingKind::email:
             edit->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
             break;
-        case Kind::decimal:
+        case SettingKind::decimal:
             edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             break;
-        case Kind::text:
+        case SettingKind::text:
             break;
         default:
             edit->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -576,7 +567,7 @@ void AdminSettingsScreen::refill()
         if (!c.field)
             continue;
         c.field->setText(fieldText(rules, c.key));
-        if (c.kind == Kind::minutes)
+        if (c.kind == SettingKind::minutes)
             c.field->setHelp(minutesNote(c.field->text(), c.note));
     }
 }

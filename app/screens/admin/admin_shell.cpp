@@ -73,9 +73,6 @@ QWidget *makeRanks(AppContext &ctx)
     return ranks;
 }
 
-// The detail page gives no result that anything waits for.
-QCoro::Task<> awaitPage(QCoro::Task<JsonValue> page) { co_await std::move(page); }
-
 } // namespace
 
 AdminShell::AdminShell(AppContext &ctx, QWidget *parent) : QWidget(parent)
@@ -198,5 +195,5 @@ void AdminShell::openProfile(AppContext &ctx, QWidget *from, qint64 userId)
     Navigator *navigator = from ? Navigator::of(from) : nullptr;
     if (!navigator)
         return;
-    startDetached(awaitPage(navigator->push(new EmployeeDetailScreen(ctx, userId))), QStringLiteral("Profile: "));
+    startDetached(dropResult(navigator->push(new EmployeeDetailScreen(ctx, userId))), QStringLiteral("Profile: "));
 }

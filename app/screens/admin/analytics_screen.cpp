@@ -6,6 +6,7 @@
 #include "core/format.h"
 #include "core/json.h"
 #include "screens/admin/admin_figures.h"
+#include "screens/shared/record.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
 #include "widgets/icons.h"
@@ -20,27 +21,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using AdminFigures::num;
-
 namespace {
 
-QWidget *column(QWidget *parent, int spacing)
-{
-    auto *w = new QWidget(parent);
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return w;
-}
-
-QString integer(const JsonValue &record, std::string_view key) { return QString::number(Json::i(record, key)); }
-
-QLabel *secondary(const QString &text, const QString &name, QWidget *parent)
-{
-    return Text::label(text, Text::style(ThemeX::t().bodySmall).secondary().named(name), parent);
-}
-
-QWidget *tiles(const JsonValue &data)
+QWidget *contentTiles(const JsonValue &data)
 {
     const JsonValue &kpis = Json::obj(data, "kpis");
     const JsonValue &counts = Json::obj(kpis, "counts");
@@ -52,17 +35,17 @@ QWidget *tiles(const JsonValue &data)
         t->setObjectName(QStringLiteral("qv_analytics_tile"));
         grid->addWidget(t);
     };
-    add(QStringLiteral("Total content"), num(kpis, "total_content"),
+    add(QStringLiteral("Total content"), Record::number(kpis, "total_content"),
         AdminFigures::changeText(changes.value("total_content", JsonValue())).value_or(QString()));
-    add(QStringLiteral("Static posts"), num(counts, "static_posts"), {});
-    add(QStringLiteral("Carousel posts"), num(counts, "carousel_posts"), {});
-    add(QStringLiteral("Reels"), num(counts, "reels"), {});
-    add(QStringLiteral("Promotions"), num(counts, "promotions"), ContentTypes::promoText(counts, QStringLiteral(", ")));
-    add(QStringLiteral("Case studies"), num(counts, "case_studies"), {});
+    add(QStringLiteral("Static posts"), Record::number(counts, "static_posts"), {});
+    add(QStringLiteral("Carousel posts"), Record::number(counts, "carousel_posts"), {});
+    add(QStringLiteral("Reels"), Record::number(counts, "reels"), {});
+    add(QStringLiteral("Promotions"), Record::number(counts, "promotions"), ContentTypes::promoText(counts, QStringLiteral(", ")));
+    add(QStringLiteral("Case studies"), Record::number(counts, "case_studies"), {});
     return grid;
 }
 
-AppCard *card(QWidget *body, const QString &name)
+AppCard *namedCard(QWidget *body, const QString &name)
 {
     auto *c = new AppCard(body);
     c->setObjectName(name);
@@ -84,38 +67,38 @@ ChartColor promotedColor(const QString &key)
 AppCard *promotedCard(const JsonValue &data)
 {
     const JsonValue &counts = Json::obj(Json::obj(data, "kpis"), "counts");
-    auto *body = column(nullptr, 12);
+    auto *body = Box::column(nullptr, 12);
     body->layout()->addWidget(new SectionHeader(QStringLiteral("What was promoted"),
-                                                Fmt::number(num(counts, "promotions")) + QStringLiteral(" promotions, by what was promoted"),
+                                                Fmt::number(Record::number(counts, "promotions")) + QStringLiteral(" promotions, by what was promoted"),
                                                 nullptr, body));
     if (Json::i(counts, "promotions") != 0) {
         QList<BarItem> bars;
         for (const JsonValue &entry : Json::list(data, "promotion_mix"))
-            bars << BarItem{Json::s(entry, "label"), num(entry, "value"), promotedColor(Json::s(entry, "key"))};
+            bars << BarItem{Json::s(entry, "label"), Record::number(entry, "value"), promotedColor(Json::s(entry, "key"))};
         auto *list = new BarList(bars, body);
         list->setObjectName(QStringLiteral("qv_promotion_bars"));
         body->layout()->addWidget(list);
     } else {
         body->layout()->addWidget(new EmptyState(char32_t(ContentTypes::icon(QStringLiteral("promotions")).unicode()), QStringLiteral("No promotions in this period"), {}, nullptr, body));
     }
-    return card(body, QStringLiteral("qv_promoted_card"));
+    return namedCard(body, QStringLiteral("qv_promoted_card"));
 }
 
 AppCard *outputCard(const QList<JsonValue> &people)
 {
-    auto *body = column(nullptr, 12);
+    auto *body = Box::column(nullptr, 12);
     body->layout()->addWidget(new SectionHeader(QStringLiteral("Output by employee"), QStringLiteral("Pieces in this period"), nullptr, body));
     if (people.isEmpty()) {
         body->layout()->addWidget(new EmptyState(Icons::group, QStringLiteral("No data for this period"), {}, nullptr, body));
     } else {
         QList<BarItem> bars;
         for (const JsonValue &person : people)
-            bars << BarItem{Json::s(person, "name"), num(person, "total"), std::nullopt};
+            bars << BarItem{Json::s(person, "name"), Record::number(person, "total"), std::nullopt};
         auto *list = new BarList(bars, body);
         list->setObjectName(QStringLiteral("qv_output_bars"));
         body->layout()->addWidget(list);
     }
-    return card(body, QStringLiteral("qv_output_card"));
+    return namedCard(body, QStringLiteral("qv_output_card"));
 }
 
 ChartCard *weekdayCard(const QList<JsonValue> &weekdays)
@@ -125,8 +108,8 @@ ChartCard *weekdayCard(const QList<JsonValue> &weekdays)
     QList<QStringList> rows;
     for (const JsonValue &day : weekdays) {
         labels << Json::s(day, "day");
-        values << num(day, "average");
-        rows << QStringList{Json::s(day, "day"), AdminFigures::numberText(Json::n(day, "average")), integer(day, "content")};
+        values << Record::number(day, "average");
+        rows << QStringList{Json::s(day, "day"), AdminFigures::numberText(Json::n(day, "average")), Record::whole(day, "content")};
     }
     auto *c = new ChartCard(QStringLiteral("Weekday pattern"), QStringLiteral("Average pieces per person per day"),
                             new SingleBars(labels, values, QStringLiteral("on average")),
@@ -143,8 +126,8 @@ ChartCard *hoursCard(const QList<JsonValue> &trend)
     for (const JsonValue &day : trend) {
         const QString date = Fmt::dayShort(Json::s(day, "date"));
         labels << date;
-        values << AdminFigures::hoursOneDecimal(num(day, "worked_minutes"));
-        rows << QStringList{date, Fmt::hours(num(day, "worked_minutes")), Fmt::hours(num(day, "overtime_minutes"))};
+        values << AdminFigures::hoursOneDecimal(Record::number(day, "worked_minutes"));
+        rows << QStringList{date, Fmt::hours(Record::number(day, "worked_minutes")), Fmt::hours(Record::number(day, "overtime_minutes"))};
     }
     auto *c = new ChartCard(QStringLiteral("Hours worked"), QStringLiteral("Team hours per day"),
                             new SingleBars(labels, values, QStringLiteral("hours")),
@@ -156,30 +139,30 @@ ChartCard *hoursCard(const QList<JsonValue> &trend)
 // One employee's figures; not tappable.
 AppCard *employeeCard(const JsonValue &person)
 {
-    auto *body = column(nullptr, 8);
+    auto *body = Box::column(nullptr, 8);
     auto *top = new QWidget(body);
     auto *row = new QHBoxLayout(top);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addWidget(new Avatar(Json::s(person, "name"), 34, false, top));
     row->addWidget(new ElidedLabel(Json::s(person, "name"), &TextTheme::titleSmall, &AppColors::text, top), 1);
-    row->addWidget(Text::label(integer(person, "total"), Text::style(ThemeX::t().headlineSmall).noWrap().named(QStringLiteral("qv_employee_total")), top));
+    row->addWidget(Text::label(Record::whole(person, "total"), Text::style(ThemeX::t().headlineSmall).noWrap().named(QStringLiteral("qv_employee_total")), top));
     body->layout()->addWidget(top);
 
     QStringList types;
     const QStringList &keys = ContentTypes::keys();
     for (qsizetype k = 0; k < keys.size(); ++k)
-        types << ContentTypes::shortLabels().at(k) + QLatin1Char(' ') + integer(person, keys.at(k).toStdString());
-    body->layout()->addWidget(secondary(types.join(QStringLiteral(" \u00B7 ")), QStringLiteral("qv_employee_types"), body));
+        types << ContentTypes::shortLabels().at(k) + QLatin1Char(' ') + Record::whole(person, keys.at(k).toStdString());
+    body->layout()->addWidget(Text::label(types.join(QStringLiteral(" \u00B7 ")), Text::caption().named(QStringLiteral("qv_employee_types")), body));
     if (Json::i(person, "promotions") > 0)
-        body->layout()->addWidget(secondary(QStringLiteral("Promotions: ") + ContentTypes::promoText(person),
-                                            QStringLiteral("qv_employee_promotions"), body));
-    body->layout()->addWidget(Text::label(Fmt::hours(num(person, "worked_minutes")) + QStringLiteral(" h \u00B7 ")
-                                              + Fmt::hours(num(person, "overtime_minutes")) + QStringLiteral(" h extra \u00B7 ")
-                                              + integer(person, "half") + QStringLiteral(" half \u00B7 ") + integer(person, "late")
-                                              + QStringLiteral(" late \u00B7 ") + integer(person, "absent") + QStringLiteral(" absent"),
+        body->layout()->addWidget(Text::label(QStringLiteral("Promotions: ") + ContentTypes::promoText(person),
+                                              Text::caption().named(QStringLiteral("qv_employee_promotions")), body));
+    body->layout()->addWidget(Text::label(Fmt::hours(Record::number(person, "worked_minutes")) + QStringLiteral(" h \u00B7 ")
+                                              + Fmt::hours(Record::number(person, "overtime_minutes")) + QStringLiteral(" h extra \u00B7 ")
+                                              + Record::whole(person, "half") + QStringLiteral(" half \u00B7 ") + Record::whole(person, "late")
+                                              + QStringLiteral(" late \u00B7 ") + Record::whole(person, "absent") + QStringLiteral(" absent"),
                                           Text::style(ThemeX::t().bodySmall).named(QStringLiteral("qv_employee_hours")), body));
-    auto *c = card(body, QStringLiteral("qv_employee_card"));
+    auto *c = namedCard(body, QStringLiteral("qv_employee_card"));
     c->setPadding(14);
     return c;
 }
@@ -191,7 +174,7 @@ QWidget *build(const JsonValue &data, int days)
     auto *list = new PageList(nullptr, PageList::kDefaultMaxWidth, PageList::kDefaultBottom);
     list->setObjectName(QStringLiteral("qv_analytics_list"));
     list->setProperty("days", days);
-    list->addWidget(tiles(data));
+    list->addWidget(contentTiles(data));
     list->addSpacing(12);
 
     auto *grid = new CardGrid(460, 12, 2);

@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr int kListWidth = 1200;
+constexpr int kAnnouncementsWidth = 1200;
 constexpr char32_t kCampaignIcon = 0xEF49; // "campaign"
 constexpr const char *kSendBusy = "qv_announcement_send_busy";
 constexpr const char *kChoicesBusy = "qv_announcement_choices_busy";
@@ -85,13 +85,13 @@ QCoro::Task<JsonValue> deleteAnnouncement(Api *api, QString path)
     co_return co_await std::move(request);
 }
 
-QCoro::Task<> submitForm(QPointer<AnnouncementForm> form)
+QCoro::Task<> submitAnnouncement(QPointer<AnnouncementForm> form)
 {
     if (form)
         co_await form->submit();
 }
 
-QCoro::Task<> pickFor(QPointer<AnnouncementForm> form)
+QCoro::Task<> pickSendMoment(QPointer<AnnouncementForm> form)
 {
     if (form)
         co_await form->pickMoment();
@@ -113,15 +113,6 @@ std::optional<QString> cancelPath(const JsonValue &item)
 {
     const JsonValue *id = item.is_object() && item.contains("id") ? &item.at("id") : nullptr;
     return Api::idPath(QStringLiteral("/admin/announcements/"), id ? *id : JsonValue());
-}
-
-QStringList namesWithPeople(const JsonValue &org, std::string_view key)
-{
-    QStringList names;
-    for (const JsonValue &entry : Json::list(org, key))
-        if (Json::i(entry, "people") > 0)
-            names << Json::s(entry, "name");
-    return names;
 }
 
 QDateTime indiaMoment(const IndiaMoment &moment)
@@ -193,7 +184,7 @@ AnnouncementsScreen::AnnouncementsScreen(AppContext &ctx, QWidget *parent) : QWi
 
 QWidget *AnnouncementsScreen::build(const JsonValue &data)
 {
-    auto *list = new PageList(nullptr, kListWidth, 96);
+    auto *list = new PageList(nullptr, kAnnouncementsWidth, 96);
     list->setObjectName(QStringLiteral("qv_announcements_list"));
     const QList<JsonValue> items = asMaps(data);
     if (items.isEmpty()) {
@@ -360,8 +351,8 @@ AnnouncementCard::AnnouncementCard(JsonValue item, std::function<void()> onCance
 AnnouncementChoices AnnouncementChoices::from(const JsonValue &org, const JsonValue &employees)
 {
     AnnouncementChoices out;
-    out.departments = namesWithPeople(org, "departments");
-    out.designations = namesWithPeople(org, "designations");
+    out.departments = AudiencePicker::namesWithPeople(org, "departments");
+    out.designations = AudiencePicker::namesWithPeople(org, "designations");
     for (const JsonValue &person : Json::list(employees, "people"))
         if (Json::b(person, "is_active"))
             out.people << person;
@@ -429,7 +420,7 @@ AnnouncementForm::AnnouncementForm(AppContext &ctx, AnnouncementChoices choices,
     m_pick->setCursor(Qt::PointingHandCursor);
     const auto self = watch(this);
     connect(m_pick, &QPushButton::clicked, this,
-            [self] { startDetached(pickFor(self), QStringLiteral("Announcement moment: ")); });
+            [self] { startDetached(pickSendMoment(self), QStringLiteral("Announcement moment: ")); });
     row->addWidget(m_pick, 0, Qt::AlignVCenter);
     column->addWidget(box);
 
@@ -441,7 +432,7 @@ AnnouncementForm::AnnouncementForm(AppContext &ctx, AnnouncementChoices choices,
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
 
-    m_send = new BusyButton(QStringLiteral("Send"), [self] { return submitForm(self); }, std::nullopt, false, this);
+    m_send = new BusyButton(QStringLiteral("Send"), [self] { return submitAnnouncement(self); }, std::nullopt, false, this);
     m_send->setObjectName(QStringLiteral("qv_announcement_send"));
     column->addWidget(m_send);
     showSchedule();

@@ -37,12 +37,10 @@
 
 namespace {
 
-constexpr int kPageWidth = 1200;
+constexpr int kLogWidth = 1200;
 constexpr int kCardGap = 8;
-constexpr int kReasonLimit = 255;
+constexpr int kDayFormReasonLimit = 255;
 const QTime kPickerStart(9, 30);
-
-using Send = std::function<QCoro::Task<>()>;
 
 QCoro::Task<> postDay(Api *api, JsonValue body)
 {
@@ -63,7 +61,7 @@ public:
         const int card = m_card->hasHeightForWidth() ? m_card->heightForWidth(inner) : m_card->sizeHint().height();
         return card + kCardGap;
     }
-    QSize sizeHint() const override { return {kPageWidth, heightForWidth(kPageWidth)}; }
+    QSize sizeHint() const override { return {kLogWidth, heightForWidth(kLogWidth)}; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -75,7 +73,7 @@ protected:
     }
 
 private:
-    static int side(int width) { return PageList::insetsFor(width, kPageWidth, 0).left; }
+    static int side(int width) { return PageList::insetsFor(width, kLogWidth, 0).left; }
     DayCard *m_card = nullptr;
 };
 
@@ -237,7 +235,7 @@ DayForm::DayForm(Api &api, JsonValue day, QWidget *parent) : QWidget(parent), m_
 
     m_reason = new FormField(QStringLiteral("Reason (early check-out or absence)"), FormField::line, this);
     m_reason->setObjectName(QStringLiteral("qv_day_reason"));
-    m_reason->setLimit(kReasonLimit, false);
+    m_reason->setLimit(kDayFormReasonLimit, false);
     m_reason->setText(Json::s(m_day, "reason"));
     column->addWidget(m_reason);
     m_summary = new FormField(QStringLiteral("Work summary"), FormField::multiLine, this);
@@ -338,7 +336,7 @@ QCoro::Task<> DayForm::submit()
     const QPointer<Overlay> sheet = Overlay::of(this);
     Api *api = &m_api;
     const JsonValue sent = body();
-    const Send job = [api, sent] { return postDay(api, sent); };
+    const Action::Send job = [api, sent] { return postDay(api, sent); };
     auto run = Action::run(this, Action::Busy{this, "qv_day_form_busy"}, job, QStringLiteral("Saved"));
     const bool saved = co_await std::move(run);
     if (!alive(self) || !saved || !sheet)
@@ -389,12 +387,12 @@ AttendanceLogScreen::AttendanceLogScreen(AppContext &ctx, QString filter, QWidge
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_tabs = AdminFigures::periodTabs(m_days, [this](int days) { setFilter(days, m_status); });
-    column->addWidget(new ListAlignedRow(m_tabs, kPageWidth));
+    column->addWidget(new ListAlignedRow(m_tabs, kLogWidth));
     auto *filters = new FilterBar;
     m_chips = filters->addChips<QString>(statusOptions(), m_status,
                                          [this](const QString &status) { setFilter(m_days, status); });
     m_chips->setObjectName(QStringLiteral("qv_log_status"));
-    column->addWidget(new ListAlignedRow(filters, kPageWidth));
+    column->addWidget(new ListAlignedRow(filters, kLogWidth));
 
     const auto screen = watch(this);
     m_list = new PagedList([screen](PageRequest request) { return loadPage(screen, std::move(request)); }, kPerPage);

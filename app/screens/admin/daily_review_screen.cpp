@@ -12,6 +12,7 @@
 #include "screens/admin/work_parts.h"
 #include "screens/employee/day_card.h"
 #include "screens/shared/notifications_screen.h"
+#include "screens/shared/record.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
 #include "widgets/clamped_text.h"
@@ -36,29 +37,9 @@
 
 namespace {
 
-const QString kDay = QStringLiteral("yyyy-MM-dd");
-const QString kDot = QStringLiteral(" \u00B7 ");
-
-// Flags read only when they are exactly true.
-bool isTrue(const JsonValue &record, const char *key)
-{
-    if (!record.is_object())
-        return false;
-    const auto it = record.find(key);
-    return it != record.end() && it->is_boolean() && it->get<bool>();
-}
+const QString kReviewDateFormat = QStringLiteral("yyyy-MM-dd");
 
 bool checkedIn(const JsonValue &person) { return Json::sOrNull(Json::obj(person, "attendance"), "check_in").has_value(); }
-
-QString count(const JsonValue &record, const char *key) { return QString::number(Json::i(record, key)); }
-
-QVBoxLayout *column(QWidget *w, int spacing)
-{
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
 
 QCoro::Task<JsonValue> fetchDay(Api *api, QString date)
 {
@@ -67,20 +48,6 @@ QCoro::Task<JsonValue> fetchDay(Api *api, QString date)
     auto request = api->getMap(QStringLiteral("/admin/daily"), std::move(query));
     JsonValue data = co_await std::move(request);
     co_return data;
-}
-
-QCoro::Task<> reloadOf(QPointer<Loader> loader)
-{
-    if (!loader)
-        co_return;
-    auto reload = loader->reload();
-    co_await std::move(reload);
-}
-
-QCoro::Task<> showPage(QPointer<Navigator> nav, QWidget *page)
-{
-    auto push = nav->push(page);
-    co_await std::move(push);
 }
 
 // The day in the middle of the bar: one line, cut with an ellipsis when the bar is narrow.
@@ -113,17 +80,6 @@ private:
     QString m_full;
 };
 
-QPushButton *arrow(char32_t icon, const QString &tip, const char *name, QWidget *parent)
-{
-    auto *button = new QPushButton(Icons::glyph(icon), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setProperty("kind", QStringLiteral("icon"));
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 // The head of a person's card; pressing it opens their profile.
 class PersonHead : public InkWell {
 public:
@@ -143,7 +99,7 @@ public:
         nameLine->setFontWeight(600);
         const std::optional<QString> out = Json::sOrNull(day, "check_out");
         const QString span = Fmt::time(Json::s(day, "check_in")) + QStringLiteral(" to ")
-            + (out ? Fmt::time(*out) : QStringLiteral("now")) + kDot + Fmt::duration(double(Json::i(day, "worked_minutes")));
+            + (out ? Fmt::time(*out) : QStringLiteral("now")) + Text::dot + Fmt::duration(double(Json::i(day, "worked_minutes")));
         auto *spanLine = new ElidedLabel(span, &TextTheme::bodySmall, &AppColors::textSecondary, this);
         spanLine->setObjectName(QStringLiteral("qv_daily_span"));
         who->addWidget(nameLine);
@@ -168,14 +124,6 @@ protected:
     }
 };
 
-QLabel *small(const QString &text, QWidget *parent, const char *name = nullptr)
-{
-    auto look = Text::style(ThemeX::t().bodySmall).secondary();
-    if (name)
-        look.named(QString::fromLatin1(name));
-    return Text::label(text, look, parent);
-}
-
 QWidget *summaryText(const JsonValue &record, QWidget *parent)
 {
     const QString summary = Json::s(record, "summary");
@@ -190,7 +138,7 @@ AppCard *contentCard(const JsonValue &person, std::function<void()> onOpen)
 {
     const JsonValue &day = Json::obj(person, "attendance");
     auto *body = new QWidget;
-    QVBoxLayout *layout = column(body, 10);
+    QVBoxLayout *layout = Box::columnLayout(body, 10);
     layout->addWidget(new PersonHead(person, std::move(onOpen), body));
 
     auto *figure = new QHBoxLayout;
@@ -199,8 +147,9 @@ AppCard *contentCard(const JsonValue &person, std::function<void()> onOpen)
     QLabel *number = Text::label(QString::number(total), Text::style(ThemeX::t().headlineSmall).weight(700).noWrap(), body);
     number->setObjectName(QStringLiteral("qv_daily_total"));
     figure->addWidget(number, 0, Qt::AlignBaseline);
-    figure->addWidget(small(total == 1 ? QStringLiteral("piece") : QStringLiteral("pieces"), body, "qv_daily_pieces"), 0,
-                      Qt::AlignBaseline);
+    figure->addWidget(Text::label(total == 1 ? QStringLiteral("piece") : QStringLiteral("pieces"),
+                                  Text::caption().named(QStringLiteral("qv_daily_pieces")), body),
+                      0, Qt::AlignBaseline);
     figure->addStretch(1);
     auto *status = new Pill(Pill::status(Json::s(day, "status"), Json::s(day, "status_label")), body);
     status->setObjectName(QStringLiteral("qv_daily_status"));
@@ -225,7 +174,7 @@ AppCard *reportCard(const JsonValue &person, std::function<void()> onOpen)
 {
     const JsonValue &day = Json::obj(person, "attendance");
     auto *body = new QWidget;
-    QVBoxLayout *layout = column(body, 10);
+    QVBoxLayout *layout = Box::columnLayout(body, 10);
     layout->addWidget(new PersonHead(person, std::move(onOpen), body));
     if (const QString summary = Json::s(day, "summary").trimmed(); !summary.isEmpty())
         layout->addWidget(Text::label(summary, Text::style(ThemeX::t().bodyMedium).selectable().named(QStringLiteral("qv_daily_report")), body));
@@ -244,10 +193,10 @@ AppCard *reportCard(const JsonValue &person, std::function<void()> onOpen)
     return card;
 }
 
-AppCard *sessionCard(const JsonValue &session)
+AppCard *reviewSessionCard(const JsonValue &session)
 {
     auto *body = new QWidget;
-    QVBoxLayout *layout = column(body, 8);
+    QVBoxLayout *layout = Box::columnLayout(body, 8);
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
     const QString name = Json::s(session, "employee_name");
@@ -267,7 +216,8 @@ AppCard *sessionCard(const JsonValue &session)
                     0, Qt::AlignVCenter);
     layout->addLayout(head);
     if (const qint64 pieces = Json::i(session, "total_content"); pieces > 0)
-        layout->addWidget(small(QString::number(pieces) + QStringLiteral(" pieces"), body, "qv_daily_session_pieces"));
+        layout->addWidget(Text::label(QString::number(pieces) + QStringLiteral(" pieces"),
+                                      Text::caption().named(QStringLiteral("qv_daily_session_pieces")), body));
     if (QWidget *summary = summaryText(session, body))
         layout->addWidget(summary);
     layout->addStretch(1);
@@ -276,19 +226,19 @@ AppCard *sessionCard(const JsonValue &session)
     return card;
 }
 
-AppCard *mixCard(const JsonValue &content)
+AppCard *dayMixCard(const JsonValue &content)
 {
     auto *body = new QWidget;
-    QVBoxLayout *layout = column(body, 12);
+    QVBoxLayout *layout = Box::columnLayout(body, 12);
     QString subtitle = QStringLiteral("Pieces by type");
     if (const JsonValue *top = Json::mapOrNull(content, "top"))
-        subtitle = QStringLiteral("Most: ") + Json::s(*top, "name") + QStringLiteral(" (") + count(*top, "total") + QLatin1Char(')');
+        subtitle = QStringLiteral("Most: ") + Json::s(*top, "name") + QStringLiteral(" (") + Record::whole(*top, "total") + QLatin1Char(')');
     layout->addWidget(new SectionHeader(QStringLiteral("Content mix"), subtitle, nullptr, body));
     const JsonValue &counts = Json::obj(content, "counts");
     QList<BarItem> bars;
     const QStringList &keys = ContentTypes::keys();
     for (qsizetype k = 0; k < keys.size(); ++k)
-        bars << BarItem{ContentTypes::labels().at(k), AdminFigures::num(counts, keys.at(k).toStdString()), ChartColor::chart(int(k))};
+        bars << BarItem{ContentTypes::labels().at(k), Record::number(counts, keys.at(k).toStdString()), ChartColor::chart(int(k))};
     layout->addWidget(new BarList(bars, body));
     if (QWidget *promo = WorkParts::promoLine(counts, QStringLiteral("qv_daily_promotions"), body))
         layout->addWidget(promo);
@@ -301,7 +251,7 @@ AppCard *mixCard(const JsonValue &content)
 AppCard *notInCard(const QList<JsonValue> &people)
 {
     auto *body = new QWidget;
-    QVBoxLayout *layout = column(body, 10);
+    QVBoxLayout *layout = Box::columnLayout(body, 10);
     layout->addWidget(new SectionHeader(QStringLiteral("Not in"), DailyReview::notInLine(people.size()), nullptr, body));
     if (people.isEmpty())
         layout->addWidget(Text::label(QStringLiteral("Nobody is missing."),
@@ -319,7 +269,7 @@ AppCard *notInCard(const QList<JsonValue> &people)
         name->setFontWeight(600);
         who->addWidget(name);
         if (const QString reason = Json::s(Json::obj(person, "attendance"), "reason"); !reason.isEmpty())
-            who->addWidget(small(reason, row, "qv_daily_reason"));
+            who->addWidget(Text::label(reason, Text::caption().named(QStringLiteral("qv_daily_reason")), row));
         line->addLayout(who, 1);
         const QString status = Json::s(person, "status");
         auto *pill = new Pill(Pill::status(status, status == QLatin1String("not_in") ? std::optional(QStringLiteral("Not in")) : std::nullopt), row);
@@ -333,20 +283,6 @@ AppCard *notInCard(const QList<JsonValue> &people)
     return card;
 }
 
-AppCard *emptyCard(char32_t icon, const QString &title, const QString &message, const char *name)
-{
-    auto *card = new AppCard(new EmptyState(icon, title, message));
-    card->setObjectName(QString::fromLatin1(name));
-    return card;
-}
-
-QWidget *heading(const QString &title, const QString &line, const char *name)
-{
-    auto *header = new SectionHeader(title, line);
-    header->setObjectName(QString::fromLatin1(name));
-    return header;
-}
-
 } // namespace
 
 // ---- The readers ----
@@ -357,7 +293,7 @@ QString today() { return Fmt::ymd(Fmt::nowIst()); }
 
 std::optional<QString> stepped(const QString &date, int days)
 {
-    const QString moved = Fmt::date(date).date().addDays(days).toString(kDay);
+    const QString moved = Fmt::date(date).date().addDays(days).toString(kReviewDateFormat);
     // Back always moves, also from a day after today; forward stops at today. Both are
     // "yyyy-MM-dd", so the text order is the calendar order.
     if (days > 0 && moved > today())
@@ -412,24 +348,24 @@ QList<Tile> tiles(const JsonValue &data)
     const auto average = c.is_object() ? c.find("week_average") : c.end();
     const bool hasAverage = c.is_object() && average != c.end() && average->is_number();
     QList<Tile> out;
-    out << Tile{QStringLiteral("Worked"), count(s, "worked"), {},
-                QStringLiteral("of ") + count(s, "people") + (still >= 1 ? kDot + QString::number(still) + QStringLiteral(" still in") : QString())};
-    out << Tile{QStringLiteral("Content"), Fmt::number(AdminFigures::num(c, "total")), {},
+    out << Tile{QStringLiteral("Worked"), Record::whole(s, "worked"), {},
+                QStringLiteral("of ") + Record::whole(s, "people") + (still >= 1 ? Text::dot + QString::number(still) + QStringLiteral(" still in") : QString())};
+    out << Tile{QStringLiteral("Content"), Fmt::number(Record::number(c, "total")), {},
                 hasAverage ? QStringLiteral("Last 7 days: ") + Fmt::number(average->get<double>()) + QStringLiteral(" a day")
-                           : Fmt::number(AdminFigures::num(c, "per_person")) + QStringLiteral(" per person")};
-    out << Tile{QStringLiteral("Reports sent"), count(r, "sent"), {},
-                QStringLiteral("of ") + count(r, "writers") + (missing > 0 ? kDot + QString::number(missing) + QStringLiteral(" missing") : QString())};
-    out << Tile{QStringLiteral("At the office"), count(s, "office"), {}, count(s, "home") + QStringLiteral(" from home")};
-    out << Tile{QStringLiteral("Hours worked"), Fmt::hours(AdminFigures::num(s, "worked_minutes")), QStringLiteral("h"),
-                count(s, "late") + QStringLiteral(" late")};
+                           : Fmt::number(Record::number(c, "per_person")) + QStringLiteral(" per person")};
+    out << Tile{QStringLiteral("Reports sent"), Record::whole(r, "sent"), {},
+                QStringLiteral("of ") + Record::whole(r, "writers") + (missing > 0 ? Text::dot + QString::number(missing) + QStringLiteral(" missing") : QString())};
+    out << Tile{QStringLiteral("At the office"), Record::whole(s, "office"), {}, Record::whole(s, "home") + QStringLiteral(" from home")};
+    out << Tile{QStringLiteral("Hours worked"), Fmt::hours(Record::number(s, "worked_minutes")), QStringLiteral("h"),
+                Record::whole(s, "late") + QStringLiteral(" late")};
     out << Tile{QStringLiteral("Not in"), QString::number(Json::i(s, "not_in") + Json::i(s, "absent")), {},
-                count(s, "leave") + QStringLiteral(" on leave")};
+                Record::whole(s, "leave") + QStringLiteral(" on leave")};
     return out;
 }
 
 QString reportWarning(const JsonValue &person)
 {
-    if (isTrue(person, "has_report"))
+    if (Record::isTrue(person, "has_report"))
         return {};
     return Json::s(Json::obj(person, "attendance"), "status") == QLatin1String("checked_in")
         ? QStringLiteral("Still working. The report is due before check-out.")
@@ -438,7 +374,7 @@ QString reportWarning(const JsonValue &person)
 
 QString sessionLine(const JsonValue &session)
 {
-    return ExtraSession::timeSpan(session) + kDot + Json::s(session, "kind_label");
+    return ExtraSession::timeSpan(session) + Text::dot + Json::s(session, "kind_label");
 }
 
 } // namespace DailyReview
@@ -449,7 +385,7 @@ DailyReviewScreen::DailyReviewScreen(AppContext &ctx, std::optional<QString> dat
     : QWidget(parent), m_ctx(ctx), m_date(date.value_or(DailyReview::today()))
 {
     setObjectName(QStringLiteral("qv_daily_screen"));
-    QVBoxLayout *layout = column(this, 0);
+    QVBoxLayout *layout = Box::columnLayout(this, 0);
     auto *page = new Page(QStringLiteral("Daily review"), this);
     page->setObjectName(QStringLiteral("qv_daily_page"));
     page->header()->addBackButton();
@@ -460,11 +396,13 @@ DailyReviewScreen::DailyReviewScreen(AppContext &ctx, std::optional<QString> dat
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_previous = arrow(Icons::chevronLeft, QStringLiteral("Previous day"), "qv_daily_previous", bar);
+    m_previous = Icons::button(Icons::chevronLeft, QStringLiteral("Previous day"), bar);
+    m_previous->setObjectName(QStringLiteral("qv_daily_previous"));
     auto *day = new DayButton(bar);
     day->setObjectName(QStringLiteral("qv_daily_day"));
     m_day = day;
-    m_next = arrow(Icons::chevronRight, QStringLiteral("Next day"), "qv_daily_next", bar);
+    m_next = Icons::button(Icons::chevronRight, QStringLiteral("Next day"), bar);
+    m_next->setObjectName(QStringLiteral("qv_daily_next"));
     row->addWidget(m_previous);
     row->addWidget(m_day, 1);
     row->addWidget(m_next);
@@ -473,7 +411,7 @@ DailyReviewScreen::DailyReviewScreen(AppContext &ctx, std::optional<QString> dat
     connect(m_day, &QPushButton::clicked, this, [this] { startDetached(choose(), QStringLiteral("Daily review: ")); });
 
     auto *body = new QWidget;
-    m_column = column(body, 0);
+    m_column = Box::columnLayout(body, 0);
     auto *control = new HeaderControl(bar, 460, body);
     control->setObjectName(QStringLiteral("qv_daily_control"));
     control->setContentsMargins(8, 4, 8, 4);
@@ -528,7 +466,7 @@ QCoro::Task<> DailyReviewScreen::choose()
     const std::optional<QDate> chosen = co_await std::move(pick);
     if (!alive(self) || !chosen)
         co_return;
-    setDate(chosen->toString(kDay));
+    setDate(chosen->toString(kReviewDateFormat));
 }
 
 void DailyReviewScreen::openPerson(qint64 userId)
@@ -536,7 +474,7 @@ void DailyReviewScreen::openPerson(qint64 userId)
     const QPointer<Navigator> nav = Navigator::of(this);
     if (!nav)
         return;
-    startDetached(showPage(nav, new EmployeeDetailScreen(m_ctx, userId)), QStringLiteral("Employee: "));
+    startDetached(dropResult(nav->push(new EmployeeDetailScreen(m_ctx, userId))), QStringLiteral("Employee: "));
 }
 
 QWidget *DailyReviewScreen::build(const JsonValue &data)
@@ -580,13 +518,14 @@ QWidget *DailyReviewScreen::build(const JsonValue &data)
 
     auto *pair = new CardGrid(420, 12, 2);
     pair->setObjectName(QStringLiteral("qv_daily_pair"));
-    pair->addWidget(mixCard(Json::obj(data, "content")));
+    pair->addWidget(dayMixCard(Json::obj(data, "content")));
     pair->addWidget(notInCard(people.notIn));
     list->addWidget(pair);
     list->addSpacing(24);
 
-    list->addWidget(heading(QStringLiteral("Content by person"),
-                            QString::number(people.content.size()) + QStringLiteral(" made content"), "qv_daily_content_head"));
+    list->addWidget(sectionHeading(QStringLiteral("Content by person"),
+                                   QString::number(people.content.size()) + QStringLiteral(" made content"),
+                                   QStringLiteral("qv_daily_content_head")));
     list->addSpacing(10);
     auto *contentGrid = new CardGrid(340, 12, 3);
     contentGrid->setObjectName(QStringLiteral("qv_daily_content"));
@@ -594,16 +533,17 @@ QWidget *DailyReviewScreen::build(const JsonValue &data)
         contentGrid->addWidget(contentCard(person, opener(person)));
     if (people.content.isEmpty())
         contentGrid->addWidget(emptyCard(Icons::article, QStringLiteral("No content this day"),
-                                         QStringLiteral("Nobody who makes content checked in."), "qv_daily_content_empty"));
+                                         QStringLiteral("Nobody who makes content checked in."),
+                                         QStringLiteral("qv_daily_content_empty")));
     list->addWidget(contentGrid);
     list->addSpacing(24);
 
     const JsonValue &reports = Json::obj(data, "reports");
     const QStringList missing = DailyReview::missingNames(data);
-    QString reportLine = count(reports, "sent") + QStringLiteral(" of ") + count(reports, "writers") + QStringLiteral(" sent");
+    QString reportLine = Record::whole(reports, "sent") + QStringLiteral(" of ") + Record::whole(reports, "writers") + QStringLiteral(" sent");
     if (!missing.isEmpty())
         reportLine += QStringLiteral(" \u00B7 none yet from ") + missing.join(QStringLiteral(", "));
-    list->addWidget(heading(QStringLiteral("Reports"), reportLine, "qv_daily_reports_head"));
+    list->addWidget(sectionHeading(QStringLiteral("Reports"), reportLine, QStringLiteral("qv_daily_reports_head")));
     list->addSpacing(10);
     auto *reportGrid = new CardGrid(360, 12, 3);
     reportGrid->setObjectName(QStringLiteral("qv_daily_reports"));
@@ -611,24 +551,26 @@ QWidget *DailyReviewScreen::build(const JsonValue &data)
         reportGrid->addWidget(reportCard(person, opener(person)));
     if (people.reports.isEmpty())
         reportGrid->addWidget(emptyCard(Icons::description, QStringLiteral("No reports this day"),
-                                        QStringLiteral("Nobody who writes reports checked in."), "qv_daily_reports_empty"));
+                                        QStringLiteral("Nobody who writes reports checked in."),
+                                        QStringLiteral("qv_daily_reports_empty")));
     list->addWidget(reportGrid);
     list->addSpacing(24);
 
     const JsonValue &extra = Json::obj(data, "extra");
     const QList<JsonValue> sessions = Json::list(extra, "sessions");
-    list->addWidget(heading(QStringLiteral("Extra time / work from home"),
-                            sessions.isEmpty() ? QStringLiteral("None this day")
-                                               : Fmt::duration(AdminFigures::num(extra, "minutes")) + kDot
-                                    + count(extra, "total_content") + QStringLiteral(" pieces"),
-                            "qv_daily_extra_head"));
+    list->addWidget(sectionHeading(QStringLiteral("Extra time / work from home"),
+                                   sessions.isEmpty() ? QStringLiteral("None this day")
+                                                      : Fmt::duration(Record::number(extra, "minutes")) + Text::dot
+                                           + Record::whole(extra, "total_content") + QStringLiteral(" pieces"),
+                                   QStringLiteral("qv_daily_extra_head")));
     list->addSpacing(10);
     auto *sessionGrid = new CardGrid(340, 12, 3);
     sessionGrid->setObjectName(QStringLiteral("qv_daily_sessions"));
     for (const JsonValue &session : sessions)
-        sessionGrid->addWidget(sessionCard(session));
+        sessionGrid->addWidget(reviewSessionCard(session));
     if (sessions.isEmpty())
-        sessionGrid->addWidget(emptyCard(Icons::extraTime, QStringLiteral("No extra time this day"), QString(), "qv_daily_extra_empty"));
+        sessionGrid->addWidget(emptyCard(Icons::extraTime, QStringLiteral("No extra time this day"), QString(),
+                                         QStringLiteral("qv_daily_extra_empty")));
     list->addWidget(sessionGrid);
     return list;
 }

@@ -13,6 +13,7 @@
 #include "screens/admin/export_sheet.h"
 #include "screens/admin/team_screen.h"
 #include "screens/employee/day_card.h"
+#include "screens/shared/record.h"
 #include "screens/shared/score_parts.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
@@ -32,11 +33,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using AdminFigures::num;
-
 namespace {
 
-constexpr int kPageWidth = 1200;
+constexpr int kDetailWidth = 1200;
 constexpr int kRecentLimit = 15;
 
 QCoro::Task<JsonValue> fetchDetail(Api *api, qint64 userId, int days)
@@ -64,17 +63,6 @@ QCoro::Task<JsonValue> postTo(Api *api, QString path, JsonValue body)
     co_return reply;
 }
 
-QWidget *column(QWidget *parent, int spacing)
-{
-    auto *w = new QWidget(parent);
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return w;
-}
-
-QString whole(const JsonValue &record, std::string_view key) { return QString::number(Json::i(record, key)); }
-
 bool isScored(const JsonValue &user, const JsonValue &performance)
 {
     if (Json::s(user, "work_mode") == QLatin1String("report"))
@@ -83,7 +71,7 @@ bool isScored(const JsonValue &user, const JsonValue &performance)
     return !(ranked && ranked->is_boolean() && !ranked->get<bool>());
 }
 
-QWidget *tiles(const JsonValue &kpis, bool scored)
+QWidget *detailTiles(const JsonValue &kpis, bool scored)
 {
     auto *grid = new TileGrid;
     grid->setObjectName(QStringLiteral("qv_detail_tiles"));
@@ -96,29 +84,29 @@ QWidget *tiles(const JsonValue &kpis, bool scored)
     const qint64 reported = Json::i(kpis, "reported_days");
     if (!scored) {
         add(QStringLiteral("Days worked"), QString::number(attended),
-            Fmt::number(num(kpis, "attendance_rate")) + QStringLiteral("% attendance"));
+            Fmt::number(Record::number(kpis, "attendance_rate")) + QStringLiteral("% attendance"));
         add(QStringLiteral("Reports sent"), QString::number(reported),
             reported < attended ? QString::number(attended - reported) + QStringLiteral(" days without")
                                 : QStringLiteral("Every day worked"));
     } else {
-        add(QStringLiteral("Total content"), Fmt::number(num(kpis, "total_content")),
-            Fmt::number(num(kpis, "content_per_day")) + QStringLiteral(" per day"));
+        add(QStringLiteral("Total content"), Fmt::number(Record::number(kpis, "total_content")),
+            Fmt::number(Record::number(kpis, "content_per_day")) + QStringLiteral(" per day"));
     }
-    add(QStringLiteral("Hours worked"), Fmt::hours(num(kpis, "worked_minutes")),
-        QStringLiteral("avg ") + Fmt::duration(num(kpis, "avg_worked_minutes")), QStringLiteral("h"));
-    add(QStringLiteral("Extra time"), Fmt::hours(num(kpis, "overtime_minutes")), {}, QStringLiteral("h"));
-    add(QStringLiteral("Half days"), whole(kpis, "half_days"), whole(kpis, "late_days") + QStringLiteral(" late"));
-    add(QStringLiteral("Absent"), whole(kpis, "absent_days"), whole(kpis, "leave_days") + QStringLiteral(" on leave"));
+    add(QStringLiteral("Hours worked"), Fmt::hours(Record::number(kpis, "worked_minutes")),
+        QStringLiteral("avg ") + Fmt::duration(Record::number(kpis, "avg_worked_minutes")), QStringLiteral("h"));
+    add(QStringLiteral("Extra time"), Fmt::hours(Record::number(kpis, "overtime_minutes")), {}, QStringLiteral("h"));
+    add(QStringLiteral("Half days"), Record::whole(kpis, "half_days"), Record::whole(kpis, "late_days") + QStringLiteral(" late"));
+    add(QStringLiteral("Absent"), Record::whole(kpis, "absent_days"), Record::whole(kpis, "leave_days") + QStringLiteral(" on leave"));
     if (scored)
-        add(QStringLiteral("Attendance"), Fmt::number(num(kpis, "attendance_rate")), {}, QStringLiteral("%"));
+        add(QStringLiteral("Attendance"), Fmt::number(Record::number(kpis, "attendance_rate")), {}, QStringLiteral("%"));
     return grid;
 }
 
-AppCard *scoreCard(const JsonValue &me, const JsonValue &performance)
+AppCard *monthScoreCard(const JsonValue &me, const JsonValue &performance)
 {
-    auto *body = column(nullptr, 12);
+    auto *body = Box::column(nullptr, 12);
     body->layout()->addWidget(new SectionHeader(QStringLiteral("Score this month"),
-                                                Fmt::number(num(me, "score")) + QStringLiteral(" of 100 · ") + Json::s(me, "tier"),
+                                                Fmt::number(Record::number(me, "score")) + QStringLiteral(" of 100 · ") + Json::s(me, "tier"),
                                                 nullptr, body));
     auto *bars = new ScoreBars(me, Json::obj(Json::obj(performance, "rules"), "weights"), body);
     bars->setObjectName(QStringLiteral("qv_detail_score_bars"));
@@ -136,8 +124,8 @@ ChartCard *historyCard(const QList<JsonValue> &history)
     for (const JsonValue &row : history) {
         const QString month = Json::s(row, "month");
         labels << month;
-        values << num(row, "score");
-        rows << QStringList{month, Fmt::number(num(row, "score")), whole(row, "rank")};
+        values << Record::number(row, "score");
+        rows << QStringList{month, Fmt::number(Record::number(row, "score")), Record::whole(row, "rank")};
     }
     auto *card = new ChartCard(QStringLiteral("Score history"), QStringLiteral("Monthly"), new TrendLine(labels, values),
                                {QStringLiteral("Month"), QStringLiteral("Score"), QStringLiteral("Rank")}, rows);
@@ -250,7 +238,7 @@ QWidget *EmployeeDetailScreen::build(const JsonValue &data)
 
     const JsonValue &performance = Json::obj(data, "performance");
     const bool scored = isScored(*m_user, performance);
-    auto *list = new PageList(nullptr, kPageWidth, PageList::kDefaultBottom);
+    auto *list = new PageList(nullptr, kDetailWidth, PageList::kDefaultBottom);
     list->setObjectName(QStringLiteral("qv_detail_list"));
     if (const JsonValue *request = Json::mapOrNull(data, "deletion_request")) {
         list->addWidget(deletionCard(*request));
@@ -265,14 +253,14 @@ QWidget *EmployeeDetailScreen::build(const JsonValue &data)
         reload();
     }));
     list->addSpacing(12);
-    list->addWidget(tiles(Json::obj(Json::obj(data, "analytics"), "kpis"), scored));
+    list->addWidget(detailTiles(Json::obj(Json::obj(data, "analytics"), "kpis"), scored));
 
     if (scored) {
         auto *grid = new CardGrid(460, 12, 2);
         grid->setObjectName(QStringLiteral("qv_detail_charts"));
         grid->addWidget(AdminFigures::contentTrendCard(QStringLiteral("Content created"), Json::list(Json::obj(data, "analytics"), "trend")));
         if (const JsonValue *me = Json::mapOrNull(performance, "me"))
-            grid->addWidget(scoreCard(*me, performance));
+            grid->addWidget(monthScoreCard(*me, performance));
         const QList<JsonValue> history = Json::list(performance, "history");
         if (!history.isEmpty())
             grid->addWidget(historyCard(history));
@@ -328,7 +316,7 @@ QWidget *EmployeeDetailScreen::headerCard(const JsonValue &data)
     const QString name = Json::s(user, "name");
     line->addWidget(new Avatar(name, 56, true, row), 0, Qt::AlignVCenter);
 
-    auto *texts = column(row, 4);
+    auto *texts = Box::column(row, 4);
     texts->layout()->addWidget(Text::label(name, Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_detail_name")), texts));
     QStringList parts;
     for (const char *key : {"designation", "department"})
@@ -349,10 +337,10 @@ QWidget *EmployeeDetailScreen::headerCard(const JsonValue &data)
     line->addWidget(texts, 1);
 
     if (const JsonValue *me = Json::mapOrNull(Json::obj(data, "performance"), "me")) {
-        auto *score = column(row, 0);
-        score->layout()->addWidget(Text::label(Fmt::number(num(*me, "score")),
+        auto *score = Box::column(row, 0);
+        score->layout()->addWidget(Text::label(Fmt::number(Record::number(*me, "score")),
                                                Text::style(ThemeX::t().headlineMedium).noWrap().aligned(Qt::AlignRight).named(QStringLiteral("qv_detail_score")), score));
-        score->layout()->addWidget(Text::label(QStringLiteral("Rank ") + whole(*me, "rank"),
+        score->layout()->addWidget(Text::label(QStringLiteral("Rank ") + Record::whole(*me, "rank"),
                                                Text::style(ThemeX::t().bodySmall).secondary().noWrap().aligned(Qt::AlignRight).named(QStringLiteral("qv_detail_rank")), score));
         line->addWidget(score, 0, Qt::AlignVCenter);
     }

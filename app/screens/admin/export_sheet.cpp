@@ -7,6 +7,7 @@
 #include "core/tasks.h"
 #include "widgets/cards.h"
 #include "widgets/guard.h"
+#include "widgets/icons.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
@@ -16,12 +17,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHostAddress>
+#include <QLabel>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr char32_t kDownloadIcon = 0xF090; // Material Icons "download"
 
 QString dateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -45,7 +45,7 @@ QWidget *sheetContent(bool onePerson, const QString &name)
                                                   {QStringLiteral("30"), QStringLiteral("Last 30 days")},
                                                   {QStringLiteral("all"), QStringLiteral("All time")}};
     for (const auto &[key, label] : rows) {
-        auto *row = new MenuRow(kDownloadIcon, label, content);
+        auto *row = new MenuRow(Icons::download, label, content);
         row->setObjectName(QStringLiteral("qv_export_") + key);
         const QString chosen = key;
         row->setTap([row, chosen] {

@@ -10,6 +10,7 @@
 #include "screens/admin/work_parts.h"
 #include "screens/employee/day_card.h"
 #include "screens/shared/notifications_screen.h"
+#include "screens/shared/record.h"
 #include "widgets/action.h"
 #include "widgets/cards.h"
 #include "widgets/clamped_text.h"
@@ -35,17 +36,8 @@
 
 namespace {
 
-const QString kDot = QStringLiteral(" \u00B7 ");
 // One end or removal at a time: a second press while one is on its way is ignored.
-constexpr const char *kBusy = "qv_extra_work_busy";
-
-QVBoxLayout *column(QWidget *w, int spacing)
-{
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
+constexpr const char *kSessionBusy = "qv_extra_work_busy";
 
 QCoro::Task<JsonValue> fetchPeriod(Api *api, QueryItems query)
 {
@@ -55,25 +47,6 @@ QCoro::Task<JsonValue> fetchPeriod(Api *api, QueryItems query)
     if (!data.is_object())
         data = JsonValue::object();
     co_return data;
-}
-
-QCoro::Task<> reloadOf(QPointer<Loader> loader)
-{
-    if (!loader)
-        co_return;
-    auto reload = loader->reload();
-    co_await std::move(reload);
-}
-
-QCoro::Task<> showPage(QPointer<Navigator> nav, QWidget *page)
-{
-    auto push = nav->push(page);
-    co_await std::move(push);
-}
-
-QLabel *small(const QString &text, QWidget *parent, const char *name)
-{
-    return Text::label(text, Text::style(ThemeX::t().bodySmall).secondary().named(QString::fromLatin1(name)), parent);
 }
 
 // A text button whose icon follows its text's colour role across theme switches.
@@ -145,10 +118,10 @@ QString personLine(const JsonValue &person)
         const qint64 n = Json::i(person, key);
         return QString::number(n) + QLatin1Char(' ') + QString::fromLatin1(word) + (n == 1 ? QString() : QStringLiteral("s"));
     };
-    return part("days", "day") + kDot + part("sessions", "session") + kDot + part("total_content", "piece");
+    return part("days", "day") + Text::dot + part("sessions", "session") + Text::dot + part("total_content", "piece");
 }
 
-AppCard *personCard(const JsonValue &person, std::function<void()> onTap)
+AppCard *extraPersonCard(const JsonValue &person, std::function<void()> onTap)
 {
     auto *body = new QWidget;
     fillHead(body, Json::s(person, "name"), personLine(person), Fmt::duration(double(Json::i(person, "minutes"))), "qv_extra_person");
@@ -183,16 +156,16 @@ struct SessionActions {
     std::function<void()> remove;
 };
 
-AppCard *sessionCard(const JsonValue &session, const SessionActions &actions)
+AppCard *extraSessionCard(const JsonValue &session, const SessionActions &actions)
 {
     const bool running = ExtraSession::isRunning(session);
     auto *body = new QWidget;
-    QVBoxLayout *layout = column(body, 10);
+    QVBoxLayout *layout = Box::columnLayout(body, 10);
 
     auto *head = new TapRow(body);
     head->setObjectName(QStringLiteral("qv_extra_head"));
     const QString name = Json::s(session, "employee_name");
-    fillHead(head, name, Fmt::dayMedium(Json::s(session, "work_date")) + kDot + ExtraSession::timeSpan(session),
+    fillHead(head, name, Fmt::dayMedium(Json::s(session, "work_date")) + Text::dot + ExtraSession::timeSpan(session),
              Fmt::duration(double(Json::i(session, "minutes"))), "qv_extra");
     head->setAccessibleName(name);
     head->setOnTap(actions.open);
@@ -225,7 +198,7 @@ AppCard *sessionCard(const JsonValue &session, const SessionActions &actions)
                                               QStringLiteral("qv_extra_photo"), QStringLiteral("Session photo "), body))
         layout->addWidget(photos);
     if (const QString notes = Json::s(session, "notes"); !notes.trimmed().isEmpty()) {
-        QLabel *note = small(QStringLiteral("Note: ") + notes, body, "qv_extra_notes");
+        QLabel *note = Text::label(QStringLiteral("Note: ") + notes, Text::caption().named(QStringLiteral("qv_extra_notes")), body);
         note->setWordWrap(true);
         layout->addWidget(note);
     }
@@ -257,13 +230,6 @@ AppCard *sessionCard(const JsonValue &session, const SessionActions &actions)
     if (running)
         card->setBorderColor(Brand::yellow);
     return card;
-}
-
-QWidget *heading(const QString &title, const char *name)
-{
-    auto *header = new SectionHeader(title);
-    header->setObjectName(QString::fromLatin1(name));
-    return header;
 }
 
 } // namespace
@@ -306,7 +272,7 @@ ExtraWorkScreen::ExtraWorkScreen(AppContext &ctx, std::optional<QString> date, Q
     : QWidget(parent), m_ctx(ctx), m_date(std::move(date)), m_days(m_date ? 1 : 30)
 {
     setObjectName(QStringLiteral("qv_extra_screen"));
-    QVBoxLayout *layout = column(this, 0);
+    QVBoxLayout *layout = Box::columnLayout(this, 0);
     auto *page = new Page(QStringLiteral("Extra time / WFH"), this);
     page->setObjectName(QStringLiteral("qv_extra_page"));
     page->header()->addBackButton();
@@ -324,7 +290,7 @@ ExtraWorkScreen::ExtraWorkScreen(AppContext &ctx, std::optional<QString> date, Q
     m_tabs->setContentsMargins(8, 4, 8, 4);
 
     auto *body = new QWidget;
-    QVBoxLayout *inner = column(body, 0);
+    QVBoxLayout *inner = Box::columnLayout(body, 0);
     inner->addWidget(m_tabs);
     Api *api = m_ctx.api.get();
     // The query is read at each load, so a reload always asks for the filters in force.
@@ -370,7 +336,7 @@ void ExtraWorkScreen::openPerson(qint64 userId)
     const QPointer<Navigator> nav = Navigator::of(this);
     if (!nav)
         return;
-    startDetached(showPage(nav, new EmployeeDetailScreen(m_ctx, userId)), QStringLiteral("Employee: "));
+    startDetached(dropResult(nav->push(new EmployeeDetailScreen(m_ctx, userId))), QStringLiteral("Employee: "));
 }
 
 QCoro::Task<> ExtraWorkScreen::end(JsonValue session)
@@ -389,7 +355,7 @@ QCoro::Task<> ExtraWorkScreen::end(JsonValue session)
     Api *api = m_ctx.api.get();
     const QString target = *path;
     const Action::Job send = [api, target]() { return api->post(target, JsonValue::object()); };
-    auto run = Action::run(self, Action::Busy{self, kBusy}, send, QStringLiteral("Extra time ended"));
+    auto run = Action::run(self, Action::Busy{self, kSessionBusy}, send, QStringLiteral("Extra time ended"));
     const std::optional<JsonValue> reply = co_await std::move(run);
     if (!reply || !alive(self))
         co_return;
@@ -411,7 +377,7 @@ QCoro::Task<> ExtraWorkScreen::remove(JsonValue session)
     Api *api = m_ctx.api.get();
     const QString target = *path;
     const Action::Job send = [api, target]() { return api->del(target); };
-    auto run = Action::run(self, Action::Busy{self, kBusy}, send, QStringLiteral("Removed"));
+    auto run = Action::run(self, Action::Busy{self, kSessionBusy}, send, QStringLiteral("Removed"));
     const std::optional<JsonValue> reply = co_await std::move(run);
     if (!reply || !alive(self))
         co_return;
@@ -424,9 +390,9 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
     list->setObjectName(QStringLiteral("qv_extra_list"));
     const auto self = watch(this);
 
-    list->addWidget(small(QStringLiteral("Work away from the office, or after office check-out. It counts as extra time, and its "
-                                         "content counts like any other work."),
-                          nullptr, "qv_extra_intro"));
+    list->addWidget(Text::label(QStringLiteral("Work away from the office, or after office check-out. It counts as extra time, and its "
+                                               "content counts like any other work."),
+                                Text::caption().named(QStringLiteral("qv_extra_intro"))));
     list->addSpacing(10);
 
     const FilterRow<QString>::Options kinds{{QString(), QStringLiteral("Both")},
@@ -468,26 +434,26 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
         t->setObjectName(QStringLiteral("qv_extra_tile"));
         tiles->addWidget(t);
     };
-    tile(QStringLiteral("Extra time"), Fmt::hours(AdminFigures::num(totals, "minutes")), QStringLiteral("h"),
+    tile(QStringLiteral("Extra time"), Fmt::hours(Record::number(totals, "minutes")), QStringLiteral("h"),
          ExtraWork::plural(Json::i(totals, "sessions"), QStringLiteral("session"))
-             + (running > 0 ? kDot + QString::number(running) + QStringLiteral(" now") : QString()));
-    tile(QStringLiteral("Work from home"), Fmt::hours(AdminFigures::num(totals, "wfh_minutes")), QStringLiteral("h"),
+             + (running > 0 ? Text::dot + QString::number(running) + QStringLiteral(" now") : QString()));
+    tile(QStringLiteral("Work from home"), Fmt::hours(Record::number(totals, "wfh_minutes")), QStringLiteral("h"),
          QStringLiteral("No office time that day"));
-    tile(QStringLiteral("After hours"), Fmt::hours(AdminFigures::num(totals, "after_hours_minutes")), QStringLiteral("h"),
+    tile(QStringLiteral("After hours"), Fmt::hours(Record::number(totals, "after_hours_minutes")), QStringLiteral("h"),
          QStringLiteral("After checking out"));
-    tile(QStringLiteral("Content"), Fmt::number(AdminFigures::num(totals, "total_content")), QString(),
+    tile(QStringLiteral("Content"), Fmt::number(Record::number(totals, "total_content")), QString(),
          QString::number(heads) + (heads == 1 ? QStringLiteral(" person") : QStringLiteral(" people")));
     list->addWidget(tiles);
     list->addSpacing(24);
 
     if (people.size() >= 2) {
-        list->addWidget(heading(QStringLiteral("By person"), "qv_extra_people_head"));
+        list->addWidget(sectionHeading(QStringLiteral("By person"), {}, QStringLiteral("qv_extra_people_head")));
         list->addSpacing(10);
         auto *grid = new CardGrid(320, 8, 3);
         grid->setObjectName(QStringLiteral("qv_extra_people"));
         for (const JsonValue &person : people) {
             const qint64 userId = Json::i(person, "user_id");
-            grid->addWidget(personCard(person, [self, userId] {
+            grid->addWidget(extraPersonCard(person, [self, userId] {
                 if (self)
                     self->setPerson(userId);
             }));
@@ -496,7 +462,7 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
         list->addSpacing(24);
     }
 
-    list->addWidget(heading(QStringLiteral("Sessions"), "qv_extra_sessions_head"));
+    list->addWidget(sectionHeading(QStringLiteral("Sessions"), {}, QStringLiteral("qv_extra_sessions_head")));
     list->addSpacing(10);
     const QList<JsonValue> sessions = Json::list(data, "sessions");
     if (sessions.isEmpty()) {
@@ -524,7 +490,7 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
             if (self)
                 startDetached(self->remove(session), QStringLiteral("Remove extra time: "));
         };
-        grid->addWidget(sessionCard(session, actions));
+        grid->addWidget(extraSessionCard(session, actions));
     }
     list->addWidget(grid);
     return list;

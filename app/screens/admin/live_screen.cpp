@@ -9,6 +9,7 @@
 #include "screens/admin/employee_detail_screen.h"
 #include "screens/shared/activity_views.h"
 #include "screens/shared/notifications_screen.h"
+#include "screens/shared/record.h"
 #include "widgets/cards.h"
 #include "widgets/clamped_text.h"
 #include "widgets/flow_layout.h"
@@ -32,9 +33,7 @@
 
 namespace {
 
-const QString kDot = QStringLiteral(" \u00B7 ");
-
-QCoro::Task<JsonValue> fetchBoard(Api *api)
+QCoro::Task<JsonValue> fetchLiveBoard(Api *api)
 {
     auto request = api->get(QStringLiteral("/admin/live"));
     JsonValue data = co_await std::move(request);
@@ -44,30 +43,7 @@ QCoro::Task<JsonValue> fetchBoard(Api *api)
     co_return data;
 }
 
-QCoro::Task<> showPage(QPointer<Navigator> nav, QWidget *page)
-{
-    auto push = nav->push(page);
-    co_await std::move(push);
-}
-
-QVBoxLayout *column(QWidget *w, int spacing)
-{
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 bool isText(const JsonValue &record, const char *key, const char *text) { return Json::s(record, key) == QLatin1String(text); }
-
-// Flags the board reads only when they are exactly true.
-bool isTrue(const JsonValue &record, const char *key)
-{
-    if (!record.is_object())
-        return false;
-    const auto it = record.find(key);
-    return it != record.end() && it->is_boolean() && it->get<bool>();
-}
 
 struct CardActions {
     std::function<void()> checkIn;
@@ -76,11 +52,11 @@ struct CardActions {
 };
 
 // One of the card's four figures: the label small above, the value on one line.
-QWidget *stat(const QString &label, const QString &value, QWidget *parent)
+QWidget *liveStat(const QString &label, const QString &value, QWidget *parent)
 {
     auto *w = new QWidget(parent);
     w->setObjectName(QStringLiteral("qv_live_stat"));
-    QVBoxLayout *layout = column(w, 2);
+    QVBoxLayout *layout = Box::columnLayout(w, 2);
     auto *name = new ElidedLabel(label, &TextTheme::labelSmall, &AppColors::textMuted, w);
     name->setObjectName(QStringLiteral("qv_live_stat_label"));
     auto *figure = new ElidedLabel(value, &TextTheme::titleSmall, &AppColors::text, w);
@@ -127,7 +103,7 @@ QWidget *pillRow(const JsonValue &person, const JsonValue &attendance, bool chec
     const JsonValue *desktop = Json::mapOrNull(person, "desktop");
     if (const auto p = activityNowPill(desktop ? *desktop : JsonValue()))
         specs << *p;
-    if (isTrue(attendance, "is_late"))
+    if (Record::isTrue(attendance, "is_late"))
         specs << PillSpec{QStringLiteral("Late ") + Fmt::duration(double(Json::i(attendance, "late_minutes"))), Tone::warn, Icons::late};
     if (checkedIn && Json::i(attendance, "worked_minutes") > standardMinutes)
         specs << PillSpec{QStringLiteral("Past standard hours"), Tone::info, Icons::moreTime};
@@ -144,7 +120,7 @@ QWidget *pillRow(const JsonValue &person, const JsonValue &attendance, bool chec
 }
 
 // One person on the board; a tap anywhere but on its button opens the person.
-AppCard *personCard(const JsonValue &person, qint64 standardMinutes, const CardActions &actions)
+AppCard *livePersonCard(const JsonValue &person, qint64 standardMinutes, const CardActions &actions)
 {
     const JsonValue *attendance = Json::mapOrNull(person, "attendance");
     const JsonValue &day = attendance ? *attendance : Json::obj(person, "attendance");
@@ -152,7 +128,7 @@ AppCard *personCard(const JsonValue &person, qint64 standardMinutes, const CardA
     const bool hasCheckIn = attendance && Json::sOrNull(*attendance, "check_in").has_value();
 
     auto *body = new QWidget;
-    QVBoxLayout *layout = column(body, 12);
+    QVBoxLayout *layout = Box::columnLayout(body, 12);
 
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
@@ -167,7 +143,7 @@ AppCard *personCard(const JsonValue &person, qint64 standardMinutes, const CardA
     for (const char *key : {"designation", "department"})
         if (const QString part = Json::s(person, key); !part.isEmpty())
             role << part;
-    auto *roleLine = new ElidedLabel(role.isEmpty() ? Json::s(person, "employee_code") : role.join(kDot), &TextTheme::bodySmall,
+    auto *roleLine = new ElidedLabel(role.isEmpty() ? Json::s(person, "employee_code") : role.join(Text::dot), &TextTheme::bodySmall,
                                      &AppColors::textSecondary, body);
     roleLine->setObjectName(QStringLiteral("qv_live_role"));
     who->addWidget(nameLine);
@@ -182,7 +158,7 @@ AppCard *personCard(const JsonValue &person, qint64 standardMinutes, const CardA
     if (hasCheckIn) {
         auto *figures = new QHBoxLayout;
         figures->setSpacing(8);
-        const auto add = [&](const QString &label, const QString &value) { figures->addWidget(stat(label, value, body), 1); };
+        const auto add = [&](const QString &label, const QString &value) { figures->addWidget(liveStat(label, value, body), 1); };
         add(QStringLiteral("In"), Fmt::time(Json::s(day, "check_in")));
         if (checkedIn) {
             add(QStringLiteral("So far"), Fmt::duration(double(Json::i(day, "worked_minutes"))));
@@ -240,11 +216,11 @@ public:
         addWidget(m_day);
         addSpacing(10);
         m_chipSlot = new QWidget;
-        column(m_chipSlot, 0);
+        Box::columnLayout(m_chipSlot, 0);
         addWidget(m_chipSlot);
         addSpacing(14);
         m_cardSlot = new QWidget;
-        column(m_cardSlot, 0);
+        Box::columnLayout(m_cardSlot, 0);
         addWidget(m_cardSlot);
     }
 
@@ -272,12 +248,12 @@ void replaceChild(QWidget *slot, QWidget *child)
 LiveScreen::LiveScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("qv_live_screen"));
-    QVBoxLayout *layout = column(this, 0);
+    QVBoxLayout *layout = Box::columnLayout(this, 0);
     auto *page = new Page(QStringLiteral("Live today"), this);
     page->setObjectName(QStringLiteral("qv_live_page"));
     page->header()->addBell(m_ctx, &NotificationsScreen::make);
     Api *api = m_ctx.api.get();
-    m_loader = new Loader([api] { return fetchBoard(api); },
+    m_loader = new Loader([api] { return fetchLiveBoard(api); },
                           [this](const JsonValue &data, Loader *) { return buildBoard(data); });
     m_loader->setObjectName(QStringLiteral("qv_live_loader"));
     m_loader->setUpdate([this](QWidget *content, const JsonValue &data) { fillBoard(content, data); });
@@ -306,7 +282,7 @@ QList<QPair<QString, QString>> LiveScreen::chips(const JsonValue &live)
     QList<QPair<QString, QString>> out;
     out.append({QStringLiteral("all"), label("All ", Json::i(s, "total"))});
     out.append({QStringLiteral("working"), label("Working ", Json::i(s, "working") + Json::i(s, "on_break"))});
-    if (isTrue(live, "live_location")) {
+    if (Record::isTrue(live, "live_location")) {
         out.append({QStringLiteral("office"), label("At office ", Json::i(s, "at_office"))});
         out.append({QStringLiteral("away"), label("Out of office ", Json::i(s, "away"))});
     }
@@ -344,7 +320,7 @@ void LiveScreen::fillBoard(QWidget *content, const JsonValue &data)
     auto *board = dynamic_cast<LiveBoard *>(content);
     if (!board)
         return;
-    board->m_day->setText(Fmt::dayLong(Json::s(data, "date")) + kDot + QString::number(Json::i(Json::obj(data, "summary"), "content"))
+    board->m_day->setText(Fmt::dayLong(Json::s(data, "date")) + Text::dot + QString::number(Json::i(Json::obj(data, "summary"), "content"))
                           + QStringLiteral(" pieces so far"));
 
     auto *chipRow = new FilterRow<QString>(chips(data), m_filter, [this](QString key) { selectFilter(key); });
@@ -373,7 +349,7 @@ void LiveScreen::fillBoard(QWidget *content, const JsonValue &data)
             if (self)
                 self->openPerson(userId);
         };
-        grid->addWidget(personCard(person, standard, actions));
+        grid->addWidget(livePersonCard(person, standard, actions));
         ++shown;
     }
     if (shown == 0) {
@@ -402,7 +378,7 @@ void LiveScreen::openPerson(qint64 userId)
     const QPointer<Navigator> nav = Navigator::of(this);
     if (!nav)
         return;
-    startDetached(showPage(nav, new EmployeeDetailScreen(m_ctx, userId)), QStringLiteral("Employee: "));
+    startDetached(dropResult(nav->push(new EmployeeDetailScreen(m_ctx, userId))), QStringLiteral("Employee: "));
 }
 
 QCoro::Task<> LiveScreen::checkIn(JsonValue person)

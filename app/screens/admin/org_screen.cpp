@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int kMaxWidth = 820;
+constexpr int kOrgWidth = 820;
 constexpr int kNameLimit = 80;
 
 bool isDepartment(const QString &kind) { return kind == QLatin1String("department"); }
@@ -40,14 +40,6 @@ QCoro::Task<JsonValue> fetchLists(Api *api)
     JsonValue reply = co_await std::move(request);
     // Never null: a null load would count as "brought nothing" and keep the spinner.
     co_return Api::asMap(reply);
-}
-
-QVBoxLayout *column(QWidget *w, int spacing)
-{
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
 }
 
 // One entry of a list: the name on one line, the head count under it and the menu button at
@@ -97,7 +89,7 @@ private:
     QPushButton *m_menu;
 };
 
-QWidget *divider(QWidget *parent)
+QWidget *indentedDivider(QWidget *parent)
 {
     auto *holder = new QWidget(parent);
     auto *line = new QHBoxLayout(holder);
@@ -114,21 +106,21 @@ QWidget *divider(QWidget *parent)
 OrgScreen::OrgScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("qv_org_screen"));
-    auto *outer = column(this, 0);
+    auto *outer = Box::columnLayout(this, 0);
 
     m_page = new Page(QStringLiteral("Departments & roles"), this);
     m_page->setObjectName(QStringLiteral("qv_org_page"));
-    m_page->setMaxWidth(kMaxWidth);
+    m_page->setMaxWidth(kOrgWidth);
     m_page->header()->addBackButton();
 
     auto *body = new QWidget;
-    QVBoxLayout *bodyColumn = column(body, 0);
+    QVBoxLayout *bodyColumn = Box::columnLayout(body, 0);
     const SegTabs<QString>::Options options{{QStringLiteral("department"), QStringLiteral("Departments")},
                                             {QStringLiteral("designation"), QStringLiteral("Designations")}};
     auto *tabs = new SegTabs<QString>(options, m_tab, [this](QString key) { selectTab(key); });
     tabs->setObjectName(QStringLiteral("qv_org_tabs"));
     m_tabs = tabs;
-    bodyColumn->addWidget(new ListAlignedRow(tabs, kMaxWidth));
+    bodyColumn->addWidget(new ListAlignedRow(tabs, kOrgWidth));
 
     Api *api = m_ctx.api.get();
     m_loader = new Loader([api] { return fetchLists(api); },
@@ -190,11 +182,11 @@ void OrgScreen::placeButton()
 
 QWidget *OrgScreen::build(const JsonValue &data)
 {
-    auto *list = new PageList(nullptr, kMaxWidth, 96);
+    auto *list = new PageList(nullptr, kOrgWidth, 96);
     list->setObjectName(QStringLiteral("qv_org_list"));
     auto *rows = new QWidget;
     rows->setObjectName(QStringLiteral("qv_org_rows"));
-    column(rows, 0);
+    Box::columnLayout(rows, 0);
     list->addWidget(rows);
     fill(list, data);
     return list;
@@ -223,7 +215,7 @@ void OrgScreen::fill(PageList *list, const JsonValue &data)
                                      QStringLiteral("Add one, then choose it on each person's profile."));
         empty->setObjectName(QStringLiteral("qv_org_empty"));
         auto *holder = new QWidget;
-        column(holder, 0)->setContentsMargins(0, 60, 0, 0);
+        Box::columnLayout(holder, 0)->setContentsMargins(0, 60, 0, 0);
         holder->layout()->addWidget(empty);
         layout->addWidget(holder);
         return;
@@ -237,10 +229,10 @@ void OrgScreen::fill(PageList *list, const JsonValue &data)
     static_cast<QVBoxLayout *>(layout)->addSpacing(12);
 
     auto *cardBody = new QWidget;
-    QVBoxLayout *cardColumn = column(cardBody, 0);
+    QVBoxLayout *cardColumn = Box::columnLayout(cardBody, 0);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (i > 0)
-            cardColumn->addWidget(divider(cardBody));
+            cardColumn->addWidget(indentedDivider(cardBody));
         cardColumn->addWidget(rowFor(kind, entries.at(i)));
     }
     auto *card = new AppCard(cardBody);

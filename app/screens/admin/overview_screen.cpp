@@ -12,6 +12,7 @@
 #include "screens/admin/attendance_log_screen.h"
 #include "screens/admin/daily_review_screen.h"
 #include "screens/shared/notifications_screen.h"
+#include "screens/shared/record.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
 #include "widgets/icons.h"
@@ -29,20 +30,7 @@
 
 #include <vector>
 
-using AdminFigures::num;
-
 namespace {
-
-QWidget *column(QWidget *parent, int spacing)
-{
-    auto *w = new QWidget(parent);
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return w;
-}
-
-QString count(const JsonValue &record, std::string_view key) { return QString::number(Json::i(record, key)); }
 
 // Today's counts in five equal cells; not tappable.
 QWidget *liveStrip(const JsonValue &summary)
@@ -62,13 +50,13 @@ QWidget *liveStrip(const JsonValue &summary)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     for (const Cell &cell : cells) {
-        auto *box = column(row, 2);
+        auto *box = Box::column(row, 2);
         box->setObjectName(QStringLiteral("qv_live_cell"));
         QLabel *icon = Icons::label(cell.icon, 22, box);
         Text::setRole(icon, Text::Role::secondary);
         box->layout()->addWidget(icon);
         box->layout()->setAlignment(icon, Qt::AlignHCenter);
-        box->layout()->addWidget(Text::label(count(summary, cell.key),
+        box->layout()->addWidget(Text::label(Record::whole(summary, cell.key),
                                              Text::style(ThemeX::t().headlineSmall).noWrap().centred().named(QStringLiteral("qv_live_count")),
                                              box));
         box->layout()->addWidget(Text::label(QString::fromLatin1(cell.label),
@@ -90,31 +78,31 @@ MenuGroup *rowsCard(const QList<QWidget *> &rows, const QString &name)
     return group;
 }
 
-StatTile *tile(const QString &label, const QString &value, const QString &unit, const std::optional<QString> &caption)
+StatTile *overviewTile(const QString &label, const QString &value, const QString &unit, const std::optional<QString> &caption)
 {
     auto *t = new StatTile(label, value, std::nullopt, caption.value_or(QString()), unit);
     t->setObjectName(QStringLiteral("qv_overview_tile"));
     return t;
 }
 
-QWidget *tiles(const JsonValue &analytics)
+QWidget *overviewTiles(const JsonValue &analytics)
 {
     const JsonValue &kpis = Json::obj(analytics, "kpis");
     const JsonValue &changes = Json::obj(analytics, "changes");
     const auto change = [&changes](const char *key) { return AdminFigures::changeText(changes.value(key, JsonValue())); };
     auto *grid = new TileGrid;
     grid->setObjectName(QStringLiteral("qv_overview_tiles"));
-    grid->addWidget(tile(QStringLiteral("Total content"), Fmt::number(num(kpis, "total_content")), {}, change("total_content")));
-    grid->addWidget(tile(QStringLiteral("Per person-day"), Fmt::number(num(kpis, "content_per_day")), {},
-                         count(kpis, "attended_days") + QStringLiteral(" days worked")));
-    grid->addWidget(tile(QStringLiteral("Attendance"), Fmt::number(num(kpis, "attendance_rate")), QStringLiteral("%"),
-                         count(kpis, "absent_days") + QStringLiteral(" absent")));
-    grid->addWidget(tile(QStringLiteral("Hours worked"), Fmt::number(AdminFigures::hoursOneDecimal(num(kpis, "worked_minutes"))),
-                         QStringLiteral("h"), QStringLiteral("avg ") + Fmt::duration(num(kpis, "avg_worked_minutes"))));
-    grid->addWidget(tile(QStringLiteral("Extra time"), Fmt::hours(num(kpis, "overtime_minutes")), QStringLiteral("h"),
-                         change("overtime_minutes")));
-    grid->addWidget(tile(QStringLiteral("Half days"), count(kpis, "half_days"), {},
-                         count(kpis, "late_days") + QStringLiteral(" late")));
+    grid->addWidget(overviewTile(QStringLiteral("Total content"), Fmt::number(Record::number(kpis, "total_content")), {}, change("total_content")));
+    grid->addWidget(overviewTile(QStringLiteral("Per person-day"), Fmt::number(Record::number(kpis, "content_per_day")), {},
+                                 Record::whole(kpis, "attended_days") + QStringLiteral(" days worked")));
+    grid->addWidget(overviewTile(QStringLiteral("Attendance"), Fmt::number(Record::number(kpis, "attendance_rate")), QStringLiteral("%"),
+                                 Record::whole(kpis, "absent_days") + QStringLiteral(" absent")));
+    grid->addWidget(overviewTile(QStringLiteral("Hours worked"), Fmt::number(AdminFigures::hoursOneDecimal(Record::number(kpis, "worked_minutes"))),
+                                 QStringLiteral("h"), QStringLiteral("avg ") + Fmt::duration(Record::number(kpis, "avg_worked_minutes"))));
+    grid->addWidget(overviewTile(QStringLiteral("Extra time"), Fmt::hours(Record::number(kpis, "overtime_minutes")), QStringLiteral("h"),
+                                 change("overtime_minutes")));
+    grid->addWidget(overviewTile(QStringLiteral("Half days"), Record::whole(kpis, "half_days"), {},
+                                 Record::whole(kpis, "late_days") + QStringLiteral(" late")));
     return grid;
 }
 
@@ -132,8 +120,8 @@ ChartCard *attendanceCard(const QList<JsonValue> &trend)
         labels << date;
         QStringList row{date};
         for (int k = 0; k < 4; ++k) {
-            series[k].values << num(day, keys[k]);
-            row << count(day, keys[k]);
+            series[k].values << Record::number(day, keys[k]);
+            row << Record::whole(day, keys[k]);
         }
         rows << row;
     }
@@ -145,16 +133,16 @@ ChartCard *attendanceCard(const QList<JsonValue> &trend)
     return card;
 }
 
-AppCard *mixCard(const JsonValue &counts)
+AppCard *totalsMixCard(const JsonValue &counts)
 {
-    auto *body = column(nullptr, 12);
+    auto *body = Box::column(nullptr, 12);
     body->layout()->addWidget(new SectionHeader(QStringLiteral("Content mix"), QStringLiteral("Total pieces by type"), nullptr, body));
     QList<BarItem> bars;
     const QStringList &keys = ContentTypes::keys();
     for (qsizetype k = 0; k < keys.size(); ++k)
-        bars << BarItem{ContentTypes::labels().at(k), num(counts, keys.at(k).toStdString()), ChartColor::chart(int(k))};
+        bars << BarItem{ContentTypes::labels().at(k), Record::number(counts, keys.at(k).toStdString()), ChartColor::chart(int(k))};
     body->layout()->addWidget(new BarList(bars, body));
-    if (num(counts, "promotions") > 0)
+    if (Record::number(counts, "promotions") > 0)
         body->layout()->addWidget(Text::label(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts),
                                               Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_mix_promotions")),
                                               body));
@@ -166,7 +154,7 @@ AppCard *mixCard(const JsonValue &counts)
 AppCard *performersCard(const JsonValue &board)
 {
     const QList<JsonValue> rows = Json::list(board, "rows");
-    auto *body = column(nullptr, 12);
+    auto *body = Box::column(nullptr, 12);
     body->layout()->addWidget(new SectionHeader(QStringLiteral("Top performers"), Json::s(Json::obj(board, "range"), "label"), nullptr, body));
     for (qsizetype i = 0; i < rows.size() && i < 3; ++i) {
         const JsonValue &r = rows.at(i);
@@ -176,12 +164,12 @@ AppCard *performersCard(const JsonValue &board)
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(12);
         layout->addWidget(new Avatar(Json::s(r, "name"), 36, Json::i(r, "rank") == 1, line));
-        auto *names = column(line, 1);
+        auto *names = Box::column(line, 1);
         names->layout()->addWidget(new ElidedLabel(Json::s(r, "name"), &TextTheme::titleSmall, &AppColors::text, names));
-        names->layout()->addWidget(new ElidedLabel(Fmt::number(num(r, "total_content")) + QStringLiteral(" pieces \u00B7 ") + Json::s(r, "tier"),
+        names->layout()->addWidget(new ElidedLabel(Fmt::number(Record::number(r, "total_content")) + QStringLiteral(" pieces \u00B7 ") + Json::s(r, "tier"),
                                                    &TextTheme::bodySmall, &AppColors::textSecondary, names));
         layout->addWidget(names, 1);
-        layout->addWidget(Text::label(Fmt::number(num(r, "score")), Text::style(ThemeX::t().titleMedium).noWrap().named(QStringLiteral("qv_performer_score")), line));
+        layout->addWidget(Text::label(Fmt::number(Record::number(r, "score")), Text::style(ThemeX::t().titleMedium).noWrap().named(QStringLiteral("qv_performer_score")), line));
         body->layout()->addWidget(line);
     }
     auto *card = new AppCard(body);
@@ -334,14 +322,14 @@ QWidget *OverviewScreen::build(const JsonValue &data)
 
     list->addWidget(AdminFigures::periodTabs(m_days, [this](int days) { selectDays(days); }));
     list->addSpacing(12);
-    list->addWidget(tiles(analytics));
+    list->addWidget(overviewTiles(analytics));
     list->addSpacing(12);
 
     auto *grid = new CardGrid(460, 12, 2);
     grid->setObjectName(QStringLiteral("qv_overview_cards"));
     grid->addWidget(AdminFigures::contentTrendCard(QStringLiteral("Content created"), trend));
     grid->addWidget(attendanceCard(trend));
-    grid->addWidget(mixCard(Json::obj(Json::obj(analytics, "kpis"), "counts")));
+    grid->addWidget(totalsMixCard(Json::obj(Json::obj(analytics, "kpis"), "counts")));
     if (!Json::list(board, "rows").isEmpty())
         grid->addWidget(performersCard(board));
     list->addWidget(grid);

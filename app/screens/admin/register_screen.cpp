@@ -90,7 +90,7 @@ QStringList nameLines(const QString &name, const QFont &font, int width)
     return {head, QFontMetrics(font).elidedText(rest, Qt::ElideRight, width)};
 }
 
-QWidget *legend(QWidget *parent)
+QWidget *codeLegend(QWidget *parent)
 {
     auto *holder = new QWidget(parent);
     holder->setObjectName(QStringLiteral("qv_register_legend"));
@@ -657,7 +657,7 @@ QWidget *RegisterScreen::buildContent(const JsonValue &reply)
                               QStringLiteral("Add employees, or choose another department."));
     auto *list = new PageList(nullptr, kNoWidthLimit);
     list->setObjectName(QStringLiteral("qv_register_list"));
-    list->addWidget(legend(nullptr));
+    list->addWidget(codeLegend(nullptr));
     list->addSpacing(12);
     const auto screen = watch(this);
     auto *grid = new RegisterGrid(reply, [screen](int person, int day) {

@@ -29,6 +29,7 @@
 #include "screens/admin/export_sheet.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -41,8 +42,7 @@
 
 namespace {
 
-constexpr int kListWidth = 1200;
-constexpr char32_t kDownloadIcon = 0xF090; // Material Icons "download"
+constexpr int kTeamWidth = 1200;
 constexpr char32_t kAdminIcon = 0xEF3D;    // "admin_panel_settings"
 
 QCoro::Task<JsonValue> fetchTeam(Api *api)
@@ -80,7 +80,7 @@ TeamScreen::TeamScreen(AppContext &ctx, QWidget *parent)
 
     m_page = new Page(QStringLiteral("Team"), this);
     m_page->setObjectName(QStringLiteral("qv_team_page"));
-    m_download = m_page->header()->addIconAction(kDownloadIcon, QStringLiteral("Download CSV"));
+    m_download = m_page->header()->addIconAction(Icons::download, QStringLiteral("Download CSV"));
     m_download->setObjectName(QStringLiteral("qv_team_download"));
     connect(m_download, &QPushButton::clicked, this, [this] { m_downloadCsv(this, m_ctx); });
     m_page->header()->addBell(ctx, &NotificationsScreen::make);
@@ -97,7 +97,7 @@ TeamScreen::TeamScreen(AppContext &ctx, QWidget *parent)
         m_query = query.toLower();
         fill();
     });
-    column->addWidget(new ListAlignedRow(m_filters, kListWidth));
+    column->addWidget(new ListAlignedRow(m_filters, kTeamWidth));
 
     Api *api = ctx.api.get();
     m_loader = new Loader([api] { return fetchTeam(api); }, [this](const JsonValue &reply, Loader *) { return build(reply); });
@@ -149,7 +149,7 @@ QString TeamScreen::detailLine(const JsonValue &person)
 QWidget *TeamScreen::build(const JsonValue &reply)
 {
     // Room at the end for the floating button.
-    auto *list = new PageList(nullptr, kListWidth, 96);
+    auto *list = new PageList(nullptr, kTeamWidth, 96);
     list->setObjectName(QStringLiteral("qv_team_list"));
     m_list = new QWidget;
     m_list->setObjectName(QStringLiteral("qv_team_people"));
@@ -302,7 +302,7 @@ QCoro::Task<> TeamScreen::openDetail(qint64 userId)
 
 namespace {
 
-constexpr const char *kSaveBusy = "qv_employee_save_busy";
+constexpr const char *kEmployeeSaveBusy = "qv_employee_save_busy";
 constexpr const char *kNoLists = "Add them under More > Departments & roles";
 
 QCoro::Task<JsonValue> sendEmployee(Api *api, bool editing, QString path, JsonValue body)
@@ -313,7 +313,7 @@ QCoro::Task<JsonValue> sendEmployee(Api *api, bool editing, QString path, JsonVa
     co_return co_await api->post(std::move(path), std::move(body));
 }
 
-QCoro::Task<> submitForm(QPointer<EmployeeForm> form)
+QCoro::Task<> submitEmployeeForm(QPointer<EmployeeForm> form)
 {
     if (form)
         co_await form->submit();
@@ -477,7 +477,7 @@ EmployeeForm::EmployeeForm(AppContext &ctx, std::optional<JsonValue> employee, Q
     m_idle->setCheck(&EmployeeForm::checkIdle);
 
     m_save = new BusyButton(isEditing() ? QStringLiteral("Save") : QStringLiteral("Create account"),
-                            [self] { return submitForm(self); }, std::nullopt, false, this);
+                            [self] { return submitEmployeeForm(self); }, std::nullopt, false, this);
     m_save->setObjectName(QStringLiteral("qv_employee_save"));
     column->addSpacing(4);
     column->addWidget(m_save);
@@ -600,7 +600,7 @@ QCoro::Task<> EmployeeForm::submit()
         return sendEmployee(api, editing, path, b);
     };
     // A new account says nothing here: the sign-in details follow.
-    auto run = Action::run(this, Action::Busy{this, kSaveBusy}, send, editing ? QStringLiteral("Profile saved") : QString());
+    auto run = Action::run(this, Action::Busy{this, kEmployeeSaveBusy}, send, editing ? QStringLiteral("Profile saved") : QString());
     const std::optional<JsonValue> reply = co_await std::move(run);
     if (!alive(self) || !reply || !reply->is_object())
         co_return;

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kReasonLimit = 255;
+constexpr int kAbsenceReasonLimit = 255;
 
 // Built outside coroutines: g++ 12 mis-compiles braced JSON initialisers inside them.
 JsonValue reasonBody(const QString &reason)
@@ -64,13 +64,13 @@ QCoro::Task<std::optional<QString>> askBreakReason(QWidget *context)
                                       content));
         auto *field = new QLineEdit(content);
         field->setObjectName(QStringLiteral("qv_break_reason"));
-        field->setMaxLength(kReasonLimit);
+        field->setMaxLength(kAbsenceReasonLimit);
         column->addWidget(field);
-        QLabel *counter = Text::label(QStringLiteral("0/%1").arg(kReasonLimit), Text::style(ThemeX::t().bodySmall).muted().noWrap(),
+        QLabel *counter = Text::label(QStringLiteral("0/%1").arg(kAbsenceReasonLimit), Text::style(ThemeX::t().bodySmall).muted().noWrap(),
                                       content);
         column->addWidget(counter, 0, Qt::AlignRight);
         QObject::connect(field, &QLineEdit::textChanged, counter,
-                         [counter](const QString &t) { counter->setText(QStringLiteral("%1/%2").arg(t.size()).arg(kReasonLimit)); });
+                         [counter](const QString &t) { counter->setText(QStringLiteral("%1/%2").arg(t.size()).arg(kAbsenceReasonLimit)); });
         auto *buttons = new ButtonRow(content);
         buttons->addClose(QStringLiteral("Cancel"), false, ButtonRow::text, QStringLiteral("qv_break_cancel"));
         QPushButton *start = buttons->add(QStringLiteral("Start break"), ButtonRow::primary, QStringLiteral("qv_break_start"));
@@ -221,7 +221,7 @@ QCoro::Task<> notComing(TodayScreen &screen)
             column->addWidget(Text::label(
                 QStringLiteral("Your admin will see this. If you come in later, you can still check in."), Text::style(ThemeX::t().bodyMedium).secondary(), content));
             column->addWidget(Text::label(QStringLiteral("Reason"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), content));
-            auto *field = new TextEditor(kReasonLimit, 2, 4, content);
+            auto *field = new TextEditor(kAbsenceReasonLimit, 2, 4, content);
             field->setObjectName(QStringLiteral("qv_not_coming_reason"));
             field->setPlaceholderText(QStringLiteral("Fever, will be back tomorrow"));
             field->setText(prefill);

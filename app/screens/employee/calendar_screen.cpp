@@ -9,6 +9,7 @@
 #include "screens/employee/day_card.h"
 #include "screens/employee/requests_screen.h"
 #include "screens/shared/notifications_screen.h"
+#include "screens/shared/record.h"
 #include "widgets/cards.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
@@ -30,23 +31,6 @@
 #include <optional>
 
 namespace {
-
-QWidget *column(QWidget *parent, int spacing = 0, QMargins margins = {})
-{
-    auto *w = new QWidget(parent);
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(margins);
-    layout->setSpacing(spacing);
-    return w;
-}
-
-QVBoxLayout *columnOf(QWidget *w) { return static_cast<QVBoxLayout *>(w->layout()); }
-
-double num(const JsonValue &record, std::string_view key)
-{
-    const JsonValue v = Json::n(record, key);
-    return v.is_number() ? v.get<double>() : 0.0;
-}
 
 // One calendar entry: its kind's icon, the title, and under it the date (when given) and the
 // description, or the kind's name when there is neither.
@@ -85,16 +69,16 @@ QWidget *itemRow(const JsonValue &item, const std::optional<QString> &date, QWid
     Text::setRole(glyph, role);
     layout->addWidget(glyph, 0, Qt::AlignTop);
     layout->addSpacing(10);
-    auto *texts = column(row, 1);
-    columnOf(texts)->addWidget(Text::label(Json::s(item, "title"),
-                                           Text::style(ThemeX::t().titleSmall).named(QStringLiteral("qv_item_title")), texts));
-    columnOf(texts)->addWidget(Text::label(line, Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_item_line")),
-                                           texts));
+    auto *texts = Box::column(row, 1);
+    Box::columnOf(texts)->addWidget(Text::label(Json::s(item, "title"),
+                                                Text::style(ThemeX::t().titleSmall).named(QStringLiteral("qv_item_title")), texts));
+    Box::columnOf(texts)->addWidget(Text::label(line, Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_item_line")),
+                                                texts));
     layout->addWidget(texts, 1);
     return row;
 }
 
-QWidget *legend(QWidget *parent)
+QWidget *dayLegend(QWidget *parent)
 {
     auto *holder = new QWidget(parent);
     holder->setObjectName(QStringLiteral("qv_calendar_legend"));
@@ -107,7 +91,7 @@ QWidget *legend(QWidget *parent)
     return holder;
 }
 
-QWidget *tiles(const JsonValue &summary, bool reportWriter, QWidget *parent)
+QWidget *monthTiles(const JsonValue &summary, bool reportWriter, QWidget *parent)
 {
     auto *grid = new TileGrid(3, parent);
     grid->setObjectName(QStringLiteral("qv_calendar_tiles"));
@@ -117,13 +101,13 @@ QWidget *tiles(const JsonValue &summary, bool reportWriter, QWidget *parent)
     grid->addWidget(new StatTile(QStringLiteral("Half days"), QString::number(half)));
     grid->addWidget(new StatTile(QStringLiteral("Absent"), QString::number(Json::i(summary, "absent"))));
     grid->addWidget(new StatTile(QStringLiteral("On leave"), QString::number(Json::i(summary, "leave"))));
-    grid->addWidget(new StatTile(QStringLiteral("Hours"), Fmt::hours(num(summary, "worked_minutes"))));
+    grid->addWidget(new StatTile(QStringLiteral("Hours"), Fmt::hours(Record::number(summary, "worked_minutes"))));
     grid->addWidget(reportWriter ? new StatTile(QStringLiteral("Days worked"), QString::number(present + half))
-                                 : new StatTile(QStringLiteral("Content"), Fmt::number(num(summary, "total_content"))));
+                                 : new StatTile(QStringLiteral("Content"), Fmt::number(Record::number(summary, "total_content"))));
     return grid;
 }
 
-QCoro::Task<JsonValue> fetchMonth(Api *api, QString month)
+QCoro::Task<JsonValue> fetchWorkMonth(Api *api, QString month)
 {
     QueryItems query;
     query.emplace_back(QStringLiteral("month"), month.toStdString());
@@ -132,12 +116,6 @@ QCoro::Task<JsonValue> fetchMonth(Api *api, QString month)
     if (!reply.is_object())
         reply = JsonValue::object();
     co_return reply;
-}
-
-// Nothing waits for what the page or the sheet gives back.
-QCoro::Task<> dropResult(QCoro::Task<JsonValue> task)
-{
-    co_await std::move(task);
 }
 
 } // namespace
@@ -162,8 +140,8 @@ CalendarScreen::CalendarScreen(AppContext &ctx, QWidget *parent)
     gap->setFixedWidth(4);
     m_page->header()->addWidget(gap);
 
-    auto *body = column(nullptr);
-    m_column = columnOf(body);
+    auto *body = Box::column(nullptr, 0);
+    m_column = Box::columnOf(body);
     m_page->setBody(body);
     outer->addWidget(m_page);
     showMonth(m_month);
@@ -212,7 +190,7 @@ void CalendarScreen::showMonth(QDate first)
     }
     Api *api = m_ctx.api.get();
     const QString key = Fmt::monthKey(QDateTime(first, QTime(0, 0)));
-    Loader::Load load = [api, key] { return fetchMonth(api, key); };
+    Loader::Load load = [api, key] { return fetchWorkMonth(api, key); };
     Loader::Builder builder = [this, first](const JsonValue &reply, Loader *) -> QWidget * {
         const QList<JsonValue> days = Json::list(reply, "days");
 
@@ -220,38 +198,38 @@ void CalendarScreen::showMonth(QDate first)
         list->setObjectName(QStringLiteral("qv_calendar_list"));
         auto *panes = new TwoPane(480, 900, 20);
 
-        auto *left = column(nullptr);
-        columnOf(left)->addWidget(new MonthNav(first, [this](QDate month) { showMonth(month); }, left));
-        columnOf(left)->addSpacing(4);
+        auto *left = Box::column(nullptr, 0);
+        Box::columnOf(left)->addWidget(new MonthNav(first, [this](QDate month) { showMonth(month); }, left));
+        Box::columnOf(left)->addSpacing(4);
         auto *grid = new MonthGrid(first, today(), days, [this](const JsonValue &day) { openDay(day); }, &dotColor);
         grid->setObjectName(QStringLiteral("qv_calendar_grid"));
         auto *gridCard = new AppCard(grid, left);
         gridCard->setPadding(10);
-        columnOf(left)->addWidget(gridCard);
-        columnOf(left)->addSpacing(10);
-        columnOf(left)->addWidget(legend(left));
-        columnOf(left)->addSpacing(14);
+        Box::columnOf(left)->addWidget(gridCard);
+        Box::columnOf(left)->addSpacing(10);
+        Box::columnOf(left)->addWidget(dayLegend(left));
+        Box::columnOf(left)->addSpacing(14);
         panes->addLeft(left);
 
-        auto *right = column(nullptr);
-        columnOf(right)->addWidget(tiles(Json::obj(reply, "summary"), m_ctx.session->isReportWriter(), right));
-        auto *entries = column(nullptr);
+        auto *right = Box::column(nullptr, 0);
+        Box::columnOf(right)->addWidget(monthTiles(Json::obj(reply, "summary"), m_ctx.session->isReportWriter(), right));
+        auto *entries = Box::column(nullptr, 0);
         for (const JsonValue &day : days) {
             const QList<JsonValue> items = Json::list(day, "items");
             for (const JsonValue &item : items) {
-                columnOf(entries)->addSpacing(5);
-                columnOf(entries)->addWidget(itemRow(item, Json::s(day, "date"), entries));
-                columnOf(entries)->addSpacing(5);
+                Box::columnOf(entries)->addSpacing(5);
+                Box::columnOf(entries)->addWidget(itemRow(item, Json::s(day, "date"), entries));
+                Box::columnOf(entries)->addSpacing(5);
             }
         }
-        if (columnOf(entries)->count() > 0) {
-            columnOf(right)->addSpacing(16);
-            columnOf(right)->addWidget(Text::label(QStringLiteral("This month"), Text::style(ThemeX::t().titleMedium), right));
+        if (Box::columnOf(entries)->count() > 0) {
+            Box::columnOf(right)->addSpacing(16);
+            Box::columnOf(right)->addWidget(Text::label(QStringLiteral("This month"), Text::style(ThemeX::t().titleMedium), right));
             auto *card = new AppCard(entries, right);
             card->setObjectName(QStringLiteral("qv_calendar_entries"));
             card->setPadding(16);
-            columnOf(right)->addSpacing(10);
-            columnOf(right)->addWidget(card);
+            Box::columnOf(right)->addSpacing(10);
+            Box::columnOf(right)->addWidget(card);
         } else {
             delete entries;
         }
@@ -293,14 +271,14 @@ void CalendarScreen::openDay(const JsonValue &day)
         auto footer = [screen, items, past, date]() -> QWidget * {
             if (!alive(screen))
                 return nullptr;
-            auto *block = column(nullptr);
+            auto *block = Box::column(nullptr, 0);
             block->setObjectName(QStringLiteral("qv_calendar_footer"));
             for (const JsonValue &item : items) {
-                columnOf(block)->addWidget(itemRow(item, std::nullopt, block));
-                columnOf(block)->addSpacing(8);
+                Box::columnOf(block)->addWidget(itemRow(item, std::nullopt, block));
+                Box::columnOf(block)->addSpacing(8);
             }
             if (past)
-                columnOf(block)->addWidget(screen->correctionButton(date, block), 0, Qt::AlignLeft);
+                Box::columnOf(block)->addWidget(screen->correctionButton(date, block), 0, Qt::AlignLeft);
             return block;
         };
         startDetached(showDayDetails(this, m_ctx, *attendance, footer), QStringLiteral("Day: "));
@@ -311,9 +289,9 @@ void CalendarScreen::openDay(const JsonValue &day)
     // The dialog of large windows sets its content 20 below its top; a bottom sheet has no room there.
     const int top = ResponsiveContext::isLargeScreen(this) ? 0 : 20;
     ContentBuilder build = [screen, items, past, date, dayType, top]() -> QWidget * {
-        auto *content = column(nullptr, 0, QMargins(20, top, 20, 20));
+        auto *content = Box::column(nullptr, 0, QMargins(20, top, 20, 20));
         content->setObjectName(QStringLiteral("qv_calendar_sheet"));
-        QVBoxLayout *layout = columnOf(content);
+        QVBoxLayout *layout = Box::columnOf(content);
         layout->addWidget(Text::label(Fmt::dayLong(date), Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_calendar_day")),
                                       content));
         layout->addSpacing(10);

@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/tasks.h"
 #include "screens/employee/card_parts.h"
+#include "screens/shared/record.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
@@ -27,31 +28,12 @@
 
 namespace {
 
-double num(const JsonValue &record, std::string_view key)
-{
-    const JsonValue v = Json::n(record, key);
-    return v.is_number() ? v.get<double>() : 0.0;
-}
-
-bool present(const JsonValue &record, std::string_view key) { return Json::sOrNull(record, key).has_value(); }
-
-bool isTrue(const JsonValue &record, std::string_view key)
-{
-    return record.is_object() && record.contains(key) && record[std::string(key)].is_boolean()
-           && record[std::string(key)].get<bool>();
-}
-
 bool reportSent(const JsonValue &day)
 {
     return !Json::s(day, "summary").trimmed().isEmpty() || !Json::list(day, "files").isEmpty();
 }
 
 QString pieces(qint64 n) { return QString::number(n) + QStringLiteral(" pieces"); }
-
-QLabel *small(const QString &text, QWidget *parent, const QString &name = {})
-{
-    return Text::label(text, Text::style(ThemeX::t().bodySmall).secondary().named(name), parent);
-}
 
 // A label in small type above a block of text as stored.
 QWidget *textBlock(const QString &label, const QString &text, QWidget *parent)
@@ -61,7 +43,7 @@ QWidget *textBlock(const QString &label, const QString &text, QWidget *parent)
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    column->addWidget(small(label, block));
+    column->addWidget(Text::label(label, Text::caption(), block));
     column->addWidget(Text::label(text, Text::style(ThemeX::t().bodyMedium).selectable(), block));
     return block;
 }
@@ -91,17 +73,17 @@ QWidget *buildSheet(const JsonValue &day, bool reportDay, const QStringList &pho
     heading->addWidget(new Pill(Pill::status(Json::s(day, "status")), content), 0, Qt::AlignVCenter);
     column->addLayout(heading);
 
-    const bool worked = present(day, "check_in");
+    const bool worked = Record::has(day, "check_in");
     const auto row = [&](const QString &name, const QString &value, bool bold = false) {
         column->addWidget(new KvRow(name, value, bold, content));
     };
     if (worked) {
         row(QStringLiteral("Check-in"), Fmt::time(Json::s(day, "check_in")));
-        row(QStringLiteral("Check-out"), present(day, "check_out") ? Fmt::time(Json::s(day, "check_out"))
-                                                                   : QStringLiteral("Still working"));
-        row(QStringLiteral("Worked"), Fmt::duration(num(day, "worked_minutes")), true);
+        row(QStringLiteral("Check-out"), Record::has(day, "check_out") ? Fmt::time(Json::s(day, "check_out"))
+                                                                       : QStringLiteral("Still working"));
+        row(QStringLiteral("Worked"), Fmt::duration(Record::number(day, "worked_minutes")), true);
         if (const JsonValue *extra = Json::mapOrNull(day, "extra_time")) {
-            QString value = Fmt::duration(num(*extra, "minutes"));
+            QString value = Fmt::duration(Record::number(*extra, "minutes"));
             if (Json::i(*extra, "total_content") >= 1)
                 value += QStringLiteral(" \u00B7 ") + pieces(Json::i(*extra, "total_content"));
             row(QStringLiteral("Extra time / WFH"), value);
@@ -109,18 +91,18 @@ QWidget *buildSheet(const JsonValue &day, bool reportDay, const QStringList &pho
         if (const auto where = Json::sOrNull(day, "work_location"))
             row(QStringLiteral("Checked in"), placeText(Json::obj(day, "check_in_place"), where).value_or(QString()));
         const QString source = Json::s(day, "checkout_source");
-        if (present(day, "check_out") && source == QLatin1String("employee")) {
+        if (Record::has(day, "check_out") && source == QLatin1String("employee")) {
             if (const auto where = Json::sOrNull(day, "check_out_location"))
                 row(QStringLiteral("Checked out"), placeText(Json::obj(day, "check_out_place"), where).value_or(QString()));
         }
-        if (num(day, "break_minutes") > 0)
-            row(QStringLiteral("Breaks"), Fmt::duration(num(day, "break_minutes")));
-        if (num(day, "overtime_minutes") > 0)
-            row(QStringLiteral("Extra time"), Fmt::duration(num(day, "overtime_minutes")));
-        if (num(day, "extra_minutes") > 0)
-            row(QStringLiteral("Approved from outside"), Fmt::duration(num(day, "extra_minutes")));
-        if (isTrue(day, "is_late"))
-            row(QStringLiteral("Late by"), Fmt::duration(num(day, "late_minutes")));
+        if (Record::number(day, "break_minutes") > 0)
+            row(QStringLiteral("Breaks"), Fmt::duration(Record::number(day, "break_minutes")));
+        if (Record::number(day, "overtime_minutes") > 0)
+            row(QStringLiteral("Extra time"), Fmt::duration(Record::number(day, "overtime_minutes")));
+        if (Record::number(day, "extra_minutes") > 0)
+            row(QStringLiteral("Approved from outside"), Fmt::duration(Record::number(day, "extra_minutes")));
+        if (Record::isTrue(day, "is_late"))
+            row(QStringLiteral("Late by"), Fmt::duration(Record::number(day, "late_minutes")));
         if (source == QLatin1String("auto"))
             row(QStringLiteral("Closed by"), QStringLiteral("Automatic check-out"));
         else if (source == QLatin1String("admin"))
@@ -132,14 +114,14 @@ QWidget *buildSheet(const JsonValue &day, bool reportDay, const QStringList &pho
             const QStringList &keys = ContentTypes::keys();
             for (qsizetype i = 0; i < keys.size(); ++i)
                 row(ContentTypes::labels().at(i), QString::number(Json::i(counts, keys.at(i).toStdString())));
-            if (num(counts, "promotions") > 0)
-                column->addWidget(small(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), content));
+            if (Record::number(counts, "promotions") > 0)
+                column->addWidget(Text::label(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), Text::caption(), content));
             column->addWidget(CardParts::divider(content));
             // The record's own figure, not a sum of the rows above.
             row(QStringLiteral("Sub total"), QString::number(Json::i(day, "total_content")), true);
         }
-    } else if (num(day, "extra_minutes") > 0) {
-        row(QStringLiteral("Extra time from outside"), Fmt::duration(num(day, "extra_minutes")), true);
+    } else if (Record::number(day, "extra_minutes") > 0) {
+        row(QStringLiteral("Extra time from outside"), Fmt::duration(Record::number(day, "extra_minutes")), true);
     }
 
     if (const auto reason = Json::sOrNull(day, "reason"))
@@ -152,7 +134,7 @@ QWidget *buildSheet(const JsonValue &day, bool reportDay, const QStringList &pho
                                       Text::style(ThemeX::t().bodySmall).warn().named(QStringLiteral("qv_day_no_report")),
                                       content));
     if (!photos.isEmpty()) {
-        column->addWidget(small(QStringLiteral("Report photos"), content));
+        column->addWidget(Text::label(QStringLiteral("Report photos"), Text::caption(), content));
         auto *tiles = new QWidget(content);
         auto *flow = new FlowLayout(tiles, FlowLayout::left, 8, 8);
         for (qsizetype i = 0; i < photos.size(); ++i) {
@@ -249,7 +231,7 @@ DayCard::DayCard(AppContext &ctx, JsonValue day, std::optional<QString> title, s
     row->setSpacing(0);
 
     const JsonValue &d = m_day;
-    const bool worked = present(d, "check_in");
+    const bool worked = Record::has(d, "check_in");
     const bool reportDay = isReportDay(m_ctx, d);
 
     auto *texts = new QVBoxLayout;
@@ -259,17 +241,17 @@ DayCard::DayCard(AppContext &ctx, JsonValue day, std::optional<QString> title, s
     texts->addWidget(Text::label(title.value_or(date),
                                  Text::style(ThemeX::t().titleSmall).weight(700).noWrap().named(QStringLiteral("qv_day_title")), body));
     if (title)
-        texts->addWidget(small(date, body, QStringLiteral("qv_day_date")));
+        texts->addWidget(Text::label(date, Text::caption().named(QStringLiteral("qv_day_date")), body));
     if (worked) {
-        const QString out = present(d, "check_out") ? Fmt::time(Json::s(d, "check_out")) : QStringLiteral("now");
-        texts->addWidget(small(Fmt::time(Json::s(d, "check_in")) + QStringLiteral(" to ") + out + QStringLiteral(" \u00B7 ")
-                                   + Fmt::duration(num(d, "worked_minutes")),
-                               body, QStringLiteral("qv_day_times")));
+        const QString out = Record::has(d, "check_out") ? Fmt::time(Json::s(d, "check_out")) : QStringLiteral("now");
+        texts->addWidget(Text::label(Fmt::time(Json::s(d, "check_in")) + QStringLiteral(" to ") + out + QStringLiteral(" \u00B7 ")
+                                         + Fmt::duration(Record::number(d, "worked_minutes")),
+                                     Text::caption().named(QStringLiteral("qv_day_times")), body));
     } else if (const auto reason = Json::sOrNull(d, "reason")) {
-        texts->addWidget(small(*reason, body, QStringLiteral("qv_day_reason")));
+        texts->addWidget(Text::label(*reason, Text::caption().named(QStringLiteral("qv_day_reason")), body));
     }
     if (const JsonValue *extra = Json::mapOrNull(d, "extra_time")) {
-        QString line = QStringLiteral("+ ") + Fmt::duration(num(*extra, "minutes")) + QStringLiteral(" extra time");
+        QString line = QStringLiteral("+ ") + Fmt::duration(Record::number(*extra, "minutes")) + QStringLiteral(" extra time");
         if (Json::i(*extra, "total_content") >= 1)
             line += QStringLiteral(" \u00B7 ") + pieces(Json::i(*extra, "total_content"));
         texts->addWidget(
@@ -316,7 +298,7 @@ DayCard::DayCard(AppContext &ctx, JsonValue day, std::optional<QString> title, s
                                              QStringLiteral("qv_day_pieces")),
                                          body),
                              0, Qt::AlignRight);
-            right->addWidget(small(QStringLiteral("pieces"), body), 0, Qt::AlignRight);
+            right->addWidget(Text::label(QStringLiteral("pieces"), Text::caption(), body), 0, Qt::AlignRight);
         }
         row->addLayout(right);
     }

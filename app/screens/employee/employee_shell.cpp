@@ -24,7 +24,7 @@ constexpr char32_t kReportsIcon = Icons::description;
 constexpr char32_t kTargetsIcon = 0xE8E1;  // a target
 constexpr char32_t kCalendarIcon = Icons::calendarMonth;
 constexpr char32_t kRanksIcon = Icons::leaderboard;
-constexpr char32_t kRequestsIcon = 0xE85D; // a clipboard with a form
+constexpr char32_t kRequestsIcon = Icons::assignment; // a clipboard with a form
 constexpr char32_t kNotificationsIcon = Icons::notifications;
 constexpr char32_t kMoreIcon = Icons::moreHoriz;
 

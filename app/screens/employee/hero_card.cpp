@@ -30,12 +30,6 @@ const QColor kInk = QColor::fromRgba(0xFF08090B);
 const QColor kLight = QColor::fromRgba(0xFFF5F3EF);
 const QColor kYellow = QColor::fromRgba(0xFFFFC900);
 
-QString rgba(QColor c, qreal alpha = 1.0)
-{
-    c.setAlphaF(alpha);
-    return c.name(QColor::HexArgb);
-}
-
 // Text on the hero's dark surface: a fixed colour at `alpha`, the same in both themes.
 Text::Look heroText(qreal px, int weight, qreal alpha = 1.0, QColor color = kLight)
 {
@@ -52,7 +46,7 @@ public:
         row->setContentsMargins(10, 5, 12, 5);
         row->setSpacing(6);
         QLabel *g = Icons::label(icon, 15, this);
-        g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(kLight)));
+        g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(kLight)));
         row->addWidget(g);
         QLabel *t = Text::label(text, heroText(12.5, 500), this);
         t->setWordWrap(false);
@@ -73,7 +67,7 @@ protected:
 };
 
 // A stat: label over value, one equal share of its row.
-QWidget *stat(const QString &name, const QString &value, QWidget *parent)
+QWidget *heroStat(const QString &name, const QString &value, QWidget *parent)
 {
     auto *w = new QWidget(parent);
     auto *column = new QVBoxLayout(w);
@@ -250,7 +244,7 @@ void HeroCard::buildNotStarted()
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(8);
     QLabel *g = Icons::label(icon, 40, m_content);
-    g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(kYellow)));
+    g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(kYellow)));
     column->addWidget(g, 0, Qt::AlignHCenter);
     m_title = Text::label(title, heroText(24, 600), m_content);
     m_title->setAlignment(Qt::AlignHCenter);
@@ -351,7 +345,7 @@ void HeroCard::buildWorking()
     m_break->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: 12px; "
                        "padding: 0 16px; } QPushButton:disabled { color: %3; border-color: %4; }")
-            .arg(rgba(kLight), rgba(Qt::white, 0.3), rgba(kLight, 0.4), rgba(Qt::white, 0.12)));
+            .arg(cssColor(kLight), cssColor(Qt::white, 0.3), cssColor(kLight, 0.4), cssColor(Qt::white, 0.12)));
     m_break->setFont(ThemeX::t().labelLarge.font);
     QPointer<TodayScreen> s(&screen());
     const auto self = watch(this);
@@ -407,7 +401,7 @@ void HeroCard::buildClosed()
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     QLabel *g = Icons::label(Icons::taskAlt, 34, m_content);
-    g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(kYellow)));
+    g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(kYellow)));
     header->addWidget(g);
     m_title = Text::label(autoClosed ? QStringLiteral("Closed automatically") : QStringLiteral("Day complete"), heroText(21, 600), m_content);
     header->addWidget(m_title, 1);
@@ -421,7 +415,7 @@ void HeroCard::buildClosed()
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
         for (const auto &[name, value] : items) {
-            row->addWidget(stat(name, value, m_content), 1);
+            row->addWidget(heroStat(name, value, m_content), 1);
             m_stats.append(name + QStringLiteral(": ") + value);
         }
         for (qsizetype i = items.size(); i < 3; ++i)
@@ -478,7 +472,7 @@ void HeroCard::buildClosed()
         m_correction->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: 12px; "
                            "padding: 0 16px; }")
-                .arg(rgba(kLight), rgba(Qt::white, 0.3)));
+                .arg(cssColor(kLight), cssColor(Qt::white, 0.3)));
         const QString date = Json::s(today, "date");
         connect(m_correction, &QPushButton::clicked, this,
                 [this, date] { TodayPages::openRequests(this, screen().context(), date, false); });
@@ -522,10 +516,10 @@ void HeroCard::tick()
     const qint64 over = seconds / 60 - standard;
     if (over >= 1) {
         m_target->setText(QStringLiteral("+") + Fmt::duration(double(over)) + QStringLiteral(" extra"));
-        m_target->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-weight: 600;").arg(rgba(kYellow)));
+        m_target->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-weight: 600;").arg(cssColor(kYellow)));
     } else {
         m_target->setText(QStringLiteral("of ") + Fmt::duration(double(standard)));
-        m_target->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(kLight, 0.7)));
+        m_target->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(kLight, 0.7)));
     }
     updateBreakButton();
 }

@@ -19,18 +19,14 @@
 
 namespace {
 
-constexpr int kGap = 18;
-constexpr char32_t kRequestsIcon = 0xE85D; // a clipboard with a form, as in the shell
-
-// The pages opened from the menu give no result that anything waits for.
-QCoro::Task<> awaitPage(QCoro::Task<JsonValue> page) { co_await std::move(page); }
+constexpr int kMenuGap = 18;
 
 void openDetached(QWidget *context, QWidget *screen)
 {
-    startDetached(awaitPage(MoreScreen::open(context, screen)), QStringLiteral("More: "));
+    startDetached(dropResult(MoreScreen::open(context, screen)), QStringLiteral("More: "));
 }
 
-MenuRow *row(char32_t icon, const QString &title, const QString &subtitle, std::function<void()> onTap)
+MenuRow *menuRow(char32_t icon, const QString &title, const QString &subtitle, std::function<void()> onTap)
 {
     auto *r = new MenuRow(icon, title);
     if (!subtitle.isEmpty())
@@ -64,44 +60,44 @@ MoreScreen::MoreScreen(AppContext &ctx, QWidget *parent)
     auto *list = new PageList(nullptr, 760, 28);
     list->setObjectName(QStringLiteral("qv_more_list"));
     list->addWidget(new ProfileHeader(ctx));
-    list->addSpacing(kGap);
+    list->addSpacing(kMenuGap);
 
     AppContext *c = &ctx;
-    m_notifications = row(Icons::notifications, QStringLiteral("Notifications"), QString(),
-                          [this, c] { openDetached(this, new NotificationsScreen(*c)); });
+    m_notifications = menuRow(Icons::notifications, QStringLiteral("Notifications"), QString(),
+                              [this, c] { openDetached(this, new NotificationsScreen(*c)); });
     m_notifications->setObjectName(QStringLiteral("qv_more_notifications"));
     m_notifications->setBadge(ctx.inbox->count());
     connect(ctx.inbox.get(), &Inbox::changed, m_notifications, [this] { m_notifications->setBadge(m_ctx.inbox->count()); });
 
-    MenuRow *calendar = row(Icons::calendarMonth, QStringLiteral("Calendar"), QStringLiteral("Your month, holidays and events"),
-                            [this, c] { openDetached(this, new CalendarScreen(*c)); });
+    MenuRow *calendar = menuRow(Icons::calendarMonth, QStringLiteral("Calendar"), QStringLiteral("Your month, holidays and events"),
+                                [this, c] { openDetached(this, new CalendarScreen(*c)); });
     calendar->setObjectName(QStringLiteral("qv_more_calendar"));
-    MenuRow *requests = row(kRequestsIcon, QStringLiteral("Requests"), QStringLiteral("Leave and time corrections"),
-                            [this, c] { openDetached(this, new RequestsScreen(*c, QString(), false)); });
+    MenuRow *requests = menuRow(Icons::assignment, QStringLiteral("Requests"), QStringLiteral("Leave and time corrections"),
+                                [this, c] { openDetached(this, new RequestsScreen(*c, QString(), false)); });
     requests->setObjectName(QStringLiteral("qv_more_requests"));
-    m_rules = row(Icons::helpOutline,
-                  ctx.session->isReportWriter() ? QStringLiteral("How hours work") : QStringLiteral("How hours and scores work"),
-                  QString(), [this, c] { openDetached(this, new RulesScreen(*c)); });
+    m_rules = menuRow(Icons::helpOutline,
+                      ctx.session->isReportWriter() ? QStringLiteral("How hours work") : QStringLiteral("How hours and scores work"),
+                      QString(), [this, c] { openDetached(this, new RulesScreen(*c)); });
     m_rules->setObjectName(QStringLiteral("qv_more_rules"));
-    MenuRow *location = row(Icons::locationOn, QStringLiteral("How location is used"),
-                            QStringLiteral("Only to know if you are at the office"),
-                            [this] { startDetached(showLocationPrivacy(this), QStringLiteral("More: ")); });
+    MenuRow *location = menuRow(Icons::locationOn, QStringLiteral("How location is used"),
+                                QStringLiteral("Only to know if you are at the office"),
+                                [this] { startDetached(showLocationPrivacy(this), QStringLiteral("More: ")); });
     location->setObjectName(QStringLiteral("qv_more_location"));
 
     auto *work = new MenuGroup(QStringLiteral("Work"), {m_notifications, calendar, requests, m_rules, location});
     work->setObjectName(QStringLiteral("qv_more_work"));
     list->addWidget(work);
     if (ctx.isDesktop) {
-        list->addSpacing(kGap);
+        list->addSpacing(kMenuGap);
         auto *computer = new MenuGroup(QStringLiteral("This computer"), {new StartWithWindowsRow(ctx)});
         computer->setObjectName(QStringLiteral("qv_more_computer"));
         list->addWidget(computer);
     }
-    list->addSpacing(kGap);
+    list->addSpacing(kMenuGap);
     auto *settings = new MenuGroup(QStringLiteral("Settings"), {new ThemeRow(ctx), new PushRow(ctx)});
     settings->setObjectName(QStringLiteral("qv_more_settings"));
     list->addWidget(settings);
-    list->addSpacing(kGap);
+    list->addSpacing(kMenuGap);
     list->addWidget(new AccountRows(ctx));
 
     m_page->setBody(list);

@@ -23,12 +23,6 @@ namespace {
 const QStringList kAddTypes{QStringLiteral("promo_static_posts"), QStringLiteral("promo_reels"),
                             QStringLiteral("promo_carousel_posts")};
 
-QString rgba(QColor c, qreal alpha)
-{
-    c.setAlphaF(alpha);
-    return c.name(QColor::HexArgb);
-}
-
 // A type from a picker sheet; empty when it was closed otherwise.
 QCoro::Task<QString> pick(QWidget *context, QString title, QString subtitle, JsonValue counts, QStringList types,
                           bool adding)
@@ -63,7 +57,7 @@ PromoPicker::PromoPicker(const QString &title, const QString &subtitle, const Js
         tile->setAccessibleName(ContentTypes::promoLabel(type));
         tile->setStyleSheet(
             adding ? QStringLiteral("QPushButton { border: 1px solid %1; background: %2; border-radius: 14px; }")
-                         .arg(Brand::yellow.name(), rgba(Brand::yellow, 0.16))
+                         .arg(Brand::yellow.name(), cssColor(Brand::yellow, 0.16))
                    : QStringLiteral("QPushButton { border: 1px solid %1; background: %2; border-radius: 14px; }")
                          .arg(c.border.name(), c.surfaceAlt.name()));
         auto *inner = new QVBoxLayout(tile);

@@ -34,10 +34,10 @@
 
 namespace {
 
-constexpr int kMaxWidth = 900;
-constexpr int kReasonLimit = 500;
+constexpr int kRequestsWidth = 900;
+constexpr int kRequestReasonLimit = 500;
 constexpr int kDaysBack = 60;
-const QString kDay = QStringLiteral("yyyy-MM-dd");
+const QString kRequestDateFormat = QStringLiteral("yyyy-MM-dd");
 
 const ChoiceField::Options &leaveTypes()
 {
@@ -58,8 +58,6 @@ QString clockText(QTime time)
     return system.language() == QLocale::C ? time.toString(QString::fromLatin1(Pickers::kTimeFormat))
                                            : system.toString(time, QLocale::ShortFormat);
 }
-
-QString dayCount(qint64 days) { return QString::number(days) + (days == 1 ? QStringLiteral(" day") : QStringLiteral(" days")); }
 
 QCoro::Task<JsonValue> fetchRows(Api *api, QString path)
 {
@@ -85,21 +83,11 @@ QCoro::Task<> deleteRequest(Api *api, QString path)
     co_await std::move(request);
 }
 
-using Send = std::function<QCoro::Task<>()>;
-
-QVBoxLayout *column(QWidget *w, int spacing)
-{
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 FormField *reasonField(const QString &label, const QString &name, QWidget *parent)
 {
     auto *field = new FormField(label, FormField::multiLine, parent);
     field->setObjectName(name);
-    field->setLimit(kReasonLimit, false);
+    field->setLimit(kRequestReasonLimit, false);
     field->setLines(2, 4);
     return field;
 }
@@ -118,7 +106,7 @@ public:
     {
         setObjectName(QStringLiteral("qv_leave_form"));
         m_range = DateRange{m_today, m_today};
-        QVBoxLayout *layout = column(this, 14);
+        QVBoxLayout *layout = Box::columnLayout(this, 14);
         m_dates = new PickerField(QStringLiteral("Dates"), Icons::calendarToday, this);
         m_dates->setObjectName(QStringLiteral("qv_leave_dates"));
         connect(m_dates, &PickerField::opened, this, [this] { startDetached(chooseRange(), QStringLiteral("Leave dates: ")); });
@@ -162,12 +150,12 @@ private:
         // Closed through the sheet taken now: after the await this form may be gone.
         const QPointer<Overlay> sheet = Overlay::of(this);
         JsonValue body = JsonValue::object();
-        body["from_date"] = m_range.start.toString(kDay).toStdString();
-        body["to_date"] = m_range.end.toString(kDay).toStdString();
+        body["from_date"] = m_range.start.toString(kRequestDateFormat).toStdString();
+        body["to_date"] = m_range.end.toString(kRequestDateFormat).toStdString();
         body["leave_type"] = m_type.toStdString();
         body["reason"] = reason.toStdString();
         Api *api = &m_api;
-        const Send job = [api, body] { return postRequest(api, QStringLiteral("/leaves"), body); };
+        const Action::Send job = [api, body] { return postRequest(api, QStringLiteral("/leaves"), body); };
         auto run = Action::run(this, Action::Busy{this, "qv_request_busy"}, job);
         const bool sent = co_await std::move(run);
         if (!alive(self) || !sent || !sheet)
@@ -191,7 +179,7 @@ public:
         : m_api(api), m_date(day), m_today(Fmt::date(today).date())
     {
         setObjectName(QStringLiteral("qv_correction_form"));
-        QVBoxLayout *layout = column(this, 14);
+        QVBoxLayout *layout = Box::columnLayout(this, 14);
         m_day = new PickerField(QStringLiteral("Day"), Icons::calendarToday, this);
         m_day->setObjectName(QStringLiteral("qv_correction_day"));
         m_day->setValue(Fmt::dayLong(m_date));
@@ -233,11 +221,11 @@ private:
         const auto self = watch(this);
         // A day further back than the picker offers opens the picker at its first day; the
         // form keeps that day until another is chosen.
-        auto pick = pickDate(this, QDate::fromString(m_date, kDay), m_today.addDays(-kDaysBack), m_today);
+        auto pick = pickDate(this, QDate::fromString(m_date, kRequestDateFormat), m_today.addDays(-kDaysBack), m_today);
         const std::optional<QDate> chosen = co_await std::move(pick);
         if (!alive(self) || !chosen)
             co_return;
-        m_date = chosen->toString(kDay);
+        m_date = chosen->toString(kRequestDateFormat);
         m_day->setValue(Fmt::dayLong(m_date));
     }
 
@@ -275,7 +263,7 @@ private:
         body["check_out"] = hm(m_out);
         body["reason"] = reason.toStdString();
         Api *api = &m_api;
-        const Send job = [api, body] { return postRequest(api, QStringLiteral("/corrections"), body); };
+        const Action::Send job = [api, body] { return postRequest(api, QStringLiteral("/corrections"), body); };
         auto run = Action::run(this, Action::Busy{this, "qv_request_busy"}, job);
         const bool sent = co_await std::move(run);
         if (!alive(self) || !sent || !sheet)
@@ -294,14 +282,12 @@ private:
     FormField *m_reason;
 };
 
-QLabel *line(const QString &text, const Text::Look &look, QWidget *parent) { return Text::label(text, look, parent); }
-
 // The card's first row: the title and the status pill at its end.
 QHBoxLayout *titleRow(const QString &title, const QString &status, QWidget *parent)
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addWidget(line(title, Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_request_title")), parent), 1);
+    row->addWidget(Text::label(title, Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_request_title")), parent), 1);
     auto *pill = new Pill(Pill::status(status), parent);
     pill->setObjectName(QStringLiteral("qv_request_status"));
     // The title wraps before the status is cut.
@@ -312,10 +298,10 @@ QHBoxLayout *titleRow(const QString &title, const QString &status, QWidget *pare
 
 void addReasonAndNote(QVBoxLayout *layout, const JsonValue &row, QWidget *parent)
 {
-    layout->addWidget(line(Json::s(row, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), parent));
+    layout->addWidget(Text::label(Json::s(row, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), parent));
     if (const std::optional<QString> note = Json::sOrNull(row, "decision_note"))
-        layout->addWidget(line(QStringLiteral("Admin: ") + *note,
-                               Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_note")), parent));
+        layout->addWidget(Text::label(QStringLiteral("Admin: ") + *note,
+                                      Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_note")), parent));
 }
 
 } // namespace
@@ -326,11 +312,11 @@ RequestsScreen::RequestsScreen(AppContext &ctx, const QString &date, bool leave,
     setObjectName(QStringLiteral("qv_requests_screen"));
     if (!m_date.isEmpty())
         m_tab = QStringLiteral("correction");
-    auto *outer = column(this, 0);
+    auto *outer = Box::columnLayout(this, 0);
 
     m_page = new Page(QStringLiteral("Requests"), this);
     m_page->setObjectName(QStringLiteral("qv_requests_page"));
-    m_page->setMaxWidth(kMaxWidth);
+    m_page->setMaxWidth(kRequestsWidth);
     m_page->header()->addBackButton();
     QPushButton *refresh = m_page->header()->addRefreshButton();
     connect(refresh, &QPushButton::clicked, this, [this] {
@@ -343,12 +329,12 @@ RequestsScreen::RequestsScreen(AppContext &ctx, const QString &date, bool leave,
     m_page->header()->addWidget(gap);
 
     auto *body = new QWidget;
-    QVBoxLayout *bodyColumn = column(body, 0);
+    QVBoxLayout *bodyColumn = Box::columnLayout(body, 0);
     const SegTabs<QString>::Options options{{QStringLiteral("leave"), QStringLiteral("Leave")},
                                             {QStringLiteral("correction"), QStringLiteral("Corrections")}};
     m_tabs = new SegTabs<QString>(options, m_tab, [this](QString key) { selectTab(key); });
     m_tabs->setObjectName(QStringLiteral("qv_requests_tabs"));
-    bodyColumn->addWidget(new ListAlignedRow(m_tabs, kMaxWidth));
+    bodyColumn->addWidget(new ListAlignedRow(m_tabs, kRequestsWidth));
 
     Api *api = m_ctx.api.get();
     const QString path = m_tab == QLatin1String("leave") ? QStringLiteral("/leaves") : QStringLiteral("/corrections");
@@ -419,11 +405,11 @@ QCoro::Task<> RequestsScreen::reloadList()
 
 QWidget *RequestsScreen::buildList(const JsonValue &data)
 {
-    auto *list = new PageList(nullptr, kMaxWidth, 96);
+    auto *list = new PageList(nullptr, kRequestsWidth, 96);
     list->setObjectName(QStringLiteral("qv_requests_list"));
     auto *rows = new QWidget;
     rows->setObjectName(QStringLiteral("qv_requests_rows"));
-    column(rows, 8);
+    Box::columnLayout(rows, 8);
     list->addWidget(rows);
     fillList(list, data);
     return list;
@@ -458,7 +444,7 @@ void RequestsScreen::fillList(PageList *list, const JsonValue &data)
                                                 QStringLiteral("Forgot to check out? Ask your admin to fix the time here."));
         empty->setObjectName(QStringLiteral("qv_requests_empty"));
         auto *holder = new QWidget;
-        QVBoxLayout *spaced = column(holder, 0);
+        QVBoxLayout *spaced = Box::columnLayout(holder, 0);
         spaced->setContentsMargins(0, 60, 0, 0);
         spaced->addWidget(empty);
         layout->addWidget(holder);
@@ -468,13 +454,13 @@ void RequestsScreen::fillList(PageList *list, const JsonValue &data)
 QWidget *RequestsScreen::leaveCard(const JsonValue &row)
 {
     auto *body = new QWidget;
-    QVBoxLayout *layout = column(body, 6);
+    QVBoxLayout *layout = Box::columnLayout(body, 6);
     const QString from = Json::s(row, "from_date");
     const QString to = Json::s(row, "to_date");
     const QString title = from == to ? Fmt::dayMedium(from) : Fmt::dayShort(from) + QStringLiteral(" to ") + Fmt::dayShort(to);
     const QString status = Json::s(row, "status");
     layout->addLayout(titleRow(title, status, body));
-    layout->addWidget(line(typeLine(row), Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_type")), body));
+    layout->addWidget(Text::label(typeLine(row), Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_type")), body));
     addReasonAndNote(layout, row, body);
     auto *card = new AppCard(body);
     card->setObjectName(QStringLiteral("qv_leave_card"));
@@ -495,10 +481,10 @@ QWidget *RequestsScreen::leaveCard(const JsonValue &row)
 QWidget *RequestsScreen::correctionCard(const JsonValue &row)
 {
     auto *body = new QWidget;
-    QVBoxLayout *layout = column(body, 6);
+    QVBoxLayout *layout = Box::columnLayout(body, 6);
     layout->addLayout(titleRow(Fmt::dayMedium(Json::s(row, "work_date")), Json::s(row, "status"), body));
-    layout->addWidget(line(QStringLiteral("In: ") + shownTime(row, "check_in") + QStringLiteral("   Out: ") + shownTime(row, "check_out"),
-                           Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_times")), body));
+    layout->addWidget(Text::label(QStringLiteral("In: ") + shownTime(row, "check_in") + QStringLiteral("   Out: ") + shownTime(row, "check_out"),
+                                  Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_times")), body));
     addReasonAndNote(layout, row, body);
     auto *card = new AppCard(body);
     card->setObjectName(QStringLiteral("qv_correction_card"));
@@ -519,7 +505,7 @@ QCoro::Task<> RequestsScreen::cancelLeave(QPointer<QWidget> row, JsonValue id)
     if (!target)
         co_return;
     const QString path = *target;
-    const Send job = [api, path] { return deleteRequest(api, path); };
+    const Action::Send job = [api, path] { return deleteRequest(api, path); };
     auto run = Action::run(this, Action::unmarked, job, QStringLiteral("Request cancelled"));
     co_await std::move(run);
     if (!alive(self))
@@ -575,6 +561,11 @@ QString RequestsScreen::shownTime(const JsonValue &row, const char *key)
            + (hour > 11 ? QStringLiteral(" PM") : QStringLiteral(" AM"));
 }
 
+QString RequestsScreen::dayCount(qint64 days)
+{
+    return QString::number(days) + (days == 1 ? QStringLiteral(" day") : QStringLiteral(" days"));
+}
+
 QString RequestsScreen::typeLine(const JsonValue &row)
 {
     const QString type = Json::s(row, "leave_type");
@@ -585,8 +576,8 @@ QString RequestsScreen::typeLine(const JsonValue &row)
 
 QString RequestsScreen::rangeText(QDate start, QDate end)
 {
-    QString text = Fmt::dayShort(start.toString(kDay));
+    QString text = Fmt::dayShort(start.toString(kRequestDateFormat));
     if (end != start)
-        text += QStringLiteral(" to ") + Fmt::dayShort(end.toString(kDay));
+        text += QStringLiteral(" to ") + Fmt::dayShort(end.toString(kRequestDateFormat));
     return text + QStringLiteral(" \u00B7 ") + dayCount(start.daysTo(end) + 1);
 }

@@ -6,6 +6,7 @@
 #include "core/format.h"
 #include "core/json.h"
 #include "core/session.h"
+#include "screens/shared/record.h"
 #include "screens/shared/score_parts.h"
 #include "widgets/cards.h"
 #include "widgets/layout.h"
@@ -34,12 +35,6 @@ QCoro::Task<JsonValue> fetchRules(Api *api)
     co_return both;
 }
 
-double num(const JsonValue &record, std::string_view key)
-{
-    const JsonValue v = Json::n(record, key);
-    return v.is_number() ? v.get<double>() : 0.0;
-}
-
 struct CardBody {
     QWidget *widget;
     QVBoxLayout *column;
@@ -57,7 +52,7 @@ struct CardBody {
     }
 };
 
-CardBody card(CardGrid *grid, const QString &title)
+CardBody rulesCard(CardGrid *grid, const QString &title)
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -80,7 +75,7 @@ void checkingCard(CardGrid *grid, const JsonValue &today)
     const QString closes = Fmt::time(Json::s(window, "closes_at"));
     const std::optional<QString> lateAfter = Json::sOrNull(rules, "late_after");
 
-    const CardBody c = card(grid, QStringLiteral("Checking in and out"));
+    const CardBody c = rulesCard(grid, QStringLiteral("Checking in and out"));
     c.row(QStringLiteral("Check-in window"), Fmt::time(Json::s(window, "opens_at")) + QStringLiteral(" to ") + closes);
     c.row(QStringLiteral("On time if in by"), lateAfter.value_or(QStringLiteral("Not tracked")));
     if (!lateAfter)
@@ -103,11 +98,11 @@ void checkingCard(CardGrid *grid, const JsonValue &today)
 void countingCard(CardGrid *grid, const JsonValue &today)
 {
     const JsonValue &rules = Json::obj(today, "rules");
-    const QString standard = Fmt::duration(num(rules, "standard_minutes"));
-    const QString full = Fmt::duration(num(rules, "full_day_minutes"));
-    const QString half = Fmt::duration(num(rules, "half_day_minutes"));
+    const QString standard = Fmt::duration(Record::number(rules, "standard_minutes"));
+    const QString full = Fmt::duration(Record::number(rules, "full_day_minutes"));
+    const QString half = Fmt::duration(Record::number(rules, "half_day_minutes"));
 
-    const CardBody c = card(grid, QStringLiteral("How your day is counted"));
+    const CardBody c = rulesCard(grid, QStringLiteral("How your day is counted"));
     c.row(QStringLiteral("Expected work"), standard);
     c.row(QStringLiteral("Full day"), full + QStringLiteral(" or more"));
     c.row(QStringLiteral("Half day"), half + QStringLiteral(" to ") + full);
@@ -119,11 +114,11 @@ void countingCard(CardGrid *grid, const JsonValue &today)
     c.note(QStringLiteral("Extra time is office time past your standard day, plus every extra time / work from home session."));
 }
 
-void scoreCard(CardGrid *grid, const JsonValue &performance)
+void scoreRulesCard(CardGrid *grid, const JsonValue &performance)
 {
     const JsonValue &weights = Json::obj(Json::obj(performance, "rules"), "weights");
 
-    const CardBody c = card(grid, QStringLiteral("Performance score"));
+    const CardBody c = rulesCard(grid, QStringLiteral("Performance score"));
     c.column->addWidget(Text::label(QStringLiteral("A score out of 100, made of five parts. There is no fixed target: you "
                                                    "are compared with the team over the same period."),
                                     Text::style(ThemeX::t().bodyMedium).muted().named(QStringLiteral("qv_rules_intro")), c.widget));
@@ -139,10 +134,10 @@ void scoreCard(CardGrid *grid, const JsonValue &performance)
 void pointsCard(CardGrid *grid, const JsonValue &performance)
 {
     const JsonValue &points = Json::obj(Json::obj(performance, "rules"), "points");
-    const CardBody c = card(grid, QStringLiteral("Points for each piece of content"));
+    const CardBody c = rulesCard(grid, QStringLiteral("Points for each piece of content"));
     const QStringList &keys = ContentTypes::keys();
     for (qsizetype i = 0; i < keys.size(); ++i)
-        c.row(ContentTypes::labels().at(i), Fmt::number(num(points, keys.at(i).toStdString())) + QStringLiteral(" points"));
+        c.row(ContentTypes::labels().at(i), Fmt::number(Record::number(points, keys.at(i).toStdString())) + QStringLiteral(" points"));
     c.note(QStringLiteral("\"Work done\" adds these points up and compares them with the best on the team."));
 }
 
@@ -161,7 +156,7 @@ QWidget *RulesScreen::body(const JsonValue &data, bool reportWriter)
     checkingCard(grid, today);
     countingCard(grid, today);
     if (!reportWriter) {
-        scoreCard(grid, performance);
+        scoreRulesCard(grid, performance);
         pointsCard(grid, performance);
     }
     list->addWidget(grid);

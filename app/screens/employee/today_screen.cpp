@@ -35,7 +35,7 @@
 namespace {
 
 constexpr int kSingleWidth = 620;
-constexpr int kPageWidth = 1240;
+constexpr int kTodayWidth = 1240;
 constexpr int kLeftWidth = 420;
 constexpr int kSplitWidth = 940;
 constexpr int kStackedWidth = 640;
@@ -160,7 +160,7 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, TodayCardSet cards, Q
     column->addWidget(header);
 
     // The body: the loader's spinner and failure view until the first day, then the page.
-    m_page = new PageList(nullptr, kPageWidth, 28);
+    m_page = new PageList(nullptr, kTodayWidth, 28);
     m_page->setObjectName(QStringLiteral("qv_today_page"));
     auto *holder = new QWidget;
     auto *holderColumn = new QVBoxLayout(holder);

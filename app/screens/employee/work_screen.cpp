@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "screens/employee/card_parts.h"
 #include "screens/shared/notifications_screen.h"
+#include "screens/shared/record.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
 #include "widgets/flow_layout.h"
@@ -26,20 +27,9 @@
 
 namespace {
 
-double num(const JsonValue &record, std::string_view key)
-{
-    const JsonValue v = Json::n(record, key);
-    return v.is_number() ? v.get<double>() : 0.0;
-}
-
 bool worked(const JsonValue &day) { return Json::sOrNull(day, "check_in").has_value(); }
 
-QLabel *small(const QString &text, QWidget *parent)
-{
-    return Text::label(text, Text::style(ThemeX::t().bodySmall).secondary(), parent);
-}
-
-QLabel *heading(const QString &text, QWidget *parent)
+QLabel *workHeading(const QString &text, QWidget *parent)
 {
     return Text::label(text, Text::style(ThemeX::t().titleMedium).named(QStringLiteral("qv_work_heading")), parent);
 }
@@ -63,8 +53,8 @@ QWidget *miniStats(const JsonValue &totals, QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(miniStat(QStringLiteral("Hours"), Fmt::hours(num(totals, "worked_minutes")), row), 1);
-    layout->addWidget(miniStat(QStringLiteral("Extra"), Fmt::hours(num(totals, "overtime_minutes")), row), 1);
+    layout->addWidget(miniStat(QStringLiteral("Hours"), Fmt::hours(Record::number(totals, "worked_minutes")), row), 1);
+    layout->addWidget(miniStat(QStringLiteral("Extra"), Fmt::hours(Record::number(totals, "overtime_minutes")), row), 1);
     layout->addWidget(miniStat(QStringLiteral("Present"), QString::number(Json::i(totals, "days_present")), row), 1);
     layout->addWidget(miniStat(QStringLiteral("Half"), QString::number(Json::i(totals, "days_half")), row), 1);
     layout->addWidget(miniStat(QStringLiteral("Absent"), QString::number(Json::i(totals, "days_absent")), row), 1);
@@ -96,24 +86,8 @@ QWidget *typeCounts(const JsonValue &counts, int hGap, int vGap, QWidget *parent
     return holder;
 }
 
-QWidget *column(QWidget *parent, int spacing)
-{
-    auto *w = new QWidget(parent);
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return w;
-}
-
-AppCard *emptyCard(char32_t icon, const QString &title, const QString &message)
-{
-    auto *card = new AppCard(new EmptyState(icon, title, message));
-    card->setObjectName(QStringLiteral("qv_work_empty"));
-    return card;
-}
-
 // The figure in display type with its unit after it, bottoms aligned.
-QWidget *figure(const QString &value, QWidget *unit, QWidget *parent)
+QWidget *displayFigure(const QString &value, QWidget *unit, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
@@ -129,7 +103,7 @@ QWidget *figure(const QString &value, QWidget *unit, QWidget *parent)
 // One week's or month's totals; not tappable.
 AppCard *bucketCard(const JsonValue &bucket)
 {
-    auto *body = column(nullptr, 8);
+    auto *body = Box::column(nullptr, 8);
     auto *top = new QHBoxLayout;
     top->setSpacing(0);
     top->addWidget(Text::label(Json::s(bucket, "label"), Text::style(ThemeX::t().titleSmall).weight(600), body), 1);
@@ -137,23 +111,23 @@ AppCard *bucketCard(const JsonValue &bucket)
                                Text::style(ThemeX::t().titleLarge).noWrap(), body),
                    0, Qt::AlignBottom);
     top->addSpacing(4);
-    top->addWidget(small(QStringLiteral("pieces"), body), 0, Qt::AlignBottom);
+    top->addWidget(Text::label(QStringLiteral("pieces"), Text::caption(), body), 0, Qt::AlignBottom);
     static_cast<QVBoxLayout *>(body->layout())->addLayout(top);
 
     const JsonValue &counts = Json::obj(bucket, "counts");
     body->layout()->addWidget(typeCounts(counts, 12, 4, body));
-    if (num(counts, "promotions") > 0)
-        body->layout()->addWidget(small(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), body));
+    if (Record::number(counts, "promotions") > 0)
+        body->layout()->addWidget(Text::label(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), Text::caption(), body));
 
-    QString line = Fmt::hours(num(bucket, "worked_minutes")) + QStringLiteral(" h worked");
+    QString line = Fmt::hours(Record::number(bucket, "worked_minutes")) + QStringLiteral(" h worked");
     if (Json::i(bucket, "overtime_minutes") >= 1)
-        line += QStringLiteral(" \u00B7 ") + Fmt::hours(num(bucket, "overtime_minutes")) + QStringLiteral(" h extra");
+        line += QStringLiteral(" \u00B7 ") + Fmt::hours(Record::number(bucket, "overtime_minutes")) + QStringLiteral(" h extra");
     line += QStringLiteral(" \u00B7 ") + QString::number(Json::i(bucket, "days_present")) + QStringLiteral(" full");
     if (const qint64 half = Json::i(bucket, "days_half"); half >= 1)
         line += QStringLiteral(" \u00B7 ") + QString::number(half) + QStringLiteral(" half");
     if (const qint64 absent = Json::i(bucket, "days_absent"); absent >= 1)
         line += QStringLiteral(" \u00B7 ") + QString::number(absent) + QStringLiteral(" absent");
-    QLabel *figures = small(line, body);
+    QLabel *figures = Text::label(line, Text::caption(), body);
     figures->setObjectName(QStringLiteral("qv_bucket_line"));
     body->layout()->addWidget(figures);
 
@@ -204,14 +178,14 @@ QWidget *workBody(AppContext &ctx, const JsonValue &reply, const QString &group)
             labels.append(Json::s(*it, "label").left(3));
     }
 
-    auto *summary = column(nullptr, 10);
-    summary->layout()->addWidget(small(period, summary));
-    summary->layout()->addWidget(figure(Fmt::number(num(totals, "total_content")),
-                                        Text::label(QStringLiteral("pieces"), Text::style(ThemeX::t().bodyMedium).muted().noWrap()),
-                                        summary));
+    auto *summary = Box::column(nullptr, 10);
+    summary->layout()->addWidget(Text::label(period, Text::caption(), summary));
+    summary->layout()->addWidget(displayFigure(Fmt::number(Record::number(totals, "total_content")),
+                                               Text::label(QStringLiteral("pieces"), Text::style(ThemeX::t().bodyMedium).muted().noWrap()),
+                                               summary));
     summary->layout()->addWidget(typeCounts(counts, 14, 6, summary));
     if (Json::i(counts, "promotions") > 0)
-        summary->layout()->addWidget(small(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), summary));
+        summary->layout()->addWidget(Text::label(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), Text::caption(), summary));
     summary->layout()->addWidget(CardParts::divider(summary));
     summary->layout()->addWidget(miniStats(totals, summary));
     auto *summaryCard = new AppCard(summary);
@@ -242,17 +216,18 @@ QWidget *workBody(AppContext &ctx, const JsonValue &reply, const QString &group)
     list->addWidget(top);
     list->addSpacing(20);
 
-    list->addWidget(heading(byDay                               ? QStringLiteral("Daily sub totals")
-                            : group == QLatin1String("week") ? QStringLiteral("Weekly sub totals")
-                                                               : QStringLiteral("Monthly sub totals"),
-                            nullptr));
+    list->addWidget(workHeading(byDay                               ? QStringLiteral("Daily sub totals")
+                                : group == QLatin1String("week") ? QStringLiteral("Weekly sub totals")
+                                                                   : QStringLiteral("Monthly sub totals"),
+                                nullptr));
     list->addSpacing(10);
     if (byDay) {
         list->addWidget(days.isEmpty() ? static_cast<QWidget *>(emptyCard(Icons::work, QStringLiteral("No work yet"),
-                                                                          QStringLiteral("Days you check in will appear here.")))
+                                                                          QStringLiteral("Days you check in will appear here."),
+                                                                          QStringLiteral("qv_work_empty")))
                                        : dayGrid(ctx, days));
     } else if (buckets.isEmpty()) {
-        list->addWidget(emptyCard(Icons::work, QStringLiteral("No work yet"), QString()));
+        list->addWidget(emptyCard(Icons::work, QStringLiteral("No work yet"), QString(), QStringLiteral("qv_work_empty")));
     } else {
         auto *grid = new CardGrid(360, 8, 4);
         grid->setObjectName(QStringLiteral("qv_work_buckets"));
@@ -283,12 +258,12 @@ QWidget *reportsBody(AppContext &ctx, const JsonValue &reply)
     list->setObjectName(QStringLiteral("qv_work_list"));
     list->setProperty("group", QStringLiteral("reports"));
 
-    auto *summary = column(nullptr, 10);
-    summary->layout()->addWidget(small(QStringLiteral("Last 30 days"), summary));
+    auto *summary = Box::column(nullptr, 10);
+    summary->layout()->addWidget(Text::label(QStringLiteral("Last 30 days"), Text::caption(), summary));
     auto *unit = new ElidedLabel(sent == 1 ? QStringLiteral("report sent") : QStringLiteral("reports sent"),
                                  &TextTheme::bodyMedium, &AppColors::textMuted);
     unit->setObjectName(QStringLiteral("qv_work_unit"));
-    summary->layout()->addWidget(figure(QString::number(sent), unit, summary));
+    summary->layout()->addWidget(displayFigure(QString::number(sent), unit, summary));
     QLabel *line = Text::label(unsent < 1 ? QString::number(workedDays) + QStringLiteral(" days worked")
                                           : QString::number(workedDays) + QStringLiteral(" days worked \u00B7 ")
                                                 + QString::number(unsent) + QStringLiteral(" without a report"),
@@ -303,10 +278,11 @@ QWidget *reportsBody(AppContext &ctx, const JsonValue &reply)
     list->addWidget(summaryCard);
     list->addSpacing(20);
 
-    list->addWidget(heading(QStringLiteral("Your days"), nullptr));
+    list->addWidget(workHeading(QStringLiteral("Your days"), nullptr));
     list->addSpacing(10);
     list->addWidget(days.isEmpty() ? static_cast<QWidget *>(emptyCard(Icons::description, QStringLiteral("No reports yet"),
-                                                                      QStringLiteral("Days you check in will appear here.")))
+                                                                      QStringLiteral("Days you check in will appear here."),
+                                                                      QStringLiteral("qv_work_empty")))
                                    : dayGrid(ctx, days));
     return list;
 }

@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "core/tasks.h"
 #include "screens/employee/card_parts.h"
+#include "screens/shared/record.h"
 #include "widgets/cards.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
@@ -66,7 +67,7 @@ QColor activityColor(const QString &state)
 namespace Activity {
 
 namespace {
-const QString kDay = QStringLiteral("yyyy-MM-dd");
+const QString kActivityDateFormat = QStringLiteral("yyyy-MM-dd");
 }
 
 const QStringList &states()
@@ -106,17 +107,17 @@ QString clock(const QString &text)
 
 QString today()
 {
-    return Fmt::nowIst().date().toString(kDay);
+    return Fmt::nowIst().date().toString(kActivityDateFormat);
 }
 
 QString stepDay(const QString &date, int days)
 {
     // Whole calendar days of the text itself: seconds added to a local midnight would skip
     // or repeat a day across a daylight-saving change.
-    QDate day = QDate::fromString(date, kDay);
+    QDate day = QDate::fromString(date, kActivityDateFormat);
     if (!day.isValid())
         day = Fmt::nowIst().date();
-    return day.addDays(days).toString(kDay);
+    return day.addDays(days).toString(kActivityDateFormat);
 }
 
 } // namespace Activity
@@ -126,28 +127,6 @@ namespace {
 const QString kNote = QStringLiteral(
     "Only counts are recorded: seconds with keyboard or mouse use. Typed text, keys, screens, apps and websites are "
     "never recorded. Tracking runs only on the Windows app, while checked in and not on a break.");
-
-QLabel *small(const QString &text, QWidget *parent = nullptr)
-{
-    return Text::label(text, Text::style(ThemeX::t().bodySmall).secondary(), parent);
-}
-
-QWidget *column(int spacing, QWidget *parent = nullptr)
-{
-    auto *w = new QWidget(parent);
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return w;
-}
-
-QVBoxLayout *columnOf(QWidget *w) { return static_cast<QVBoxLayout *>(w->layout()); }
-
-bool present(const JsonValue &record, const char *key)
-{
-    const auto it = record.is_object() ? record.find(key) : record.end();
-    return record.is_object() && it != record.end() && !it->is_null();
-}
 
 JsonValue nowOf(const JsonValue &record)
 {
@@ -168,7 +147,7 @@ Pill *nowPill(const JsonValue &record, QWidget *parent)
 
 QLabel *note()
 {
-    QLabel *label = small(kNote);
+    QLabel *label = Text::label(kNote, Text::caption());
     label->setObjectName(QStringLiteral("qv_activity_note"));
     return label;
 }
@@ -195,7 +174,7 @@ private:
 // The person's card content on the day list.
 QWidget *personRow(const JsonValue &person)
 {
-    auto *body = column(0);
+    auto *body = Box::column(nullptr, 0);
     body->setObjectName(QStringLiteral("qv_activity_person"));
     auto *top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
@@ -203,11 +182,11 @@ QWidget *personRow(const JsonValue &person)
     const QString name = Json::s(person, "name");
     top->addWidget(new Avatar(name, 34, false, body), 0, Qt::AlignVCenter);
 
-    auto *lines = column(2, body);
+    auto *lines = Box::column(body, 2);
     auto *nameLine = new ElidedLabel(name, &TextTheme::titleSmall, &AppColors::text, lines);
     nameLine->setObjectName(QStringLiteral("qv_activity_name"));
-    columnOf(lines)->addWidget(nameLine);
-    const bool checkedIn = present(person, "check_in");
+    Box::columnOf(lines)->addWidget(nameLine);
+    const bool checkedIn = Record::has(person, "check_in");
     const JsonValue &totals = Json::obj(person, "totals");
     QString second;
     if (checkedIn)
@@ -219,30 +198,23 @@ QWidget *personRow(const JsonValue &person)
         second = QStringLiteral("No check-in");
     auto *secondLine = new ElidedLabel(second, &TextTheme::bodySmall, &AppColors::textSecondary, lines);
     secondLine->setObjectName(QStringLiteral("qv_activity_line"));
-    columnOf(lines)->addWidget(secondLine);
+    Box::columnOf(lines)->addWidget(secondLine);
     top->addWidget(lines, 1, Qt::AlignVCenter);
     if (Pill *pill = nowPill(person, body))
         top->addWidget(pill, 0, Qt::AlignVCenter);
-    columnOf(body)->addLayout(top);
+    Box::columnOf(body)->addLayout(top);
 
     if (checkedIn) {
-        columnOf(body)->addSpacing(10);
+        Box::columnOf(body)->addSpacing(10);
         auto *bar = new TimelineBar(Json::list(person, "segments"), 12, body);
         bar->setObjectName(QStringLiteral("qv_activity_bar"));
-        columnOf(body)->addWidget(bar);
+        Box::columnOf(body)->addWidget(bar);
     }
     return body;
 }
 
-QWidget *emptyCard(char32_t icon, const QString &title, const QString &message = {})
-{
-    auto *card = new AppCard(new EmptyState(icon, title, message));
-    card->setObjectName(QStringLiteral("qv_activity_empty"));
-    return card;
-}
-
-StatTile *tile(const QString &label, const QString &value, const char *name, const QString &caption = {},
-               const QString &unit = {})
+StatTile *activityTile(const QString &label, const QString &value, const char *name, const QString &caption = {},
+                       const QString &unit = {})
 {
     auto *t = new StatTile(label, value, std::nullopt, caption, unit);
     t->setObjectName(QString::fromLatin1(name));
@@ -301,9 +273,6 @@ QCoro::Task<JsonValue> fetch(Api *api, QString path, QString date)
     co_return reply;
 }
 
-// A pushed page lives as long as it is shown; nothing waits for its result.
-QCoro::Task<> awaitPage(QCoro::Task<JsonValue> page) { co_await std::move(page); }
-
 QWidget *everyoneBody(AppContext &ctx, QWidget *screen, const JsonValue &reply, const QString &date)
 {
     auto *list = new PageList(nullptr, 1200, 28);
@@ -319,10 +288,10 @@ QWidget *everyoneBody(AppContext &ctx, QWidget *screen, const JsonValue &reply, 
         const JsonValue &summary = Json::obj(reply, "summary");
         auto *tiles = new TileGrid;
         tiles->setObjectName(QStringLiteral("qv_activity_tiles"));
-        tiles->addWidget(tile(QStringLiteral("Working now"), QString::number(Json::i(summary, "working_now")), "qv_tile_working"));
-        tiles->addWidget(tile(QStringLiteral("Active now"), QString::number(Json::i(summary, "active_now")), "qv_tile_active"));
-        tiles->addWidget(tile(QStringLiteral("Idle now"), QString::number(Json::i(summary, "idle_now")), "qv_tile_idle"));
-        tiles->addWidget(tile(QStringLiteral("PC app off"), QString::number(Json::i(summary, "offline_now")), "qv_tile_off"));
+        tiles->addWidget(activityTile(QStringLiteral("Working now"), QString::number(Json::i(summary, "working_now")), "qv_tile_working"));
+        tiles->addWidget(activityTile(QStringLiteral("Active now"), QString::number(Json::i(summary, "active_now")), "qv_tile_active"));
+        tiles->addWidget(activityTile(QStringLiteral("Idle now"), QString::number(Json::i(summary, "idle_now")), "qv_tile_idle"));
+        tiles->addWidget(activityTile(QStringLiteral("PC app off"), QString::number(Json::i(summary, "offline_now")), "qv_tile_off"));
         list->addWidget(tiles);
         list->addSpacing(14);
     }
@@ -330,7 +299,7 @@ QWidget *everyoneBody(AppContext &ctx, QWidget *screen, const JsonValue &reply, 
     list->addSpacing(12);
     const QList<JsonValue> people = Json::list(reply, "people");
     if (people.isEmpty()) {
-        list->addWidget(emptyCard(Icons::computer, QStringLiteral("Nobody to show")));
+        list->addWidget(emptyCard(Icons::computer, QStringLiteral("Nobody to show"), {}, QStringLiteral("qv_activity_empty")));
     } else {
         auto *grid = new CardGrid(380, 10, 3);
         grid->setObjectName(QStringLiteral("qv_activity_people"));
@@ -345,7 +314,7 @@ QWidget *everyoneBody(AppContext &ctx, QWidget *screen, const JsonValue &reply, 
                 if (!owner)
                     return;
                 if (Navigator *nav = Navigator::of(owner))
-                    startDetached(awaitPage(nav->push(new ActivityDayScreen(ctx, id, name, date))),
+                    startDetached(dropResult(nav->push(new ActivityDayScreen(ctx, id, name, date))),
                                   QStringLiteral("Activity day: "));
             });
             grid->addWidget(card);
@@ -355,14 +324,6 @@ QWidget *everyoneBody(AppContext &ctx, QWidget *screen, const JsonValue &reply, 
     list->addSpacing(16);
     list->addWidget(note());
     return list;
-}
-
-QCoro::Task<> reloadOf(QPointer<Loader> loader)
-{
-    if (!loader)
-        co_return;
-    auto reload = loader->reload();
-    co_await std::move(reload);
 }
 
 // The picker goes later: its own click may be what changed the day. The loader goes at once.
@@ -494,18 +455,6 @@ ActivityLegend::ActivityLegend(QWidget *parent) : QWidget(parent)
 
 // ---- DayPicker ----
 
-namespace {
-QPushButton *arrow(char32_t icon, const QString &tip, QWidget *parent)
-{
-    auto *button = new QPushButton(Icons::glyph(icon), parent);
-    button->setProperty("kind", QStringLiteral("icon"));
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-} // namespace
-
 DayPicker::DayPicker(QString date, std::function<void(QString)> onChanged, QWidget *parent)
     : QWidget(parent), m_date(std::move(date)), m_onChanged(std::move(onChanged))
 {
@@ -514,9 +463,9 @@ DayPicker::DayPicker(QString date, std::function<void(QString)> onChanged, QWidg
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_previous = arrow(Icons::chevronLeft, QStringLiteral("Previous day"), row);
+    m_previous = Icons::button(Icons::chevronLeft, QStringLiteral("Previous day"), row);
     m_previous->setObjectName(QStringLiteral("qv_day_previous"));
-    m_next = arrow(Icons::chevronRight, QStringLiteral("Next day"), row);
+    m_next = Icons::button(Icons::chevronRight, QStringLiteral("Next day"), row);
     m_next->setObjectName(QStringLiteral("qv_day_next"));
     const QString today = Activity::today();
     m_day = new QPushButton(m_date == today ? QStringLiteral("Today") : Fmt::dayMedium(m_date), row);
@@ -570,10 +519,10 @@ ActivityDayView::ActivityDayView(const JsonValue &data, QWidget *parent) : QWidg
 
     const std::optional<QString> checkIn = Json::sOrNull(data, "check_in");
     if (!checkIn) {
-        auto *body = column(0);
+        auto *body = Box::column(nullptr, 0);
         body->setObjectName(QStringLiteral("qv_activity_empty"));
-        columnOf(body)->addWidget(new EmptyState(Icons::computer, QStringLiteral("No check-in this day"),
-                                                 QStringLiteral("Activity is only counted while checked in.")));
+        Box::columnOf(body)->addWidget(new EmptyState(Icons::computer, QStringLiteral("No check-in this day"),
+                                                      QStringLiteral("Activity is only counted while checked in.")));
         layout->addWidget(new AppCard(body));
         return;
     }
@@ -582,41 +531,41 @@ ActivityDayView::ActivityDayView(const JsonValue &data, QWidget *parent) : QWidg
     const QList<JsonValue> spells = Json::list(data, "idle_periods");
     auto *tiles = new TileGrid;
     tiles->setObjectName(QStringLiteral("qv_activity_tiles"));
-    tiles->addWidget(tile(QStringLiteral("Active"), Fmt::duration(Json::i(totals, "active_minutes")), "qv_tile_active",
-                          present(totals, "active_percent")
-                              ? QString::number(Json::i(totals, "active_percent")) + QStringLiteral("% of tracked")
-                              : QStringLiteral("Nothing tracked")));
-    tiles->addWidget(tile(QStringLiteral("Idle"), Fmt::duration(Json::i(totals, "idle_minutes")), "qv_tile_idle",
-                          QString::number(spells.size()) + QStringLiteral(" idle spell")
-                              + (spells.size() == 1 ? QString() : QStringLiteral("s"))));
-    if (present(totals, "input_percent"))
-        tiles->addWidget(tile(QStringLiteral("Activity level"), QString::number(Json::i(totals, "input_percent")),
-                              "qv_tile_level", QStringLiteral("Seconds with input"), QStringLiteral("%")));
+    tiles->addWidget(activityTile(QStringLiteral("Active"), Fmt::duration(Json::i(totals, "active_minutes")), "qv_tile_active",
+                                  Record::has(totals, "active_percent")
+                                      ? QString::number(Json::i(totals, "active_percent")) + QStringLiteral("% of tracked")
+                                      : QStringLiteral("Nothing tracked")));
+    tiles->addWidget(activityTile(QStringLiteral("Idle"), Fmt::duration(Json::i(totals, "idle_minutes")), "qv_tile_idle",
+                                  QString::number(spells.size()) + QStringLiteral(" idle spell")
+                                      + (spells.size() == 1 ? QString() : QStringLiteral("s"))));
+    if (Record::has(totals, "input_percent"))
+        tiles->addWidget(activityTile(QStringLiteral("Activity level"), QString::number(Json::i(totals, "input_percent")),
+                                      "qv_tile_level", QStringLiteral("Seconds with input"), QStringLiteral("%")));
     else
-        tiles->addWidget(tile(QStringLiteral("Activity level"), QStringLiteral("-"), "qv_tile_level",
-                              QStringLiteral("Seconds with input")));
-    tiles->addWidget(tile(QStringLiteral("Not tracked"), Fmt::duration(Json::i(totals, "untracked_minutes")), "qv_tile_untracked",
-                          QStringLiteral("PC app not running")));
+        tiles->addWidget(activityTile(QStringLiteral("Activity level"), QStringLiteral("-"), "qv_tile_level",
+                                      QStringLiteral("Seconds with input")));
+    tiles->addWidget(activityTile(QStringLiteral("Not tracked"), Fmt::duration(Json::i(totals, "untracked_minutes")), "qv_tile_untracked",
+                                  QStringLiteral("PC app not running")));
     layout->addWidget(tiles);
     layout->addSpacing(12);
 
     // The timeline.
-    auto *timeline = column(10);
+    auto *timeline = Box::column(nullptr,10);
     auto *head = new QHBoxLayout;
     head->setContentsMargins(0, 0, 0, 0);
     head->addWidget(Text::label(QStringLiteral("Timeline"), Text::style(ThemeX::t().titleMedium), timeline), 1);
     if (Pill *pill = nowPill(data, timeline))
         head->addWidget(pill, 0, Qt::AlignVCenter);
-    columnOf(timeline)->addLayout(head);
+    Box::columnOf(timeline)->addLayout(head);
     const std::optional<QString> checkOut = Json::sOrNull(data, "check_out");
-    QLabel *span = small(Fmt::time(*checkIn) + QStringLiteral(" to ") + (checkOut ? Fmt::time(*checkOut) : QStringLiteral("now")),
-                         timeline);
+    QLabel *span = Text::label(Fmt::time(*checkIn) + QStringLiteral(" to ") + (checkOut ? Fmt::time(*checkOut) : QStringLiteral("now")),
+                               Text::caption(), timeline);
     span->setObjectName(QStringLiteral("qv_activity_span"));
-    columnOf(timeline)->addWidget(span);
+    Box::columnOf(timeline)->addWidget(span);
     auto *bar = new TimelineBar(Json::list(data, "segments"), 22, timeline);
     bar->setObjectName(QStringLiteral("qv_activity_bar"));
-    columnOf(timeline)->addWidget(bar);
-    columnOf(timeline)->addWidget(new ActivityLegend(timeline));
+    Box::columnOf(timeline)->addWidget(bar);
+    Box::columnOf(timeline)->addWidget(new ActivityLegend(timeline));
     auto *timelineCard = new AppCard(timeline);
     timelineCard->setObjectName(QStringLiteral("qv_activity_timeline"));
     layout->addWidget(timelineCard);
@@ -626,38 +575,38 @@ ActivityDayView::ActivityDayView(const JsonValue &data, QWidget *parent) : QWidg
     grid->setObjectName(QStringLiteral("qv_activity_cards"));
     const QList<JsonValue> hours = Json::list(data, "hours");
     if (!hours.isEmpty()) {
-        auto *body = column(8);
-        columnOf(body)->addWidget(Text::label(QStringLiteral("Hour by hour"), Text::style(ThemeX::t().titleMedium), body));
+        auto *body = Box::column(nullptr, 8);
+        Box::columnOf(body)->addWidget(Text::label(QStringLiteral("Hour by hour"), Text::style(ThemeX::t().titleMedium), body));
         for (const JsonValue &hour : hours)
-            columnOf(body)->addWidget(hourRow(hour));
+            Box::columnOf(body)->addWidget(hourRow(hour));
         auto *card = new AppCard(body);
         card->setObjectName(QStringLiteral("qv_activity_hours"));
         grid->addWidget(card);
     }
-    auto *idle = column(8);
-    columnOf(idle)->addWidget(Text::label(QStringLiteral("Idle spells"), Text::style(ThemeX::t().titleMedium), idle));
-    QLabel *threshold = small(QString::number(Json::i(data, "idle_minutes"))
-                                  + QStringLiteral(" minutes or more without keyboard or mouse use"),
-                              idle);
+    auto *idle = Box::column(nullptr, 8);
+    Box::columnOf(idle)->addWidget(Text::label(QStringLiteral("Idle spells"), Text::style(ThemeX::t().titleMedium), idle));
+    QLabel *threshold = Text::label(QString::number(Json::i(data, "idle_minutes"))
+                                        + QStringLiteral(" minutes or more without keyboard or mouse use"),
+                                    Text::caption(), idle);
     threshold->setObjectName(QStringLiteral("qv_activity_threshold"));
-    columnOf(idle)->addWidget(threshold);
+    Box::columnOf(idle)->addWidget(threshold);
     for (const JsonValue &spell : spells)
-        columnOf(idle)->addWidget(sideRow(Activity::clock(Json::s(spell, "from")) + QStringLiteral(" to ")
-                                              + Activity::clock(Json::s(spell, "to")),
-                                          Fmt::duration(Json::i(spell, "minutes")), "qv_activity_spell"));
+        Box::columnOf(idle)->addWidget(sideRow(Activity::clock(Json::s(spell, "from")) + QStringLiteral(" to ")
+                                                   + Activity::clock(Json::s(spell, "to")),
+                                               Fmt::duration(Json::i(spell, "minutes")), "qv_activity_spell"));
     if (spells.isEmpty()) {
         QLabel *none = Text::label(QStringLiteral("None"), Text::style(ThemeX::t().bodyMedium).muted(), idle);
         none->setObjectName(QStringLiteral("qv_activity_spell"));
-        columnOf(idle)->addWidget(none);
+        Box::columnOf(idle)->addWidget(none);
     }
     const QList<JsonValue> devices = Json::list(data, "devices");
     if (!devices.isEmpty()) {
-        columnOf(idle)->addWidget(CardParts::divider(idle));
+        Box::columnOf(idle)->addWidget(CardParts::divider(idle));
         for (const JsonValue &device : devices) {
             const std::optional<QString> seen = Json::sOrNull(device, "last_seen_at");
-            columnOf(idle)->addWidget(sideRow(Json::s(device, "name"),
-                                              seen ? QStringLiteral("Seen ") + Fmt::ago(*seen) : QStringLiteral("-"),
-                                              "qv_activity_device"));
+            Box::columnOf(idle)->addWidget(sideRow(Json::s(device, "name"),
+                                                   seen ? QStringLiteral("Seen ") + Fmt::ago(*seen) : QStringLiteral("-"),
+                                                   "qv_activity_device"));
         }
     }
     auto *idleCard = new AppCard(idle);

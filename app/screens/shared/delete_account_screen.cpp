@@ -30,9 +30,9 @@
 namespace {
 
 constexpr int kDefaultDays = 30;
-constexpr int kReasonLimit = 500;
-constexpr int kGap = 14;
-const char *const kBusy = "qv_deletion_busy";
+constexpr int kDeletionReasonLimit = 500;
+constexpr int kStepGap = 14;
+const char *const kDeletionBusy = "qv_deletion_busy";
 
 QCoro::Task<JsonValue> fetchStatus(Api *api)
 {
@@ -59,7 +59,7 @@ QLabel *titleLabel(const QString &text, QWidget *parent)
 }
 
 // One line of the explanation: the icon in its colour beside the text.
-QWidget *line(char32_t icon, Text::Role role, const QString &text, QWidget *parent)
+QWidget *effectLine(char32_t icon, Text::Role role, const QString &text, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("qv_deletion_line"));
@@ -82,12 +82,12 @@ QWidget *explanationCard(const JsonValue &status, int days)
     column->addWidget(new SectionHeader(QStringLiteral("What is deleted"), {}, nullptr, body));
     column->addSpacing(6);
     for (const QString &entry : Json::strings(status, "removed"))
-        column->addWidget(line(Icons::deleteIcon, Text::Role::bad, entry, body));
+        column->addWidget(effectLine(Icons::deleteIcon, Text::Role::bad, entry, body));
     column->addSpacing(14);
     column->addWidget(new SectionHeader(QStringLiteral("What is kept"), {}, nullptr, body));
     column->addSpacing(6);
     for (const QString &entry : Json::strings(status, "kept"))
-        column->addWidget(line(Icons::checkCircle, Text::Role::muted, entry, body));
+        column->addWidget(effectLine(Icons::checkCircle, Text::Role::muted, entry, body));
     column->addSpacing(14);
     column->addWidget(Text::label(QStringLiteral("It is deleted within %1 days of asking, and cannot be undone.").arg(days),
                                   Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_deletion_days")),
@@ -166,12 +166,12 @@ QWidget *DeleteAccountScreen::build(const JsonValue &status)
         card->setObjectName(QStringLiteral("qv_deletion_pending"));
         card->setBorderRole(&AppColors::bad);
         list->addWidget(card);
-        list->addSpacing(kGap);
+        list->addSpacing(kStepGap);
     }
 
     list->addWidget(explanationCard(status, m_days));
     if (!request) {
-        list->addSpacing(kGap);
+        list->addSpacing(kStepGap);
         list->addWidget(requestCard());
     }
     list->addSpacing(8);
@@ -205,7 +205,7 @@ QWidget *DeleteAccountScreen::requestCard()
 
     auto *reason = new FormField(QStringLiteral("Reason (optional)"), FormField::multiLine, body);
     reason->setObjectName(QStringLiteral("qv_deletion_reason"));
-    reason->setLimit(kReasonLimit, false);
+    reason->setLimit(kDeletionReasonLimit, false);
     reason->setLines(2, 2);
     reason->setText(m_reason);
     connect(reason, &FormField::edited, this, [this](const QString &text) { m_reason = text; });
@@ -274,7 +274,7 @@ QCoro::Task<> DeleteAccountScreen::ask()
     body["reason"] = m_reason.trimmed().toStdString();
     Api *api = m_ctx.api.get();
     const std::function<QCoro::Task<>()> send = [api, body] { return sendRequest(api, body); };
-    auto run = Action::run(this, Action::Busy{this, kBusy}, send, QStringLiteral("Request sent"));
+    auto run = Action::run(this, Action::Busy{this, kDeletionBusy}, send, QStringLiteral("Request sent"));
     const bool sent = co_await std::move(run);
     if (!alive(self) || !sent)
         co_return;
@@ -289,7 +289,7 @@ QCoro::Task<> DeleteAccountScreen::cancel()
     const auto self = watch(this);
     Api *api = m_ctx.api.get();
     const std::function<QCoro::Task<>()> withdraw = [api] { return withdrawRequest(api); };
-    auto run = Action::run(this, Action::Busy{this, kBusy}, withdraw, QStringLiteral("Request cancelled. Your account stays."));
+    auto run = Action::run(this, Action::Busy{this, kDeletionBusy}, withdraw, QStringLiteral("Request cancelled. Your account stays."));
     const bool done = co_await std::move(run);
     if (!alive(self) || !done)
         co_return;

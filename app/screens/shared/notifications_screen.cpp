@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "core/tasks.h"
 #include "screens/shared/notification_links.h"
+#include "screens/shared/record.h"
 #include "widgets/action.h"
 #include "widgets/clamped_text.h"
 #include "widgets/icon_disc.h"
@@ -36,8 +37,6 @@ constexpr int kDisc = 38;
 constexpr int kDividerIndent = 66;
 
 // The id as the service sent it (a number or a text), for paths and `before`.
-JsonValue idOf(const JsonValue &n) { return n.is_object() ? n.value("id", JsonValue()) : JsonValue(); }
-
 QString imageOf(const JsonValue &n) { return Json::sOrNull(n, "image_url").value_or(QString()); }
 
 // One notification in the list. An unread row lies on `surface`; every row after the first
@@ -240,7 +239,7 @@ QCoro::Task<ReplyPage> NotificationsScreen::loadPage(QPointer<NotificationsScree
     QueryItems query;
     query.emplace_back(QStringLiteral("limit"), JsonValue(request.perPage));
     if (!request.last.is_null())
-        query.emplace_back(QStringLiteral("before"), idOf(request.last));
+        query.emplace_back(QStringLiteral("before"), Record::id(request.last));
     if (!screen)
         co_return ReplyPage();
     auto get = screen->m_ctx.api->getMap(QStringLiteral("/notifications"), std::move(query));
@@ -260,7 +259,7 @@ void NotificationsScreen::openRow(int row)
         return;
     JsonValue n = m_list->model()->row(row);
     if (!isRead(n)) {
-        const JsonValue id = idOf(n);
+        const JsonValue id = Record::id(n);
         n["read"] = true;
         // Rebuilds the row (and deletes the one tapped, later: it is the sender).
         m_list->model()->setRow(row, n);

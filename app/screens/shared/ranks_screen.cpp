@@ -7,7 +7,9 @@
 #include "core/json.h"
 #include "core/session.h"
 #include "core/tasks.h"
+#include "screens/employee/card_parts.h"
 #include "screens/shared/notifications_screen.h"
+#include "screens/shared/record.h"
 #include "screens/shared/score_parts.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
@@ -45,14 +47,6 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
-double num(const JsonValue &record, std::string_view key)
-{
-    const JsonValue v = Json::n(record, key);
-    return v.is_number() ? v.get<double>() : 0.0;
-}
-
-QString whole(const JsonValue &record, std::string_view key) { return QString::number(Json::i(record, key)); }
-
 // A rank change is only a number when it is one: text such as "2" marks a newcomer.
 std::optional<double> rankChange(const JsonValue &row)
 {
@@ -62,23 +56,7 @@ std::optional<double> rankChange(const JsonValue &row)
     return it->get<double>();
 }
 
-QWidget *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setProperty("divider", true);
-    line->setFixedHeight(1);
-    return line;
-}
-
-QVBoxLayout *stack(QWidget *widget, int spacing = 0)
-{
-    auto *column = new QVBoxLayout(widget);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return column;
-}
-
-QCoro::Task<JsonValue> fetchBoard(Api *api, QueryItems query)
+QCoro::Task<JsonValue> fetchLeaderboard(Api *api, QueryItems query)
 {
     bool hidden = false;
     JsonValue board;
@@ -107,7 +85,7 @@ QCoro::Task<JsonValue> fetchRanks(Api *api, QString period, std::optional<QStrin
     if (department)
         query.emplace_back(QStringLiteral("department"), JsonValue(department->toStdString()));
     std::vector<QCoro::Task<JsonValue>> requests;
-    requests.push_back(fetchBoard(api, query));
+    requests.push_back(fetchLeaderboard(api, query));
     if (!admin) {
         QueryItems own;
         own.emplace_back(QStringLiteral("period"), JsonValue(period.toStdString()));
@@ -173,7 +151,7 @@ public:
         line->addSpacing(kCircle);
         line->addWidget(new Avatar(Json::s(row, "name"), 36, false, this), 0, Qt::AlignVCenter);
 
-        auto *texts = stack(nullptr, 2);
+        auto *texts = Box::columnLayout(nullptr, 2);
         QString name = Json::s(row, "name");
         if (isMe)
             name += QStringLiteral(" (you)");
@@ -181,8 +159,8 @@ public:
         nameLine->setObjectName(QStringLiteral("qv_rank_name"));
         texts->addWidget(nameLine);
         QString detail = Json::s(row, "work_mode") == QLatin1String("report")
-                             ? whole(row, "days_reported") + QStringLiteral(" reports")
-                             : Fmt::number(num(row, "total_content")) + QStringLiteral(" pieces");
+                             ? Record::whole(row, "days_reported") + QStringLiteral(" reports")
+                             : Fmt::number(Record::number(row, "total_content")) + QStringLiteral(" pieces");
         const QStringList badges = Json::strings(row, "badges");
         detail += QStringLiteral(" \u00B7 ") + (badges.isEmpty() ? Json::s(row, "tier") : badges.first());
         auto *detailLine = new ElidedLabel(detail, &TextTheme::bodySmall, &AppColors::textSecondary, this);
@@ -190,8 +168,8 @@ public:
         texts->addWidget(detailLine);
         line->addLayout(texts, 1);
 
-        auto *right = stack(nullptr, 2);
-        right->addWidget(Text::label(Fmt::number(num(row, "score")),
+        auto *right = Box::columnLayout(nullptr, 2);
+        right->addWidget(Text::label(Fmt::number(Record::number(row, "score")),
                                      Text::style(ThemeX::t().titleMedium).weight(800).noWrap().aligned(Qt::AlignRight)
                                          .named(QStringLiteral("qv_rank_score")),
                                      this),
@@ -238,14 +216,14 @@ QWidget *howItWorks(const JsonValue &weights)
     card->setObjectName(QStringLiteral("qv_how_it_works"));
     card->setPadding(0);
     auto *body = new QWidget;
-    auto *column = stack(body);
+    auto *column = Box::columnLayout(body, 0);
     auto *toggle = new MenuRow(Icons::helpOutline, QStringLiteral("How the score works"), body);
     toggle->setObjectName(QStringLiteral("qv_how_toggle"));
     column->addWidget(toggle);
 
     auto *details = new QWidget(body);
     details->setObjectName(QStringLiteral("qv_how_details"));
-    auto *lines = stack(details, 12);
+    auto *lines = Box::columnLayout(details, 12);
     lines->setContentsMargins(16, 0, 16, 16);
     lines->addWidget(Text::label(QStringLiteral("Your score out of 100 is a mix of five things. There is no fixed target: you "
                                                 "are compared with the team for the same period."),
@@ -261,7 +239,7 @@ QWidget *howItWorks(const JsonValue &weights)
                                      line);
         weight->setFixedWidth(48);
         row->addWidget(weight, 0, Qt::AlignTop);
-        auto *texts = stack(nullptr, 2);
+        auto *texts = Box::columnLayout(nullptr, 2);
         texts->addWidget(Text::label(part->label, Text::style(ThemeX::t().bodyMedium).weight(700).named(QStringLiteral("qv_how_label")), line));
         texts->addWidget(Text::label(part->description, Text::style(ThemeX::t().bodySmall).secondary(), line));
         row->addLayout(texts, 1);
@@ -286,10 +264,9 @@ QWidget *howItWorks(const JsonValue &weights)
     return card;
 }
 
-QWidget *emptyCard(char32_t icon, const QString &title, const QString &message, const QString &name)
+QWidget *paddedEmptyCard(char32_t icon, const QString &title, const QString &message, const QString &name)
 {
-    auto *card = new AppCard(new EmptyState(icon, title, message));
-    card->setObjectName(name);
+    AppCard *card = emptyCard(icon, title, message, name);
     card->setPadding(24);
     return card;
 }
@@ -298,7 +275,7 @@ QWidget *emptyCard(char32_t icon, const QString &title, const QString &message, 
 QWidget *myCard(const JsonValue &me, const JsonValue &performance, const JsonValue &weights)
 {
     auto *column = new QWidget;
-    auto *outer = stack(column, 16);
+    auto *outer = Box::columnLayout(column, 16);
 
     auto *card = new AppCard;
     card->setObjectName(QStringLiteral("qv_my_card"));
@@ -306,15 +283,15 @@ QWidget *myCard(const JsonValue &me, const JsonValue &performance, const JsonVal
     card->setBorderColor(ThemeX::brightness() == Brightness::dark ? withAlpha(Brand::white, 0.12) : kCardInk);
     card->setPadding(20);
     auto *body = new QWidget;
-    auto *lines = stack(body, 16);
+    auto *lines = Box::columnLayout(body, 16);
 
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    auto *left = stack(nullptr, 2);
+    auto *left = Box::columnLayout(nullptr, 2);
     left->addWidget(Text::label(QStringLiteral("Your score"), Text::style(ThemeX::t().bodyMedium).ink(withAlpha(kCardText, 0.7)), body));
     auto *figure = new QHBoxLayout;
     figure->setSpacing(0);
-    figure->addWidget(Text::label(Fmt::number(num(me, "score")),
+    figure->addWidget(Text::label(Fmt::number(Record::number(me, "score")),
                                   Text::px(52, 800).ink(kCardText).noWrap().named(QStringLiteral("qv_my_score")), body),
                       0, Qt::AlignBottom);
     figure->addWidget(Text::label(QStringLiteral(" / 100"), Text::px(14, 500).ink(withAlpha(kCardText, 0.7)).noWrap(), body),
@@ -324,7 +301,7 @@ QWidget *myCard(const JsonValue &me, const JsonValue &performance, const JsonVal
     left->addWidget(Text::label(Json::s(me, "tier"), Text::px(15, 700).ink(Brand::yellow).named(QStringLiteral("qv_my_tier")), body));
     top->addLayout(left, 1);
 
-    auto *right = stack(nullptr, 4);
+    auto *right = Box::columnLayout(nullptr, 4);
     CountBadge::Look place;
     place.fontPx = 18;
     place.weight = 800;
@@ -332,9 +309,9 @@ QWidget *myCard(const JsonValue &me, const JsonValue &performance, const JsonVal
     place.minWidth = 60;
     auto *rank = new CountBadge(place, body);
     rank->setObjectName(QStringLiteral("qv_my_rank"));
-    rank->setText(QStringLiteral("#") + whole(me, "rank"));
+    rank->setText(QStringLiteral("#") + Record::whole(me, "rank"));
     right->addWidget(rank, 0, Qt::AlignHCenter);
-    right->addWidget(Text::label(QStringLiteral("of ") + whole(performance, "team_size"),
+    right->addWidget(Text::label(QStringLiteral("of ") + Record::whole(performance, "team_size"),
                                  Text::px(12, 500).ink(withAlpha(kCardText, 0.7)).noWrap().named(QStringLiteral("qv_my_team")), body),
                      0, Qt::AlignHCenter);
     const std::optional<double> change = rankChange(me);
@@ -392,9 +369,9 @@ QWidget *myCard(const JsonValue &me, const JsonValue &performance, const JsonVal
         QList<QStringList> rows;
         for (const JsonValue &entry : history) {
             months << Json::s(entry, "month");
-            scores << num(entry, "score");
-            rows << QStringList{Json::s(entry, "month"), Fmt::number(num(entry, "score")), whole(entry, "rank"),
-                                Fmt::number(num(entry, "total_content"))};
+            scores << Record::number(entry, "score");
+            rows << QStringList{Json::s(entry, "month"), Fmt::number(Record::number(entry, "score")), Record::whole(entry, "rank"),
+                                Fmt::number(Record::number(entry, "total_content"))};
         }
         auto *chart = new ChartCard(QStringLiteral("Your score over time"), QStringLiteral("Monthly"), new TrendLine(months, scores),
                                     QStringList{QStringLiteral("Month"), QStringLiteral("Score"), QStringLiteral("Rank"),
@@ -410,7 +387,7 @@ QWidget *detailSheet(const JsonValue &row, const JsonValue &weights, const Ranks
 {
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("qv_rank_detail"));
-    auto *column = stack(content, 10);
+    auto *column = Box::columnLayout(content, 10);
     column->setContentsMargins(20, 0, 20, 20);
 
     auto *head = new QHBoxLayout;
@@ -419,12 +396,12 @@ QWidget *detailSheet(const JsonValue &row, const JsonValue &weights, const Ranks
     head->setContentsMargins(0, 0, dialog ? 36 : 0, 0);
     const qint64 rank = Json::i(row, "rank");
     head->addWidget(new Avatar(Json::s(row, "name"), 48, rank == 1, content), 0, Qt::AlignVCenter);
-    auto *who = stack(nullptr, 2);
+    auto *who = Box::columnLayout(nullptr, 2);
     who->addWidget(Text::label(Json::s(row, "name"), Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_detail_name")), content));
     who->addWidget(Text::label(QStringLiteral("Rank ") + QString::number(rank) + QStringLiteral(" \u00B7 ") + Json::s(row, "tier"),
                                Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_detail_rank")), content));
     head->addLayout(who, 1);
-    head->addWidget(Text::label(Fmt::number(num(row, "score")),
+    head->addWidget(Text::label(Fmt::number(Record::number(row, "score")),
                                 Text::style(ThemeX::t().headlineSmall).weight(800).noWrap().named(QStringLiteral("qv_detail_score")),
                                 content),
                     0, Qt::AlignVCenter);
@@ -432,7 +409,7 @@ QWidget *detailSheet(const JsonValue &row, const JsonValue &weights, const Ranks
     column->addSpacing(6);
     column->addWidget(new ScoreBars(row, weights, content));
     column->addSpacing(4);
-    column->addWidget(divider(content));
+    column->addWidget(CardParts::divider(content));
 
     const auto kv = [&](const QString &name, const QString &value, bool bold = false) {
         auto *line = new KvRow(name, value, bold, content);
@@ -441,29 +418,29 @@ QWidget *detailSheet(const JsonValue &row, const JsonValue &weights, const Ranks
     };
     if (Json::s(row, "work_mode") == QLatin1String("report")) {
         kv(QStringLiteral("Reports written"),
-           whole(row, "days_reported") + QStringLiteral(" of ") + whole(row, "days_attended") + QStringLiteral(" days"), true);
+           Record::whole(row, "days_reported") + QStringLiteral(" of ") + Record::whole(row, "days_attended") + QStringLiteral(" days"), true);
     } else {
         const JsonValue &counts = Json::obj(row, "counts");
         const QStringList &keys = ContentTypes::keys();
         for (qsizetype i = 0; i < keys.size(); ++i) {
             const std::string key = keys.at(i).toStdString();
-            QString value = Fmt::number(num(counts, key));
-            if (key == "promotions" && num(counts, key) > 0)
+            QString value = Fmt::number(Record::number(counts, key));
+            if (key == "promotions" && Record::number(counts, key) > 0)
                 value += QStringLiteral(" (") + ContentTypes::promoText(counts, QStringLiteral(", ")) + QLatin1Char(')');
             kv(ContentTypes::labels().at(i), value);
         }
-        column->addWidget(divider(content));
-        kv(QStringLiteral("Total pieces"), Fmt::number(num(row, "total_content")), true);
-        kv(QStringLiteral("Points"), Fmt::number(num(row, "points")));
+        column->addWidget(CardParts::divider(content));
+        kv(QStringLiteral("Total pieces"), Fmt::number(Record::number(row, "total_content")), true);
+        kv(QStringLiteral("Points"), Fmt::number(Record::number(row, "points")));
     }
     if (Json::i(row, "days_off_worked") > 0)
-        kv(QStringLiteral("Days off worked"), whole(row, "days_off_worked"));
-    kv(QStringLiteral("Hours worked"), Fmt::hours(num(row, "worked_minutes")));
-    kv(QStringLiteral("Extra hours"), Fmt::hours(num(row, "overtime_minutes")));
-    kv(QStringLiteral("Working days so far"), whole(row, "working_days"));
-    kv(QStringLiteral("Present / half / absent"), whole(row, "days_present") + QStringLiteral(" / ") + whole(row, "days_half")
-                                                     + QStringLiteral(" / ") + whole(row, "days_absent"));
-    kv(QStringLiteral("Days on time"), whole(row, "days_on_time") + QStringLiteral(" of ") + whole(row, "days_attended"));
+        kv(QStringLiteral("Days off worked"), Record::whole(row, "days_off_worked"));
+    kv(QStringLiteral("Hours worked"), Fmt::hours(Record::number(row, "worked_minutes")));
+    kv(QStringLiteral("Extra hours"), Fmt::hours(Record::number(row, "overtime_minutes")));
+    kv(QStringLiteral("Working days so far"), Record::whole(row, "working_days"));
+    kv(QStringLiteral("Present / half / absent"), Record::whole(row, "days_present") + QStringLiteral(" / ") + Record::whole(row, "days_half")
+                                                     + QStringLiteral(" / ") + Record::whole(row, "days_absent"));
+    kv(QStringLiteral("Days on time"), Record::whole(row, "days_on_time") + QStringLiteral(" of ") + Record::whole(row, "days_attended"));
 
     if (opener) {
         column->addSpacing(6);
@@ -494,15 +471,15 @@ RanksScreen::RanksScreen(AppContext &ctx, ProfileOpener onOpenProfile, QWidget *
 {
     setObjectName(QStringLiteral("qv_ranks_screen"));
     m_admin = ctx.session->isAdmin();
-    auto *layout = stack(this);
+    auto *layout = Box::columnLayout(this, 0);
     m_page = new Page(QStringLiteral("Ranks"), this);
     m_page->setObjectName(QStringLiteral("qv_ranks_page"));
     m_page->header()->addBell(ctx, &NotificationsScreen::make);
 
     auto *body = new QWidget;
-    m_column = stack(body);
+    m_column = Box::columnLayout(body, 0);
     auto *controls = new QWidget;
-    m_controls = stack(controls, 10);
+    m_controls = Box::columnLayout(controls, 10);
     const SegTabs<QString>::Options options{{QStringLiteral("week"), QStringLiteral("Week")},
                                             {QStringLiteral("month"), QStringLiteral("Month")},
                                             {QStringLiteral("quarter"), QStringLiteral("Quarter")},
@@ -611,11 +588,11 @@ void RanksScreen::placeLoader()
 QWidget *RanksScreen::boardPart(const JsonValue &board, const JsonValue &weights)
 {
     auto *part = new QWidget;
-    auto *column = stack(part, 10);
+    auto *column = Box::columnLayout(part, 10);
     const QList<JsonValue> rows = Json::list(board, "rows");
     if (Json::b(board, "hidden")) {
-        column->addWidget(emptyCard(Icons::visibilityOff, QStringLiteral("The leaderboard is turned off"),
-                                    QStringLiteral("Your admin has hidden team rankings."), QStringLiteral("qv_ranks_hidden")));
+        column->addWidget(paddedEmptyCard(Icons::visibilityOff, QStringLiteral("The leaderboard is turned off"),
+                                          QStringLiteral("Your admin has hidden team rankings."), QStringLiteral("qv_ranks_hidden")));
     } else if (!rows.isEmpty()) {
         column->addWidget(Text::label(QStringLiteral("Team \u00B7 ") + Json::s(Json::obj(board, "range"), "label"),
                                       Text::style(ThemeX::t().titleMedium).named(QStringLiteral("qv_ranks_heading")), part));
@@ -623,7 +600,7 @@ QWidget *RanksScreen::boardPart(const JsonValue &board, const JsonValue &weights
         card->setObjectName(QStringLiteral("qv_ranks_board"));
         card->setPadding(0);
         auto *list = new QWidget;
-        auto *lines = stack(list);
+        auto *lines = Box::columnLayout(list, 0);
         const qint64 me = m_ctx.session->userId();
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const JsonValue &row = rows.at(i);
@@ -631,7 +608,7 @@ QWidget *RanksScreen::boardPart(const JsonValue &board, const JsonValue &weights
             // An id that did not read is nobody's, least of all the signed-in person's.
             const bool isMe = me > 0 && id > 0 && id == me;
             if (i > 0)
-                lines->addWidget(divider(list));
+                lines->addWidget(CardParts::divider(list));
             const auto self = watch(this);
             lines->addWidget(new RankRow(row, isMe, [self, row, weights] {
                 if (alive(self))
@@ -641,8 +618,8 @@ QWidget *RanksScreen::boardPart(const JsonValue &board, const JsonValue &weights
         card->setChild(list);
         column->addWidget(card);
     } else {
-        column->addWidget(emptyCard(Icons::leaderboard, QStringLiteral("No rankings yet"),
-                                    QStringLiteral("They appear once the team starts working."), QStringLiteral("qv_ranks_empty")));
+        column->addWidget(paddedEmptyCard(Icons::leaderboard, QStringLiteral("No rankings yet"),
+                                          QStringLiteral("They appear once the team starts working."), QStringLiteral("qv_ranks_empty")));
     }
     column->addSpacing(6);
     column->addWidget(howItWorks(weights));

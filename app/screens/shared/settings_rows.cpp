@@ -23,9 +23,6 @@
 
 namespace {
 
-// A page pushed from a row lives as long as it is shown; nothing waits for its result.
-QCoro::Task<> awaitPage(QCoro::Task<JsonValue> page) { co_await std::move(page); }
-
 void pushPage(QWidget *from, QWidget *page)
 {
     Navigator *nav = Navigator::of(from);
@@ -33,7 +30,7 @@ void pushPage(QWidget *from, QWidget *page)
         delete page;
         return;
     }
-    startDetached(awaitPage(nav->push(page)), QStringLiteral("Settings page: "));
+    startDetached(dropResult(nav->push(page)), QStringLiteral("Settings page: "));
 }
 
 QCoro::Task<> signOut(QPointer<QWidget> context, QPointer<Session> session)

@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "widgets/figures.h"
 #include "widgets/icons.h"
+#include "widgets/layout.h"
 #include "widgets/pills.h"
 #include "widgets/text.h"
 #include "widgets/theme.h"
@@ -32,15 +33,6 @@ QString timing(const JsonValue &target, bool *urgent)
     return QStringLiteral("Ended ") + Fmt::dayShort(Json::s(target, "end_date"));
 }
 
-QWidget *row(QWidget *parent, int spacing)
-{
-    auto *w = new QWidget(parent);
-    auto *layout = new QHBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return w;
-}
-
 QLabel *glyphLabel(char32_t codePoint, qreal px, Text::Role role, QWidget *parent)
 {
     QLabel *label = Icons::label(codePoint, px, parent);
@@ -49,7 +41,7 @@ QLabel *glyphLabel(char32_t codePoint, qreal px, Text::Role role, QWidget *paren
 }
 
 // A label over a figure, in an equal half of the row.
-QWidget *figure(const QString &label, qint64 value, const char *name, QWidget *parent)
+QWidget *reachFigure(const QString &label, qint64 value, const char *name, QWidget *parent)
 {
     auto *w = new QWidget(parent);
     auto *column = new QVBoxLayout(w);
@@ -64,7 +56,7 @@ QWidget *figure(const QString &label, qint64 value, const char *name, QWidget *p
 
 void addReach(const JsonValue &target, QVBoxLayout *column, QWidget *body)
 {
-    QWidget *platform = row(body, 8);
+    QWidget *platform = Box::row(body, 8);
     platform->layout()->addWidget(glyphLabel(Icons::publicIcon, 20, Text::Role::secondary, platform));
     auto *name = new ElidedLabel(Json::s(target, "platform"), &TextTheme::titleMedium, &AppColors::text, platform);
     name->setObjectName(QStringLiteral("qv_target_platform"));
@@ -74,11 +66,11 @@ void addReach(const JsonValue &target, QVBoxLayout *column, QWidget *body)
 
     const qint64 current = Json::i(target, "current_reach");
     const qint64 goal = Json::i(target, "target_reach");
-    QWidget *figures = row(body, 10);
+    QWidget *figures = Box::row(body, 10);
     auto *figuresRow = static_cast<QHBoxLayout *>(figures->layout());
-    figuresRow->addWidget(figure(QStringLiteral("Current reach"), current, "qv_target_current", figures), 1);
+    figuresRow->addWidget(reachFigure(QStringLiteral("Current reach"), current, "qv_target_current", figures), 1);
     figuresRow->addWidget(glyphLabel(Icons::arrowForward, 20, Text::Role::muted, figures), 0, Qt::AlignVCenter);
-    figuresRow->addWidget(figure(QStringLiteral("Target reach"), goal, "qv_target_goal", figures), 1);
+    figuresRow->addWidget(reachFigure(QStringLiteral("Target reach"), goal, "qv_target_goal", figures), 1);
     column->addWidget(figures);
     column->addSpacing(12);
 
@@ -127,7 +119,7 @@ TargetCard::TargetCard(const JsonValue &target, bool admin, bool highlighted, st
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    QWidget *top = row(body, 0);
+    QWidget *top = Box::row(body, 0);
     auto *topRow = static_cast<QHBoxLayout *>(top->layout());
     auto *period = new Pill({Json::s(target, "period_label"), Tone::mute, Icons::dateRange, 200}, top);
     period->setObjectName(QStringLiteral("qv_target_period"));
@@ -152,7 +144,7 @@ TargetCard::TargetCard(const JsonValue &target, bool admin, bool highlighted, st
 
     if (admin) {
         column->addSpacing(12);
-        QWidget *audience = row(body, 6);
+        QWidget *audience = Box::row(body, 6);
         auto *audienceRow = static_cast<QHBoxLayout *>(audience->layout());
         audienceRow->addWidget(glyphLabel(Icons::group, 16, Text::Role::muted, audience));
         auto *who = new ElidedLabel(Json::s(target, "audience_label"), &TextTheme::bodySmall, &AppColors::textSecondary, audience);

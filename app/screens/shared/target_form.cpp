@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr const char *kSaveBusy = "qv_target_save_busy";
+constexpr const char *kTargetSaveBusy = "qv_target_save_busy";
 constexpr const char *kRemoveBusy = "qv_target_remove_busy";
 
 // A date button: "Week of: Mon, 5 May" on one line, cut with an ellipsis when narrow.
@@ -77,7 +77,7 @@ QCoro::Task<> sendTarget(Api *api, bool editing, QString path, JsonValue body)
 
 QCoro::Task<JsonValue> deleteTarget(Api *api, QString path) { co_return co_await api->del(std::move(path)); }
 
-QCoro::Task<> submitForm(QPointer<TargetForm> form)
+QCoro::Task<> submitTargetForm(QPointer<TargetForm> form)
 {
     if (form)
         co_await form->submit();
@@ -89,7 +89,7 @@ QCoro::Task<> removeTarget(QPointer<TargetForm> form)
         co_await form->remove();
 }
 
-QCoro::Task<> pickFor(QPointer<TargetForm> form, TargetForm::Slot slot)
+QCoro::Task<> pickTargetDay(QPointer<TargetForm> form, TargetForm::Slot slot)
 {
     if (!form)
         co_return;
@@ -103,7 +103,7 @@ QCoro::Task<> pickFor(QPointer<TargetForm> form, TargetForm::Slot slot)
     form->setDay(slot, *chosen);
 }
 
-QLabel *heading(const QString &text, QWidget *parent)
+QLabel *timelineHeading(const QString &text, QWidget *parent)
 {
     return Text::label(text, Text::style(ThemeX::t().titleSmall).noWrap(), parent);
 }
@@ -201,7 +201,7 @@ TargetForm::TargetForm(AppContext &ctx, TargetFormInput input, QWidget *messages
 
     auto *timeline = new QVBoxLayout;
     timeline->setSpacing(8);
-    timeline->addWidget(heading(QStringLiteral("Timeline"), this));
+    timeline->addWidget(timelineHeading(QStringLiteral("Timeline"), this));
     const SegTabs<QString>::Options periods = {{QStringLiteral("day"), QStringLiteral("Day")},
                                                {QStringLiteral("week"), QStringLiteral("Week")},
                                                {QStringLiteral("month"), QStringLiteral("Month")},
@@ -237,7 +237,7 @@ TargetForm::TargetForm(AppContext &ctx, TargetFormInput input, QWidget *messages
 
     const auto self = watch(this);
     m_save = new BusyButton(isEditing() ? QStringLiteral("Save") : QStringLiteral("Set target"),
-                            [self] { return submitForm(self); }, std::nullopt, false, this);
+                            [self] { return submitTargetForm(self); }, std::nullopt, false, this);
     m_save->setObjectName(QStringLiteral("qv_target_save"));
     column->addWidget(m_save);
 
@@ -293,7 +293,7 @@ void TargetForm::buildDates()
         auto *button = new DateButton(text, this);
         const Slot bound = slot;
         connect(button, &QPushButton::clicked, this,
-                [self, bound] { startDetached(pickFor(self, bound), QStringLiteral("Date picker: ")); });
+                [self, bound] { startDetached(pickTargetDay(self, bound), QStringLiteral("Date picker: ")); });
         m_datesRow->addWidget(button, 1);
         m_dateButtons.append(button);
     }
@@ -381,7 +381,7 @@ QCoro::Task<> TargetForm::submit()
             self->setError(e.message);
     };
     const QPointer<QWidget> messages = m_messages;
-    auto run = Action::run(this, Action::Busy{this, kSaveBusy}, send, QString(), toForm);
+    auto run = Action::run(this, Action::Busy{this, kTargetSaveBusy}, send, QString(), toForm);
     const bool sent = co_await std::move(run);
     if (!sent)
         co_return;

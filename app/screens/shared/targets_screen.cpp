@@ -8,6 +8,7 @@
 #include "screens/shared/notifications_screen.h"
 #include "screens/shared/target_card.h"
 #include "widgets/action.h"
+#include "widgets/audience_picker.h"
 #include "widgets/cards.h"
 #include "widgets/floating_button.h"
 #include "widgets/icons.h"
@@ -25,13 +26,13 @@
 
 namespace {
 
-constexpr int kListWidth = 1200;
+constexpr int kTargetsWidth = 1200;
 
-struct Group {
+struct StateGroup {
     const char *state;
     const char *heading;
 };
-constexpr std::array<Group, 3> kGroups{{{"active", "Running now"}, {"upcoming", "Coming up"}, {"ended", "Ended"}}};
+constexpr std::array<StateGroup, 3> kStateGroups{{{"active", "Running now"}, {"upcoming", "Coming up"}, {"ended", "Ended"}}};
 
 QCoro::Task<JsonValue> fetchTargets(Api *api)
 {
@@ -56,15 +57,6 @@ QCoro::Task<JsonValue> fetchFormLists(Api *api)
     lists["org"] = org.is_object() ? org : JsonValue::object();
     lists["employees"] = employees.is_object() ? employees : JsonValue::object();
     co_return lists;
-}
-
-QStringList namesWithPeople(const JsonValue &org, std::string_view key)
-{
-    QStringList names;
-    for (const JsonValue &entry : Json::list(org, key))
-        if (Json::i(entry, "people") > 0)
-            names << Json::s(entry, "name");
-    return names;
 }
 
 QString formTitle(bool editing, const QString &kind)
@@ -97,7 +89,7 @@ TargetsScreen::TargetsScreen(AppContext &ctx, std::optional<qint64> highlightId,
                                             {QStringLiteral("reach"), QStringLiteral("Reach targets")}};
     m_tabs = new SegTabs<QString>(options, m_kind, [this](QString key) { selectKind(key); });
     m_tabs->setObjectName(QStringLiteral("qv_targets_tabs"));
-    column->addWidget(new ListAlignedRow(m_tabs, kListWidth));
+    column->addWidget(new ListAlignedRow(m_tabs, kTargetsWidth));
 
     Api *api = ctx.api.get();
     m_loader = new Loader([api] { return fetchTargets(api); },
@@ -115,7 +107,7 @@ TargetsScreen::TargetsScreen(AppContext &ctx, std::optional<qint64> highlightId,
 
 QWidget *TargetsScreen::build(const JsonValue &reply)
 {
-    auto *list = new PageList(nullptr, kListWidth, 96);
+    auto *list = new PageList(nullptr, kTargetsWidth, 96);
     list->setObjectName(QStringLiteral("qv_targets_list"));
     m_groups = new QWidget;
     m_groups->setObjectName(QStringLiteral("qv_targets_groups"));
@@ -182,7 +174,7 @@ void TargetsScreen::fill()
     }
 
     const auto screen = watch(this);
-    for (const Group &group : kGroups) {
+    for (const StateGroup &group : kStateGroups) {
         QList<JsonValue> members;
         for (const JsonValue &target : kept)
             if (Json::s(target, "state") == QLatin1String(group.state))
@@ -250,8 +242,8 @@ QCoro::Task<> TargetsScreen::edit(QStringList platforms, JsonValue target)
     input.title = formTitle(!target.is_null(), input.kind);
     input.target = target;
     input.platforms = std::move(platforms);
-    input.departments = namesWithPeople(org, "departments");
-    input.designations = namesWithPeople(org, "designations");
+    input.departments = AudiencePicker::namesWithPeople(org, "departments");
+    input.designations = AudiencePicker::namesWithPeople(org, "designations");
     for (const JsonValue &person : Json::list(Json::obj(*lists, "employees"), "people"))
         if (Json::b(person, "is_active") && Json::s(person, "role") != QLatin1String("admin"))
             input.people << person;
