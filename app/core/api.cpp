@@ -126,7 +126,7 @@ bool isTransportError(QNetworkReply::NetworkError error)
         || error == QNetworkReply::ProtocolFailure;
 }
 
-enum class Outcome { Finished, TimedOut, CrossOrigin, Gone };
+enum class ReplyOutcome { Finished, TimedOut, CrossOrigin, Gone };
 
 // Watches one reply through the two time-out phases (headers, then the whole body, each
 // with the full time-out) and resumes the waiting coroutine exactly once. A time-out or a
@@ -139,16 +139,16 @@ public:
     {
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { finish(Outcome::TimedOut); });
+        QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { finish(ReplyOutcome::TimedOut); });
         QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_context, [this] { checkHeaders(); });
         QObject::connect(reply, &QNetworkReply::readyRead, &m_context, [this] { checkHeaders(); });
-        QObject::connect(reply, &QNetworkReply::finished, &m_context, [this] { finish(Outcome::Finished); });
-        QObject::connect(reply, &QObject::destroyed, &m_context, [this] { finish(Outcome::Gone); });
+        QObject::connect(reply, &QNetworkReply::finished, &m_context, [this] { finish(ReplyOutcome::Finished); });
+        QObject::connect(reply, &QObject::destroyed, &m_context, [this] { finish(ReplyOutcome::Gone); });
         QObject::connect(reply, &QNetworkReply::redirected, &m_context, [this](const QUrl &to) {
             if (sameOrigin(m_origin, m_reply->url().resolved(to)))
                 emit m_reply->redirectAllowed();
             else
-                finish(Outcome::CrossOrigin);
+                finish(ReplyOutcome::CrossOrigin);
         });
         m_timer.start(m_timeout);
     }
@@ -165,7 +165,7 @@ public:
                 if (watch->m_outcome)
                     watch->resumeLater();
             }
-            Outcome await_resume() const { return *watch->m_outcome; }
+            ReplyOutcome await_resume() const { return *watch->m_outcome; }
         };
         return Awaiter{this};
     }
@@ -179,13 +179,13 @@ private:
         m_timer.start(m_timeout); // the body gets the full time-out again
     }
 
-    void finish(Outcome outcome)
+    void finish(ReplyOutcome outcome)
     {
         if (m_outcome)
             return;
         m_outcome = outcome;
         m_timer.stop();
-        if ((outcome == Outcome::TimedOut || outcome == Outcome::CrossOrigin) && m_reply)
+        if ((outcome == ReplyOutcome::TimedOut || outcome == ReplyOutcome::CrossOrigin) && m_reply)
             m_reply->abort(); // emits finished, which is ignored now
         if (m_waiter)
             resumeLater();
@@ -202,7 +202,7 @@ private:
     QObject m_context; // owns every connection above; they end with the watch
     QTimer m_timer;
     bool m_headersIn = false;
-    std::optional<Outcome> m_outcome;
+    std::optional<ReplyOutcome> m_outcome;
     std::coroutine_handle<> m_waiter;
 };
 
@@ -340,16 +340,16 @@ QCoro::Task<JsonValue> Api::dispatch(QNetworkRequest request, QByteArray method,
         holder.reply = m_client->sendCustomRequest(request, method, body.value_or(QByteArray()));
 
     const auto self = watch(this);
-    Outcome outcome;
+    ReplyOutcome outcome;
     {
         ReplyWatch watch(holder.reply, timeout);
         outcome = co_await watch.outcome();
     }
-    if (!alive(self) || outcome == Outcome::Gone)
+    if (!alive(self) || outcome == ReplyOutcome::Gone)
         throw networkError(); // the client was shut down with the request still open
-    if (outcome == Outcome::TimedOut)
+    if (outcome == ReplyOutcome::TimedOut)
         throw timeoutError();
-    if (outcome == Outcome::CrossOrigin)
+    if (outcome == ReplyOutcome::CrossOrigin)
         throw networkError();
 
     QNetworkReply *reply = holder.reply;

@@ -51,7 +51,7 @@ void wipe(std::string &text)
 
 // What a keyring job reports back to the UI thread. `error` is libsecret's message (it never
 // carries a secret); empty when the keyring answered.
-struct Outcome {
+struct KeyringOutcome {
     bool reached = false;
     std::optional<QString> value;
     QString error;
@@ -150,9 +150,9 @@ bool saveItem(const JsonValue &object, QString &error)
 }
 
 // The jobs run on the store's worker thread and touch nothing but their arguments.
-Outcome keyringRead(const std::string &key)
+KeyringOutcome keyringRead(const std::string &key)
 {
-    Outcome out;
+    KeyringOutcome out;
     JsonValue object;
     if (!loadItem(object, out.error))
         return out;
@@ -163,9 +163,9 @@ Outcome keyringRead(const std::string &key)
     return out;
 }
 
-Outcome keyringWrite(const std::string &key, std::string value)
+KeyringOutcome keyringWrite(const std::string &key, std::string value)
 {
-    Outcome out;
+    KeyringOutcome out;
     JsonValue object;
     if (loadItem(object, out.error)) {
         object[key] = value;
@@ -175,9 +175,9 @@ Outcome keyringWrite(const std::string &key, std::string value)
     return out;
 }
 
-Outcome keyringRemove(const std::string &key)
+KeyringOutcome keyringRemove(const std::string &key)
 {
-    Outcome out;
+    KeyringOutcome out;
     JsonValue object;
     if (!loadItem(object, out.error))
         return out;
@@ -223,7 +223,7 @@ public:
     {
         const QString key = keyArg;
         const auto state = m_state;
-        const Outcome out = co_await QtConcurrent::run(&state->pool, keyringRead, key.toStdString());
+        const KeyringOutcome out = co_await QtConcurrent::run(&state->pool, keyringRead, key.toStdString());
         // Checked after the keyring so that changes asked for before this read count.
         if (state->memory.contains(key))
             co_return state->memory.value(key);
@@ -241,7 +241,7 @@ public:
         const QString value = valueArg;
         const auto state = m_state;
         const quint64 change = state->begin(key);
-        const Outcome out = co_await QtConcurrent::run(&state->pool, keyringWrite, key.toStdString(),
+        const KeyringOutcome out = co_await QtConcurrent::run(&state->pool, keyringWrite, key.toStdString(),
                                                        value.toStdString());
         if (!out.reached) {
             qDebug().noquote()
@@ -262,7 +262,7 @@ public:
         const QString key = keyArg;
         const auto state = m_state;
         const quint64 change = state->begin(key);
-        const Outcome out = co_await QtConcurrent::run(&state->pool, keyringRemove, key.toStdString());
+        const KeyringOutcome out = co_await QtConcurrent::run(&state->pool, keyringRemove, key.toStdString());
         if (state->isLatest(key, change))
             state->memory.remove(key);
         if (!out.reached) {

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kListMaxHeight = 240;
-constexpr char32_t kSearchIcon = 0xE8B6;
 
 // One person of the list: the tick, the name and a line of role and department; a click
 // anywhere on the row ticks.
@@ -189,7 +188,7 @@ void AudiencePicker::buildBody()
         m_search->setPlaceholderText(QStringLiteral("Search people"));
         m_search->setAccessibleName(QStringLiteral("Search people"));
         m_search->setClearButtonEnabled(true);
-        m_search->addAction(Icons::icon(kSearchIcon, ThemeX::c().textMuted, 20), QLineEdit::LeadingPosition);
+        m_search->addAction(Icons::icon(Icons::search, ThemeX::c().textMuted, 20), QLineEdit::LeadingPosition);
         connect(m_search, &QLineEdit::textChanged, this, [this] { buildPeopleRows(); });
         column->addWidget(m_search);
         auto *scroll = new QScrollArea(m_body);

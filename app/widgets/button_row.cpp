@@ -8,13 +8,13 @@
 #include <algorithm>
 
 namespace {
-constexpr int kGap = 8;
+constexpr int kButtonGap = 8;
 }
 
 ButtonRow::ButtonRow(QWidget *parent) : QWidget(parent), m_row(new QHBoxLayout(this))
 {
     m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(kGap);
+    m_row->setSpacing(kButtonGap);
     m_row->addStretch(1);
 }
 
@@ -60,5 +60,5 @@ int ButtonRow::naturalWidth() const
         width += button->sizeHint().width();
         ++shown;
     }
-    return width + std::max(0, shown - 1) * kGap;
+    return width + std::max(0, shown - 1) * kButtonGap;
 }

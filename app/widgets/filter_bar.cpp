@@ -11,7 +11,6 @@
 
 namespace {
 // Material Icons "search"; the icon table has no entry for it yet.
-constexpr char32_t kSearchIcon = 0xE8B6;
 } // namespace
 
 FilterBar::FilterBar(QWidget *parent)
@@ -37,7 +36,7 @@ QLineEdit *FilterBar::addSearch(const QString &placeholder)
     m_search->setPlaceholderText(placeholder);
     m_search->setAccessibleName(placeholder);
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(Icons::icon(kSearchIcon, ThemeX::c().textMuted, 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(Icons::search, ThemeX::c().textMuted, 20), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (text.isEmpty())
             emitSearch();

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int kIconSize = 24;
+constexpr int kFabIconSize = 24;
 constexpr int kLeadPad = 16;
 constexpr int kTrailPad = 20;
-constexpr int kIconGap = 8;
+constexpr int kFabIconGap = 8;
 
 QFont labelFont() { return Text::px(15, 600).font; }
 
@@ -51,7 +51,7 @@ QSize FloatingButton::sizeHint() const
     if (!m_extended)
         return {kHeight, kHeight};
     const int label = int(std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(text())));
-    return {kLeadPad + kIconSize + kIconGap + label + kTrailPad, kHeight};
+    return {kLeadPad + kFabIconSize + kFabIconGap + label + kTrailPad, kHeight};
 }
 
 void FloatingButton::anchorTo(QWidget *page, int margin)
@@ -133,14 +133,14 @@ void FloatingButton::paintEvent(QPaintEvent *)
 
     const QColor ink = isEnabled() ? Brand::ink : ThemeX::c().textMuted;
     p.setPen(ink);
-    p.setFont(Icons::font(kIconSize));
-    const QRectF iconBox = m_extended ? QRectF(kLeadPad, (height() - kIconSize) / 2.0, kIconSize, kIconSize)
-                                      : QRectF((width() - kIconSize) / 2.0, (height() - kIconSize) / 2.0, kIconSize,
-                                               kIconSize);
+    p.setFont(Icons::font(kFabIconSize));
+    const QRectF iconBox = m_extended ? QRectF(kLeadPad, (height() - kFabIconSize) / 2.0, kFabIconSize, kFabIconSize)
+                                      : QRectF((width() - kFabIconSize) / 2.0, (height() - kFabIconSize) / 2.0, kFabIconSize,
+                                               kFabIconSize);
     p.drawText(iconBox, Qt::AlignCenter, Icons::glyph(m_icon));
     if (m_extended) {
         p.setFont(labelFont());
-        const qreal left = kLeadPad + kIconSize + kIconGap;
+        const qreal left = kLeadPad + kFabIconSize + kFabIconGap;
         p.drawText(QRectF(left, 0, width() - left - kTrailPad, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 }

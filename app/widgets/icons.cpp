@@ -94,6 +94,7 @@ const Named kNamed[] = {
     {"report_problem", reportProblem},
     {"rule", rule},
     {"schedule", schedule},
+    {"search", search},
     {"send", send},
     {"settings_brightness", settingsBrightness},
     {"star", star},

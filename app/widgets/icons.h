@@ -99,6 +99,7 @@ inline constexpr char32_t remove = 0xE15B;
 inline constexpr char32_t reportProblem = 0xE8B2;
 inline constexpr char32_t rule = 0xF1C2;
 inline constexpr char32_t schedule = 0xE8B5;
+inline constexpr char32_t search = 0xE8B6;
 inline constexpr char32_t send = 0xE163;
 inline constexpr char32_t settingsBrightness = 0xE8BD;
 inline constexpr char32_t star = 0xE838;

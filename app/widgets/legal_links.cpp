@@ -35,7 +35,7 @@ QCoro::Task<> open(QWidget *context, const Api &api, QString page, Opener opener
 } // namespace Legal
 
 namespace {
-constexpr int kGap = 4; // between pieces on a row
+constexpr int kPieceGap = 4; // between pieces on a row
 } // namespace
 
 LegalLinks::LegalLinks(AppContext &ctx, QWidget *parent)
@@ -90,7 +90,7 @@ int LegalLinks::arrange(int width, bool apply) const
     for (QWidget *piece : m_pieces) {
         const QSize hint = piece->sizeHint();
         Row &row = rows.last();
-        const int needed = row.pieces.isEmpty() ? hint.width() : row.width + kGap + hint.width();
+        const int needed = row.pieces.isEmpty() ? hint.width() : row.width + kPieceGap + hint.width();
         if (!row.pieces.isEmpty() && needed > width) {
             rows.append(Row());
             rows.last().pieces = {piece};
@@ -109,7 +109,7 @@ int LegalLinks::arrange(int width, bool apply) const
             for (QWidget *piece : row.pieces) {
                 const QSize hint = piece->sizeHint();
                 piece->setGeometry(x, y + (row.height - hint.height()) / 2, std::min(hint.width(), width), hint.height());
-                x += hint.width() + kGap;
+                x += hint.width() + kPieceGap;
             }
         }
         y += row.height;
@@ -125,7 +125,7 @@ QSize LegalLinks::sizeHint() const
         width += piece->sizeHint().width();
         height = std::max(height, piece->sizeHint().height());
     }
-    return {width + kGap * int(m_pieces.size() - 1), height};
+    return {width + kPieceGap * int(m_pieces.size() - 1), height};
 }
 
 QSize LegalLinks::minimumSizeHint() const

@@ -17,8 +17,8 @@ constexpr int kSideMargin = 15;
 constexpr int kBottomMargin = 10;
 constexpr int kPadH = 16;
 constexpr int kPadV = 14;
-constexpr int kIconSize = 22;
-constexpr int kIconGap = 10;
+constexpr int kMessageIconSize = 22;
+constexpr int kMessageIconGap = 10;
 } // namespace
 
 MessageHost::MessageHost(QWidget *host) : QObject(host), m_host(host), m_timer(new QTimer(this))
@@ -62,9 +62,9 @@ void MessageHost::show(const QString &message, bool error)
     bar->setProperty("overlay", QStringLiteral("snack"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(kPadH, kPadV, kPadH, kPadV);
-    row->setSpacing(kIconGap);
+    row->setSpacing(kMessageIconGap);
 
-    QLabel *icon = Icons::label(error ? Icons::warning : Icons::checkCircle, kIconSize, bar);
+    QLabel *icon = Icons::label(error ? Icons::warning : Icons::checkCircle, kMessageIconSize, bar);
     icon->setObjectName(QStringLiteral("qv_message_icon"));
     row->addWidget(icon, 0, Qt::AlignTop);
 

@@ -28,7 +28,7 @@ const QString kClock = QStringLiteral("HH:mm");
 
 JsonValue textValue(const QString &text) { return JsonValue(text.toStdString()); }
 
-QString textOf(const JsonValue &value)
+QString resultText(const JsonValue &value)
 {
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
 }
@@ -192,7 +192,7 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDat
     calendar->setFocus(Qt::PopupFocusReason);
     auto closed = overlay->result();
     const JsonValue result = co_await std::move(closed);
-    const QDate day = QDate::fromString(textOf(result), kDay);
+    const QDate day = QDate::fromString(resultText(result), kDay);
     if (!day.isValid())
         co_return std::nullopt;
     co_return day;
@@ -273,7 +273,7 @@ QCoro::Task<std::optional<DateRange>> pickDateRange(QWidget *context, DateRange 
     calendar->setFocus(Qt::PopupFocusReason);
     auto closed = overlay->result();
     const JsonValue result = co_await std::move(closed);
-    const QStringList ends = textOf(result).split(QLatin1Char('/'));
+    const QStringList ends = resultText(result).split(QLatin1Char('/'));
     if (ends.size() != 2)
         co_return std::nullopt;
     DateRange chosen;
@@ -312,7 +312,7 @@ QCoro::Task<std::optional<QTime>> pickTime(QWidget *context, QTime initial, QTim
     Overlay *overlay = openPicker(context, picker.panel);
     auto closed = overlay->result();
     const JsonValue result = co_await std::move(closed);
-    const QTime time = QTime::fromString(textOf(result), kClock);
+    const QTime time = QTime::fromString(resultText(result), kClock);
     if (!time.isValid())
         co_return std::nullopt;
     co_return time;

@@ -13,8 +13,8 @@ namespace {
 constexpr int kPadLeft = 6;
 constexpr int kPadRight = 10;
 constexpr int kPadVertical = 3;
-constexpr int kIconSize = 16;
-constexpr int kGap = 4;
+constexpr int kPillIconSize = 16;
+constexpr int kPillGap = 4;
 
 struct StatusRow {
     const char *key;
@@ -48,7 +48,7 @@ constexpr StatusRow kStatusRows[] = {
 };
 
 // The raw value when it is a JSON string; a value of another kind never matches a text.
-std::optional<QString> textOf(const JsonValue &record, const char *key)
+std::optional<QString> textField(const JsonValue &record, const char *key)
 {
     if (!record.is_object())
         return std::nullopt;
@@ -114,7 +114,7 @@ QFont Pill::labelFont() const { return ThemeX::t().labelMedium.font; }
 
 int Pill::labelRoom(int width) const
 {
-    return qMax(0, width - kPadLeft - kIconSize - kGap - kPadRight);
+    return qMax(0, width - kPadLeft - kPillIconSize - kPillGap - kPadRight);
 }
 
 QString Pill::shownText() const
@@ -127,15 +127,15 @@ QSize Pill::sizeHint() const
     const QFontMetrics fm(labelFont());
     // The label's own fractional width rounded up, so that a pill given its hint never cuts it.
     const int label = int(std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(m_spec.label)));
-    const int content = kPadLeft + kIconSize + kGap + label + kPadRight;
-    const int height = kPadVertical * 2 + qMax(kIconSize, fm.height());
+    const int content = kPadLeft + kPillIconSize + kPillGap + label + kPadRight;
+    const int height = kPadVertical * 2 + qMax(kPillIconSize, fm.height());
     return {qMin(content, qMax(m_spec.maxWidth, 0)), height};
 }
 
 QSize Pill::minimumSizeHint() const
 {
     const QFontMetrics fm(labelFont());
-    const int least = kPadLeft + kIconSize + kGap + fm.horizontalAdvance(QStringLiteral("…")) + kPadRight;
+    const int least = kPadLeft + kPillIconSize + kPillGap + fm.horizontalAdvance(QStringLiteral("…")) + kPadRight;
     return {qMin(least, sizeHint().width()), sizeHint().height()};
 }
 
@@ -152,12 +152,12 @@ void Pill::paintEvent(QPaintEvent *)
     p.drawRoundedRect(box, radius, radius);
 
     p.setPen(colors.foreground);
-    const QRectF iconBox(kPadLeft, (box.height() - kIconSize) / 2, kIconSize, kIconSize);
-    p.setFont(Icons::font(kIconSize));
+    const QRectF iconBox(kPadLeft, (box.height() - kPillIconSize) / 2, kPillIconSize, kPillIconSize);
+    p.setFont(Icons::font(kPillIconSize));
     p.drawText(iconBox, Qt::AlignCenter, Icons::glyph(m_spec.icon));
 
     p.setFont(labelFont());
-    const QRectF textBox(kPadLeft + kIconSize + kGap, 0, labelRoom(width()), box.height());
+    const QRectF textBox(kPadLeft + kPillIconSize + kPillGap, 0, labelRoom(width()), box.height());
     p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
 
@@ -190,7 +190,7 @@ std::optional<QString> placeText(const JsonValue &place, const std::optional<QSt
 
 std::optional<PillSpec> placePill(const JsonValue &day)
 {
-    const auto where = textOf(day, "work_location");
+    const auto where = textField(day, "work_location");
     if (where == QLatin1String("office"))
         return PillSpec{QStringLiteral("Office"), Tone::good, Icons::office, 150};
     if (where == QLatin1String("home"))
@@ -202,9 +202,9 @@ std::optional<PillSpec> presencePill(const JsonValue &presence)
 {
     if (!presence.is_object())
         return std::nullopt;
-    const auto since = textOf(presence, "since");
+    const auto since = textField(presence, "since");
     const auto distance = numberOf(presence, "distance");
-    const bool viaNetwork = textOf(presence, "via") == QLatin1String("network");
+    const bool viaNetwork = textField(presence, "via") == QLatin1String("network");
 
     QString suffix;
     if (viaNetwork)
@@ -215,10 +215,10 @@ std::optional<PillSpec> presencePill(const JsonValue &presence)
     static const QStringList attention = {QStringLiteral("blocked"), QStringLiteral("permission"),
                                           QStringLiteral("off"), QStringLiteral("old_app"),
                                           QStringLiteral("error")};
-    const auto reason = textOf(presence, "reason");
+    const auto reason = textField(presence, "reason");
     const bool needsAttention = reason && attention.contains(*reason);
 
-    const auto state = textOf(presence, "state");
+    const auto state = textField(presence, "state");
     if (state == QLatin1String("office")) {
         QString label = since ? QStringLiteral("At office since ") + Fmt::time(*since)
                               : QStringLiteral("At office");
@@ -228,6 +228,6 @@ std::optional<PillSpec> presencePill(const JsonValue &presence)
     }
     if (state == QLatin1String("away"))
         return PillSpec{QStringLiteral("Out of office") + suffix, Tone::warn, Icons::position, 240};
-    const QString label = textOf(presence, "reason_label").value_or(QStringLiteral("Location off"));
+    const QString label = textField(presence, "reason_label").value_or(QStringLiteral("Location off"));
     return PillSpec{label, needsAttention ? Tone::warn : Tone::mute, Icons::position, 240};
 }
