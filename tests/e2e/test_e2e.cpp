@@ -883,7 +883,8 @@ void EndToEndTest::administratorAddsAnEmployeeAndCorrectsTheirDay()
 
     const auto adminShell = [](e2e::Client &client) {
         AdminShell *shell = nullptr;
-        QTest::qWaitFor([&] { return (shell = client.gate()->findChild<AdminShell *>()) != nullptr; }, e2e::kStepMs);
+        // Not found in time gives null, which the caller checks.
+        (void)QTest::qWaitFor([&] { return (shell = client.gate()->findChild<AdminShell *>()) != nullptr; }, e2e::kStepMs);
         return shell;
     };
     {
@@ -1002,7 +1003,8 @@ void EndToEndTest::officeRouterMarkedByTheAdministrator()
     const QString vikramProfile = m_dir->filePath(QStringLiteral("vikram"));
     const auto today = [](e2e::Client &client) {
         TodayScreen *screen = nullptr;
-        QTest::qWaitFor([&] { return (screen = firstInWindow<TodayScreen>(client)) && screen->isVisible()
+        // Not shown in time gives null, which the caller checks.
+        (void)QTest::qWaitFor([&] { return (screen = firstInWindow<TodayScreen>(client)) && screen->isVisible()
                                       && screen->bodyState() == QLatin1String("content"); }, e2e::kStepMs);
         return screen;
     };

@@ -353,7 +353,7 @@ void TestRanks::boardStates()
     QFETCH(bool, personal);
     signIn(admin);
     m_env->server.on("GET", "/leaderboard", reply);
-    m_env->server.on("GET", "/performance/me", TestReply::ok(performance(scoreRow({R"({"user_id":7})"}))));
+    m_env->server.on("GET", "/performance/me", TestReply::ok(performance(scoreRow(R"({"user_id":7})"))));
     RanksScreen *screen = open();
     if (shows.startsWith(QLatin1String("error:"))) {
         QTRY_VERIFY(screen->loader()->state().error);
@@ -410,7 +410,7 @@ void TestRanks::weights()
     b.erase("weights");
     if (!boardWeights.isEmpty())
         b["weights"] = parsed(boardWeights.toUtf8());
-    JsonValue p = performance(scoreRow({R"({"user_id":7})"}));
+    JsonValue p = performance(scoreRow(R"({"user_id":7})"));
     p["rules"].erase("weights");
     if (!rulesWeights.isEmpty())
         p["rules"]["weights"] = parsed(rulesWeights.toUtf8());

@@ -105,15 +105,6 @@ QStringList sheetLines(const QWidget *content)
     return lines;
 }
 
-JsonValue files(std::initializer_list<const char *> urls)
-{
-    JsonValue list = JsonValue::array();
-    int id = 1;
-    for (const char *url : urls)
-        list.push_back({{"id", id++}, {"url", url}});
-    return list;
-}
-
 } // namespace
 
 class TestWork : public QObject {

@@ -99,7 +99,7 @@ class AudiencePickerTest : public QObject {
         Picked out;
         out.picker = new AudiencePicker({QStringLiteral("Who it is for"), departments,
                                          {QStringLiteral("Content Designer"), QStringLiteral("Video Editor")},
-                                         people, audience, values},
+                                         people, audience, values, {}},
                                         m_window.get());
         column->addWidget(out.picker);
         column->addStretch(1);
@@ -303,7 +303,7 @@ private slots:
         for (int i = 6; i < 14; ++i)
             people << person(i, "Karthik Subramanian Iyer", "Senior Motion Graphics Designer", "Brand and Campaigns");
         auto *picker = new AudiencePicker({QStringLiteral("Who it is for"), {"Marketing", "Operations", "Design", "Brand and Campaigns"},
-                                           {"Content Designer", "Video Editor"}, people, kind, {"Marketing", "3", "Design"}});
+                                           {"Content Designer", "Video Editor"}, people, kind, {"Marketing", "3", "Design"}, {}});
         page->addWidget(picker);
         column->addWidget(page);
         window.resize(size);
