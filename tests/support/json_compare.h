@@ -9,4 +9,8 @@
 namespace QTest {
 template <>
 char *toString(const nlohmann::ordered_json &value);
+// Chosen over QtTest's template for two JSON values: its == and printer lookups through JSON's
+// converting templates cost seconds in every suite that compares JSON.
+bool qCompare(const nlohmann::ordered_json &actual, const nlohmann::ordered_json &expected, const char *actualText,
+              const char *expectedText, const char *file, int line);
 } // namespace QTest
