@@ -215,8 +215,23 @@ struct KeyringState {
     QThreadPool pool;
 };
 
+// Connects to the Secret Service and opens its encrypted session, which libsecret keeps for
+// the process. The first read of a start (the token) would otherwise pay for both after the
+// window is up; queued when the store is made, it runs while the start-up goes on.
+void keyringConnect()
+{
+    GError *gerror = nullptr;
+    if (SecretService *service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &gerror))
+        g_object_unref(service);
+    // A failure is the first operation's to report; it tries again.
+    if (gerror)
+        g_error_free(gerror);
+}
+
 class KeyringSecureStore : public SecureStore {
 public:
+    KeyringSecureStore() { m_state->pool.start(keyringConnect); }
+
     // Each operation copies its arguments before the first suspension: the caller's
     // references may be temporaries that die while the job runs.
     QCoro::Task<std::optional<QString>> read(const QString &keyArg) override

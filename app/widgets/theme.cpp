@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QResource>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
@@ -221,11 +222,15 @@ QString styleSheet(const AppColors &c)
     return sheet;
 }
 
+// Each look is built the first time it is asked for: a start needs only one of them.
 const ThemeData &themeFor(Brightness brightness)
 {
+    if (brightness == Brightness::dark) {
+        static const ThemeData dark = buildTheme(Brightness::dark);
+        return dark;
+    }
     static const ThemeData light = buildTheme(Brightness::light);
-    static const ThemeData dark = buildTheme(Brightness::dark);
-    return brightness == Brightness::dark ? dark : light;
+    return light;
 }
 
 // Fusion, plus combo and spin boxes drawn like the text inputs (outline, radius 10, focus and
@@ -408,7 +413,14 @@ bool registerAppFonts()
                                  "Manrope-Bold.ttf", "Manrope-ExtraBold.ttf",
                                  "MaterialIcons-Regular.ttf"}) {
             const QString path = QStringLiteral(":/fonts/") + QLatin1String(file);
-            if (QFontDatabase::addApplicationFont(path) < 0) {
+            // The faces are stored uncompressed in the library, so they are handed over in
+            // place; the file route would copy every face to the heap for the whole run.
+            const QResource resource(path);
+            const int id = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+                               ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                                     reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())))
+                               : QFontDatabase::addApplicationFont(path);
+            if (id < 0) {
                 qDebug().noquote() << "Theme: font could not be loaded:" << path;
                 all = false;
             }
