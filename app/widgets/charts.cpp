@@ -12,6 +12,7 @@
 
 #include <QAbstractTableModel>
 #include <QEvent>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -209,36 +210,6 @@ private:
     }
 
     QList<double> m_values;
-};
-
-// A 6 high capsule: the track, filled to `fraction` in the item's colour.
-class BarTrack : public QWidget {
-public:
-    BarTrack(double fraction, ChartColor color, QWidget *parent)
-        : QWidget(parent), m_fraction(fraction), m_color(color)
-    {
-        setFixedHeight(6);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        const QRectF r = rect();
-        p.setBrush(ThemeX::c().fill);
-        p.drawRoundedRect(r, 3, 3);
-        if (m_fraction > 0) {
-            p.setBrush(m_color.resolved());
-            p.drawRoundedRect(QRectF(r.left(), r.top(), r.width() * std::min(1.0, m_fraction), r.height()), 3, 3);
-        }
-    }
-
-private:
-    double m_fraction;
-    ChartColor m_color;
 };
 
 // The card's small toggle: an icon glyph in the muted text colour, a round hover.
@@ -506,22 +477,108 @@ bool TrendLine::showsMarkers() const { return m_chart && static_cast<TrendPlot *
 // ---------------------------------------------------------------------------------------
 // BarList
 
+// One painted widget, not a few per bar: a list of every employee has hundreds of bars, and
+// widgets would cost their styling and layout each. Drawn as a column of rows did: each row the
+// name (cut with an ellipsis) and the value right-aligned 12 after it on a line, 6 below it the
+// 6 high track filled to the bar's fraction, 14 between rows.
 BarList::BarList(const QList<BarItem> &items, QWidget *parent) : QWidget(parent), m_items(items)
 {
-    auto *layout = Box::columnLayout(this, 14);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const BarItem &item = items[i];
-        auto *entry = new QWidget(this);
-        auto *rows = Box::columnLayout(entry, 6);
-        auto *line = new QHBoxLayout;
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(12);
-        line->addWidget(new ElidedLabel(item.label, &TextTheme::bodyMedium, &AppColors::text, entry), 1);
-        line->addWidget(Text::label(Fmt::number(std::isfinite(item.value) ? item.value : 0),
-                                    Text::style(ThemeX::t().bodyMedium).weight(600).noWrap(), entry));
-        rows->addLayout(line);
-        rows->addWidget(new BarTrack(G::barFraction(items, i), item.color.value_or(ChartColor::accent()), entry));
-        layout->addWidget(entry);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    const double top = G::barListTop(items);
+    QStringList described;
+    for (const BarItem &item : items) {
+        const double value = std::isfinite(item.value) ? item.value : 0;
+        m_values << Fmt::number(value);
+        m_fractions << (std::isfinite(item.value) ? std::max(0.0, item.value / top) : 0.0);
+        described << item.label + QStringLiteral(": ") + m_values.last();
+    }
+    setAccessibleDescription(described.join(QLatin1Char('\n')));
+    measure();
+}
+
+QFont BarList::nameFont() { return ThemeX::t().bodyMedium.font; }
+
+QFont BarList::valueFont()
+{
+    QFont f = ThemeX::t().bodyMedium.font;
+    f.setWeight(QFont::Weight(600));
+    return f;
+}
+
+void BarList::measure()
+{
+    const QFontMetrics values(valueFont());
+    m_nameHeight = QFontMetrics(nameFont()).height();
+    m_lineHeight = m_nameHeight;
+    m_valueWidths.clear();
+    m_widestValue = 0;
+    QHash<QString, QRect> boxes; // values repeat: a list of hundreds has few distinct ones
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        // The width and height a plain one-line label of the value asks for.
+        auto found = boxes.constFind(m_values.at(i));
+        if (found == boxes.constEnd())
+            found = boxes.insert(m_values.at(i), values.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::AlignVCenter, m_values.at(i)));
+        const QRect box = *found;
+        m_valueWidths << box.width();
+        m_lineHeight = std::max(m_lineHeight, box.height());
+        m_widestValue = std::max(m_widestValue, box.width());
+    }
+    updateGeometry();
+}
+
+int BarList::rowHeight() const { return m_lineHeight + kTrackGap + kTrackHeight; }
+
+// As wide as the values and the gap: names are cut to whatever width the list is given (a
+// list of hundreds asks for no room for its longest name).
+QSize BarList::sizeHint() const
+{
+    const qsizetype n = m_items.size();
+    return {n == 0 ? 0 : kNameGap + m_widestValue, n == 0 ? 0 : int(n) * rowHeight() + int(n - 1) * kRowGap};
+}
+
+QSize BarList::minimumSizeHint() const { return sizeHint(); }
+
+void BarList::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        measure();
+}
+
+void BarList::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    const AppColors &c = ThemeX::c();
+    const QFont names = nameFont();
+    const QFontMetrics nameMetrics(names);
+    const QFont values = valueFont();
+    const int w = width();
+    const int step = rowHeight() + kRowGap;
+    const int first = std::max(0, event->rect().top() / step);
+    const int last = std::min(int(m_items.size()) - 1, event->rect().bottom() / step);
+    for (int i = first; i <= last; ++i) {
+        const int y = i * step;
+        const int valueWidth = m_valueWidths.at(i);
+        const int nameWidth = std::max(0, w - kNameGap - valueWidth);
+        p.setPen(c.text);
+        p.setFont(names);
+        // The name line is as tall as its font, centred on the line as the row's layout did.
+        p.drawText(QRect(0, y + (m_lineHeight - m_nameHeight) / 2, nameWidth, m_nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   nameMetrics.elidedText(m_items.at(i).label, Qt::ElideRight, nameWidth));
+        p.setFont(values);
+        p.drawText(QRect(w - valueWidth, y, valueWidth, m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter, m_values.at(i));
+
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QRectF track(0, y + m_lineHeight + kTrackGap, w, kTrackHeight);
+        p.setBrush(c.fill);
+        p.drawRoundedRect(track, 3, 3);
+        if (m_fractions.at(i) > 0) {
+            p.setBrush(m_items.at(i).color.value_or(ChartColor::accent()).resolved());
+            p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * std::min(1.0, m_fractions.at(i)), track.height()), 3, 3);
+        }
+        p.restore();
     }
 }
 
@@ -598,22 +655,30 @@ QSize DataTable::minimumSizeHint() const
 
 ChartCard::ChartCard(const QString &title, const QString &subtitle, QWidget *chart, const QStringList &columns,
                      const QList<QStringList> &rows, QWidget *parent)
-    : AppCard(nullptr, parent), m_chart(chart)
+    : AppCard(nullptr, parent), m_chart(chart), m_body(new QWidget), m_columns(columns), m_rows(rows)
 {
-    auto *body = new QWidget;
-    auto *layout = Box::columnLayout(body, 14);
-    auto *toggle = new SmallIconButton(body);
+    auto *layout = Box::columnLayout(m_body, 14);
+    auto *toggle = new SmallIconButton(m_body);
     toggle->setIcon(kTableIcon, QStringLiteral("Show as table"));
     m_toggle = toggle;
-    m_header = new SectionHeader(title, subtitle, m_toggle, body);
+    m_header = new SectionHeader(title, subtitle, m_toggle, m_body);
     layout->addWidget(m_header);
     if (m_chart)
         layout->addWidget(m_chart);
-    m_table = new DataTable(columns, rows, body);
-    m_table->hide();
-    layout->addWidget(m_table);
-    setChild(body);
+    setChild(m_body);
     connect(m_toggle, &QAbstractButton::clicked, this, &ChartCard::flip);
+}
+
+DataTable *ChartCard::table() const
+{
+    // Most cards are only ever seen as charts, and a table styles itself and measures every
+    // cell (a 90-day table is hundreds) as soon as it is placed, shown or not.
+    if (!m_table) {
+        m_table = new DataTable(m_columns, m_rows, m_body);
+        m_table->hide();
+        m_body->layout()->addWidget(m_table);
+    }
+    return m_table;
 }
 
 void ChartCard::flip()
@@ -621,7 +686,7 @@ void ChartCard::flip()
     m_showTable = !m_showTable;
     if (m_chart)
         m_chart->setVisible(!m_showTable);
-    m_table->setVisible(m_showTable);
+    table()->setVisible(m_showTable);
     static_cast<SmallIconButton *>(m_toggle)->setIcon(m_showTable ? kChartIcon : kTableIcon,
                                                       m_showTable ? QStringLiteral("Show as chart")
                                                                   : QStringLiteral("Show as table"));

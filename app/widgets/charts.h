@@ -4,6 +4,7 @@
 #include "widgets/chart_geometry.h"
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QList>
 #include <QStringList>
 #include <QTableView>
@@ -137,7 +138,7 @@ private:
 };
 
 // Horizontal bars, each measured against the list's largest value: the label and the value on
-// a row, a 6 high rounded bar under it. An empty list shows nothing.
+// a row, a 6 high rounded bar under it. An empty list shows nothing. Painted as one widget.
 class BarList : public QWidget {
     Q_OBJECT
 public:
@@ -145,8 +146,31 @@ public:
     // As given.
     const QList<BarItem> &items() const { return m_items; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    static constexpr int kNameGap = 12;
+    static constexpr int kTrackGap = 6;
+    static constexpr int kTrackHeight = 6;
+    static constexpr int kRowGap = 14;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    static QFont nameFont();
+    static QFont valueFont();
+    void measure();
+    int rowHeight() const;
+
     QList<BarItem> m_items;
+    QStringList m_values;
+    QList<double> m_fractions;
+    QList<int> m_valueWidths;
+    int m_nameHeight = 0;
+    int m_lineHeight = 0;
+    int m_widestValue = 0;
 };
 
 // The figures of a chart as a table: one column per heading, sideways scrolling, at most 280
@@ -173,7 +197,7 @@ private:
 };
 
 // A titled card that shows `chart` or, at the press of its button, the same figures as a table.
-// A new card starts with the chart.
+// A new card starts with the chart; the table is made when first shown or asked for.
 class ChartCard : public AppCard {
     Q_OBJECT
 public:
@@ -183,7 +207,7 @@ public:
     bool showTable() const { return m_showTable; }
     QAbstractButton *toggleButton() const { return m_toggle; }
     QWidget *chart() const { return m_chart; }
-    DataTable *table() const { return m_table; }
+    DataTable *table() const;
     SectionHeader *header() const { return m_header; }
 
 private:
@@ -192,7 +216,10 @@ private:
     QAbstractButton *m_toggle;
     SectionHeader *m_header;
     QWidget *m_chart;
-    DataTable *m_table;
+    QWidget *m_body;
+    QStringList m_columns;
+    QList<QStringList> m_rows;
+    mutable DataTable *m_table = nullptr;
     bool m_showTable = false;
 };
 

@@ -9,6 +9,7 @@
 #include "support/session_fixture.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
+#include "widgets/lazy_card_grid.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -207,8 +208,9 @@ void TestAnalytics::employeeCard()
     reply["by_employee"].push_back(parsed(person.toUtf8()));
     AnalyticsScreen *screen = openScreen(reply);
     QTRY_VERIFY(shown(screen));
+    // The breakdown's cards are made as the page comes to them.
+    QTRY_COMPARE(shown(screen)->findChildren<AppCard *>(QStringLiteral("qv_employee_card")).size(), 1);
     const auto cards = shown(screen)->findChildren<AppCard *>(QStringLiteral("qv_employee_card"));
-    QCOMPARE(cards.size(), 1);
     AppCard *card = cards.first();
     QStringList shownLines{card->findChild<ElidedLabel *>()->text(),
                            card->findChild<QLabel *>(QStringLiteral("qv_employee_total"))->text(),
@@ -360,7 +362,8 @@ void TestAnalytics::renders()
     const QImage picture = m_nav->grab().toImage();
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("analytics"), size, dark));
-    // The whole column too, below the window's fold.
+    // The whole column too, below the window's fold, with every card made.
+    shown(screen)->findChild<LazyCardGrid *>(QStringLiteral("qv_employee_cards"))->makeAll();
     QWidget *column = shown(screen)->content();
     QImage all(column->size(), QImage::Format_ARGB32);
     all.fill(ThemeX::c().background);

@@ -7,6 +7,7 @@
 #include "widgets/bell_button.h"
 #include "widgets/cards.h"
 #include "widgets/layout.h"
+#include "widgets/lazy_card_grid.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/net_image.h"
@@ -16,6 +17,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -68,6 +71,78 @@ QByteArray png(QSize size)
 
 void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
+// A card of a lazy grid: a button named `prefix` + its index, 40, 60 or 80 high.
+QWidget *lazyCard(int index, const QString &prefix)
+{
+    auto *card = new QPushButton(prefix + QString::number(index));
+    card->setObjectName(card->text());
+    card->setFixedHeight(40 + index % 3 * 20);
+    return card;
+}
+
+// A scrolling page of a 200 high block and a lazy grid, which records the factories' calls.
+struct LazyPage {
+    PageList list;
+    LazyCardGrid *grid = new LazyCardGrid(300, 8, 3);
+    QHash<QString, QList<int>> asked;
+    LazyPage()
+    {
+        list.addWidget(block(200));
+        list.addWidget(grid);
+    }
+    void fill(int count, const QString &prefix)
+    {
+        grid->setCards(count, [this, prefix](int i) {
+            asked[prefix] << i;
+            return lazyCard(i, prefix);
+        });
+    }
+    // Whether the cards made reach the end of the view (or are all there): the next card's row,
+    // 8 below the tallest of the last row, starts at or past it.
+    bool viewCovered() const
+    {
+        if (grid->made() == grid->count())
+            return true;
+        const QWidget *last = grid->card(grid->made() - 1);
+        if (!last)
+            return false;
+        int rowBottom = 0;
+        for (int i = 0; i < grid->made(); ++i)
+            if (const QWidget *card = grid->card(i); card && card->y() == last->y())
+                rowBottom = std::max(rowBottom, card->geometry().bottom() + 1);
+        return last->parentWidget()->mapTo(list.viewport(), QPoint(0, rowBottom + 8)).y() >= list.viewport()->height();
+    }
+};
+
+// What the page showed at its first paint: how many cards, and whether they filled the view.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(LazyPage &page) : m_page(page) { page.list.viewport()->installEventFilter(this); }
+    int made = -1;
+    bool covered = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && made < 0) {
+            made = m_page.grid->made();
+            covered = m_page.viewCovered();
+        }
+        return false;
+    }
+
+private:
+    LazyPage &m_page;
+};
+
+QList<int> upTo(int count)
+{
+    QList<int> out;
+    for (int i = 0; i < count; ++i)
+        out << i;
+    return out;
+}
+
 } // namespace
 
 class LayoutTest : public QObject {
@@ -82,6 +157,9 @@ private slots:
     void responsiveCenter();
     void cardGrid_data();
     void cardGrid();
+    void lazyCardGridMakesEveryCardInOrder();
+    void lazyCardGridScrollAndRefresh();
+    void lazyCardGridMakesNothingHidden();
     void tileGrid_data();
     void tileGrid();
     void twoPane_data();
@@ -227,6 +305,125 @@ void LayoutTest::cardGrid()
 
     CardGrid empty(340, 8, 3);
     QCOMPARE(empty.heightForWidth(width), 0);
+}
+
+// The cards in view are there at the first paint, the rest follow on later turns, each made
+// once and in order, laid out and in the tab chain as an eager grid of the same cards.
+void LayoutTest::lazyCardGridMakesEveryCardInOrder()
+{
+    LazyPage page;
+    page.fill(1500, QStringLiteral("a"));
+    FirstPaint first(page);
+    page.list.resize(900, 700);
+    page.list.show();
+    // A widget that joins the window after the grid: later cards still come before it.
+    auto *late = new QPushButton(QStringLiteral("late"));
+    page.list.addWidget(late);
+    QVERIFY(QTest::qWaitForWindowExposed(&page.list));
+    QTRY_VERIFY(first.made >= 0);
+    QVERIFY(first.covered);
+    QVERIFY2(first.made > 0 && first.made < 1500, qPrintable(QString::number(first.made)));
+
+    QTRY_COMPARE(page.grid->made(), 1500);
+    QCoreApplication::processEvents();
+    QCOMPARE(page.asked.value(QStringLiteral("a")), upTo(1500));
+
+    auto *eager = new CardGrid(300, 8, 3);
+    for (int i = 0; i < 1500; ++i)
+        eager->addWidget(lazyCard(i, QStringLiteral("a")));
+    Column host(eager);
+    showAt(host.window, QSize(page.grid->width(), 800));
+    QCOMPARE(page.grid->columns(), eager->columns());
+    for (int i = 0; i < 1500; ++i)
+        QCOMPARE(page.grid->card(i)->geometry(), eager->layout()->itemAt(i)->widget()->geometry());
+    QCOMPARE(page.grid->height(), eager->heightForWidth(page.grid->width()));
+
+    QWidget *w = page.grid->card(0);
+    for (int i = 1; i < 1500; ++i) {
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus));
+        QCOMPARE(w->objectName(), QStringLiteral("a%1").arg(i));
+    }
+    do
+        w = w->nextInFocusChain();
+    while (!(w->focusPolicy() & Qt::TabFocus));
+    QCOMPARE(w, late);
+}
+
+// A scroll ahead of the slices shows made cards at once; a refresh (setCards again) replaces
+// every card where the view was, and a card deleted by someone else reads as null.
+void LayoutTest::lazyCardGridScrollAndRefresh()
+{
+    LazyPage page;
+    page.fill(600, QStringLiteral("a"));
+    page.list.resize(900, 700);
+    page.list.show();
+    QScrollBar *bar = page.list.verticalScrollBar();
+    QVERIFY(bar->maximum() > 5000); // the cards to come keep their room
+    bar->setValue(bar->maximum() / 2);
+    QVERIFY(page.viewCovered());
+    bar->setValue(bar->maximum());
+    QVERIFY(page.viewCovered());
+    QTRY_COMPARE(page.grid->made(), 600);
+    QCOMPARE(page.asked.value(QStringLiteral("a")), upTo(600));
+
+    bar->setValue(3000);
+    const QPointer<QWidget> old = page.grid->card(5);
+    delete page.grid->card(7);
+    QCOMPARE(page.grid->card(7), nullptr);
+    page.fill(600, QStringLiteral("b"));
+    QCOMPARE(bar->value(), 3000);
+    QVERIFY(page.grid->made() > 0 && page.grid->made() < 600);
+    QVERIFY(page.viewCovered());
+    QCOMPARE(page.grid->card(0)->objectName(), QStringLiteral("b0"));
+    QTRY_VERIFY(!old);
+    QTRY_COMPARE(page.grid->made(), 600);
+    QCOMPARE(bar->value(), 3000);
+    QCOMPARE(page.asked.value(QStringLiteral("a")), upTo(600));
+    QCOMPARE(page.asked.value(QStringLiteral("b")), upTo(600));
+    for (int i = 0; i < 600; ++i)
+        QCOMPARE(page.grid->card(i)->objectName(), QStringLiteral("b%1").arg(i));
+    QCOMPARE(page.list.content()->findChildren<QPushButton *>().size(), 600);
+
+    page.fill(0, QStringLiteral("c"));
+    QCoreApplication::processEvents();
+    QCOMPARE(page.grid->height(), 0);
+    QTRY_VERIFY(page.list.content()->findChildren<QPushButton *>().isEmpty());
+}
+
+// Nothing is made for a grid nobody sees: not before it first shows, not while it is hidden,
+// and the slices go on once it shows again.
+void LayoutTest::lazyCardGridMakesNothingHidden()
+{
+    int calls = 0;
+    LazyCardGrid unseen(300, 8, 3);
+    unseen.setCards(10, [&calls](int i) {
+        ++calls;
+        return lazyCard(i, QStringLiteral("u"));
+    });
+    QTest::qWait(20);
+    QCOMPARE(unseen.made(), 0);
+    QCOMPARE(calls, 0);
+
+    LazyPage page;
+    page.fill(30, QStringLiteral("a"));
+    showAt(page.list, QSize(900, 700));
+    QTRY_COMPARE(page.grid->made(), 30);
+    page.list.hide();
+    page.fill(900, QStringLiteral("b"));
+    QTest::qWait(30);
+    QCOMPARE(page.grid->made(), 0);
+    page.list.show();
+    const int shown = page.grid->made();
+    QVERIFY(shown > 0 && shown < 900);
+    QVERIFY(page.viewCovered());
+    page.list.hide();
+    QTest::qWait(30);
+    QCOMPARE(page.grid->made(), shown);
+    page.list.show();
+    QTRY_COMPARE(page.grid->made(), 900);
+    QCOMPARE(page.asked.value(QStringLiteral("b")), upTo(900));
 }
 
 void LayoutTest::tileGrid_data()

@@ -11,6 +11,7 @@
 #include "widgets/charts.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
+#include "widgets/lazy_card_grid.h"
 #include "widgets/loader.h"
 #include "widgets/page_header.h"
 #include "widgets/text.h"
@@ -190,10 +191,10 @@ QWidget *build(const JsonValue &data, int days)
     list->addWidget(Text::label(QStringLiteral("Breakdown by employee"),
                                 Text::style(ThemeX::t().titleMedium).named(QStringLiteral("qv_breakdown_heading"))));
     list->addSpacing(10);
-    auto *cards = new CardGrid(360, 8, 3);
+    // One card per employee, hundreds in a large company: made as the page comes to them.
+    auto *cards = new LazyCardGrid(360, 8, 3);
     cards->setObjectName(QStringLiteral("qv_employee_cards"));
-    for (const JsonValue &person : people)
-        cards->addWidget(employeeCard(person));
+    cards->setCards(int(people.size()), [people](int index) { return employeeCard(people.at(index)); });
     list->addWidget(cards);
     return list;
 }

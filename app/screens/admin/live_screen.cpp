@@ -15,6 +15,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
+#include "widgets/lazy_card_grid.h"
 #include "widgets/loader.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
@@ -219,14 +220,14 @@ public:
         Box::columnLayout(m_chipSlot, 0);
         addWidget(m_chipSlot);
         addSpacing(14);
-        m_cardSlot = new QWidget;
-        Box::columnLayout(m_cardSlot, 0);
-        addWidget(m_cardSlot);
+        m_cards = new LazyCardGrid(360, 10, 3);
+        m_cards->setObjectName(QStringLiteral("qv_live_cards"));
+        addWidget(m_cards);
     }
 
     QLabel *m_day;
     QWidget *m_chipSlot;
-    QWidget *m_cardSlot;
+    LazyCardGrid *m_cards;
 };
 
 void replaceChild(QWidget *slot, QWidget *child)
@@ -328,13 +329,22 @@ void LiveScreen::fillBoard(QWidget *content, const JsonValue &data)
     replaceChild(board->m_chipSlot, chipRow);
 
     const qint64 standard = Json::i(data, "standard_minutes");
-    auto *grid = new CardGrid(360, 10, 3);
-    grid->setObjectName(QStringLiteral("qv_live_cards"));
-    int shown = 0;
+    QList<JsonValue> shown;
+    for (const JsonValue &person : Json::list(data, "people"))
+        if (person.is_object() && matches(person, m_filter))
+            shown << person;
+    if (shown.isEmpty()) {
+        board->m_cards->setCards(1, [](int) {
+            auto *empty = new AppCard(new EmptyState(Icons::group, QStringLiteral("Nobody here")));
+            empty->setObjectName(QStringLiteral("qv_live_empty"));
+            return empty;
+        });
+        return;
+    }
+    // Hundreds of people: the cards are made as the board comes to them (LazyCardGrid).
     const auto self = watch(this);
-    for (const JsonValue &person : Json::list(data, "people")) {
-        if (!person.is_object() || !matches(person, m_filter))
-            continue;
+    board->m_cards->setCards(int(shown.size()), [self, shown, standard](int index) {
+        const JsonValue &person = shown.at(index);
         const qint64 userId = Json::i(person, "user_id");
         CardActions actions;
         actions.checkIn = [self, person] {
@@ -349,15 +359,8 @@ void LiveScreen::fillBoard(QWidget *content, const JsonValue &data)
             if (self)
                 self->openPerson(userId);
         };
-        grid->addWidget(livePersonCard(person, standard, actions));
-        ++shown;
-    }
-    if (shown == 0) {
-        auto *empty = new AppCard(new EmptyState(Icons::group, QStringLiteral("Nobody here")));
-        empty->setObjectName(QStringLiteral("qv_live_empty"));
-        grid->addWidget(empty);
-    }
-    replaceChild(board->m_cardSlot, grid);
+        return livePersonCard(person, standard, actions);
+    });
 }
 
 void LiveScreen::selectFilter(const QString &key)
