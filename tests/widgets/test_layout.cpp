@@ -377,14 +377,18 @@ void LayoutTest::lazyCardGridScrollAndRefresh()
     QVERIFY(page.grid->made() > 0 && page.grid->made() < 600);
     QVERIFY(page.viewCovered());
     QCOMPARE(page.grid->card(0)->objectName(), QStringLiteral("b0"));
+    // Deleted while the rest are still to come: the making goes on around it.
+    delete page.grid->card(1);
     QTRY_VERIFY(!old);
     QTRY_COMPARE(page.grid->made(), 600);
     QCOMPARE(bar->value(), 3000);
     QCOMPARE(page.asked.value(QStringLiteral("a")), upTo(600));
     QCOMPARE(page.asked.value(QStringLiteral("b")), upTo(600));
+    QCOMPARE(page.grid->card(1), nullptr);
     for (int i = 0; i < 600; ++i)
-        QCOMPARE(page.grid->card(i)->objectName(), QStringLiteral("b%1").arg(i));
-    QCOMPARE(page.list.content()->findChildren<QPushButton *>().size(), 600);
+        if (i != 1)
+            QCOMPARE(page.grid->card(i)->objectName(), QStringLiteral("b%1").arg(i));
+    QCOMPARE(page.list.content()->findChildren<QPushButton *>().size(), 599);
 
     page.fill(0, QStringLiteral("c"));
     QCoreApplication::processEvents();
