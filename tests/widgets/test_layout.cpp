@@ -80,6 +80,10 @@ QWidget *lazyCard(int index, const QString &prefix)
     return card;
 }
 
+// The cards still to come are made in slices of a few milliseconds between other events: under
+// the sanitizers on a loaded machine a grid of 1,500 takes several seconds.
+constexpr int kAllMadeMs = 60000;
+
 // A scrolling page of a 200 high block and a lazy grid, which records the factories' calls.
 struct LazyPage {
     PageList list;
@@ -324,7 +328,7 @@ void LayoutTest::lazyCardGridMakesEveryCardInOrder()
     QVERIFY(first.covered);
     QVERIFY2(first.made > 0 && first.made < 1500, qPrintable(QString::number(first.made)));
 
-    QTRY_COMPARE(page.grid->made(), 1500);
+    QTRY_COMPARE_WITH_TIMEOUT(page.grid->made(), 1500, kAllMadeMs);
     QCoreApplication::processEvents();
     QCOMPARE(page.asked.value(QStringLiteral("a")), upTo(1500));
 
@@ -365,7 +369,7 @@ void LayoutTest::lazyCardGridScrollAndRefresh()
     QVERIFY(page.viewCovered());
     bar->setValue(bar->maximum());
     QVERIFY(page.viewCovered());
-    QTRY_COMPARE(page.grid->made(), 600);
+    QTRY_COMPARE_WITH_TIMEOUT(page.grid->made(), 600, kAllMadeMs);
     QCOMPARE(page.asked.value(QStringLiteral("a")), upTo(600));
 
     bar->setValue(3000);
@@ -380,7 +384,7 @@ void LayoutTest::lazyCardGridScrollAndRefresh()
     // Deleted while the rest are still to come: the making goes on around it.
     delete page.grid->card(1);
     QTRY_VERIFY(!old);
-    QTRY_COMPARE(page.grid->made(), 600);
+    QTRY_COMPARE_WITH_TIMEOUT(page.grid->made(), 600, kAllMadeMs);
     QCOMPARE(bar->value(), 3000);
     QCOMPARE(page.asked.value(QStringLiteral("a")), upTo(600));
     QCOMPARE(page.asked.value(QStringLiteral("b")), upTo(600));
@@ -413,7 +417,7 @@ void LayoutTest::lazyCardGridMakesNothingHidden()
     LazyPage page;
     page.fill(30, QStringLiteral("a"));
     showAt(page.list, QSize(900, 700));
-    QTRY_COMPARE(page.grid->made(), 30);
+    QTRY_COMPARE_WITH_TIMEOUT(page.grid->made(), 30, kAllMadeMs);
     page.list.hide();
     page.fill(900, QStringLiteral("b"));
     QTest::qWait(30);
@@ -426,7 +430,7 @@ void LayoutTest::lazyCardGridMakesNothingHidden()
     QTest::qWait(30);
     QCOMPARE(page.grid->made(), shown);
     page.list.show();
-    QTRY_COMPARE(page.grid->made(), 900);
+    QTRY_COMPARE_WITH_TIMEOUT(page.grid->made(), 900, kAllMadeMs);
     QCOMPARE(page.asked.value(QStringLiteral("b")), upTo(900));
 }
 
