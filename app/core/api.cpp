@@ -1,5 +1,6 @@
 #include "core/api.h"
 #include "core/preferences.h"
+#include "core/reply_body.h"
 #include "core/tasks.h"
 
 #include <QHostAddress>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSslError>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -36,6 +38,29 @@ ApiException networkError()
 ApiException badResponse(int status)
 {
     return ApiException(QStringLiteral("bad_response"), QStringLiteral("The server sent an unexpected response."), status);
+}
+
+// A refused certificate (self-signed, another host's, expired) is never waved through: the
+// user is told, and offered no way around it.
+ApiException untrustedCertificate()
+{
+    return ApiException(QStringLiteral("network"),
+                        QStringLiteral("The server's certificate was not trusted, so the app did not connect. "
+                                       "Check the server address."),
+                        0);
+}
+
+ApiException secureConnectionFailed()
+{
+    return ApiException(QStringLiteral("network"), QStringLiteral("A secure connection to the server could not be made."), 0);
+}
+
+ApiException tooLarge(int status, qint64 limit)
+{
+    return ApiException(QStringLiteral("bad_response"),
+                        QStringLiteral("The server sent a reply larger than %1, which was not read.")
+                            .arg(ReplyBody::sizeText(limit)),
+                        status);
 }
 
 QString fromStd(const std::string &text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -144,6 +169,11 @@ public:
         QObject::connect(reply, &QNetworkReply::readyRead, &m_context, [this] { checkHeaders(); });
         QObject::connect(reply, &QNetworkReply::finished, &m_context, [this] { finish(ReplyOutcome::Finished); });
         QObject::connect(reply, &QObject::destroyed, &m_context, [this] { finish(ReplyOutcome::Gone); });
+#if QT_CONFIG(ssl)
+        QObject::connect(reply, &QNetworkReply::sslErrors, &m_context, [this](const QList<QSslError> &errors) {
+            m_certificateRefused = m_certificateRefused || !errors.isEmpty();
+        });
+#endif
         QObject::connect(reply, &QNetworkReply::redirected, &m_context, [this](const QUrl &to) {
             if (sameOrigin(m_origin, m_reply->url().resolved(to)))
                 emit m_reply->redirectAllowed();
@@ -169,6 +199,9 @@ public:
         };
         return Awaiter{this};
     }
+
+    // The TLS handshake found fault with the server's certificate (the reply then fails).
+    bool certificateRefused() const { return m_certificateRefused; }
 
 private:
     void checkHeaders()
@@ -202,6 +235,7 @@ private:
     QObject m_context; // owns every connection above; they end with the watch
     QTimer m_timer;
     bool m_headersIn = false;
+    bool m_certificateRefused = false;
     std::optional<ReplyOutcome> m_outcome;
     std::coroutine_handle<> m_waiter;
 };
@@ -233,7 +267,8 @@ QByteArray makeBoundary(const QList<UploadFile> &files)
 } // namespace
 
 Api::Api(Preferences *prefs, QObject *parent)
-    : QObject(parent), m_prefs(prefs), m_client(new QNetworkAccessManager(this)), m_base(defaultBase())
+    : QObject(parent), m_prefs(prefs), m_client(new QNetworkAccessManager(this)), m_base(defaultBase()),
+      m_replyLimit(ReplyBody::kJsonLimit)
 {
 }
 
@@ -340,13 +375,18 @@ QCoro::Task<JsonValue> Api::dispatch(QNetworkRequest request, QByteArray method,
         holder.reply = m_client->sendCustomRequest(request, method, body.value_or(QByteArray()));
 
     const auto self = watch(this);
+    ReplyBody replyBody(holder.reply, m_replyLimit);
     ReplyOutcome outcome;
+    bool certificateRefused = false;
     {
         ReplyWatch watch(holder.reply, timeout);
         outcome = co_await watch.outcome();
+        certificateRefused = watch.certificateRefused();
     }
     if (!alive(self) || outcome == ReplyOutcome::Gone)
         throw networkError(); // the client was shut down with the request still open
+    if (replyBody.tooLarge())
+        throw tooLarge(holder.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), replyBody.limit());
     if (outcome == ReplyOutcome::TimedOut)
         throw timeoutError();
     if (outcome == ReplyOutcome::CrossOrigin)
@@ -354,11 +394,11 @@ QCoro::Task<JsonValue> Api::dispatch(QNetworkRequest request, QByteArray method,
 
     QNetworkReply *reply = holder.reply;
     if (reply->error() == QNetworkReply::SslHandshakeFailedError)
-        throw std::runtime_error("TLS handshake failed: " + reply->errorString().toStdString());
+        throw certificateRefused ? untrustedCertificate() : secureConnectionFailed();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportError(reply->error()))
         throw networkError();
-    JsonValue data = unwrap(reply->readAll(), status.toInt(), sentToken);
+    JsonValue data = unwrap(replyBody.take(), status.toInt(), sentToken);
     if (onReplyParsed)
         onReplyParsed(request.url());
     co_return data;

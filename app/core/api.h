@@ -18,9 +18,9 @@
 class Preferences;
 class QNetworkAccessManager;
 
-// Every failure the app expects from the web service. `message` is always fit to show.
-// Anything else (a failed TLS handshake, an address that cannot be parsed) reaches the caller
-// as a std::runtime_error instead.
+// Every failure the app expects from the web service, a failed TLS handshake included (code
+// `network`). `message` is always fit to show. An address that cannot be parsed reaches the
+// caller as a std::runtime_error instead.
 class ApiException : public std::exception {
 public:
     ApiException(QString code, QString message, int status = 0);
@@ -121,6 +121,10 @@ public:
 
     void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
     Timeouts timeouts() const { return m_timeouts; }
+    // The largest reply body read (ReplyBody::kJsonLimit); a larger one is cut off and the
+    // request fails with bad_response.
+    void setReplyLimit(qint64 bytes) { m_replyLimit = bytes; }
+    qint64 replyLimit() const { return m_replyLimit; }
     QNetworkAccessManager *client() const { return m_client; }
 
 private:
@@ -137,4 +141,5 @@ private:
     QString m_base;
     std::optional<QString> m_token;
     Timeouts m_timeouts;
+    qint64 m_replyLimit;
 };

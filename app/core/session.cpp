@@ -114,8 +114,8 @@ QCoro::Task<> Session::restore()
     } catch (const ApiException &e) {
         next = (e.status == 401 || !m_user) ? SessionState::signedOut : SessionState::signedIn;
     } catch (...) {
-        // Not an answer from the server (for example a failed TLS handshake): treated like
-        // an unreachable server.
+        // Not an answer from the server (an address that cannot be parsed): treated like an
+        // unreachable server.
         next = m_user ? SessionState::signedIn : SessionState::signedOut;
     }
     if (!alive(self) || generation != m_generation)

@@ -1,6 +1,7 @@
 #include "widgets/net_image.h"
 
 #include "widgets/icons.h"
+#include "core/reply_body.h"
 #include "core/tasks.h"
 #include "widgets/theme.h"
 
@@ -142,6 +143,8 @@ QCoro::Task<> NetImage::load(QString url, quint64 generation)
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     QNetworkReply *reply = network()->get(request);
     m_reply = reply;
+    // An address that sends without end fails like a broken image.
+    ReplyBody body(reply, ReplyBody::kImageLimit);
     co_await reply;
     reply->deleteLater();
     if (!alive(self) || generation != m_generation)
@@ -150,7 +153,7 @@ QCoro::Task<> NetImage::load(QString url, quint64 generation)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QImage image;
     if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
-        image = QImage::fromData(reply->readAll());
+        image = QImage::fromData(body.take());
     if (image.isNull()) {
         setState(State::failed);
         co_return;

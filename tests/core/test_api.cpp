@@ -6,6 +6,7 @@
 #include "core/preferences.h"
 #include "support/tasks.h"
 #include "support/test_server.h"
+#include "support/wire_server.h"
 
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(QueryItems)
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(WireServer::Framing)
 
 namespace {
 
@@ -94,8 +96,12 @@ private slots:
     void timeouts_data();
     void timeouts();
     void timedOutRequestIsCutOnTheWire();
+    void replyLimits_data();
+    void replyLimits();
     void transportFailures_data();
     void transportFailures();
+    void tls_data();
+    void tls();
     void otherErrorsPassUnchanged_data();
     void otherErrorsPassUnchanged();
     void query_data();
@@ -374,6 +380,79 @@ void ApiTest::timedOutRequestIsCutOnTheWire()
     QTRY_VERIFY(!held->isOpen());
 }
 
+void ApiTest::replyLimits_data()
+{
+    QTest::addColumn<qint64>("limit"); // 0: the client's own
+    QTest::addColumn<WireServer::Framing>("framing");
+    QTest::addColumn<qint64>("announced"); // Content-Length; -1: the real one
+    QTest::addColumn<qint64>("filler");    // bytes inside the body's one text
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<bool>("succeeds");
+
+    using F = WireServer::Framing;
+    const qint64 mib = 1 << 20;
+    const qint64 frame = qint64(QByteArray(R"({"ok":true,"data":""})").size());
+    QTest::newRow("exactly the limit") << mib << F::length << qint64(-1) << mib - frame << true << true;
+    QTest::newRow("exactly the limit, chunked") << mib << F::chunked << qint64(-1) << mib - frame << true << true;
+    QTest::newRow("one byte over, chunked") << mib << F::chunked << qint64(-1) << mib - frame + 1 << true << false;
+    // Refused from its headers: none of the body needs to come.
+    QTest::newRow("length announced over the limit") << mib << F::length << mib + 1 << qint64(0) << false << false;
+    QTest::newRow("chunked without end") << mib << F::chunked << qint64(-1) << 64 * mib << false << false;
+    QTest::newRow("no length, without end") << mib << F::close << qint64(-1) << 64 * mib << false << false;
+    QTest::newRow("the client's own limit, without end") << qint64(0) << F::chunked << qint64(-1) << 64 * mib << false
+                                                         << false;
+}
+
+void ApiTest::replyLimits()
+{
+    QFETCH(qint64, limit);
+    QFETCH(WireServer::Framing, framing);
+    QFETCH(qint64, announced);
+    QFETCH(qint64, filler);
+    QFETCH(bool, ends);
+    QFETCH(bool, succeeds);
+
+    WireServer::Reply reply;
+    reply.framing = framing;
+    reply.body = R"({"ok":true,"data":")";
+    reply.filler = filler;
+    reply.tail = R"("})";
+    reply.announced = announced;
+    reply.ends = ends;
+    WireServer server(reply);
+    QVERIFY(server.isListening());
+    m_api->saveBase(server.base());
+    QCOMPARE(m_api->replyLimit(), qint64(32) << 20);
+    if (limit > 0)
+        m_api->setReplyLimit(limit);
+    const qint64 applied = m_api->replyLimit();
+    // Time-outs no run reaches: the client has to stop on its own.
+    m_api->setTimeouts({60s, 60s});
+
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome<JsonValue> r = finish(m_api->get(QStringLiteral("/export")), 50000);
+    QVERIFY(r.finished);
+    if (succeeds) {
+        QVERIFY2(!r.threw(), qPrintable(r.error));
+        QVERIFY(r.value && r.value->is_string());
+        QCOMPARE(qint64(r.value->get_ref<const std::string &>().size()), filler);
+        return;
+    }
+    QVERIFY(r.apiError);
+    QCOMPARE(r.apiError->code, QStringLiteral("bad_response"));
+    QCOMPARE(r.apiError->status, 200);
+    QCOMPARE(r.apiError->message, QStringLiteral("The server sent a reply larger than %1 MB, which was not read.")
+                                      .arg(applied >> 20));
+    if (filler == 0)
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    // What the client can have held is at most what it was sent: the limit, and what the
+    // sockets' buffers took on both sides before the cut.
+    QVERIFY2(server.bodyBytesSent() <= applied + (16 << 20), qPrintable(QString::number(server.bodyBytesSent())));
+    if (!ends)
+        QTRY_COMPARE(server.closedByClient(), 1);
+}
+
 void ApiTest::transportFailures_data()
 {
     QTest::addColumn<QString>("kind");
@@ -404,22 +483,68 @@ void ApiTest::transportFailures()
     QCOMPARE(r.apiError->status, 0);
 }
 
+void ApiTest::tls_data()
+{
+    QTest::addColumn<QString>("server"); // "self-signed", or "plain" (no TLS at all)
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("trusted");   // this suite's certificate trusted by the client
+    QTest::addColumn<QString>("message"); // empty: the request succeeds
+    const QString refused = QStringLiteral(
+        "The server's certificate was not trusted, so the app did not connect. Check the server address.");
+    QTest::newRow("self-signed certificate") << "self-signed" << "127.0.0.1" << false << refused;
+    QTest::newRow("another host's certificate") << "self-signed" << "localhost" << true << refused;
+    QTest::newRow("trusted, for this host") << "self-signed" << "127.0.0.1" << true << QString();
+    QTest::newRow("a plain server") << "plain" << "127.0.0.1" << false
+                                    << "A secure connection to the server could not be made.";
+}
+
+// A refused handshake is an answer the screens show like any other network failure, never
+// an error that only the caller's catch-all sees.
+void ApiTest::tls()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, host);
+    QFETCH(bool, trusted);
+    QFETCH(QString, message);
+
+    WireServer::Reply reply;
+    reply.body = R"({"ok":true,"data":{"secure":true}})";
+    WireServer secure(reply, WireServer::Tls::selfSigned);
+    QVERIFY(secure.isListening());
+    const quint16 port = server == QLatin1String("plain") ? m_server->port() : secure.port();
+    m_api->saveBase(QStringLiteral("https://%1:%2").arg(host).arg(port));
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    const auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(before); });
+    if (trusted) {
+        QSslConfiguration config = before;
+        config.addCaCertificate(WireServer::certificate());
+        QSslConfiguration::setDefaultConfiguration(config);
+    }
+
+    const Outcome<JsonValue> r = finish(m_api->get(QStringLiteral("/me")));
+    QVERIFY(r.finished);
+    if (message.isEmpty()) {
+        QVERIFY2(!r.threw(), qPrintable(r.error));
+        QCOMPARE(dumped(r.value), QByteArray(R"({"secure":true})"));
+        return;
+    }
+    QVERIFY2(r.apiError, qPrintable(r.error));
+    QCOMPARE(r.apiError->code, QStringLiteral("network"));
+    QCOMPARE(r.apiError->message, message);
+    QCOMPARE(r.apiError->status, 0);
+}
+
 void ApiTest::otherErrorsPassUnchanged_data()
 {
-    QTest::addColumn<bool>("tls");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("text");
-    QTest::newRow("TLS handshake with a plain server") << true << "/x" << "TLS handshake failed";
-    QTest::newRow("address that cannot be parsed") << false << ":port/x" << "could not be parsed";
+    QTest::newRow("address that cannot be parsed") << ":port/x" << "could not be parsed";
 }
 
 void ApiTest::otherErrorsPassUnchanged()
 {
-    QFETCH(bool, tls);
     QFETCH(QString, path);
     QFETCH(QString, text);
-    if (tls)
-        m_api->saveBase(QStringLiteral("https://127.0.0.1:%1").arg(m_server->port()));
     const Outcome<JsonValue> r = finish(m_api->get(path));
     QVERIFY(r.finished);
     QVERIFY(!r.apiError);

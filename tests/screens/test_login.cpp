@@ -3,6 +3,7 @@
 #include "support/renders.h"
 #include "widgets/legal_links.h"
 #include "support/session_fixture.h"
+#include "support/wire_server.h"
 #include "widgets/theme.h"
 #include "main.h"
 #include "widgets/page_header.h"
@@ -217,15 +218,19 @@ void LoginTest::failedSignIn_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("untrusted"); // the server's certificate is self-signed
 
     QTest::newRow("wrong password")
         << false << 401
         << QByteArray(R"({"ok":false,"error":{"code":"invalid_credentials","message":"Wrong email or password."}})")
-        << "Wrong email or password.";
+        << "Wrong email or password." << false;
     QTest::newRow("reply without a token") << false << 200 << QByteArray(R"({"ok":true,"data":{"user":{"id":5}}})")
-                                           << "The server sent an unexpected response.";
+                                           << "The server sent an unexpected response." << false;
     QTest::newRow("connection dropped") << true << 0 << QByteArray()
-                                        << "Can't reach the server. Check your internet connection.";
+                                        << "Can't reach the server. Check your internet connection." << false;
+    QTest::newRow("certificate not trusted")
+        << false << 0 << QByteArray()
+        << "The server's certificate was not trusted, so the app did not connect. Check the server address." << true;
 }
 
 void LoginTest::failedSignIn()
@@ -234,11 +239,15 @@ void LoginTest::failedSignIn()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QString, message);
+    QFETCH(bool, untrusted);
 
     restoreSignedOut();
     env->server.on("POST", "/auth/login", dropped ? TestReply::dropped() : TestReply::raw(status, body, "application/json"));
     const QPointer<LoginScreen> screen = login();
     Api &api = *app->context().api;
+    WireServer secure(WireServer::Reply{}, WireServer::Tls::selfSigned);
+    if (untrusted)
+        api.saveBase(secure.base());
     api.onUnauthorized = [this, expire = api.onUnauthorized] {
         ++expiries;
         if (expire)

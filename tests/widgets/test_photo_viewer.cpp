@@ -5,6 +5,9 @@
 #include "support/drain.h"
 #include "support/tasks.h"
 #include "support/test_server.h"
+#include "support/wire_server.h"
+
+#include "core/reply_body.h"
 
 #include "widgets/navigator.h"
 #include "widgets/net_image.h"
@@ -19,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+Q_DECLARE_METATYPE(WireServer::Framing)
 
 namespace {
 
@@ -73,6 +78,8 @@ private slots:
     void opensOverTheSheet();
     void paging();
     void zoomAndPan();
+    void imageReplyLimit_data();
+    void imageReplyLimit();
     void renders_data();
     void renders();
 };
@@ -278,6 +285,52 @@ void PhotoViewerTest::zoomAndPan()
     QCOMPARE(viewer.currentPage()->image()->placeholderIcon(), std::optional<char32_t>(NetImage::kBrokenImageIcon));
     QCOMPARE(page->image()->state(), NetImage::State::loaded);
     QCOMPARE(viewer.titleLabel()->text(), QStringLiteral("Photo 2 of 2"));
+}
+
+void PhotoViewerTest::imageReplyLimit_data()
+{
+    QTest::addColumn<WireServer::Framing>("framing");
+    QTest::addColumn<qint64>("announced"); // Content-Length; -1: the real one
+    QTest::addColumn<qint64>("size");      // the photo and filler after it
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<bool>("loads");
+    const qint64 limit = ReplyBody::kImageLimit;
+    using F = WireServer::Framing;
+    // What follows the photo's end mark is ignored by the decoder, so it still shows.
+    QTest::newRow("a photo of exactly the limit") << F::length << qint64(-1) << limit << true << true;
+    QTest::newRow("length announced over the limit") << F::length << limit + 1 << qint64(0) << false << false;
+    QTest::newRow("no length, without end") << F::close << qint64(-1) << 3 * limit << false << false;
+}
+
+// An address that sends more than any photo fails as a broken image, without waiting for
+// the rest or holding it.
+void PhotoViewerTest::imageReplyLimit()
+{
+    QFETCH(WireServer::Framing, framing);
+    QFETCH(qint64, announced);
+    QFETCH(qint64, size);
+    QFETCH(bool, ends);
+    QFETCH(bool, loads);
+    QCOMPARE(ReplyBody::kImageLimit, qint64(24) << 20);
+
+    WireServer::Reply reply;
+    reply.framing = framing;
+    reply.body = png(QSize(40, 20));
+    reply.filler = qMax(qint64(0), size - reply.body.size());
+    reply.announced = announced;
+    reply.ends = ends;
+    WireServer server(reply);
+    QVERIFY(server.isListening());
+    NetImage image(server.base() + "/photo.png", 80, 40);
+    QTRY_VERIFY_WITH_TIMEOUT(image.state() != NetImage::State::loading, 30000);
+    QCOMPARE(image.state(), loads ? NetImage::State::loaded : NetImage::State::failed);
+    if (loads) {
+        QCOMPARE(image.image().size(), QSize(40, 20));
+        return;
+    }
+    QVERIFY2(server.bodyBytesSent() <= ReplyBody::kImageLimit + (16 << 20),
+             qPrintable(QString::number(server.bodyBytesSent())));
+    QTRY_COMPARE(server.closedByClient(), 1);
 }
 
 void PhotoViewerTest::renders_data()
