@@ -3,16 +3,53 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
 QString stored(const QString &key) { return QString::fromLatin1(Preferences::kKeyPrefix) + key; }
+
+// The store holds the cached user record and the activity queue: its folder and file are the
+// user's alone, whatever the umask. (Windows: the per-user profile folder already is.)
+constexpr QFile::Permissions kFolderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kFileMode = QFile::ReadOwner | QFile::WriteOwner;
+
+// A folder or file that others may use in any way is narrowed to `mode`.
+void narrow(const QString &path, QFile::Permissions mode)
+{
+#ifndef Q_OS_WIN
+    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    const QFileInfo info(path);
+    if (info.exists() && (info.permissions() & others) && !QFile::setPermissions(path, mode))
+        qDebug() << "Preferences: could not narrow the access to" << path;
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(mode);
+#endif
 }
+
+// Makes a missing folder (and any missing parent); the folder itself is owner-only from the
+// start, never narrowed after, so it is not open to others for a moment.
+void makePrivateFolder(const QString &dir)
+{
+    if (QFileInfo::exists(dir))
+        return;
+    QDir().mkpath(QFileInfo(dir).absolutePath());
+#ifndef Q_OS_WIN
+    QDir().mkdir(dir, kFolderMode);
+#else
+    QDir().mkdir(dir);
+#endif
+}
+} // namespace
 
 Preferences::Preferences(const QString &filePath, QObject *parent)
     : QObject(parent), m_path(filePath)
 {
+    // Left wide by an earlier version or by hand.
+    narrow(m_path, kFileMode);
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -28,7 +65,10 @@ QString Preferences::storageFolder()
 {
     // AppDataLocation follows the organisation and application names set by the host.
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(dir);
+    makePrivateFolder(dir);
+    // The app's own folder: one left wide by an earlier version is narrowed. (A folder given
+    // to the constructor may be anyone's, so only its file is.)
+    narrow(dir, kFolderMode);
     return dir;
 }
 
@@ -91,12 +131,17 @@ bool Preferences::write()
 {
     if (m_failWrites)
         return false;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    makePrivateFolder(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
         qDebug() << "Preferences: could not open the file for writing";
         return false;
     }
+#ifndef Q_OS_WIN
+    // The new copy is made as the umask allows (or as wide as the old file); it is renamed
+    // into place with these.
+    file.setPermissions(kFileMode);
+#endif
     const std::string text = m_data.dump();
     file.write(text.data(), qint64(text.size()));
     if (!file.commit()) {

@@ -14,12 +14,14 @@ public:
     static constexpr const char *kKeyPrefix = "app.";
 
     // Reads `filePath` now; an unreadable or malformed file reads as empty and is replaced on
-    // the next write.
+    // the next write. Off Windows the file is the owner's only (0600), a folder it makes too
+    // (0700); an existing file open to others is narrowed here.
     explicit Preferences(const QString &filePath, QObject *parent = nullptr);
 
     // The storage folder's preference file (AppDataLocation, "Quorvane"/"Quorvane").
     static QString defaultFilePath();
-    // The storage folder itself (created when missing).
+    // The storage folder itself (created when missing; off Windows owner-only, and narrowed
+    // when it is open to others).
     static QString storageFolder();
 
     QString filePath() const { return m_path; }

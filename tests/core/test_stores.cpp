@@ -8,6 +8,8 @@
 #include <QCoro/QCoroTask>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #pragma push_macro("signals")
 #undef signals
 #include <libsecret/secret.h>
@@ -120,6 +122,21 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// The mode bits of a file or folder in octal ("600"); "none" when it cannot be read.
+QString modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? QString::number(st.st_mode & 07777, 8)
+                                                                 : QStringLiteral("none");
+}
+
+// The process's umask for one scope.
+struct Umask {
+    explicit Umask(mode_t mask) : old(::umask(mask)) {}
+    ~Umask() { ::umask(old); }
+    mode_t old;
+};
+
 } // namespace
 
 class TestStores : public QObject {
@@ -134,6 +151,8 @@ private slots:
     void damagedPreferencesFileIsReplaced();
     void preferenceKeysCarryThePrefix();
     void failedPreferenceWriteReportsFalse();
+    void preferencesAreTheOwnersOnly_data();
+    void preferencesAreTheOwnersOnly();
 
     void secureValueIsStoredReadAndRemoved_data();
     void secureValueIsStoredReadAndRemoved();
@@ -243,6 +262,55 @@ void TestStores::failedPreferenceWriteReportsFalse()
     QCOMPARE(prefs.getString("theme_mode"), std::optional<QString>("dark")); // held for this run
     QVERIFY(!prefs.remove("theme_mode"));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestStores::preferencesAreTheOwnersOnly_data()
+{
+    QTest::addColumn<bool>("storageFolder"); // the app's own folder, else a path given to the store
+    QTest::addColumn<int>("folderBefore");   // -1: no folder yet
+    QTest::addColumn<int>("fileBefore");     // -1: no file yet
+    QTest::newRow("new folders and file") << false << -1 << -1;
+    QTest::newRow("a file left open to all") << false << 0700 << 0666;
+    QTest::newRow("a file readable by the group") << false << 0700 << 0640;
+    QTest::newRow("new storage folder") << true << -1 << -1;
+    QTest::newRow("storage folder and file left open to all") << true << 0777 << 0666;
+}
+
+void TestStores::preferencesAreTheOwnersOnly()
+{
+    QFETCH(bool, storageFolder);
+    QFETCH(int, folderBefore);
+    QFETCH(int, fileBefore);
+    // Nothing the store makes may depend on the umask being kind.
+    const Umask mask(0);
+    const QString root = m_dir.filePath(QStringLiteral("modes-%1").arg(QTest::currentDataTag()));
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
+    const QString folder = storageFolder ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                         : root + QStringLiteral("/a/b");
+    const QString path = folder + QStringLiteral("/preferences.json");
+    if (folderBefore >= 0) {
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderBefore)), 0);
+    }
+    if (fileBefore >= 0) {
+        writeFile(path, R"({"app.theme_mode":"dark"})");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(fileBefore)), 0);
+    }
+
+    Preferences prefs(storageFolder ? Preferences::defaultFilePath() : path);
+    QCOMPARE(prefs.filePath(), path);
+    if (fileBefore >= 0) {
+        QCOMPARE(modeOf(path), QStringLiteral("600")); // on open, before anything is written
+        QCOMPARE(prefs.getString("theme_mode"), std::optional<QString>("dark"));
+    }
+    if (storageFolder)
+        QCOMPARE(modeOf(folder), QStringLiteral("700"));
+    QVERIFY(prefs.setValue("cached_user", JsonValue::object({{"id", 7}})));
+    QVERIFY(prefs.setValue("activity_queue_7", JsonValue::array({1, 2})));
+    QCOMPARE(modeOf(folder), QStringLiteral("700"));
+    QCOMPARE(modeOf(path), QStringLiteral("600"));
 }
 
 void TestStores::secureValueIsStoredReadAndRemoved_data()
