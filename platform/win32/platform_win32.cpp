@@ -2,4 +2,6 @@
 
 namespace platform {
 const char *systemName() { return "windows"; }
+
+bool disableCoreDumps() { return true; }
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "desktop/desktop_wiring.h"
 #include "desktop/instance_guard.h"
 #include "main.h"
+#include "platform/platform.h"
 #include "support/tasks.h"
 
 #include <QLocalSocket>
@@ -15,6 +16,9 @@
 
 #include <csignal>
 #include <memory>
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -83,6 +87,21 @@ private:
     QString m_log;
 };
 
+// The soft and hard core file limits of a running process, as the system shows them.
+QString coreLimits(qint64 pid)
+{
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly))
+        return QStringLiteral("(unreadable)");
+    for (const QByteArray &line : limits.readAll().split('\n')) {
+        if (line.startsWith("Max core file size")) {
+            const QList<QByteArray> fields = line.mid(18).simplified().split(' ');
+            return fields.size() >= 2 ? QString::fromLatin1(fields[0] + ' ' + fields[1]) : QString::fromLatin1(line);
+        }
+    }
+    return QStringLiteral("(no line)");
+}
+
 // The running instance listens in `runtime`; a probe that only connects asks for nothing.
 bool listening(const QString &runtime)
 {
@@ -112,6 +131,7 @@ private slots:
     void hiddenOnlyForTheExactArgument_data();
     void hiddenOnlyForTheExactArgument();
     void quitEndsTheEventLoopWithZero();
+    void coreDumpsAreOff();
 
 private:
     Profile profile;
@@ -268,6 +288,23 @@ void InstanceTest::quitEndsTheEventLoopWithZero()
     QTimer::singleShot(5000, &loop, [&loop] { loop.exit(7); });
     QCOMPARE(loop.exec(), 0);
     QVERIFY(!window.isVisible());
+}
+
+// Its memory holds the token and, while signing in, the password: a crash writes no core.
+void InstanceTest::coreDumpsAreOff()
+{
+    QTemporaryDir runtime;
+    Program program(profile, runtime.path(), {QStringLiteral("--hidden")});
+    QTRY_VERIFY_WITH_TIMEOUT(listening(runtime.path()), kStartMs);
+    QCOMPARE(coreLimits(program.process().processId()), QStringLiteral("0 0"));
+
+    // The same call in this process: not dumpable either, which the limits do not show.
+    QVERIFY(platform::disableCoreDumps());
+    QCOMPARE(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+    rlimit core{};
+    QCOMPARE(::getrlimit(RLIMIT_CORE, &core), 0);
+    QCOMPARE(core.rlim_cur, rlim_t(0));
+    QCOMPARE(core.rlim_max, rlim_t(0));
 }
 
 QTEST_MAIN(InstanceTest)
