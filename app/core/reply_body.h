@@ -14,8 +14,8 @@ class QNetworkReply;
 // memory, not whatever it manages to send until a time-out.
 class ReplyBody {
 public:
-    // Every JSON reply of the web service. The largest ones of a company of 2,000 (a month's
-    // register, an export) are a few MB.
+    // Every JSON reply of the web service: far above the largest of a company of 2,000 (the
+    // month's register, the lists of everyone).
     static constexpr qint64 kJsonLimit = qint64(32) << 20;
     // An image shown in the app. Photos are taken up to 20 MB.
     static constexpr qint64 kImageLimit = qint64(24) << 20;
