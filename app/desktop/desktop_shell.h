@@ -15,6 +15,7 @@ class Preferences;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class QThreadPool;
 
 namespace platform {
 class Autostart;
@@ -68,6 +69,8 @@ public:
     // onSessionEnd runs.
     void endSession();
 
+    // The entry's reads and changes run one at a time, in call order, so the last change
+    // asked for is the one the system keeps, and a read sees every change asked before it.
     // Never fails: any problem reads as not set.
     QCoro::Task<bool> startsWithWindows() override;
     // Throws when the entry cannot be written, or is still there after turning it off.
@@ -85,6 +88,8 @@ public:
     // The folder holding tray/tray_on.ico and tray/tray_off.ico (":/assets" unless set).
     void setIconFolder(QString folder) { m_iconFolder = std::move(folder); }
     void setAttentionTime(std::chrono::milliseconds time) { m_attentionTime = time; }
+    // Runs on the worker just before each change of the entry (suites hold a change there).
+    void setBeforeChange(std::function<void(bool on)> hook) { m_beforeChange = std::move(hook); }
 
     QWidget *window() const { return m_window; }
     QSystemTrayIcon *trayIcon() const { return m_tray; }
@@ -109,6 +114,9 @@ private:
     QAction *m_quitAction = nullptr;
     Preferences *m_prefs = nullptr;
     std::unique_ptr<platform::Autostart> m_autostart;
+    // The entry's one worker; going, it waits for a job still running (jobs hold copies only).
+    std::unique_ptr<QThreadPool> m_autostartPool;
+    std::function<void(bool)> m_beforeChange;
     std::function<void(int)> m_exit;
     QString m_iconFolder = QStringLiteral(":/assets");
     QString m_iconFile;

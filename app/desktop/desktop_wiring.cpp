@@ -24,10 +24,22 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <vector>
 
 namespace {
+
+// The tracker's stop, run to its end whoever waits for it; `stopped` completes when it has.
+QCoro::Task<> stopTracker(QPointer<ActivityTracker> tracker, PendingResult stopped)
+{
+    try {
+        if (tracker)
+            co_await tracker->stop();
+    } catch (...) {
+    }
+    stopped.complete();
+}
 
 struct DialogAction {
     QString label;
@@ -290,10 +302,19 @@ QCoro::Task<> DesktopWiring::signOutFirst()
     if (!alive(self))
         co_return;
     co_await m_ctx.liveLocation->stop();
-    if (!alive(self))
+    if (!alive(self) || !m_tracker)
         co_return;
-    if (m_tracker)
-        co_await m_tracker->stop();
+    // The last minutes go out if the service answers in time; past the limit the sign-out goes
+    // on and the stop finishes by itself: once the token is gone it sends nothing more, and
+    // what was not delivered stays stored under the user's key for the next sign-in.
+    PendingResult stopped;
+    startDetached(stopTracker(m_tracker, stopped), QStringLiteral("Activity tracker: "));
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, [stopped]() mutable { stopped.complete(); });
+    limit.start(m_signOutUploadLimit);
+    auto waiting = stopped.wait();
+    co_await std::move(waiting);
 }
 
 void DesktopWiring::saveForSessionEnd()

@@ -5,6 +5,7 @@
 #include "core/tasks.h"
 #include "widgets/theme.h"
 #include "core/json.h"
+#include "widgets/loader.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
 #include "widgets/responsive.h"
@@ -45,8 +46,8 @@ AdaptiveShell::AdaptiveShell(AppContext &ctx, QList<ShellItem> items, QStringLis
 
     connect(m_sidebar, &ShellSidebar::selected, this, &AdaptiveShell::select);
     connect(m_bottomBar, &ShellBottomBar::selected, this, &AdaptiveShell::select);
-    connect(m_sidebar->signOut(), &QPushButton::clicked, this,
-            [this] { startDetached(signOut(), QStringLiteral("Sign out: ")); });
+    m_sidebar->signOut()->setQuestion([this] { return askToSignOut(); });
+    m_sidebar->signOut()->setOnPressed([this] { return signOut(); });
     connect(m_ctx.session.get(), &Session::changed, this, &AdaptiveShell::refreshUser);
     connect(m_ctx.inbox.get(), &Inbox::changed, this, &AdaptiveShell::refreshBadges);
     refreshUser();
@@ -98,7 +99,7 @@ QString AdaptiveShell::userName() const { return m_sidebar->name(); }
 
 QString AdaptiveShell::roleLine() const { return m_sidebar->role(); }
 
-QPushButton *AdaptiveShell::signOutButton() const { return m_sidebar->signOut(); }
+BusyButton *AdaptiveShell::signOutButton() const { return m_sidebar->signOut(); }
 
 QString AdaptiveShell::roleLineFor(const Session &session)
 {
@@ -216,24 +217,35 @@ void AdaptiveShell::refreshBadges()
     }
 }
 
+QCoro::Task<bool> AdaptiveShell::askToSignOut()
+{
+    const auto self = watch(this);
+    auto question = confirmDialog(this, QStringLiteral("Sign out?"), QStringLiteral("You will need your password to sign back in."),
+                                  QStringLiteral("Sign out"), true);
+    const bool confirmed = co_await std::move(question);
+    co_return confirmed && alive(self);
+}
+
 QCoro::Task<> AdaptiveShell::signOut()
 {
     const auto self = watch(this);
-    QPointer<QPushButton> button = m_sidebar->signOut();
-    // One sign-out at a time: the button stays disabled until this one has ended.
-    button->setEnabled(false);
-    const bool confirmed = co_await confirmDialog(this, QStringLiteral("Sign out?"),
-                                                  QStringLiteral("You will need your password to sign back in."),
-                                                  QStringLiteral("Sign out"), true);
+    // The sign-out button turns meanwhile (one sign-out at a time); the pages, the sidebar and
+    // the bottom bar take nothing new while the last work and minutes go out.
+    setTakingActions(false);
+    // The session outlives every shell; the root gate replaces this one once signed out.
+    Session *session = m_ctx.session.get();
+    co_await session->logout();
     if (!alive(self))
         co_return;
-    if (confirmed) {
-        // The session outlives every shell; the root gate replaces this one once signed out.
-        Session *session = m_ctx.session.get();
-        co_await session->logout();
-        if (!alive(self))
-            co_return;
-    }
-    if (button)
-        button->setEnabled(true);
+    setTakingActions(true);
+}
+
+void AdaptiveShell::setTakingActions(bool taking)
+{
+    m_takingActions = taking;
+    m_stack->setEnabled(taking);
+    m_bottomBar->setEnabled(taking);
+    for (const ShellItem &entry : m_items)
+        if (QAbstractButton *tile = m_sidebar->tile(entry.id))
+            tile->setEnabled(taking);
 }

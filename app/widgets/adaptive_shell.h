@@ -10,6 +10,7 @@
 #include <optional>
 
 class AppContext;
+class BusyButton;
 class Navigator;
 class QAbstractButton;
 class QPushButton;
@@ -78,7 +79,10 @@ public:
     // The user card's texts.
     QString userName() const;
     QString roleLine() const;
-    QPushButton *signOutButton() const;
+    // Busy, with its spinner, while a sign-out it started runs.
+    BusyButton *signOutButton() const;
+    // False while that sign-out runs: the pages, the tiles and the bottom bar are disabled.
+    bool isTakingActions() const { return m_takingActions; }
 
     // "Administrator", the record's designation as text, or "Employee" without one.
     static QString roleLineFor(const Session &session);
@@ -94,7 +98,9 @@ private:
     QWidget *makePage(const ShellItem &item);
     void refreshUser();
     void refreshBadges();
+    QCoro::Task<bool> askToSignOut();
     QCoro::Task<> signOut();
+    void setTakingActions(bool taking);
 
     AppContext &m_ctx;
     const QList<ShellItem> m_items;
@@ -107,6 +113,7 @@ private:
     QHash<QString, QPointer<Navigator>> m_navigators;
 
     bool m_built = false;
+    bool m_takingActions = true;
     bool m_wide = false;
     bool m_extended = false;
     ShellSidebar *m_sidebar;

@@ -73,6 +73,12 @@ Spinner::Spinner(int size, qreal stroke, QColor color, QWidget *parent)
     m_clock.start();
 }
 
+void Spinner::setColor(QColor color)
+{
+    m_color = color;
+    update();
+}
+
 void Spinner::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -186,6 +192,8 @@ void BusyButton::setOnPressed(Action onPressed)
     refresh();
 }
 
+void BusyButton::setSpinnerColor(QColor color) { m_spinner->setColor(color); }
+
 void BusyButton::setLabel(const QString &label)
 {
     setText(label);
@@ -194,11 +202,34 @@ void BusyButton::setLabel(const QString &label)
 
 QCoro::Task<> BusyButton::press()
 {
-    if (m_busy || !m_onPressed)
+    if (m_busy || m_asking || !m_onPressed)
         co_return;
-    // The frame keeps the action alive even when the button changes it or goes.
+    // The frame keeps the action and the question alive even when the button changes them or goes.
     Action action = m_onPressed;
+    Question question = m_question;
     const auto self = watch(this);
+    if (question) {
+        m_asking = true;
+        refresh();
+        bool yes = false;
+        try {
+            auto asking = question();
+            yes = co_await std::move(asking);
+        } catch (...) {
+            if (self) {
+                self->m_asking = false;
+                self->refresh();
+            }
+            throw;
+        }
+        if (self) {
+            self->m_asking = false;
+            self->refresh();
+        }
+        // Gone or put away meanwhile: what it would have run goes with it.
+        if (!yes || !alive(self))
+            co_return;
+    }
     setBusy(true);
     try {
         co_await action();
@@ -222,7 +253,7 @@ void BusyButton::setBusy(bool busy)
 
 void BusyButton::refresh()
 {
-    setEnabled(!m_busy && m_onPressed);
+    setEnabled(!m_busy && !m_asking && m_onPressed);
     m_spinner->setVisible(m_busy);
     update();
 }

@@ -23,6 +23,8 @@ public:
     // An invalid `color` follows the theme's progress colour.
     explicit Spinner(int size, qreal stroke, QColor color = QColor(), QWidget *parent = nullptr);
     QSize sizeHint() const override { return QSize(m_size, m_size); }
+    QColor color() const { return m_color; }
+    void setColor(QColor color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -68,18 +70,27 @@ private:
 // An action's failure is not shown here (actions run their calls through guard()): the button
 // becomes enabled again and the error goes on to press()'s caller, which for a click is the
 // detached runner that writes it as a debug line.
+//
+// A question (setQuestion) is asked before each run, for actions that are confirmed first:
+// while it is open the button is disabled without the spinner, and the action runs only when
+// it answers true.
 class BusyButton : public QPushButton {
     Q_OBJECT
 public:
     using Action = std::function<QCoro::Task<>()>;
+    using Question = std::function<QCoro::Task<bool>()>;
 
     explicit BusyButton(const QString &label, Action onPressed = {},
                         std::optional<char32_t> icon = std::nullopt, bool outlined = false,
                         QWidget *parent = nullptr);
 
     void setOnPressed(Action onPressed);
+    void setQuestion(Question question) { m_question = std::move(question); }
     void setLabel(const QString &label);
+    // The spinner's colour, for a button on a dark ground.
+    void setSpinnerColor(QColor color);
     bool isBusy() const { return m_busy; }
+    bool isAsking() const { return m_asking; }
     // What a click does; completes when the action has ended.
     QCoro::Task<> press();
 
@@ -98,8 +109,10 @@ private:
     void refresh();
 
     Action m_onPressed;
+    Question m_question;
     std::optional<char32_t> m_icon;
     bool m_busy = false;
+    bool m_asking = false;
     Spinner *m_spinner;
 };
 

@@ -4,6 +4,7 @@
 #include "widgets/cards.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
+#include "widgets/loader.h"
 #include "widgets/shell_buttons.h"
 #include "widgets/text.h"
 
@@ -147,8 +148,12 @@ ShellSidebar::ShellSidebar(const QList<ShellItem> &items, QWidget *parent) : QWi
     texts->setContentsMargins(0, 0, 0, 0);
     m_texts->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_footer->addWidget(m_texts, 1);
-    m_signOut = new QPushButton(Icons::glyph(Icons::logout), this);
+    // Its owner gives it the question and the sign-out; while that runs it shows the spinner.
+    m_signOut = new BusyButton(Icons::glyph(Icons::logout), {}, std::nullopt, true, this);
     m_signOut->setProperty("kind", QStringLiteral("icon"));
+    m_signOut->setSpinnerColor(ShellInk::light);
+    // The icon button's own square; a busy button's minimum is sized for a label.
+    m_signOut->setFixedSize(40, 40);
     m_signOut->setToolTip(QStringLiteral("Sign out"));
     m_signOut->setAccessibleName(QStringLiteral("Sign out"));
     m_signOut->setCursor(Qt::PointingHandCursor);

@@ -7,6 +7,7 @@
 
 struct ShellItem;
 class Avatar;
+class BusyButton;
 class SidebarText;
 class NavTile;
 class QLabel;
@@ -28,7 +29,7 @@ public:
     void setBadge(const QString &id, int badge);
 
     NavTile *tile(const QString &id) const { return m_tiles.value(id); }
-    QPushButton *signOut() const { return m_signOut; }
+    BusyButton *signOut() const { return m_signOut; }
     QString name() const;
     QString role() const;
 
@@ -51,5 +52,5 @@ private:
     QWidget *m_texts;
     SidebarText *m_name;
     SidebarText *m_role;
-    QPushButton *m_signOut;
+    BusyButton *m_signOut;
 };

@@ -2,13 +2,17 @@
 
 #include "widgets/icons.h"
 
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDebug>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QPointer>
 #include <QResource>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
@@ -236,9 +240,65 @@ const ThemeData &themeFor(Brightness brightness)
 // Fusion, plus combo and spin boxes drawn like the text inputs (outline, radius 10, focus and
 // error borders, padding 14). The style sheet leaves those two alone: once it styles one, its
 // arrows get bevelled buttons that no rule removes without also removing the arrows.
+// A control that steps its value by the wheel (a drop-down, a spin box, a date or time field,
+// a slider; not a scroll bar) takes the wheel only while it has the focus. Without it the
+// wheel goes on to the control's parents, so a scrolling form scrolls on when the pointer
+// passes over a field instead of changing what is in it.
+bool stepsByWheel(const QWidget *widget)
+{
+    return qobject_cast<const QComboBox *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
+           || (qobject_cast<const QAbstractSlider *>(widget) && !qobject_cast<const QScrollBar *>(widget));
+}
+
+class WheelGuard : public QObject {
+public:
+    using QObject::QObject;
+
+    // One for the application, made with the look.
+    static WheelGuard *instance()
+    {
+        static QPointer<WheelGuard> guard;
+        if (!guard)
+            guard = new WheelGuard(QCoreApplication::instance());
+        return guard;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Wheel && watched->isWidgetType() && !static_cast<QWidget *>(watched)->hasFocus()) {
+            // Handled here, yet not accepted: the application hands it on to the parents.
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 class AppStyle : public QProxyStyle {
 public:
     AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
+    void polish(QWidget *widget) override
+    {
+        QProxyStyle::polish(widget);
+        if (!stepsByWheel(widget))
+            return;
+        // The wheel passing over it must not give it the focus either.
+        if (widget->focusPolicy() == Qt::WheelFocus)
+            widget->setFocusPolicy(Qt::StrongFocus);
+        widget->installEventFilter(WheelGuard::instance());
+    }
+
+    void unpolish(QWidget *widget) override
+    {
+        if (stepsByWheel(widget))
+            widget->removeEventFilter(WheelGuard::instance());
+        QProxyStyle::unpolish(widget);
+    }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                             QPainter *painter, const QWidget *widget) const override

@@ -9,9 +9,13 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QCoro/QCoroSignal>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include "support/message_log.h"
@@ -89,6 +93,8 @@ private slots:
     void missingIconKeepsTheTooltip();
     void startWithTheSystem();
     void startWithTheSystemFailures();
+    void changesTakeTurns_data();
+    void changesTakeTurns();
     void addedOncePerProfile();
     void oldEntryMovedAtStart_data();
     void oldEntryMovedAtStart();
@@ -373,6 +379,65 @@ void DesktopShellTest::startWithTheSystemFailures()
     QVERIFY2(off.error.startsWith(QStringLiteral("Could not stop the app from starting with ") + kSystem + QStringLiteral(": ")),
              qPrintable(off.error));
     QCOMPARE(finish(shell->startsWithWindows()).value, std::optional(true));
+}
+
+void DesktopShellTest::changesTakeTurns_data()
+{
+    QTest::addColumn<bool>("from");
+    QTest::addColumn<int>("flips");
+    QTest::newRow("on, off") << false << 2;
+    QTest::newRow("on, off, on") << false << 3;
+    QTest::newRow("off, on, off, on") << true << 4;
+}
+
+void DesktopShellTest::changesTakeTurns()
+{
+    QFETCH(bool, from);
+    QFETCH(int, flips);
+    if (from)
+        QVERIFY(finish(shell->setStartWithWindows(true)).ok());
+    // The first change to run is held on the worker until the test lets it go. The jobs share
+    // the gate, not the test's locals; on the way out every job is let go, so a failure cannot
+    // leave the worker waiting.
+    struct Gate {
+        QSemaphore letGo;
+        QMutex lock;
+        QList<bool> ran;
+    };
+    const auto gate = std::make_shared<Gate>();
+    shell->setBeforeChange([gate](bool on) {
+        bool first = false;
+        {
+            const QMutexLocker locked(&gate->lock);
+            first = gate->ran.isEmpty();
+            gate->ran << on;
+        }
+        if (first)
+            gate->letGo.acquire();
+    });
+    const auto released = qScopeGuard([gate, flips] { gate->letGo.release(flips); });
+    QList<bool> asked;
+    std::vector<std::shared_ptr<Ended>> changes;
+    bool on = from;
+    for (int i = 0; i < flips; ++i) {
+        on = !on;
+        asked << on;
+        changes.push_back(launch(shell->setStartWithWindows(on)));
+    }
+    // Nothing overtakes the held change.
+    QVERIFY(!QTest::qWaitFor([&] { return changes.back()->finished; }, 200));
+    gate->letGo.release();
+    QTRY_VERIFY(std::all_of(changes.begin(), changes.end(), [](const auto &c) { return c->finished; }));
+    for (const auto &change : changes)
+        QVERIFY2(change->ok(), qPrintable(change->error));
+    {
+        const QMutexLocker locked(&gate->lock);
+        QCOMPARE(gate->ran, asked);
+    }
+    shell->setBeforeChange({});
+    // The last one asked for is what the system holds.
+    QCOMPARE(finish(shell->startsWithWindows()).value, std::optional(on));
+    QCOMPARE(QFile::exists(entryFile("Quorvane")), on);
 }
 
 void DesktopShellTest::addedOncePerProfile()

@@ -10,6 +10,9 @@
 #include "desktop/desktop_shell.h"
 #include "desktop/desktop_wiring.h"
 #include "support/fake_input_source.h"
+#include "widgets/adaptive_shell.h"
+#include "widgets/icons.h"
+#include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
@@ -18,6 +21,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QSystemTrayIcon>
 
 using namespace std::chrono_literals;
@@ -113,6 +117,7 @@ private slots:
     void idleText();
     void trayAndAnnouncementsFollowTheTracker();
     void signOutUploadsBeforeTellingTheServer();
+    void signOutWaitsForASlowUploadOnlySoLong();
     void sessionEndStoresTheQueueFirst();
     void idlePrompt_data();
     void idlePrompt();
@@ -227,6 +232,63 @@ void WiringTest::signOutUploadsBeforeTellingTheServer()
     QCOMPARE(env->s.server.requests().at(logout).header("Authorization"), QByteArray("Bearer t1"));
     QVERIFY(parsed(env->s.server.requests().at(logout).body)["fcm_token"].is_null());
     QVERIFY(!env->tracker->isStarted());
+}
+
+void WiringTest::signOutWaitsForASlowUploadOnlySoLong()
+{
+    const QString key = QStringLiteral("activity_queue_5");
+    const JsonValue minutes = JsonValue::array({minute("2024-05-01 10:00"), minute("2024-05-01 10:01")});
+    env->s.signIn(kEmployee);
+    env->s.prefs().setString(key, qs(minutes));
+    env->failUploads = true;
+    QVERIFY(finish(env->tracker->start(5)).finished);
+    QCOMPARE(env->tracker->queuedCount(), 2);
+    // The last upload gets no answer until the test gives one.
+    std::vector<std::shared_ptr<HttpResponder>> held;
+    env->s.server.onRaw("POST", "/activity", [&held](const HttpRequest &, std::shared_ptr<HttpResponder> r) {
+        held.push_back(std::move(r));
+    });
+    env->s.server.clearRequests();
+    env->wiring->setSignOutUploadLimit(300ms);
+
+    ShellItem page{QStringLiteral("today"), Icons::logout, QStringLiteral("Today"), [] { return new QWidget; }, std::nullopt, false};
+    auto *shell = new AdaptiveShell(*env->s.ctx, {page}, {QStringLiteral("today")}, false);
+    env->nav->push(shell);
+    QPointer<BusyButton> button = shell->signOutButton();
+    button->click();
+    QPushButton *ok = nullptr;
+    QTRY_VERIFY((ok = env->find("qv_confirm_ok")));
+    // Asking is not signing out yet.
+    QVERIFY(!button->isBusy());
+    QVERIFY(shell->isTakingActions());
+    QElapsedTimer clock;
+    clock.start();
+    ok->click();
+
+    QTRY_COMPARE(held.size(), std::size_t(1));
+    QVERIFY(button->isBusy());
+    QVERIFY(!button->isEnabled());
+    QVERIFY(!shell->isTakingActions());
+    QVERIFY(!shell->stack()->isEnabled());
+    // Past the limit the sign-out goes on, long before the request's own time-out.
+    QTRY_COMPARE_WITH_TIMEOUT(env->s.session().state(), SessionState::signedOut, 4000);
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(env->indexOf("POST /auth/logout") > env->indexOf("POST /activity"));
+    QTRY_VERIFY(!button->isBusy());
+    QCOMPARE(parsed(env->s.prefs().getString(key).value_or(QString()).toUtf8()).size(), std::size_t(2));
+
+    // The held upload fails late; the stop then ends by itself and sends nothing more.
+    held[0]->respond(503, QByteArrayLiteral(R"({"ok":false,"error":{"code":"unavailable","message":"Down."}})"));
+    env->s.server.on("POST", "/activity", TestReply::fail(503, QStringLiteral("unavailable"), QStringLiteral("Down.")));
+    // The same user signs in again (a start waits for that stop): the two minutes are still
+    // theirs, and the signed-out token sent only the held upload.
+    env->s.signIn(kEmployee, std::nullopt, QStringLiteral("t2"));
+    QVERIFY(finish(env->tracker->start(5)).finished);
+    QCOMPARE(env->tracker->queuedCount(), 2);
+    int oldToken = 0;
+    for (const HttpRequest &r : env->s.server.requests())
+        oldToken += r.path == "/activity" && r.header("Authorization") == QByteArray("Bearer t1");
+    QCOMPARE(oldToken, 1);
 }
 
 void WiringTest::sessionEndStoresTheQueueFirst()

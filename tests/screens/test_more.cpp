@@ -33,13 +33,15 @@ const QString kSwitchTitle = QStringLiteral("Start when I sign in");
 #endif
 
 // The desktop's start-with-the-system calls, each held until the test answers it: the query
-// with true or false, a change with null (done) or a text (the refusal it throws).
+// with true or false, a change with null (done) or a text (the refusal it throws). Every
+// change waits on the `change` of its call, kept in `held`.
 class FakeDesktop : public DesktopWindow {
 public:
     PendingResult query;
     PendingResult change;
     int queries = 0;
     QList<bool> changes;
+    QList<PendingResult> held;
 
     QCoro::Task<bool> startsWithWindows() override
     {
@@ -53,6 +55,7 @@ public:
     QCoro::Task<> setStartWithWindows(bool on) override
     {
         changes << on;
+        held << change;
         const PendingResult answer = change;
         auto wait = answer.wait();
         const JsonValue value = co_await std::move(wait);
@@ -74,6 +77,8 @@ private slots:
     void switchWaitsForTheQuery();
     void switchChange_data();
     void switchChange();
+    void quickFlips_data();
+    void quickFlips();
     void rulesRowTitle_data();
     void rulesRowTitle();
     void notificationsBadge();
@@ -116,6 +121,8 @@ void TestMore::cleanup()
     // Held calls end now, so nothing waits on a fake that is going.
     m_desktop->query.complete(false);
     m_desktop->change.complete();
+    for (PendingResult &held : m_desktop->held)
+        held.complete();
     drainDeferredWork();
     m_env.reset();
     m_desktop.reset();
@@ -234,6 +241,64 @@ void TestMore::switchChange()
         QTRY_VERIFY(messages()->bar());
         QCOMPARE(messages()->text(), QStringLiteral("Exception: ") + refusal);
         QVERIFY(messages()->isError());
+    }
+    QCOMPARE(m_desktop->queries, 1);
+}
+
+void TestMore::quickFlips_data()
+{
+    QTest::addColumn<bool>("from");
+    QTest::addColumn<QStringList>("answers"); // one a flip, in order: empty taken, else the refusal
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<QString>("message");
+    const QString onRefused = QStringLiteral("Could not set the app to start with ") + kSystem + QStringLiteral(": denied");
+    const QString offRefused = QStringLiteral("Could not stop the app from starting with ") + kSystem
+                               + QStringLiteral(": the entry is still there");
+    QTest::newRow("on refused, then off and on taken") << false << QStringList{onRefused, "", ""} << true << "";
+    QTest::newRow("off refused, then on taken") << true << QStringList{offRefused, ""} << true << "";
+    QTest::newRow("on taken, off refused") << false << QStringList{"", offRefused} << true << offRefused;
+    QTest::newRow("on and off taken, on refused") << false << QStringList{"", "", onRefused} << false << onRefused;
+}
+
+// Flips faster than the system answers: the answers come in order (the shell queues the
+// changes); until the last one the switch shows the last flip, then what the system holds.
+void TestMore::quickFlips()
+{
+    QFETCH(bool, from);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, ends);
+    QFETCH(QString, message);
+    open();
+    StartWithWindowsRow *r = row();
+    m_desktop->query.complete(from);
+    QTRY_VERIFY(r->toggle()->isEnabled());
+    bool wish = from;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        m_desktop->change = PendingResult();
+        r->toggle()->click();
+        wish = !wish;
+        QCOMPARE(r->toggle()->isOn(), wish);
+    }
+    QCOMPARE(m_desktop->held.size(), answers.size());
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        if (answers[i].isEmpty())
+            m_desktop->held[i].complete();
+        else
+            m_desktop->held[i].complete(answers[i].toStdString());
+        drainDeferredWork();
+        if (i + 1 < answers.size()) {
+            QCOMPARE(r->toggle()->isOn(), wish);
+            QVERIFY(!messages()->bar());
+        }
+    }
+    QTRY_COMPARE(r->toggle()->isOn(), ends);
+    QCOMPARE(r->isOn(), std::optional(ends));
+    QVERIFY(r->toggle()->isEnabled());
+    if (message.isEmpty()) {
+        QVERIFY(!messages()->bar());
+    } else {
+        QTRY_VERIFY(messages()->bar());
+        QCOMPARE(messages()->text(), QStringLiteral("Exception: ") + message);
     }
     QCOMPARE(m_desktop->queries, 1);
 }

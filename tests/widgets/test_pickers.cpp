@@ -5,15 +5,26 @@
 #include "support/tasks.h"
 
 #include "core/format.h"
+#include "widgets/layout.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
+#include "widgets/picker_field.h"
 #include "widgets/pickers.h"
 #include "widgets/theme.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSpontaneKeyEvent>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <functional>
 
 namespace {
 
@@ -54,6 +65,23 @@ std::optional<T> given(const Outcome<std::optional<T>> &outcome)
     return outcome.value.value_or(std::nullopt);
 }
 
+// One notch down over the middle of `over`, delivered as the window system does: to the
+// deepest widget under the pointer, handed on to its parents while none takes it.
+void wheelOver(QWidget *over)
+{
+    QWidget *top = over->window();
+    const QPoint at = over->mapTo(top, over->rect().center());
+    QWidget *under = top->childAt(at);
+    if (!under)
+        under = top;
+    const QPointF local = under->mapFrom(top, at);
+    QWheelEvent event(local, under->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // As QtTest sends its own input: sendEvent() would take the spontaneous mark off again.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(under, &event);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Way)
@@ -71,6 +99,8 @@ private slots:
     void timeOpensWithinRange();
     void dismissedGivesNothing_data();
     void dismissedGivesNothing();
+    void wheelNeedsTheFocus_data();
+    void wheelNeedsTheFocus();
 };
 
 void PickersTest::dateOpensWithinRange_data()
@@ -244,6 +274,87 @@ void PickersTest::dismissedGivesNothing()
     QVERIFY(gaveNothing);
     drainDeferredWork();
     QVERIFY(!w.window.findChild<Overlay *>());
+}
+
+void PickersTest::wheelNeedsTheFocus_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"choice", "spin", "date", "time", "slider"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// A value control in a scrolling form, as every form has them: the wheel passing over it
+// scrolls the form; only once it has the focus does the wheel change its value.
+void PickersTest::wheelNeedsTheFocus()
+{
+    QFETCH(QString, kind);
+    // The look is what keeps the wheel from the controls.
+    applyTheme(Brightness::light);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *list = new PageList;
+    column->addWidget(list);
+    auto *name = new QLineEdit;
+    list->addWidget(name);
+    QWidget *control = nullptr;
+    std::function<QVariant()> value;
+    if (kind == QLatin1String("choice")) {
+        auto *field = new ChoiceField(QStringLiteral("Role"),
+                                      {{QStringLiteral("employee"), QStringLiteral("Employee")},
+                                       {QStringLiteral("report"), QStringLiteral("Report writer")},
+                                       {QStringLiteral("admin"), QStringLiteral("Administrator")}},
+                                      QStringLiteral("report"));
+        list->addWidget(field);
+        control = field->combo();
+        value = [field] { return QVariant(field->key()); };
+    } else if (kind == QLatin1String("spin")) {
+        auto *spin = new QSpinBox;
+        spin->setRange(0, 10);
+        spin->setValue(5);
+        control = spin;
+        value = [spin] { return QVariant(spin->value()); };
+    } else if (kind == QLatin1String("date")) {
+        auto *date = new QDateEdit(QDate(2024, 3, 15));
+        control = date;
+        value = [date] { return QVariant(date->date()); };
+    } else if (kind == QLatin1String("time")) {
+        auto *time = new QTimeEdit(QTime(9, 30));
+        control = time;
+        value = [time] { return QVariant(time->time()); };
+    } else {
+        auto *slider = new QSlider(Qt::Horizontal);
+        slider->setRange(0, 10);
+        slider->setValue(5);
+        control = slider;
+        value = [slider] { return QVariant(slider->value()); };
+    }
+    if (kind != QLatin1String("choice"))
+        list->addWidget(control);
+    auto *rest = new QWidget;
+    rest->setFixedHeight(2000);
+    list->addWidget(rest);
+    window.resize(480, 400);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    name->setFocus();
+    QTRY_VERIFY(name->hasFocus());
+    QScrollBar *bar = list->verticalScrollBar();
+    QCOMPARE(bar->value(), 0);
+    const QVariant before = value();
+
+    wheelOver(control);
+    QVERIFY(bar->value() > 0);
+    QCOMPARE(value(), before);
+    QVERIFY(name->hasFocus());
+
+    bar->setValue(0);
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+    wheelOver(control);
+    QVERIFY(value() != before);
+    QCOMPARE(bar->value(), 0);
 }
 
 QTEST_MAIN(PickersTest)

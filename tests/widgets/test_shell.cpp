@@ -9,6 +9,7 @@
 #include "screens/shared/targets_screen.h"
 #include "widgets/unavailable_page.h"
 #include "widgets/adaptive_shell.h"
+#include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 

@@ -138,14 +138,16 @@ QCoro::Task<> StartWithWindowsRow::query()
     const bool on = co_await std::move(ask);
     if (!alive(self))
         co_return;
+    m_held = on;
     show(on);
 }
 
 QCoro::Task<> StartWithWindowsRow::set(bool on)
 {
     const auto self = watch(this);
-    // The switch moves before the system has answered, and goes back if it refuses.
+    // The switch moves before the system has answered.
     show(on);
+    ++m_changing;
     std::optional<QString> refusal;
     try {
         auto change = m_ctx.desktop->setStartWithWindows(on);
@@ -153,8 +155,17 @@ QCoro::Task<> StartWithWindowsRow::set(bool on)
     } catch (...) {
         refusal = currentExceptionText();
     }
-    if (!refusal || !alive(self))
+    if (!alive(self))
         co_return;
-    show(!on);
-    showMessage(this, *refusal, true);
+    --m_changing;
+    // A refused change leaves the entry as it was.
+    if (!refusal)
+        m_held = on;
+    // A later flip is still on its way: it decides what the switch shows, and its own refusal
+    // is the one worth telling.
+    if (m_changing > 0)
+        co_return;
+    show(m_held);
+    if (refusal)
+        showMessage(this, *refusal, true);
 }

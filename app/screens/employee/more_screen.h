@@ -33,8 +33,10 @@ private:
 };
 
 // Whether the app starts when the user signs in to this computer. The switch stays disabled
-// until the first answer; a change moves it at once and puts it back, with the refusal's
-// text, when the system does not take it.
+// until the first answer; a change moves it at once. Changes reach the system one at a time in
+// the order they were made (the desktop shell queues them); when the last one still on its way
+// ends, the switch shows what the system holds, with the refusal's text when that last one
+// was refused.
 class StartWithWindowsRow : public MenuRow {
     Q_OBJECT
 public:
@@ -52,4 +54,7 @@ private:
     AppContext &m_ctx;
     ToggleSwitch *m_switch;
     std::optional<bool> m_on;
+    // What the system holds after the changes that have ended, and how many are on their way.
+    bool m_held = false;
+    int m_changing = 0;
 };
