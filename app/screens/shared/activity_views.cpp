@@ -585,8 +585,8 @@ ActivityDayView::ActivityDayView(const JsonValue &data, QWidget *parent) : QWidg
     }
     auto *idle = Box::column(nullptr, 8);
     Box::columnOf(idle)->addWidget(Text::label(QStringLiteral("Idle spells"), Text::style(ThemeX::t().titleMedium), idle));
-    QLabel *threshold = Text::label(QString::number(Json::i(data, "idle_minutes"))
-                                        + QStringLiteral(" minutes or more without keyboard or mouse use"),
+    QLabel *threshold = Text::label(Fmt::countText(Json::i(data, "idle_minutes"), u"minute", u"minutes")
+                                        + QStringLiteral(" or more without keyboard or mouse use"),
                                     Text::caption(), idle);
     threshold->setObjectName(QStringLiteral("qv_activity_threshold"));
     Box::columnOf(idle)->addWidget(threshold);
