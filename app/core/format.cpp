@@ -238,6 +238,10 @@ QString number(double n)
         + QString::number(abs % 10);
 }
 
+QString countNoun(double n, QStringView one, QStringView many) { return (n == 1.0 ? one : many).toString(); }
+
+QString countText(qint64 n, QStringView one, QStringView many) { return QString::number(n) + u' ' + countNoun(double(n), one, many); }
+
 QString clock(qint64 seconds)
 {
     const qint64 s = std::max<qint64>(seconds, 0);

@@ -52,6 +52,10 @@ QString duration(double minutes);
 QString hours(double minutes);
 // Indian digit grouping: "12,34,567"; a fraction gets one decimal ("2.3").
 QString number(double n);
+// The noun a count takes: `one` for exactly 1, else `many` (0, 2, 1.5 and 1.04 alike).
+QString countNoun(double n, QStringView one, QStringView many);
+// The count in decimal digits and its noun: "1 point", "0 points", "1234 points".
+QString countText(qint64 n, QStringView one, QStringView many);
 // Whole seconds as "hh:mm:ss", hours not wrapped at 24; below 0 reads as 0.
 QString clock(qint64 seconds);
 // The label of an attendance status code; an unknown code comes back unchanged.

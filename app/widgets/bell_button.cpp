@@ -1,6 +1,7 @@
 #include "widgets/bell_button.h"
 
 #include "core/app_context.h"
+#include "core/format.h"
 #include "widgets/icons.h"
 #include "core/session.h"
 #include "core/tasks.h"
@@ -29,7 +30,7 @@ QString BellButton::badgeTextFor(int count)
 
 QString BellButton::toolTipFor(int count)
 {
-    return count < 1 ? QStringLiteral("Notifications") : QString::number(count) + QStringLiteral(" unread notifications");
+    return count < 1 ? QStringLiteral("Notifications") : Fmt::countText(count, u"unread notification", u"unread notifications");
 }
 
 QString BellButton::badgeText() const { return badgeTextFor(m_ctx.inbox->count()); }

@@ -306,6 +306,26 @@ private slots:
         QCOMPARE(Fmt::number(n), col("expected"));
     }
 
+    void countText_data()
+    {
+        QTest::addColumn<double>("n");
+        QTest::addColumn<QString>("noun");
+        QTest::addColumn<QString>("text"); // of the whole count; "" where n is not whole
+        QTest::newRow("one") << 1.0 << "point" << "1 point";
+        QTest::newRow("none") << 0.0 << "points" << "0 points";
+        QTest::newRow("two") << 2.0 << "points" << "2 points";
+        QTest::newRow("thousands in plain digits") << 1234.0 << "points" << "1234 points";
+        QTest::newRow("a fraction near one") << 1.04 << "points" << "";
+        QTest::newRow("one and a half") << 1.5 << "points" << "";
+    }
+    void countText()
+    {
+        QFETCH(double, n);
+        QCOMPARE(Fmt::countNoun(n, u"point", u"points"), col("noun"));
+        if (!col("text").isEmpty())
+            QCOMPARE(Fmt::countText(qint64(n), u"point", u"points"), col("text"));
+    }
+
     void clock_data()
     {
         QTest::addColumn<qint64>("seconds");

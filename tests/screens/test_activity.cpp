@@ -16,6 +16,7 @@
 #include "widgets/pills.h"
 #include "widgets/theme.h"
 
+#include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLayout>
@@ -132,6 +133,8 @@ private slots:
     void everyone();
     void people();
     void earlierDayAsksForThatDay();
+    void openPastMidnight_data();
+    void openPastMidnight();
     void cardOpensThePersonsDay();
 
     void dayView_data();
@@ -561,6 +564,51 @@ void TestActivity::earlierDayAsksForThatDay()
     screen->dayPicker()->nextButton()->click();
     QTRY_COMPARE(m_env->count("GET", "/admin/activity"), qsizetype(3));
     QCOMPARE(m_env->server.last().queryItems().value(0), (QPair<QString, QString>("date", "2024-06-03")));
+}
+
+// The page stays open while the clock moves on: "Today" and the forward step follow the day
+// it is when the page shows again or is refreshed; the day shown stays.
+void TestActivity::openPastMidnight_data()
+{
+    QTest::addColumn<QDateTime>("opened");
+    QTest::addColumn<QDateTime>("later");
+    QTest::addColumn<QString>("way"); // "shown" again or "refreshed"
+    QTest::addColumn<QString>("centre");
+    const QDateTime fifth(QDate(2024, 6, 4), QTime(18, 35), Qt::UTC); // 00:05 on 5 June in India
+    const QDateTime lastDay(QDate(2024, 6, 30), QTime(12, 0), Qt::UTC);
+    const QDateTime july(QDate(2024, 6, 30), QTime(18, 35), Qt::UTC);
+    QTest::newRow("past midnight, shown again") << kNow << fifth << "shown" << "Tue, 4 Jun";
+    QTest::newRow("past midnight, refreshed") << kNow << fifth << "refreshed" << "Tue, 4 Jun";
+    QTest::newRow("past the month, shown again") << lastDay << july << "shown" << "Sun, 30 Jun";
+    QTest::newRow("past the month, refreshed") << lastDay << july << "refreshed" << "Sun, 30 Jun";
+}
+
+void TestActivity::openPastMidnight()
+{
+    QFETCH(QDateTime, opened);
+    QFETCH(QDateTime, later);
+    QFETCH(QString, way);
+    QFETCH(QString, centre);
+    m_clock->set(opened);
+    ActivityScreen *screen = openEveryone(json(R"({"people":[]})"));
+    QTRY_VERIFY(shownList(screen->loader()));
+    const QString day = screen->date();
+    QCOMPARE(screen->dayPicker()->dayButton()->text(), QStringLiteral("Today"));
+    m_clock->set(later);
+    if (way == QLatin1String("shown")) {
+        m_nav->hide();
+        m_nav->show();
+    } else {
+        screen->findChild<QAbstractButton *>(QStringLiteral("qv_page_refresh"))->click();
+        QTRY_COMPARE(m_env->count("GET", "/admin/activity"), qsizetype(2));
+        QTRY_VERIFY(shownList(screen->loader()));
+    }
+    QCOMPARE(screen->date(), day);
+    QCOMPARE(screen->dayPicker()->dayButton()->text(), centre);
+    QVERIFY(screen->dayPicker()->nextButton()->isEnabled());
+    screen->dayPicker()->nextButton()->click();
+    QCOMPARE(screen->dayPicker()->dayButton()->text(), QStringLiteral("Today"));
+    QVERIFY(!screen->dayPicker()->nextButton()->isEnabled());
 }
 
 void TestActivity::cardOpensThePersonsDay()

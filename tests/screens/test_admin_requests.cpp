@@ -276,8 +276,13 @@ void TestAdminRequests::refusedDecisionStillReloads()
     JsonValue now = JsonValue::array();
     now.push_back(decided);
     held.at(1)->respond(200, TestReply::ok(now).body);
-    QTRY_COMPARE(labelText(content(screen), "qv_request_note"), QStringLiteral("Note: "));
-    QCOMPARE(content(screen)->findChild<Pill *>("qv_request_status")->spec().label, QStringLiteral("Approved"));
+    const auto status = [&] {
+        const Pill *pill = content(screen) ? content(screen)->findChild<Pill *>("qv_request_status") : nullptr;
+        return pill ? pill->spec().label : QString();
+    };
+    QTRY_COMPARE(status(), QStringLiteral("Approved"));
+    // An empty note is no note.
+    QCOMPARE(labelText(content(screen), "qv_request_note"), QStringLiteral("<none>"));
     QVERIFY(!content(screen)->findChild<BusyButton *>("qv_request_approve"));
     QCOMPARE(m_env->count("POST", "/admin/leaves/12/decide"), 1);
 }
@@ -317,6 +322,14 @@ void TestAdminRequests::leaveCard_data()
         << R"({"id":3,"employee_name":"Vikram Nair","status":"approved","from_date":"2027-01-05","to_date":"2027-01-06","days":2,
               "leave_type":"sick","reason":"Flu.","decision_note":"Get well soon."})"
         << "5 Jan to 6 Jan \u00B7 2 days \u00B7 sick" << "Note: Get well soon." << "Approved" << false;
+    QTest::newRow("rejected with an empty note")
+        << R"({"id":3,"employee_name":"Vikram Nair","status":"rejected","from_date":"2027-01-05","to_date":"2027-01-05","days":1,
+              "leave_type":"sick","reason":"Flu.","decision_note":""})"
+        << "Tue, 5 Jan \u00B7 1 day \u00B7 sick" << "<none>" << "Rejected" << false;
+    QTest::newRow("rejected with a blank note")
+        << R"({"id":3,"employee_name":"Vikram Nair","status":"rejected","from_date":"2027-01-05","to_date":"2027-01-05","days":1,
+              "leave_type":"sick","reason":"Flu.","decision_note":" \n "})"
+        << "Tue, 5 Jan \u00B7 1 day \u00B7 sick" << "<none>" << "Rejected" << false;
     QTest::newRow("0 days, status unknown to the pills")
         << R"({"id":4,"employee_name":"Vikram Nair","status":"on_hold","from_date":"2027-01-05","to_date":"2027-01-05","days":0,
               "leave_type":"paid","reason":"","decision_note":null})"

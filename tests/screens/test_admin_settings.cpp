@@ -93,6 +93,8 @@ private slots:
 
     void saveBody_data();
     void saveBody();
+    void editsDuringSaveStay_data();
+    void editsDuringSaveStay();
     void chosenTimeIsSent();
     void weeklyOff_data();
     void weeklyOff();
@@ -115,6 +117,8 @@ private:
     // `late`: the window shows only once the rules are in, so switches stand still at once.
     AdminSettingsScreen *open(const JsonValue &answer, QSize size = {1280, 820}, bool late = false);
     QString message() const;
+    // Steps: "toggle KEY", "type KEY=TEXT" or "day N", joined by ";".
+    static void perform(AdminSettingsScreen *screen, const QString &steps);
 
     std::unique_ptr<SessionEnv> m_env;
     Navigator *m_nav = nullptr;
@@ -152,6 +156,26 @@ AdminSettingsScreen *TestAdminSettings::open(const JsonValue &answer, QSize size
         [&] { QTRY_VERIFY(screen->settings().has_value()); }();
     m_nav->show();
     return screen;
+}
+
+void TestAdminSettings::perform(AdminSettingsScreen *screen, const QString &steps)
+{
+    for (const QString &step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString what = step.section(QLatin1Char(' '), 1);
+        if (step.startsWith(QLatin1String("toggle "))) {
+            ToggleSwitch *sw = screen->toggle(what);
+            QVERIFY(sw && sw->isVisible());
+            sw->click();
+        } else if (step.startsWith(QLatin1String("day "))) {
+            screen->dayChip(what.toInt())->click();
+        } else {
+            FormField *field = screen->field(what.section(QLatin1Char('='), 0, 0));
+            QVERIFY(field && field->isVisible());
+            field->edit()->selectAll();
+            QTest::keyClick(field->edit(), Qt::Key_Delete);
+            QTest::keyClicks(field->edit(), what.section(QLatin1Char('='), 1));
+        }
+    }
 }
 
 QString TestAdminSettings::message() const
@@ -271,8 +295,8 @@ void TestAdminSettings::weightsLine()
 
 void TestAdminSettings::saveBody_data()
 {
-    // Steps: "toggle KEY" or "type KEY=TEXT", joined by ";".
-    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("steps"); // see perform
+
     QTest::addColumn<QString>("expected"); // keys to check; null: not in the body
     QTest::newRow("untouched page")
         << QString()
@@ -298,20 +322,9 @@ void TestAdminSettings::saveBody()
     QFETCH(QString, steps);
     QFETCH(QString, expected);
     AdminSettingsScreen *screen = open(reply(kRules));
-    for (const QString &step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString what = step.section(QLatin1Char(' '), 1);
-        if (step.startsWith(QLatin1String("toggle "))) {
-            ToggleSwitch *sw = screen->toggle(what);
-            QVERIFY(sw && sw->isVisible());
-            sw->click();
-        } else {
-            FormField *field = screen->field(what.section(QLatin1Char('='), 0, 0));
-            QVERIFY(field && field->isVisible());
-            field->edit()->selectAll();
-            QTest::keyClick(field->edit(), Qt::Key_Delete);
-            QTest::keyClicks(field->edit(), what.section(QLatin1Char('='), 1));
-        }
-    }
+    perform(screen, steps);
+    if (QTest::currentTestFailed())
+        return;
     const JsonValue body = screen->saveBody();
     const JsonValue wanted = json(expected.toUtf8().constData());
     for (const auto &[key, value] : wanted.items()) {
@@ -329,6 +342,59 @@ void TestAdminSettings::saveBody()
     screen->saveButton()->click();
     QVERIFY(m_env->server.waitForRequests(1));
     QCOMPARE(parsed(m_env->server.requests().last().body), body);
+}
+
+// Edits made while the save's reply is held went out with none of it: they stay on the page
+// and keep it unsaved, and the reply's rules do not overwrite them.
+void TestAdminSettings::editsDuringSaveStay_data()
+{
+    QTest::addColumn<QString>("steps"); // as in saveBody, made while the reply is held
+    QTest::addColumn<bool>("dirty");
+    QTest::addColumn<QString>("expected"); // keys of the next save's body
+    QTest::newRow("nothing") << QString() << false << R"({"notify_checkin": true, "notify_absent": true})";
+    QTest::newRow("a switch") << "toggle notify_absent" << true << R"({"notify_checkin": true, "notify_absent": false})";
+    QTest::newRow("the saved switch back") << "toggle notify_checkin" << true << R"({"notify_checkin": false})";
+    QTest::newRow("a switch and back") << "toggle notify_absent;toggle notify_absent" << false << R"({"notify_absent": true})";
+    QTest::newRow("a text") << "type company_name=Later" << true << R"({"company_name": "Later", "notify_checkin": true})";
+    QTest::newRow("a day off") << "day 6" << true << R"({"weekly_off": [0, 6]})";
+    QTest::newRow("a hidden field shown") << "toggle checkout_reminder_on" << true
+                                          << R"({"checkout_reminder_on": true, "checkout_reminder_minutes": "15"})";
+}
+
+void TestAdminSettings::editsDuringSaveStay()
+{
+    QFETCH(QString, steps);
+    QFETCH(bool, dirty);
+    QFETCH(QString, expected);
+    AdminSettingsScreen *screen = open(reply(kDemoRules));
+    screen->toggle(QStringLiteral("notify_checkin"))->click();
+    QList<std::shared_ptr<HttpResponder>> held;
+    JsonValue sent;
+    m_env->server.onRaw("PUT", "/admin/settings", [&](const HttpRequest &request, std::shared_ptr<HttpResponder> r) {
+        sent = parsed(request.body);
+        held << r;
+    });
+    screen->saveButton()->click();
+    QTRY_COMPARE(held.size(), 1);
+    perform(screen, steps);
+    if (QTest::currentTestFailed())
+        return;
+    // The service answers with what it was sent (its own form of a time and number).
+    JsonValue saved = json(kDemoRules);
+    for (const auto &[key, value] : sent.items())
+        saved[key] = value;
+    held.at(0)->respond(200, TestReply::ok({{"settings", saved}}).body);
+    QTRY_COMPARE(message(), QStringLiteral("Settings saved"));
+    QTRY_VERIFY(!screen->saveButton()->isBusy());
+    QCOMPARE(screen->isDirty(), dirty);
+    QCOMPARE(screen->bottomBar()->isVisible(), dirty);
+    const JsonValue body = screen->saveBody();
+    const JsonValue wanted = json(expected.toUtf8().constData());
+    for (const auto &[key, value] : wanted.items())
+        QVERIFY2(body.contains(key) && body.at(key) == value, (key + " in " + body.dump()).c_str());
+    for (const auto &[key, value] : body.items())
+        if (value.is_boolean())
+            QCOMPARE(screen->toggle(QString::fromStdString(key))->isOn(), value.get<bool>());
 }
 
 void TestAdminSettings::chosenTimeIsSent()

@@ -3,6 +3,7 @@
 // the stack of the page that shows it, the unread count on all four places, the menu's rows,
 // and the root gate building the shell.
 #include "main.h"
+#include "core/clock.h"
 #include "core/format.h"
 #include "screens/admin/admin_more_screen.h"
 #include "screens/admin/admin_settings_screen.h"
@@ -42,6 +43,7 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtTest>
 
@@ -88,6 +90,8 @@ private slots:
     void menuOpensOnItsOwnStack();
     void gateBuildsTheShell();
     void notificationsOpenTheirScreens();
+    void rangesFollowTheClock_data();
+    void rangesFollowTheClock();
 
     void renders_data();
     void renders();
@@ -135,6 +139,58 @@ void TestAdminShell::resize(int width)
 {
     m_window->window.resize(width, m_window->window.height());
     QCoreApplication::processEvents();
+}
+
+// ---- pages kept for days ----
+
+// A page kept open asks for the period up to the day it is when it refreshes, past midnight
+// and past the month's end.
+void TestAdminShell::rangesFollowTheClock_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("overview") << QStringLiteral("overview") << QByteArray("/admin/analytics");
+    QTest::newRow("analytics") << QStringLiteral("analytics") << QByteArray("/admin/analytics");
+    QTest::newRow("attendance log") << QStringLiteral("attendance") << QByteArray("/admin/attendance");
+    QTest::newRow("extra time") << QStringLiteral("extra") << QByteArray("/admin/extra");
+    QTest::newRow("employee detail") << QStringLiteral("detail") << QByteArray("/admin/employees/7");
+}
+
+void TestAdminShell::rangesFollowTheClock()
+{
+    QFETCH(QString, page);
+    QFETCH(QByteArray, path);
+    ManualClock clock(QDateTime(QDate(2024, 5, 31), QTime(12, 0), Qt::UTC)); // 17:30 on 31 May in India
+    Clock::setInstance(&clock);
+    const auto restore = qScopeGuard([] { Clock::setInstance(nullptr); });
+    m_env->server.setFallback(TestReply::ok(JsonValue::object()));
+    const auto asked = [this, path](const char *key) {
+        QString value;
+        for (const HttpRequest &r : m_env->server.requests())
+            if (r.path == path)
+                for (const auto &[k, v] : r.queryItems())
+                    if (k == QLatin1String(key))
+                        value = v;
+        return value;
+    };
+    m_window = std::make_unique<RootWindow>(QSize(1280, 820));
+    QWidget *shown = page == QLatin1String("detail") ? new EmployeeDetailScreen(*m_env->ctx, 7)
+                                                     : AdminShell::pageFor(*m_env->ctx, page);
+    m_window->root->push(shown);
+    QTRY_COMPARE(asked("to"), QStringLiteral("2024-05-31"));
+    const QDate from = QDate::fromString(asked("from"), Qt::ISODate);
+    QVERIFY(from.isValid());
+    drainDeferredWork();
+
+    clock.set(QDateTime(QDate(2024, 5, 31), QTime(18, 35), Qt::UTC)); // 00:05 on 1 June
+    QAbstractButton *refresh = nullptr;
+    for (QAbstractButton *b : shown->findChildren<QAbstractButton *>(QStringLiteral("qv_page_refresh")))
+        if (b->isVisible())
+            refresh = b;
+    QVERIFY(refresh);
+    refresh->click();
+    QTRY_COMPARE(asked("to"), QStringLiteral("2024-06-01"));
+    QCOMPARE(asked("from"), from.addDays(1).toString(Qt::ISODate));
 }
 
 // ---- entries ----

@@ -670,7 +670,7 @@ void TestAnnouncements::success_data()
 {
     QTest::addColumn<QString>("reply"); // the data, JSON
     QTest::addColumn<QString>("message");
-    QTest::newRow("one recipient is still people") << R"({"status":"sent","recipient_count":1})" << "Sent to 1 people";
+    QTest::newRow("one recipient is a person") << R"({"status":"sent","recipient_count":1})" << "Sent to 1 person";
     QTest::newRow("scheduled, count as text") << R"({"status":"scheduled","recipient_count":"12"})" << "Scheduled for 12 people";
     QTest::newRow("scheduled, fraction cut") << R"({"status":"scheduled","recipient_count":4.8})" << "Scheduled for 4 people";
     QTest::newRow("another status reads as sent") << R"({"status":"queued","recipient_count":3})" << "Sent to 3 people";

@@ -57,6 +57,8 @@ private slots:
     void dayControl_data();
     void dayControl();
     void pickerRange();
+    void openPastMidnight_data();
+    void openPastMidnight();
 
     void partition_data();
     void partition();
@@ -173,6 +175,57 @@ void TestDailyReview::dayControl()
         expected << shown;
     QTRY_COMPARE(queriedDates(), expected);
     QTRY_VERIFY(content(screen));
+}
+
+// The page stays open while the clock moves on: the title and the forward step follow the day
+// it is when the page shows again or is refreshed; the day shown stays.
+void TestDailyReview::openPastMidnight_data()
+{
+    QTest::addColumn<QDateTime>("opened");
+    QTest::addColumn<QDateTime>("later");
+    QTest::addColumn<QString>("way"); // "shown" again or "refreshed"
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("nextTitle"); // after "Next day"; "" when it stays off
+    const QDateTime lateEvening(QDate(2026, 12, 15), QTime(18, 25), Qt::UTC); // 23:55 in India
+    const QDateTime afterMidnight(QDate(2026, 12, 15), QTime(18, 40), Qt::UTC); // 00:10 on the 16th
+    const QDateTime lastDay(QDate(2026, 12, 31), QTime(6, 0), Qt::UTC);
+    const QDateTime newYear(QDate(2026, 12, 31), QTime(18, 35), Qt::UTC); // 00:05 on 1 January
+    QTest::newRow("past midnight, shown again") << kNow << afterMidnight << "shown" << "Tuesday, 15 December" << "Today, 16 Dec";
+    QTest::newRow("past midnight, refreshed") << kNow << afterMidnight << "refreshed" << "Tuesday, 15 December" << "Today, 16 Dec";
+    QTest::newRow("past the month and year, shown again") << lastDay << newYear << "shown" << "Thursday, 31 December" << "Today, 1 Jan";
+    QTest::newRow("past the month and year, refreshed") << lastDay << newYear << "refreshed" << "Thursday, 31 December" << "Today, 1 Jan";
+    QTest::newRow("before midnight, refreshed") << kNow << lateEvening << "refreshed" << "Today, 15 Dec" << "";
+}
+
+void TestDailyReview::openPastMidnight()
+{
+    QFETCH(QDateTime, opened);
+    QFETCH(QDateTime, later);
+    QFETCH(QString, way);
+    QFETCH(QString, title);
+    QFETCH(QString, nextTitle);
+    m_clock->set(opened);
+    DailyReviewScreen *screen = openScreen(JsonValue::object());
+    QTRY_VERIFY(content(screen));
+    const QString day = screen->date();
+    QVERIFY(!screen->nextButton()->isEnabled());
+    m_clock->set(later);
+    if (way == QLatin1String("shown")) {
+        m_nav->hide();
+        m_nav->show();
+    } else {
+        screen->findChild<QAbstractButton *>(QStringLiteral("qv_page_refresh"))->click();
+        QTRY_COMPARE(queriedDates(), (QStringList{day, day}));
+        QTRY_VERIFY(content(screen) && !screen->loader()->isRefreshing());
+    }
+    QCOMPARE(screen->date(), day);
+    QCOMPARE(screen->dayButton()->accessibleName(), title);
+    QCOMPARE(screen->nextButton()->isEnabled(), !nextTitle.isEmpty());
+    if (nextTitle.isEmpty())
+        return;
+    screen->nextButton()->click();
+    QCOMPARE(screen->dayButton()->accessibleName(), nextTitle);
+    QVERIFY(!screen->nextButton()->isEnabled());
 }
 
 void TestDailyReview::pickerRange()

@@ -20,6 +20,7 @@
 #include "widgets/overlay.h"
 #include "widgets/page_header.h"
 #include "widgets/pills.h"
+#include "widgets/selectors.h"
 #include "widgets/theme.h"
 
 #include <QAction>
@@ -123,6 +124,7 @@ private slots:
     void deletionCard();
     void recentDays();
     void savedDayReloads();
+    void failedPeriodChange();
     void exportRange_data();
     void exportRange();
     void exportLink_data();
@@ -398,6 +400,41 @@ void TestEmployeeDetail::savedDayReloads()
     QTRY_COMPARE(m_env->count("POST", "/admin/attendance"), 1);
     QTRY_COMPARE(m_env->count("GET", "/admin/employees/7"), 2);
     QTRY_VERIFY(!m_window->window.findChild<DayForm *>());
+}
+
+// The tabs show the period of the figures shown: a change that failed leaves both on the old
+// one, and tapping the new one again asks again.
+void TestEmployeeDetail::failedPeriodChange()
+{
+    open();
+    const auto tabs = [this] { return m_screen->loader()->content()->findChild<SegTabsBase *>(QStringLiteral("qv_period_tabs")); };
+    const auto asked = [this] {
+        const HttpRequest *r = last("GET", "/admin/employees/7");
+        return r ? QString::fromLatin1(r->rawQuery) : QString();
+    };
+    const QString month = asked();
+    QCOMPARE(tabs()->selectedIndex(), 1);
+    m_env->server.on("GET", "/admin/employees/7", TestReply::fail(503, "unavailable", "The service is busy."));
+    tabs()->segment(0)->click();
+    QTRY_COMPARE(m_env->count("GET", "/admin/employees/7"), 2);
+    QTRY_COMPARE(messages()->text(), QStringLiteral("The service is busy."));
+    QVERIFY(asked() != month);
+    const QString week = asked();
+    QCOMPARE(m_screen->days(), 30);
+    QCOMPARE(tabs()->selectedIndex(), 1);
+
+    // A refresh now is of the period shown.
+    m_env->server.on("GET", "/admin/employees/7", TestReply::ok(pageReply()));
+    startDetached(m_screen->page()->refresh(), QStringLiteral("test: "));
+    QTRY_COMPARE(m_env->count("GET", "/admin/employees/7"), 3);
+    QCOMPARE(asked(), month);
+    QTRY_VERIFY(!m_screen->page()->isRefreshing());
+
+    tabs()->segment(0)->click();
+    QTRY_COMPARE(m_env->count("GET", "/admin/employees/7"), 4);
+    QCOMPARE(asked(), week);
+    QTRY_COMPARE(m_screen->days(), 7);
+    QTRY_COMPARE(tabs()->selectedIndex(), 0);
 }
 
 void TestEmployeeDetail::exportRange_data()

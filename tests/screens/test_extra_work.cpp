@@ -356,10 +356,10 @@ void TestExtraWork::sessionCard_data()
         << R"({"running":"true","kind":"after_hours","end_source":"auto","device":"windows"})"
         << "Tue, 15 Dec \u00B7 7:00 PM to 8:30 PM" << QStringList{"After hours", "Closed at end of day", "On the computer"} << ""
         << QStringList{} << "" << 0 << "" << QStringList{"Remove"} << false;
-    QTest::newRow("one piece reads pieces; ended by an admin")
+    QTest::newRow("one piece; ended by an admin")
         << R"({"total_content":1,"counts":{"case_studies":1},"end_source":"admin"})"
         << "Tue, 15 Dec \u00B7 7:00 PM to 8:30 PM" << QStringList{"Work from home", "Ended by an admin", "Location not shared"}
-        << "1 pieces" << QStringList{"Case 1"} << "" << 0 << "" << QStringList{"Remove"} << false;
+        << "1 piece" << QStringList{"Case 1"} << "" << 0 << "" << QStringList{"Remove"} << false;
     QTest::newRow("a report writer: no counts, summary and photos")
         << R"({"work_mode":"report","total_content":4,"counts":{"reels":4},"summary":"Visited two shops",
               "files":[{"url":"http://127.0.0.1:9/a.jpg"}]})"

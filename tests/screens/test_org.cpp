@@ -206,7 +206,7 @@ void TestOrg::removal_data()
     QTest::newRow("numeric text") << "designation" << JsonValue("12") << "12 people"
                                   << "12 people have this designation. Move them first, or rename it instead.";
     QTest::newRow("true is one") << "department" << JsonValue(true) << "1 person"
-                                 << "1 people have this department. Move them first, or rename it instead.";
+                                 << "1 person has this department. Move them first, or rename it instead.";
     QTest::newRow("0") << "department" << JsonValue(0) << "0 people" << "";
     QTest::newRow("missing") << "designation" << kMissing << "0 people" << "";
     QTest::newRow("text") << "department" << JsonValue("x") << "0 people" << "";

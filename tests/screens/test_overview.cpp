@@ -202,7 +202,9 @@ void TestOverview::pendingCard_data()
     QTest::newRow("reviews alone") << R"({"leaves":0,"corrections":0,"reviews":4})"
                                    << QStringList{"4 auto check-outs to review"};
     QTest::newRow("both, numeric text read") << R"({"leaves":"1","corrections":0,"reviews":2.9})"
-                                             << QStringList{"1 requests to decide", "2 auto check-outs to review"};
+                                             << QStringList{"1 request to decide", "2 auto check-outs to review"};
+    QTest::newRow("one of each") << R"({"leaves":0,"corrections":1,"reviews":1})"
+                                 << QStringList{"1 request to decide", "1 auto check-out to review"};
     QTest::newRow("not an object: no card") << R"([1,2])" << QStringList{};
 }
 
@@ -289,6 +291,9 @@ void TestOverview::tiles_data()
         << QStringList{"Total content=1,23,456|+12.5% vs previous", "Per person-day=3.3|98 days worked",
                        "Attendance=92.5 %|6 absent", "Hours worked=205.8 h|avg 7h 42m", "Extra time=2.0 h|No change",
                        "Half days=3|5 late"};
+    QTest::newRow("one day worked") << R"({"attended_days":1})" << R"({})"
+        << QStringList{"Total content=0|", "Per person-day=0|1 day worked", "Attendance=0 %|0 absent",
+                       "Hours worked=0 h|avg 0m", "Extra time=0.0 h|", "Half days=0|0 late"};
     QTest::newRow("whole hours lose the decimal, extra keeps it") << R"({"worked_minutes":120,"overtime_minutes":120})"
         << R"({"total_content":"12","overtime_minutes":null})"
         << QStringList{"Total content=0|", "Per person-day=0|0 days worked", "Attendance=0 %|0 absent",
@@ -400,6 +405,13 @@ void TestOverview::performers_data()
         << R"({"rows":[{"name":"A One","rank":1,"total_content":1500,"score":90},{"name":"B Two","rank":1,"total_content":1500,"tier":"Star","score":90},
                        {"name":"C Three","rank":3,"score":"70"},{"name":"D","rank":4},{"name":"E","rank":5}]})"
         << QStringList{"A One|1,500 pieces \u00B7 |90|yes", "B Two|1,500 pieces \u00B7 Star|90|yes", "C Three|0 pieces \u00B7 |70|no"}
+        << "";
+    QTest::newRow("report writers by their reports, one of each")
+        << R"({"rows":[{"name":"Asha Rao","rank":1,"work_mode":"report","days_reported":12,"total_content":0,"tier":"Star","score":91},
+                       {"name":"Dev Iyer","rank":2,"work_mode":"report","days_reported":1,"tier":"Steady","score":60},
+                       {"name":"Kabir Singh","rank":3,"work_mode":"content","total_content":1,"tier":"Steady","score":55}]})"
+        << QStringList{"Asha Rao|12 reports \u00B7 Star|91|yes", "Dev Iyer|1 report \u00B7 Steady|60|no",
+                       "Kabir Singh|1 piece \u00B7 Steady|55|no"}
         << "";
     QTest::newRow("none: no card") << R"({"rows":[],"range":{"label":"March 2026"}})" << QStringList{} << "";
 }

@@ -463,6 +463,9 @@ void TestRanks::rankRow_data()
                                                        << "Meera Pillai" << "1,234 pieces \u00B7 Top of the team" << "up 1" << false;
     QTest::newRow("report writer: reports") << qint64(7) << R"({"work_mode":"report","days_reported":9})"
                                              << "Meera Pillai" << "9 reports \u00B7 Strong" << "up 1" << false;
+    QTest::newRow("one report") << qint64(7) << R"({"work_mode":"report","days_reported":1})"
+                                           << "Meera Pillai" << "1 report \u00B7 Strong" << "up 1" << false;
+    QTest::newRow("one piece") << qint64(7) << R"({"total_content":1})" << "Meera Pillai" << "1 piece \u00B7 Strong" << "up 1" << false;
     QTest::newRow("own row") << qint64(12) << R"({})" << "Meera Pillai (you)" << "1,234 pieces \u00B7 Strong" << "up 1" << true;
     QTest::newRow("own row, id as text") << qint64(12) << R"({"user_id":"12"})" << "Meera Pillai (you)" << "1,234 pieces \u00B7 Strong" << "up 1" << true;
     QTest::newRow("no ids on either side: nobody's") << qint64(0) << R"({"user_id":null})" << "Meera Pillai" << "1,234 pieces \u00B7 Strong" << "up 1" << false;

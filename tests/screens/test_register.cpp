@@ -14,12 +14,14 @@
 #include "widgets/messages.h"
 #include "widgets/month_grid.h"
 #include "widgets/navigator.h"
+#include "widgets/page_header.h"
 #include "widgets/selectors.h"
 #include "widgets/theme.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
@@ -87,10 +89,13 @@ private slots:
     void departmentQueries_data();
     void departmentQueries();
     void departmentsFailingLeaveNoChips();
+    void openIntoTheNextMonth_data();
+    void openIntoTheNextMonth();
 
     void openDay_data();
     void openDay();
     void secondTapWhileLookingUpStartsNothing();
+    void correctedDayKeepsThePlace();
 
     void cellLooks_data();
     void cellLooks();
@@ -252,6 +257,50 @@ void TestRegister::departmentsFailingLeaveNoChips()
     QVERIFY(MessageHost::find(m_nav)->text().isEmpty());
 }
 
+// The page stays open while the clock moves on: "Next month" follows the month it is when the
+// page shows again or is refreshed.
+void TestRegister::openIntoTheNextMonth_data()
+{
+    QTest::addColumn<QDateTime>("later");
+    QTest::addColumn<QString>("way"); // "shown" again or "refreshed"
+    QTest::addColumn<bool>("next");
+    // The page opens at noon on 30 June in India.
+    const QDateTime july(QDate(2024, 6, 30), QTime(18, 35), Qt::UTC); // 00:05 on 1 July in India
+    const QDateTime evening(QDate(2024, 6, 30), QTime(18, 25), Qt::UTC); // 23:55 on 30 June
+    QTest::newRow("into July, shown again") << july << "shown" << true;
+    QTest::newRow("into July, refreshed") << july << "refreshed" << true;
+    QTest::newRow("still June, shown again") << evening << "shown" << false;
+    QTest::newRow("still June, refreshed") << evening << "refreshed" << false;
+}
+
+void TestRegister::openIntoTheNextMonth()
+{
+    QFETCH(QDateTime, later);
+    QFETCH(QString, way);
+    QFETCH(bool, next);
+    m_clock->set(QDateTime(QDate(2024, 6, 30), QTime(6, 30), Qt::UTC));
+    RegisterScreen *screen = openScreen(monthReply(QDate(2024, 6, 1), 2));
+    QTRY_VERIFY(shownGrid(screen));
+    QVERIFY(!screen->monthNav()->nextButton()->isEnabled());
+    m_clock->set(later);
+    if (way == QLatin1String("shown")) {
+        m_nav->hide();
+        m_nav->show();
+    } else {
+        screen->page()->findChild<QAbstractButton *>(QStringLiteral("qv_page_refresh"))->click();
+        QTRY_COMPARE(registerQueries().size(), 2);
+        QTRY_VERIFY(!screen->loader()->isRefreshing());
+    }
+    QCOMPARE(screen->month(), QDate(2024, 6, 1));
+    QCOMPARE(screen->monthNav()->nextButton()->isEnabled(), next);
+    if (!next)
+        return;
+    screen->monthNav()->nextButton()->click();
+    QCOMPARE(screen->month(), QDate(2024, 7, 1));
+    QVERIFY(!screen->monthNav()->nextButton()->isEnabled());
+    QTRY_COMPARE(registerQueries().last(), QStringLiteral("month=2024-07"));
+}
+
 // ---- opening a day ----
 
 void TestRegister::openDay_data()
@@ -329,6 +378,33 @@ void TestRegister::openDay()
     QTest::qWait(20);
     QCOMPARE(registerQueries().size(), loads);
     QTRY_VERIFY(shownGrid(screen));
+}
+
+// A corrected day comes back into the grid shown: it keeps its sideways place.
+void TestRegister::correctedDayKeepsThePlace()
+{
+    m_clock->set(QDateTime(QDate(2024, 7, 31), QTime(6, 0), Qt::UTC));
+    m_env->server.on("GET", "/admin/attendance", TestReply::ok(json(R"({"rows":[]})")));
+    RegisterScreen *screen = openScreen(monthReply(QDate(2024, 7, 1), 3, QDate(2024, 7, 31)), QSize(640, 820));
+    screen->setDayEditor([](QWidget *, AppContext &, JsonValue) { return answer(true); });
+    QTRY_VERIFY(shownGrid(screen));
+    RegisterGrid *grid = shownGrid(screen);
+    const QPointer<RegisterGrid> kept = grid;
+    QScrollBar *bar = grid->scrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    const int place = bar->value();
+    const int last = grid->dayCount() - 1;
+    QVERIFY(grid->rect().contains(grid->cellRect(1, last).center()));
+
+    JsonValue corrected = monthReply(QDate(2024, 7, 1), 3, QDate(2024, 7, 31));
+    corrected["people"][1]["cells"][last]["code"] = "A";
+    m_env->server.on("GET", "/admin/register", TestReply::ok(corrected));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(1, last).center());
+    QTRY_COMPARE(registerQueries().size(), 2);
+    QTRY_COMPARE(shownGrid(screen)->code(1, last), QStringLiteral("A"));
+    QCOMPARE(shownGrid(screen), kept.data());
+    QCOMPARE(shownGrid(screen)->scrollBar()->value(), place);
 }
 
 void TestRegister::secondTapWhileLookingUpStartsNothing()

@@ -461,10 +461,14 @@ void TestRequests::rows_data()
         << R"([{"id":3,"from_date":"2024-05-03","to_date":"2024-05-03","status":"pending","leave_type":"casual","days":1,"reason":"Errand","decision_note":null},
               {"id":2,"from_date":"2024-04-01","to_date":"2024-04-03","status":"approved","leave_type":"sick","days":3,"reason":"Flu","decision_note":"Get well soon."},
               {"id":1,"from_date":"2024-03-04","to_date":"2024-03-05","status":"rejected","leave_type":"","days":2,"reason":"Trip","decision_note":"Busy week."},
+              {"id":5,"from_date":"2024-02-05","to_date":"2024-02-05","status":"rejected","leave_type":"casual","days":1,"reason":"Fair","decision_note":""},
+              {"id":4,"from_date":"2024-02-02","to_date":"2024-02-02","status":"rejected","leave_type":"casual","days":1,"reason":"Match","decision_note":"  "},
               {"work_date":"2024-05-01","status":"pending","current_status":"present"}])"
         << QStringList{"Fri, 3 May | Pending | Casual leave \u00B7 1 day | Errand | [Cancel request]",
                        "1 Apr to 3 Apr | Approved | Sick leave \u00B7 3 days | Flu | Admin: Get well soon.",
-                       "4 Mar to 5 Mar | Rejected | Leave \u00B7 2 days | Trip | Admin: Busy week."}
+                       "4 Mar to 5 Mar | Rejected | Leave \u00B7 2 days | Trip | Admin: Busy week.",
+                       "Mon, 5 Feb | Rejected | Casual leave \u00B7 1 day | Fair",
+                       "Fri, 2 Feb | Rejected | Casual leave \u00B7 1 day | Match"}
         << "";
     QTest::newRow("correction rows; leave rows never show") << "correction"
         << R"([{"work_date":"2024-05-01","status":"pending","check_in":null,"check_out":"18:05","reason":"Forgot","decision_note":null,"current_status":"present"},

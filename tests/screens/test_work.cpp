@@ -516,7 +516,7 @@ void TestWork::reportWriters_data()
 
     QTest::newRow("one worked day, sent")
         << R"([{"check_in":"2024-05-03T03:35:00Z","summary":"Met them"},{"status":"absent","check_in":null}])"
-        << "1 report sent" << "1 days worked" << "secondary";
+        << "1 report sent" << "1 day worked" << "secondary";
     QTest::newRow("photos count, blanks do not")
         << R"([{"check_in":"a","summary":"","files":[{"url":""}]},{"check_in":"b","summary":"  ","files":[]},
               {"check_in":"c","summary":"Done"},{"summary":"not worked"}])"

@@ -791,7 +791,7 @@ void LayoutTest::bellBadge_data()
     QTest::addColumn<QString>("badge");
     QTest::addColumn<QString>("tip");
     QTest::newRow("0") << 0 << "" << "Notifications";
-    QTest::newRow("1") << 1 << "1" << "1 unread notifications";
+    QTest::newRow("1") << 1 << "1" << "1 unread notification";
     QTest::newRow("99") << 99 << "99" << "99 unread notifications";
     QTest::newRow("100") << 100 << "99+" << "100 unread notifications";
     QTest::newRow("1234") << 1234 << "99+" << "1234 unread notifications";

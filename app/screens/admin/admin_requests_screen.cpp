@@ -158,10 +158,11 @@ QWidget *AdminRequestsScreen::header(const JsonValue &request)
 
 void AdminRequestsScreen::addNote(QVBoxLayout *layout, const JsonValue &request, QWidget *parent)
 {
-    // Present and not null: an empty note still shows, as the administrator left it.
-    if (!request.contains("decision_note") || request.at("decision_note").is_null())
+    // An empty or blank note is no note.
+    const std::optional<QString> note = Json::sOrNull(request, "decision_note");
+    if (!note || note->trimmed().isEmpty())
         return;
-    layout->addWidget(Text::label(QStringLiteral("Note: ") + Json::s(request, "decision_note"), Text::caption().named(QStringLiteral("qv_request_note")), parent));
+    layout->addWidget(Text::label(QStringLiteral("Note: ") + *note, Text::caption().named(QStringLiteral("qv_request_note")), parent));
 }
 
 QWidget *AdminRequestsScreen::leaveCard(const JsonValue &leave, Loader *loader)

@@ -527,6 +527,12 @@ QList<QPair<QString, QString>> AdminSettingsScreen::networkChoices(const JsonVal
 
 // ---- state ----
 
+// Switches, days off and times go into a save from the held rules; text fields from their text.
+bool AdminSettingsScreen::isHeldInBody(const std::string &key, const JsonValue &value)
+{
+    return value.is_boolean() || value.is_array() || timeKeys().contains(QString::fromStdString(key));
+}
+
 bool AdminSettingsScreen::holds(const QStringList &when) const
 {
     for (const QString &key : when) {
@@ -726,7 +732,7 @@ JsonValue AdminSettingsScreen::saveBody() const
     JsonValue body = JsonValue::object();
     if (m_settings) {
         for (const auto &[key, value] : m_settings->items()) {
-            if (value.is_boolean() || value.is_array() || timeKeys().contains(QString::fromStdString(key)))
+            if (isHeldInBody(key, value))
                 body[key] = value;
         }
     }
@@ -746,10 +752,20 @@ QCoro::Task<> AdminSettingsScreen::save()
     const std::optional<JsonValue> reply = co_await std::move(run);
     if (!alive(self) || !reply)
         co_return;
+    // What was changed while the save ran went out with none of it: those edits stay on the
+    // page, unsaved, and the service's rules replace only what still reads as sent.
+    const bool changedSince = saveBody() != body;
     // A reply without rules keeps the ones shown: the save itself went through.
-    if (const JsonValue *settings = Json::mapOrNull(*reply, "settings"))
-        m_settings = *settings;
-    m_dirty = false;
+    if (const JsonValue *settings = Json::mapOrNull(*reply, "settings")) {
+        JsonValue rules = *settings;
+        if (m_settings && rules.is_object()) {
+            for (const auto &[key, value] : m_settings->items())
+                if (isHeldInBody(key, value) && (!body.contains(key) || body.at(key) != value))
+                    rules[key] = value;
+        }
+        m_settings = std::move(rules);
+    }
+    m_dirty = changedSince;
     redraw();
 }
 

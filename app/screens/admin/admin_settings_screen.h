@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QCoro/QCoroTask>
 #include <optional>
+#include <string>
 
 class AppContext;
 class AppCard;
@@ -108,6 +109,7 @@ private:
     void setDirty();
     void setHeld(const QString &key, JsonValue value);
     bool holds(const QStringList &when) const;
+    static bool isHeldInBody(const std::string &key, const JsonValue &value);
     QCoro::Task<> chooseTime(QString key);
     void pressDay(int day);
     QStringList weightTexts() const;

@@ -70,7 +70,9 @@ AppCard *promotedCard(const JsonValue &data)
     const JsonValue &counts = Json::obj(Json::obj(data, "kpis"), "counts");
     auto *body = Box::column(nullptr, 12);
     body->layout()->addWidget(new SectionHeader(QStringLiteral("What was promoted"),
-                                                Fmt::number(Record::number(counts, "promotions")) + QStringLiteral(" promotions, by what was promoted"),
+                                                Fmt::number(Record::number(counts, "promotions")) + u' '
+                                                    + Fmt::countNoun(Record::number(counts, "promotions"), u"promotion", u"promotions")
+                                                    + QStringLiteral(", by what was promoted"),
                                                 nullptr, body));
     if (Json::i(counts, "promotions") != 0) {
         QList<BarItem> bars;

@@ -513,10 +513,9 @@ QCoro::Task<> AnnouncementForm::submit()
     const std::optional<JsonValue> reply = co_await std::move(run);
     if (!reply)
         co_return;
-    const QString count = QString::number(Json::i(*reply, "recipient_count"));
-    const QString told = Json::s(*reply, "status") == QLatin1String("scheduled")
-                             ? QStringLiteral("Scheduled for ") + count + QStringLiteral(" people")
-                             : QStringLiteral("Sent to ") + count + QStringLiteral(" people");
+    const QString count = Fmt::countText(Json::i(*reply, "recipient_count"), u"person", u"people");
+    const QString told = Json::s(*reply, "status") == QLatin1String("scheduled") ? QStringLiteral("Scheduled for ") + count
+                                                                                 : QStringLiteral("Sent to ") + count;
     // Told under the sheet, so the message stays once the sheet has gone.
     QWidget *teller = messages ? messages.data() : (alive(self) ? Navigator::outermost(self) : nullptr);
     if (teller)

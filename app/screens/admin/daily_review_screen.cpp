@@ -216,7 +216,7 @@ AppCard *reviewSessionCard(const JsonValue &session)
                     0, Qt::AlignVCenter);
     layout->addLayout(head);
     if (const qint64 pieces = Json::i(session, "total_content"); pieces > 0)
-        layout->addWidget(Text::label(QString::number(pieces) + QStringLiteral(" pieces"),
+        layout->addWidget(Text::label(Fmt::countText(pieces, u"piece", u"pieces"),
                                       Text::caption().named(QStringLiteral("qv_daily_session_pieces")), body));
     if (QWidget *summary = summaryText(session, body))
         layout->addWidget(summary);
@@ -390,7 +390,10 @@ DailyReviewScreen::DailyReviewScreen(AppContext &ctx, std::optional<QString> dat
     page->setObjectName(QStringLiteral("qv_daily_page"));
     page->header()->addBackButton();
     page->header()->addBell(m_ctx, &NotificationsScreen::make);
-    page->setRefresh([this] { return reloadOf(m_loader); });
+    page->setRefresh([this] {
+        refreshBar();
+        return reloadOf(m_loader);
+    });
 
     auto *bar = new QWidget;
     auto *row = new QHBoxLayout(bar);
@@ -438,6 +441,13 @@ void DailyReviewScreen::step(int days)
         setDate(*moved);
 }
 
+void DailyReviewScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The page may have stayed open past midnight: "Today" and the forward step follow.
+    refreshBar();
+}
+
 void DailyReviewScreen::refreshBar()
 {
     static_cast<DayButton *>(m_day)->setFullText(DailyReview::dayTitle(m_date));
@@ -451,7 +461,10 @@ void DailyReviewScreen::placeLoader()
     Api *api = m_ctx.api.get();
     const QString date = m_date;
     m_loader = new Loader([api, date] { return fetchDay(api, date); },
-                          [this](const JsonValue &data, Loader *) { return build(data); });
+                          [this](const JsonValue &data, Loader *) {
+                              refreshBar();
+                              return build(data);
+                          });
     m_loader->setObjectName(QStringLiteral("qv_daily_loader"));
     m_column->addWidget(m_loader, 1);
 }
@@ -561,7 +574,7 @@ QWidget *DailyReviewScreen::build(const JsonValue &data)
     list->addWidget(sectionHeading(QStringLiteral("Extra time / work from home"),
                                    sessions.isEmpty() ? QStringLiteral("None this day")
                                                       : Fmt::duration(Record::number(extra, "minutes")) + Text::dot
-                                           + Record::whole(extra, "total_content") + QStringLiteral(" pieces"),
+                                           + Fmt::countText(Json::i(extra, "total_content"), u"piece", u"pieces"),
                                    QStringLiteral("qv_daily_extra_head")));
     list->addSpacing(10);
     auto *sessionGrid = new CardGrid(340, 12, 3);

@@ -70,6 +70,9 @@ public:
     // Shows `date` and loads it afresh; the same day does nothing.
     void setDate(const QString &date);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void step(int days);
     void placeLoader();

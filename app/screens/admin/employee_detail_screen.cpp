@@ -86,7 +86,7 @@ QWidget *detailTiles(const JsonValue &kpis, bool scored)
         add(QStringLiteral("Days worked"), QString::number(attended),
             Fmt::number(Record::number(kpis, "attendance_rate")) + QStringLiteral("% attendance"));
         add(QStringLiteral("Reports sent"), QString::number(reported),
-            reported < attended ? QString::number(attended - reported) + QStringLiteral(" days without")
+            reported < attended ? Fmt::countText(attended - reported, u"day", u"days") + QStringLiteral(" without")
                                 : QStringLiteral("Every day worked"));
     } else {
         add(QStringLiteral("Total content"), Fmt::number(Record::number(kpis, "total_content")),
@@ -152,7 +152,7 @@ EmployeeDetailScreen::EmployeeDetailScreen(AppContext &ctx, qint64 userId, QWidg
     connect(m_menu, &QPushButton::clicked, this, [this] { openMenu(); });
 
     Api *api = ctx.api.get();
-    m_loader = new Loader([this, api] { return fetchDetail(api, m_userId, m_days); },
+    m_loader = new Loader([this, api] { return fetchDetail(api, m_userId, m_asked); },
                           [this](const JsonValue &data, Loader *) { return build(data); });
     m_loader->setObjectName(QStringLiteral("qv_detail_loader"));
     m_page->setBody(m_loader);
@@ -228,8 +228,24 @@ QCoro::Task<> EmployeeDetailScreen::act(QString key)
     return nothing();
 }
 
+QCoro::Task<> EmployeeDetailScreen::changePeriod(int days)
+{
+    const auto self = watch(this);
+    m_asked = days;
+    auto load = m_loader->reload();
+    co_await std::move(load);
+    if (!alive(self))
+        co_return;
+    // Not shown (it failed): the next load is of the period shown again, and a tap on the
+    // new one tries once more.
+    if (m_asked == days && m_days != days)
+        m_asked = m_days;
+}
+
 QWidget *EmployeeDetailScreen::build(const JsonValue &data)
 {
+    // Only the newest load is built, and it asked for m_asked.
+    m_days = m_asked;
     const JsonValue *user = Json::mapOrNull(data, "user");
     m_user = user ? *user : JsonValue::object();
     const QString name = Json::s(*m_user, "name");
@@ -247,10 +263,8 @@ QWidget *EmployeeDetailScreen::build(const JsonValue &data)
     list->addWidget(headerCard(data));
     list->addSpacing(12);
     list->addWidget(AdminFigures::periodTabs(m_days, [this](int days) {
-        if (days == m_days)
-            return;
-        m_days = days;
-        reload();
+        if (days != m_asked)
+            startDetached(changePeriod(days), QStringLiteral("Employee: "));
     }));
     list->addSpacing(12);
     list->addWidget(detailTiles(Json::obj(Json::obj(data, "analytics"), "kpis"), scored));

@@ -33,6 +33,7 @@ public:
     Page *page() const { return m_page; }
     Loader *loader() const { return m_loader; }
     QPushButton *menuButton() const { return m_menu; }
+    // The period of the data shown.
     int days() const { return m_days; }
     const std::optional<JsonValue> &user() const { return m_user; }
 
@@ -45,6 +46,7 @@ public:
     QCoro::Task<> deleteAccount();
 
 private:
+    QCoro::Task<> changePeriod(int days);
     QWidget *build(const JsonValue &data);
     QWidget *deletionCard(const JsonValue &request);
     QWidget *headerCard(const JsonValue &data);
@@ -58,7 +60,8 @@ private:
 
     AppContext &m_ctx;
     qint64 m_userId;
-    int m_days = 30;
+    int m_days = 30;  // of the data shown
+    int m_asked = 30; // of the newest load
     std::optional<JsonValue> m_user;
     Page *m_page;
     Loader *m_loader;

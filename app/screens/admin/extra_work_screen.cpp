@@ -180,8 +180,7 @@ AppCard *extraSessionCard(const JsonValue &session, const SessionActions &action
 
     const qint64 pieces = Json::i(session, "total_content");
     if (Json::s(session, "work_mode") != QLatin1String("report") && pieces > 0) {
-        // The plural word always: the count reads as a quantity, not a noun phrase.
-        layout->addWidget(Text::label(QString::number(pieces) + QStringLiteral(" pieces"),
+        layout->addWidget(Text::label(Fmt::countText(pieces, u"piece", u"pieces"),
                                       Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_extra_pieces")), body));
         const JsonValue &counts = Json::obj(session, "counts");
         if (QWidget *types = WorkParts::typeCounts(counts, QStringLiteral("qv_extra_types"), body))

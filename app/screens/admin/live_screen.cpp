@@ -321,8 +321,8 @@ void LiveScreen::fillBoard(QWidget *content, const JsonValue &data)
     auto *board = dynamic_cast<LiveBoard *>(content);
     if (!board)
         return;
-    board->m_day->setText(Fmt::dayLong(Json::s(data, "date")) + Text::dot + QString::number(Json::i(Json::obj(data, "summary"), "content"))
-                          + QStringLiteral(" pieces so far"));
+    board->m_day->setText(Fmt::dayLong(Json::s(data, "date")) + Text::dot + Fmt::countText(Json::i(Json::obj(data, "summary"), "content"), u"piece", u"pieces")
+                          + QStringLiteral(" so far"));
 
     auto *chipRow = new FilterRow<QString>(chips(data), m_filter, [this](QString key) { selectFilter(key); });
     chipRow->setObjectName(QStringLiteral("qv_live_chips"));

@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/app_context.h"
+#include "core/format.h"
 #include "core/json.h"
 #include "core/tasks.h"
 #include "widgets/action.h"
@@ -149,12 +150,12 @@ QString OrgScreen::peopleText(qint64 people)
 QString OrgScreen::renamedText(qint64 people)
 {
     return people < 1 ? QStringLiteral("Renamed")
-                      : QStringLiteral("Renamed. ") + QString::number(people) + QStringLiteral(" people updated.");
+                      : QStringLiteral("Renamed. ") + Fmt::countText(people, u"person", u"people") + QStringLiteral(" updated.");
 }
 
 QString OrgScreen::inUseText(qint64 people, const QString &kind)
 {
-    return QString::number(people) + QStringLiteral(" people have this ") + kind
+    return Fmt::countText(people, u"person", u"people") + (people == 1 ? QStringLiteral(" has this ") : QStringLiteral(" have this ")) + kind
            + QStringLiteral(". Move them first, or rename it instead.");
 }
 

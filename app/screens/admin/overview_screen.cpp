@@ -94,7 +94,7 @@ QWidget *overviewTiles(const JsonValue &analytics)
     grid->setObjectName(QStringLiteral("qv_overview_tiles"));
     grid->addWidget(overviewTile(QStringLiteral("Total content"), Fmt::number(Record::number(kpis, "total_content")), {}, change("total_content")));
     grid->addWidget(overviewTile(QStringLiteral("Per person-day"), Fmt::number(Record::number(kpis, "content_per_day")), {},
-                                 Record::whole(kpis, "attended_days") + QStringLiteral(" days worked")));
+                                 Fmt::countText(Json::i(kpis, "attended_days"), u"day", u"days") + QStringLiteral(" worked")));
     grid->addWidget(overviewTile(QStringLiteral("Attendance"), Fmt::number(Record::number(kpis, "attendance_rate")), QStringLiteral("%"),
                                  Record::whole(kpis, "absent_days") + QStringLiteral(" absent")));
     grid->addWidget(overviewTile(QStringLiteral("Hours worked"), Fmt::number(AdminFigures::hoursOneDecimal(Record::number(kpis, "worked_minutes"))),
@@ -166,8 +166,15 @@ AppCard *performersCard(const JsonValue &board)
         layout->addWidget(new Avatar(Json::s(r, "name"), 36, Json::i(r, "rank") == 1, line));
         auto *names = Box::column(line, 1);
         names->layout()->addWidget(new ElidedLabel(Json::s(r, "name"), &TextTheme::titleSmall, &AppColors::text, names));
-        names->layout()->addWidget(new ElidedLabel(Fmt::number(Record::number(r, "total_content")) + QStringLiteral(" pieces \u00B7 ") + Json::s(r, "tier"),
-                                                   &TextTheme::bodySmall, &AppColors::textSecondary, names));
+        // A report writer's work is their reports, as on the ranking's row.
+        const QString work = Json::s(r, "work_mode") == QLatin1String("report")
+                                 ? Fmt::countText(Json::i(r, "days_reported"), u"report", u"reports")
+                                 : Fmt::number(Record::number(r, "total_content")) + u' '
+                                       + Fmt::countNoun(Record::number(r, "total_content"), u"piece", u"pieces");
+        auto *detail = new ElidedLabel(work + QStringLiteral(" \u00B7 ") + Json::s(r, "tier"), &TextTheme::bodySmall,
+                                       &AppColors::textSecondary, names);
+        detail->setObjectName(QStringLiteral("qv_performer_line"));
+        names->layout()->addWidget(detail);
         layout->addWidget(names, 1);
         layout->addWidget(Text::label(Fmt::number(Record::number(r, "score")), Text::style(ThemeX::t().titleMedium).noWrap().named(QStringLiteral("qv_performer_score")), line));
         body->layout()->addWidget(line);
@@ -303,13 +310,13 @@ QWidget *OverviewScreen::build(const JsonValue &data)
     if (requests + reviews > 0) {
         QList<QWidget *> rows;
         if (requests > 0) {
-            auto *row = new MenuRow(Icons::pendingActions, QString::number(requests) + QStringLiteral(" requests to decide"));
+            auto *row = new MenuRow(Icons::pendingActions, Fmt::countText(requests, u"request", u"requests") + QStringLiteral(" to decide"));
             row->setObjectName(QStringLiteral("qv_pending_requests"));
             row->setTap([this] { startDetached(open(Link::requests, true), QStringLiteral("Overview: ")); });
             rows << row;
         }
         if (reviews > 0) {
-            auto *row = new MenuRow(Icons::history, QString::number(reviews) + QStringLiteral(" auto check-outs to review"));
+            auto *row = new MenuRow(Icons::history, Fmt::countText(reviews, u"auto check-out", u"auto check-outs") + QStringLiteral(" to review"));
             row->setObjectName(QStringLiteral("qv_pending_reviews"));
             row->setTap([this] { startDetached(open(Link::reviewLog, true), QStringLiteral("Overview: ")); });
             rows << row;

@@ -515,6 +515,7 @@ RegisterScreen::RegisterScreen(AppContext &ctx, QWidget *parent)
     m_page->setObjectName(QStringLiteral("qv_register_page"));
     QPushButton *refresh = m_page->header()->addRefreshButton();
     connect(refresh, &QPushButton::clicked, this, [this] {
+        refreshNext();
         if (m_loader)
             m_loader->refresh();
     });
@@ -553,6 +554,8 @@ RegisterGrid *RegisterScreen::grid() const
 void RegisterScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The page may have stayed open into another month.
+    refreshNext();
     if (!m_departmentsAsked) {
         m_departmentsAsked = true;
         startDetached(loadDepartments(), QStringLiteral("Departments: "));
@@ -599,9 +602,14 @@ void RegisterScreen::showMonthNav()
     }
     m_nav = new MonthNav(m_month, [this](QDate to) { shift(to < m_month ? -1 : 1); });
     m_nav->setObjectName(QStringLiteral("qv_register_month"));
-    const QDate current = currentMonth();
-    m_nav->nextButton()->setEnabled(m_month.year() != current.year() || m_month.month() != current.month());
+    refreshNext();
     m_navRow->addWidget(m_nav);
+}
+
+void RegisterScreen::refreshNext()
+{
+    if (m_nav)
+        m_nav->nextButton()->setEnabled(m_month < currentMonth());
 }
 
 void RegisterScreen::shift(int step)
@@ -641,7 +649,7 @@ void RegisterScreen::showContent()
     if (m_department)
         query.emplace_back(QStringLiteral("department"), JsonValue(m_department->toStdString()));
     Loader::Load load = [api, query] { return fetchRegister(api, query); };
-    Loader::Builder builder = [this](const JsonValue &reply, Loader *) { return buildContent(reply); };
+    Loader::Builder builder = [this](const JsonValue &reply, Loader *loader) { return buildContent(reply, loader); };
     m_loader = new Loader(std::move(load), std::move(builder));
     m_loader->setObjectName(QStringLiteral("qv_register_loader"));
     m_loader->setProperty("month", key);
@@ -649,16 +657,66 @@ void RegisterScreen::showContent()
     m_column->addWidget(m_loader, 1);
 }
 
-QWidget *RegisterScreen::buildContent(const JsonValue &reply)
+namespace {
+
+QWidget *nobodyInRegister()
+{
+    return new EmptyState(Icons::group, QStringLiteral("Nobody to show"), QStringLiteral("Add employees, or choose another department."));
+}
+
+bool anyoneInRegister(const JsonValue &reply)
 {
     const JsonValue *people = peopleOf(reply);
-    if (!people || people->empty())
-        return new EmptyState(Icons::group, QStringLiteral("Nobody to show"),
-                              QStringLiteral("Add employees, or choose another department."));
+    return people && !people->empty();
+}
+
+} // namespace
+
+QWidget *RegisterScreen::buildContent(const JsonValue &reply, Loader *loader)
+{
+    refreshNext();
+    if (!anyoneInRegister(reply)) {
+        loader->setUpdate({});
+        return nobodyInRegister();
+    }
     auto *list = new PageList(nullptr, kNoWidthLimit);
     list->setObjectName(QStringLiteral("qv_register_list"));
-    list->addWidget(codeLegend(nullptr));
-    list->addSpacing(12);
+    QWidget *body = Box::column(nullptr, 0);
+    body->setObjectName(QStringLiteral("qv_register_body"));
+    list->addWidget(body);
+    fillContent(body, reply);
+    // Later replies of this month go into the grid shown, which keeps its sideways place.
+    loader->setUpdate([this](QWidget *content, const JsonValue &data) {
+        refreshNext();
+        if (auto *shown = content->findChild<QWidget *>(QStringLiteral("qv_register_body")))
+            fillContent(shown, data);
+    });
+    return list;
+}
+
+void RegisterScreen::fillContent(QWidget *body, const JsonValue &reply)
+{
+    const bool anyone = anyoneInRegister(reply);
+    if (RegisterGrid *grid = body->findChild<RegisterGrid *>(); grid && anyone) {
+        grid->setReply(reply);
+        return;
+    }
+    QVBoxLayout *column = Box::columnOf(body);
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (!anyone) {
+        column->addWidget(nobodyInRegister());
+        return;
+    }
+    QVBoxLayout *rows = column;
+    rows->addWidget(codeLegend(nullptr));
+    rows->addSpacing(12);
     const auto screen = watch(this);
     auto *grid = new RegisterGrid(reply, [screen](int person, int day) {
         if (alive(screen))
@@ -667,11 +725,10 @@ QWidget *RegisterScreen::buildContent(const JsonValue &reply)
     auto *card = new AppCard(grid);
     card->setObjectName(QStringLiteral("qv_register_card"));
     card->setPadding(0);
-    list->addWidget(card);
-    list->addSpacing(10);
-    list->addWidget(Text::label(QStringLiteral("Tap any day to see or correct it."),
+    rows->addWidget(card);
+    rows->addSpacing(10);
+    rows->addWidget(Text::label(QStringLiteral("Tap any day to see or correct it."),
                                 Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_register_hint"))));
-    return list;
 }
 
 QCoro::Task<> RegisterScreen::openDay(int person, int day)

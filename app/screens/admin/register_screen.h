@@ -162,7 +162,10 @@ private:
     QCoro::Task<> loadDepartments();
     void showMonthNav();
     void showContent();
-    QWidget *buildContent(const JsonValue &reply);
+    QWidget *buildContent(const JsonValue &reply, Loader *loader);
+    void fillContent(QWidget *body, const JsonValue &reply);
+    // "Next month" is on before the current month, worked out anew as the page is used.
+    void refreshNext();
 
     AppContext &m_ctx;
     QDate m_month;

@@ -33,7 +33,7 @@ bool reportSent(const JsonValue &day)
     return !Json::s(day, "summary").trimmed().isEmpty() || !Json::list(day, "files").isEmpty();
 }
 
-QString pieces(qint64 n) { return QString::number(n) + QStringLiteral(" pieces"); }
+QString pieces(qint64 n) { return Fmt::countText(n, u"piece", u"pieces"); }
 
 // A label in small type above a block of text as stored.
 QWidget *textBlock(const QString &label, const QString &text, QWidget *parent)
@@ -298,7 +298,9 @@ DayCard::DayCard(AppContext &ctx, JsonValue day, std::optional<QString> title, s
                                              QStringLiteral("qv_day_pieces")),
                                          body),
                              0, Qt::AlignRight);
-            right->addWidget(Text::label(QStringLiteral("pieces"), Text::caption(), body), 0, Qt::AlignRight);
+            right->addWidget(Text::label(Fmt::countNoun(double(Json::i(d, "total_content")), u"piece", u"pieces"),
+                                         Text::caption(), body),
+                             0, Qt::AlignRight);
         }
         row->addLayout(right);
     }

@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/app_context.h"
+#include "core/format.h"
 #include "widgets/action.h"
 #include "widgets/icons.h"
 #include "core/tasks.h"
@@ -345,7 +346,7 @@ QCoro::Task<> add(TodayScreen &screen)
     const int max = screen.maxFiles();
     const int free = max - fileCount(screen);
     if (free <= 0) {
-        showMessage(self, QStringLiteral("You can attach up to %1 photos a day.").arg(max), true);
+        showMessage(self, QStringLiteral("You can attach up to ") + Fmt::countText(max, u"photo", u"photos") + QStringLiteral(" a day."), true);
         co_return;
     }
     const bool chosen = co_await chooseGallery(self, free);

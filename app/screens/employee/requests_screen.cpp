@@ -299,7 +299,8 @@ QHBoxLayout *titleRow(const QString &title, const QString &status, QWidget *pare
 void addReasonAndNote(QVBoxLayout *layout, const JsonValue &row, QWidget *parent)
 {
     layout->addWidget(Text::label(Json::s(row, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), parent));
-    if (const std::optional<QString> note = Json::sOrNull(row, "decision_note"))
+    // An empty or blank note is no note.
+    if (const std::optional<QString> note = Json::sOrNull(row, "decision_note"); note && !note->trimmed().isEmpty())
         layout->addWidget(Text::label(QStringLiteral("Admin: ") + *note,
                                       Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_note")), parent));
 }

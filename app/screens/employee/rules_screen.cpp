@@ -136,8 +136,10 @@ void pointsCard(CardGrid *grid, const JsonValue &performance)
     const JsonValue &points = Json::obj(Json::obj(performance, "rules"), "points");
     const CardBody c = rulesCard(grid, QStringLiteral("Points for each piece of content"));
     const QStringList &keys = ContentTypes::keys();
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        c.row(ContentTypes::labels().at(i), Fmt::number(Record::number(points, keys.at(i).toStdString())) + QStringLiteral(" points"));
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const double n = Record::number(points, keys.at(i).toStdString());
+        c.row(ContentTypes::labels().at(i), Fmt::number(n) + u' ' + Fmt::countNoun(n, u"point", u"points"));
+    }
     c.note(QStringLiteral("\"Work done\" adds these points up and compares them with the best on the team."));
 }
 

@@ -111,7 +111,9 @@ AppCard *bucketCard(const JsonValue &bucket)
                                Text::style(ThemeX::t().titleLarge).noWrap(), body),
                    0, Qt::AlignBottom);
     top->addSpacing(4);
-    top->addWidget(Text::label(QStringLiteral("pieces"), Text::caption(), body), 0, Qt::AlignBottom);
+    top->addWidget(Text::label(Fmt::countNoun(double(Json::i(bucket, "total_content")), u"piece", u"pieces"),
+                               Text::caption(), body),
+                   0, Qt::AlignBottom);
     static_cast<QVBoxLayout *>(body->layout())->addLayout(top);
 
     const JsonValue &counts = Json::obj(bucket, "counts");
@@ -181,7 +183,8 @@ QWidget *workBody(AppContext &ctx, const JsonValue &reply, const QString &group)
     auto *summary = Box::column(nullptr, 10);
     summary->layout()->addWidget(Text::label(period, Text::caption(), summary));
     summary->layout()->addWidget(displayFigure(Fmt::number(Record::number(totals, "total_content")),
-                                               Text::label(QStringLiteral("pieces"), Text::style(ThemeX::t().bodyMedium).muted().noWrap()),
+                                               Text::label(Fmt::countNoun(Record::number(totals, "total_content"), u"piece", u"pieces"),
+                                                           Text::style(ThemeX::t().bodyMedium).muted().noWrap()),
                                                summary));
     summary->layout()->addWidget(typeCounts(counts, 14, 6, summary));
     if (Json::i(counts, "promotions") > 0)
@@ -264,8 +267,9 @@ QWidget *reportsBody(AppContext &ctx, const JsonValue &reply)
                                  &TextTheme::bodyMedium, &AppColors::textMuted);
     unit->setObjectName(QStringLiteral("qv_work_unit"));
     summary->layout()->addWidget(displayFigure(QString::number(sent), unit, summary));
-    QLabel *line = Text::label(unsent < 1 ? QString::number(workedDays) + QStringLiteral(" days worked")
-                                          : QString::number(workedDays) + QStringLiteral(" days worked \u00B7 ")
+    const QString worked = Fmt::countText(workedDays, u"day", u"days") + QStringLiteral(" worked");
+    QLabel *line = Text::label(unsent < 1 ? worked
+                                          : worked + QStringLiteral(" \u00B7 ")
                                                 + QString::number(unsent) + QStringLiteral(" without a report"),
                                Text::style(ThemeX::t().bodySmall).color(unsent < 1 ? Text::Role::secondary : Text::Role::warn)
                                    .named(QStringLiteral("qv_reports_line")),

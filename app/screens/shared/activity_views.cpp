@@ -467,13 +467,11 @@ DayPicker::DayPicker(QString date, std::function<void(QString)> onChanged, QWidg
     m_previous->setObjectName(QStringLiteral("qv_day_previous"));
     m_next = Icons::button(Icons::chevronRight, QStringLiteral("Next day"), row);
     m_next->setObjectName(QStringLiteral("qv_day_next"));
-    const QString today = Activity::today();
-    m_day = new QPushButton(m_date == today ? QStringLiteral("Today") : Fmt::dayMedium(m_date), row);
+    m_day = new QPushButton(row);
     m_day->setObjectName(QStringLiteral("qv_day_choose"));
     m_day->setProperty("kind", QStringLiteral("text"));
     m_day->setCursor(Qt::PointingHandCursor);
-    // Both are "yyyy-MM-dd", so the text order is the calendar order.
-    m_next->setEnabled(m_date < today);
+    refreshDay();
     layout->addWidget(m_previous);
     layout->addWidget(m_day, 1);
     layout->addWidget(m_next);
@@ -491,6 +489,14 @@ DayPicker::DayPicker(QString date, std::function<void(QString)> onChanged, QWidg
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(8, 4, 8, 4);
     frame->addWidget(new HeaderControl(row, 420, this));
+}
+
+void DayPicker::refreshDay()
+{
+    const QString today = Activity::today();
+    m_day->setText(m_date == today ? QStringLiteral("Today") : Fmt::dayMedium(m_date));
+    // Both are "yyyy-MM-dd", so the text order is the calendar order.
+    m_next->setEnabled(m_date < today);
 }
 
 QCoro::Task<> DayPicker::choose()
@@ -585,8 +591,8 @@ ActivityDayView::ActivityDayView(const JsonValue &data, QWidget *parent) : QWidg
     }
     auto *idle = Box::column(nullptr, 8);
     Box::columnOf(idle)->addWidget(Text::label(QStringLiteral("Idle spells"), Text::style(ThemeX::t().titleMedium), idle));
-    QLabel *threshold = Text::label(QString::number(Json::i(data, "idle_minutes"))
-                                        + QStringLiteral(" minutes or more without keyboard or mouse use"),
+    QLabel *threshold = Text::label(Fmt::countText(Json::i(data, "idle_minutes"), u"minute", u"minutes")
+                                        + QStringLiteral(" or more without keyboard or mouse use"),
                                     Text::caption(), idle);
     threshold->setObjectName(QStringLiteral("qv_activity_threshold"));
     Box::columnOf(idle)->addWidget(threshold);
@@ -627,7 +633,11 @@ ActivityDayFrame::ActivityDayFrame(AppContext &ctx, const QString &title, QStrin
     layout->setSpacing(0);
     m_page = new Page(title, this);
     m_page->header()->addBackButton();
-    m_page->setRefresh([this] { return reloadOf(m_loader); });
+    m_page->setRefresh([this] {
+        if (m_picker)
+            m_picker->refreshDay();
+        return reloadOf(m_loader);
+    });
     auto *body = new QWidget;
     m_column = new QVBoxLayout(body);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -651,7 +661,16 @@ void ActivityDayFrame::place()
     m_column->addWidget(m_picker);
     m_loader = makeLoader(m_date);
     m_loader->setObjectName(QStringLiteral("qv_activity_loader"));
+    connect(m_loader, &Loader::stateChanged, m_picker, &DayPicker::refreshDay);
     m_column->addWidget(m_loader, 1);
+}
+
+void ActivityDayFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The page may have stayed open past midnight.
+    if (m_picker)
+        m_picker->refreshDay();
 }
 
 // ---- ActivityScreen ----

@@ -98,6 +98,8 @@ public:
     QPushButton *previousButton() const { return m_previous; }
     QPushButton *dayButton() const { return m_day; }
     QPushButton *nextButton() const { return m_next; }
+    // "Today" and the forward step for the day it is now.
+    void refreshDay();
 
 private:
     QCoro::Task<> choose();
@@ -134,6 +136,7 @@ protected:
     virtual Loader *makeLoader(const QString &date) = 0;
     // Calls makeLoader, so the derived screen calls it once its own fields are set.
     void place();
+    void showEvent(QShowEvent *event) override;
 
     AppContext &m_ctx;
 

@@ -89,7 +89,7 @@ QWidget *explanationCard(const JsonValue &status, int days)
     for (const QString &entry : Json::strings(status, "kept"))
         column->addWidget(effectLine(Icons::checkCircle, Text::Role::muted, entry, body));
     column->addSpacing(14);
-    column->addWidget(Text::label(QStringLiteral("It is deleted within %1 days of asking, and cannot be undone.").arg(days),
+    column->addWidget(Text::label(QStringLiteral("It is deleted within ") + Fmt::countText(days, u"day", u"days") + QStringLiteral(" of asking, and cannot be undone."),
                                   Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_deletion_days")),
                                   body));
     auto *card = new AppCard(body);
@@ -262,8 +262,8 @@ QCoro::Task<> DeleteAccountScreen::ask()
     }
     auto question = confirmDialog(
         this, QStringLiteral("Delete your account?"),
-        QStringLiteral("An admin will delete it within %1 days. After that you cannot sign in, and it cannot be brought back.")
-            .arg(m_days),
+        QStringLiteral("An admin will delete it within ") + Fmt::countText(m_days, u"day", u"days")
+            + QStringLiteral(". After that you cannot sign in, and it cannot be brought back."),
         QStringLiteral("Ask to delete"), true);
     const bool confirmed = co_await std::move(question);
     if (!alive(self) || !confirmed || !isMounted(this))

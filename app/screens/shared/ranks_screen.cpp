@@ -159,8 +159,9 @@ public:
         nameLine->setObjectName(QStringLiteral("qv_rank_name"));
         texts->addWidget(nameLine);
         QString detail = Json::s(row, "work_mode") == QLatin1String("report")
-                             ? Record::whole(row, "days_reported") + QStringLiteral(" reports")
-                             : Fmt::number(Record::number(row, "total_content")) + QStringLiteral(" pieces");
+                             ? Fmt::countText(Json::i(row, "days_reported"), u"report", u"reports")
+                             : Fmt::number(Record::number(row, "total_content")) + u' '
+                                   + Fmt::countNoun(Record::number(row, "total_content"), u"piece", u"pieces");
         const QStringList badges = Json::strings(row, "badges");
         detail += QStringLiteral(" \u00B7 ") + (badges.isEmpty() ? Json::s(row, "tier") : badges.first());
         auto *detailLine = new ElidedLabel(detail, &TextTheme::bodySmall, &AppColors::textSecondary, this);
@@ -418,7 +419,7 @@ QWidget *detailSheet(const JsonValue &row, const JsonValue &weights, const Ranks
     };
     if (Json::s(row, "work_mode") == QLatin1String("report")) {
         kv(QStringLiteral("Reports written"),
-           Record::whole(row, "days_reported") + QStringLiteral(" of ") + Record::whole(row, "days_attended") + QStringLiteral(" days"), true);
+           Record::whole(row, "days_reported") + QStringLiteral(" of ") + Fmt::countText(Json::i(row, "days_attended"), u"day", u"days"), true);
     } else {
         const JsonValue &counts = Json::obj(row, "counts");
         const QStringList &keys = ContentTypes::keys();

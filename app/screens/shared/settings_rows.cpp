@@ -1,6 +1,7 @@
 #include "screens/shared/settings_rows.h"
 
 #include "core/app_context.h"
+#include "core/format.h"
 #include "core/json.h"
 #include "core/push.h"
 #include "core/session.h"
@@ -252,8 +253,8 @@ QWidget *locationSheet(int minutes)
                         "checked in, the phone also checks every few minutes whether you are still at the office, so "
                         "office time pauses if you leave.")},
         {Icons::update, QStringLiteral("How often"),
-         QStringLiteral("About every ") + QString::number(minutes)
-             + QStringLiteral(" minutes, and only while you are checked in. Never before check-in or after check-out. "
+         QStringLiteral("About every ") + Fmt::countText(minutes, u"minute", u"minutes")
+             + QStringLiteral(", and only while you are checked in. Never before check-in or after check-out. "
                               "Android shows a notification the whole time it is checking.")},
         {Icons::place, QStringLiteral("What is saved"),
          QStringLiteral("Only \"at the office\" or \"away\", and how far from the office (for example 2.4 km). Your exact "
