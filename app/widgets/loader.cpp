@@ -1,6 +1,7 @@
 #include "widgets/loader.h"
 
 #include "widgets/icons.h"
+#include "core/format.h"
 #include "core/tasks.h"
 #include "widgets/theme.h"
 #include "widgets/messages.h"
@@ -347,6 +348,7 @@ Loader::Loader(Load load, Builder builder, QWidget *parent)
 QCoro::Task<> Loader::reload()
 {
     const int generation = ++m_state.generation;
+    m_loadedOn = Fmt::nowIst().date();
     if (m_state.data.is_null()) {
         m_state.loading = true;
         m_state.error.reset();
@@ -492,6 +494,13 @@ bool Loader::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Loader::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_dayBound && m_loadedOn.isValid() && m_loadedOn != Fmt::nowIst().date())
+        refresh();
 }
 
 void Loader::resizeEvent(QResizeEvent *event)

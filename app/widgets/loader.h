@@ -3,6 +3,7 @@
 #include "core/json_value.h"
 
 #include <QColor>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
@@ -150,6 +151,12 @@ public:
     // Used by the next rebuild.
     void setBuilder(Builder builder) { m_builder = std::move(builder); }
     void setUpdate(Update update) { m_update = std::move(update); }
+    // What it shows belongs to the day it was loaded on (today's marks, "days left", ranges
+    // ending today): shown again on a later day in India, it loads again, so a page kept open
+    // for days is never a day behind once the user looks at it.
+    void setDayBound(bool dayBound) { m_dayBound = dayBound; }
+    // India's date when the last load started; invalid before the first.
+    QDate loadedOn() const { return m_loadedOn; }
 
     const LoaderState &state() const { return m_state; }
     QWidget *content() const { return m_content; }
@@ -168,6 +175,7 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QCoro::Task<> runRefresh();
@@ -187,6 +195,8 @@ private:
     QWidget *m_indicator;
     int m_refreshing = 0;
     int m_pulled = 0;
+    bool m_dayBound = false;
+    QDate m_loadedOn;
 };
 
 // `loader`'s reload when it is still there: a page's refresh action, which may fire after the

@@ -5,9 +5,12 @@
 #include "widgets/charts.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
+#include "widgets/loader.h"
+#include "widgets/navigator.h"
 #include "widgets/text.h"
 #include "widgets/theme.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -199,9 +202,9 @@ void MonthGrid::place()
 
 // ---- MonthNav ----
 
-MonthNav::MonthNav(QDate month, std::function<void(QDate)> onChanged, QWidget *parent) : QWidget(parent)
+MonthNav::MonthNav(QDate month, std::function<void(QDate)> onChanged, QWidget *parent)
+    : QWidget(parent), m_month(month.year(), month.month(), 1)
 {
-    const QDate first(month.year(), month.month(), 1);
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -210,23 +213,150 @@ MonthNav::MonthNav(QDate month, std::function<void(QDate)> onChanged, QWidget *p
     auto *next = Icons::button(Icons::chevronRight, QStringLiteral("Next month"), row);
     m_previous = previous;
     m_next = next;
-    m_title = Text::label(Fmt::month(QDateTime(first, QTime(0, 0), Qt::UTC)),
+    m_title = Text::label(Fmt::month(QDateTime(m_month, QTime(0, 0), Qt::UTC)),
                           Text::style(ThemeX::t().titleMedium).aligned(Qt::AlignCenter).noWrap(), row);
     layout->addWidget(previous);
     layout->addWidget(m_title, 1);
     layout->addWidget(next);
-    connect(previous, &QPushButton::clicked, this, [first, onChanged] {
+    connect(previous, &QPushButton::clicked, this, [this, onChanged] {
         if (onChanged)
-            onChanged(first.addMonths(-1));
+            onChanged(m_month.addMonths(-1));
     });
-    connect(next, &QPushButton::clicked, this, [first, onChanged] {
+    connect(next, &QPushButton::clicked, this, [this, onChanged] {
         if (onChanged)
-            onChanged(first.addMonths(1));
+            onChanged(m_month.addMonths(1));
     });
 
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(new HeaderControl(row, kMaxWidth, this));
+}
+
+void MonthNav::setMonth(QDate month)
+{
+    m_month = QDate(month.year(), month.month(), 1);
+    m_title->setText(Fmt::month(QDateTime(m_month, QTime(0, 0), Qt::UTC)));
+}
+
+// ---- MonthPager ----
+
+MonthPager::MonthPager(Load load, Builder builder, int maxWidth, QWidget *parent)
+    : QWidget(parent), m_load(std::move(load)), m_builder(std::move(builder)), m_month(currentMonth())
+{
+    setObjectName(QStringLiteral("qv_month_pager"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    // The header's place while no month is shown, lined up with the content's column.
+    auto *holder = new QWidget;
+    m_slotLayout = new QVBoxLayout(holder);
+    m_slotLayout->setContentsMargins(0, 4, 0, 0);
+    m_slot = new ListAlignedRow(holder, maxWidth, this);
+    m_slot->setObjectName(QStringLiteral("qv_month_header"));
+    m_column->addWidget(m_slot);
+    m_nav = new MonthNav(m_month, [this](QDate month) {
+        m_followsToday = QDate(month.year(), month.month(), 1) == currentMonth();
+        showMonth(month);
+    });
+    m_slotLayout->addWidget(m_nav);
+    showMonth(m_month);
+}
+
+QDate MonthPager::currentMonth()
+{
+    const QDate today = Fmt::nowIst().date();
+    return QDate(today.year(), today.month(), 1);
+}
+
+void MonthPager::showMonth(QDate month)
+{
+    m_month = QDate(month.year(), month.month(), 1);
+    m_nav->setMonth(m_month);
+    // The header comes out of the old month's content before that goes. The old loader goes
+    // later (the header's own click may be what is running now) and takes no reply meanwhile.
+    if (Loader *old = m_loader.data()) {
+        m_loader = nullptr;
+        placeNav();
+        markUnmounted(old);
+        m_column->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    const Load load = m_load;
+    const QDate shown = m_month;
+    auto *loader = new Loader([load, shown] { return load(shown); }, {});
+    const QPointer<Loader> made(loader);
+    loader->setBuilder([this, made, shown](const JsonValue &data, Loader *) -> QWidget * {
+        // Only the month shown gets the header.
+        const bool current = made && made == m_loader;
+        // The move into the content clears the focus; it is given back once the content shows.
+        if (current)
+            m_refocus = focusedArrow();
+        QWidget *content = m_builder ? m_builder(shown, data, current ? m_nav : nullptr) : nullptr;
+        return content ? content : new QWidget;
+    });
+    loader->setProperty("month", Fmt::monthKey(QDateTime(shown, QTime(0, 0))));
+    connect(loader, &Loader::stateChanged, this, [this, made] {
+        if (!made || made != m_loader)
+            return;
+        placeNav();
+        if (QWidget *focused = m_refocus.data())
+            focused->setFocus();
+        m_refocus = nullptr;
+    });
+    m_loader = loader;
+    m_column->addWidget(loader, 1);
+    placeNav();
+    emit monthChanged(m_month);
+}
+
+void MonthPager::placeNav()
+{
+    QWidget *content = m_loader ? m_loader->content() : nullptr;
+    const bool inContent = content && content->isAncestorOf(m_nav);
+    if (!inContent && m_nav->parentWidget() != m_slotLayout->parentWidget()) {
+        // A move clears the keyboard focus; the arrow that had it keeps it.
+        QWidget *focused = focusedArrow();
+        m_slotLayout->addWidget(m_nav);
+        m_nav->show();
+        if (focused)
+            focused->setFocus();
+    }
+    m_slot->setVisible(!inContent);
+}
+
+QWidget *MonthPager::focusedArrow() const
+{
+    QWidget *focused = QApplication::focusWidget();
+    return focused && m_nav->isAncestorOf(focused) ? focused : nullptr;
+}
+
+bool MonthPager::catchUp()
+{
+    if (!m_followsToday || currentMonth() == m_month)
+        return false;
+    showMonth(currentMonth());
+    return true;
+}
+
+QCoro::Task<> MonthPager::refresh()
+{
+    if (catchUp())
+        co_return;
+    auto reload = reloadOf(m_loader);
+    co_await std::move(reload);
+}
+
+void MonthPager::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A page kept open for days: today's month, or at least today's marks, again.
+    if (catchUp())
+        return;
+    // (Not the loader's own day rule: the loader hears of the show first, and would load a
+    // month that is about to be replaced.)
+    if (m_loader && m_loader->loadedOn().isValid() && m_loader->loadedOn() != Fmt::nowIst().date())
+        m_loader->refresh();
 }
 
 // ---- LegendDot ----

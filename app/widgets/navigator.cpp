@@ -182,6 +182,17 @@ QWidget *Navigator::firstPage() const
     return m_pages.empty() ? nullptr : m_pages.front().widget.data();
 }
 
+bool Navigator::isPushed(const QWidget *widget) const
+{
+    const QWidget *page = widget;
+    while (page && page->parentWidget() != this)
+        page = page->parentWidget();
+    if (!page)
+        return false;
+    const auto it = std::find_if(m_pages.begin(), m_pages.end(), [page](const Page &p) { return p.raw == page; });
+    return it != m_pages.end() && it != m_pages.begin();
+}
+
 bool Navigator::hasOverlay() const
 {
     return std::any_of(m_overlays.begin(), m_overlays.end(),

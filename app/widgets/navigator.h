@@ -56,6 +56,9 @@ public:
     int depth() const;
     QWidget *currentPage() const;
     QWidget *firstPage() const;
+    // True when `widget` lies in a page of this navigator that was pushed above the first one
+    // (not in the first page, nor in an overlay).
+    bool isPushed(const QWidget *widget) const;
     bool hasOverlay() const;
 
     // `overlay` is a child widget over this navigator; `close` ends it with a result and must

@@ -110,16 +110,13 @@ void PageHeader::addWidget(QWidget *widget) { m_row->addWidget(widget, 0, Qt::Al
 void PageHeader::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The way back only where there is a page to go back to.
+    // Every page pushed above a first page has a way back, whether or not it asked for one;
+    // a first page (a shell's page, the gate) never shows one.
+    const Navigator *nav = Navigator::of(this);
+    const bool back = nav && nav->isPushed(this);
+    if (back && !m_back)
+        addBackButton();
     if (m_back) {
-        const Navigator *nav = Navigator::of(this);
-        QWidget *page = window();
-        for (QWidget *w = this; w && nav; w = w->parentWidget())
-            if (w->parentWidget() == nav) {
-                page = w;
-                break;
-            }
-        const bool back = nav && nav->firstPage() != page;
         m_back->setVisible(back);
         // Without the arrow the title keeps the 16 px inset of headers that never had one
         // (12 here and the 4 px gap after the arrow's place).

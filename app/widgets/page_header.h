@@ -13,9 +13,9 @@ class Spinner;
 
 // A page's header row: an optional back button, the title with an optional subtitle under
 // it, then the actions in the order added (text or icon buttons, the refresh button, the
-// bell). The back button shows only when the nearest navigator has a page to go back to.
+// bell). The back button shows whenever the page was pushed above its navigator's first page,
+// made then if nobody added it before; it never shows on a first page.
 //   auto *header = new PageHeader(QStringLiteral("Requests"), QStringLiteral("This month"));
-//   header->addBackButton();
 //   QPushButton *add = header->addIconAction(Icons::add, QStringLiteral("New request"));
 //   header->addBell(ctx, &NotificationsScreen::make);
 class PageHeader : public QWidget {
@@ -29,7 +29,8 @@ public:
     QLabel *titleLabel() const { return m_title; }
     QLabel *subtitleLabel() const { return m_subtitle; }
 
-    // Pops the nearest navigator; tooltip "Back".
+    // Pops the nearest navigator; tooltip "Back". Shown only on a pushed page (see above), so
+    // a header needs it only to reach the button before the page shows.
     QPushButton *addBackButton();
     QPushButton *addAction(const QString &text);
     QPushButton *addIconAction(char32_t icon, const QString &tooltip);

@@ -94,6 +94,7 @@ private slots:
     void emptyMonth();
     void monthEntries();
     void monthsAcrossTheYear();
+    void failedMonthKeepsItsHeader();
 
     void daySheet_data();
     void daySheet();
@@ -337,6 +338,31 @@ void TestAdminCalendar::monthEntries()
     const auto remove = shownList(screen)->findChildren<QPushButton *>(QStringLiteral("qv_admin_calendar_remove"));
     QCOMPARE(remove.first()->toolTip(), QStringLiteral("Remove"));
     QCOMPARE(screen->addButton()->toolTip(), QStringLiteral("Add to calendar"));
+}
+
+// A month that fails shows its error under the header, whose arrows lead back.
+void TestAdminCalendar::failedMonthKeepsItsHeader()
+{
+    AdminCalendarScreen *screen = openScreen();
+    m_env->server.on("GET", "/admin/calendar", [](const HttpRequest &r) {
+        return monthOf(r).month() == 1 ? TestReply::fail(500, QStringLiteral("server"), QStringLiteral("Not now"))
+                                       : TestReply::ok(monthReply(monthOf(r)));
+    });
+    const auto shownNav = [&]() -> MonthNav * {
+        for (MonthNav *nav : screen->findChildren<MonthNav *>())
+            if (nav->isVisible())
+                return nav;
+        return nullptr;
+    };
+    QTRY_VERIFY(grid(screen));
+    QTest::mouseClick(shownNav()->nextButton(), Qt::LeftButton);
+    QTRY_VERIFY(screen->loader()->findChild<ErrorRetry *>()->isVisible());
+    QVERIFY(shownNav());
+    QCOMPARE(shownNav()->titleLabel()->text(), QStringLiteral("January 2027"));
+    QTest::mouseClick(shownNav()->previousButton(), Qt::LeftButton);
+    QTRY_VERIFY(grid(screen));
+    QCOMPARE(screen->month(), QDate(2026, 12, 1));
+    QCOMPARE(requestedMonths(), (QStringList{"month=2026-12", "month=2027-01", "month=2026-12"}));
 }
 
 void TestAdminCalendar::monthsAcrossTheYear()

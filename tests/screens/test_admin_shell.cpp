@@ -37,12 +37,14 @@
 #include "widgets/loader.h"
 #include "widgets/navigator.h"
 #include "widgets/page_header.h"
+#include "widgets/paged_list.h"
 #include "widgets/theme.h"
 #include "widgets/unavailable_page.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
 #include <QtTest>
@@ -92,6 +94,9 @@ private slots:
     void notificationsOpenTheirScreens();
     void rangesFollowTheClock_data();
     void rangesFollowTheClock();
+    void pushedPagesLeaveByTheirBackControl_data();
+    void pushedPagesLeaveByTheirBackControl();
+    void everyPageThatLoadsCanBeRefreshed();
 
     void renders_data();
     void renders();
@@ -483,6 +488,83 @@ void TestAdminShell::gateBuildsTheShell()
 
 // ---- pictures ----
 
+// Pages pushed by the menu or by a notification, left by a click on their own back control.
+void TestAdminShell::pushedPagesLeaveByTheirBackControl_data()
+{
+    QTest::addColumn<QString>("from");  // the shell's page that pushes
+    QTest::addColumn<QString>("route"); // a More row's id, or a notification's link data
+    QTest::addColumn<QString>("page");
+    const auto cls = [](const QMetaObject &meta) { return QString::fromLatin1(meta.className()); };
+    QTest::newRow("Performance from More") << "more" << "ranks" << cls(RanksScreen::staticMetaObject);
+    QTest::newRow("Monthly register from More") << "more" << "register" << cls(RegisterScreen::staticMetaObject);
+    QTest::newRow("Content analytics from More") << "more" << "analytics" << cls(AnalyticsScreen::staticMetaObject);
+    QTest::newRow("Work calendar from More") << "more" << "calendar" << cls(AdminCalendarScreen::staticMetaObject);
+    QTest::newRow("targets from a notification") << "notifications" << R"({"type":"target","target_id":3})"
+                                                 << cls(TargetsScreen::staticMetaObject);
+    QTest::newRow("live board from a notification") << "notifications" << R"({"type":"late"})" << cls(LiveScreen::staticMetaObject);
+    QTest::newRow("requests from a notification") << "notifications" << R"({"type":"correction_request"})"
+                                                  << cls(AdminRequestsScreen::staticMetaObject);
+}
+
+void TestAdminShell::pushedPagesLeaveByTheirBackControl()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, route);
+    QFETCH(QString, page);
+    const auto shownBack = [](QWidget *root) -> QPushButton * {
+        for (QPushButton *back : root->findChildren<QPushButton *>(QStringLiteral("qv_page_back")))
+            if (back->isVisible())
+                return back;
+        return nullptr;
+    };
+    if (from == QLatin1String("notifications")) {
+        JsonValue item = {{"id", 5}, {"type", ""}, {"title", "Something happened"}, {"body", "Body"},
+                          {"created_at", "2024-05-03T04:00:00Z"}, {"read", true}, {"data", JsonValue::parse(route.toStdString())}};
+        item["type"] = item["data"]["type"];
+        JsonValue items = JsonValue::array();
+        items.push_back(item);
+        m_env->server.on("GET", "/notifications", TestReply::ok({{"items", items}, {"unread", 0}}));
+    }
+    AdaptiveShell *shell = open();
+    click(shell->sidebarTile(from));
+    Navigator *nav = shell->navigator(from);
+    QTRY_VERIFY(nav->currentPage() && nav->currentPage()->isVisible());
+    // A shell's own page has no way back.
+    QVERIFY(!shownBack(nav->currentPage()));
+    if (from == QLatin1String("more")) {
+        click(shell->page("more")->findChild<AdminMoreScreen *>()->row(route));
+    } else {
+        auto *list = shell->page(from)->findChild<NotificationsScreen *>();
+        QTRY_VERIFY(list->list()->rowWidget(0));
+        click(list->list()->rowWidget(0));
+    }
+    QTRY_COMPARE(nav->depth(), 2);
+    QCOMPARE(pageKind(nav->currentPage()), page);
+    QPushButton *back = nullptr;
+    QTRY_VERIFY((back = shownBack(nav->currentPage())) != nullptr);
+    click(back);
+    QCOMPARE(nav->depth(), 1);
+    QTRY_VERIFY(nav->currentPage()->isVisible());
+}
+
+void TestAdminShell::everyPageThatLoadsCanBeRefreshed()
+{
+    AdaptiveShell *shell = open();
+    for (const ShellItem &item : AdminShell::items(*m_env->ctx)) {
+        // The menu loads nothing; the rules page has its own way to load again ("Undo"),
+        // which keeps edits from being thrown away by a stray refresh.
+        if (item.id == QLatin1String("more") || item.id == QLatin1String("settings"))
+            continue;
+        click(shell->sidebarTile(item.id));
+        QWidget *page = shell->page(item.id);
+        QTRY_VERIFY2(page->isVisible(), qPrintable(item.id));
+        bool shown = false;
+        for (const QPushButton *refresh : page->findChildren<QPushButton *>(QStringLiteral("qv_page_refresh")))
+            shown = shown || refresh->isVisible();
+        QVERIFY2(shown, qPrintable(item.id));
+    }
+}
+
 void TestAdminShell::notificationsOpenTheirScreens()
 {
     open();
@@ -498,10 +580,14 @@ void TestAdminShell::notificationsOpenTheirScreens()
     const JsonValue checkin = {{"type", "checkin"}, {"date", today.toStdString()}};
     std::unique_ptr<QWidget> board(notificationScreen(ctx, checkin, true));
     QVERIFY(qobject_cast<LiveScreen *>(board.get()));
+    // On the tab the request is about.
     for (const char *type : {"leave_request", "correction_request"}) {
         const JsonValue request = {{"type", type}};
         std::unique_ptr<QWidget> page(notificationScreen(ctx, request, true));
-        QVERIFY2(qobject_cast<AdminRequestsScreen *>(page.get()), type);
+        auto *requests = qobject_cast<AdminRequestsScreen *>(page.get());
+        QVERIFY2(requests, type);
+        QCOMPARE(requests->tab(), QLatin1String(type) == QLatin1String("leave_request") ? QStringLiteral("leaves")
+                                                                                        : QStringLiteral("corrections"));
     }
     // Extra time opens on the notification's day; without a readable one, on the period.
     for (const char *data : {R"({"type":"extra_start","date":"2024-05-02"})", R"({"type":"extra_stop","date":"2024-05-02"})",

@@ -308,11 +308,14 @@ void TestAttendance::askForLeaveInstead()
     QTRY_VERIFY(m_env->inOverlay<QPlainTextEdit>("qv_not_coming_reason"));
     m_env->inOverlay<QPlainTextEdit>("qv_not_coming_reason")->setPlainText(QStringLiteral("Fever"));
     QVERIFY(m_env->click("qv_not_coming_leave"));
-    // The requests screen for the day, asked to open its leave form.
+    // The requests screen with its leave form open, not the correction form a day would open.
     RequestsScreen *requests = nullptr;
     QTRY_VERIFY((requests = qobject_cast<RequestsScreen *>(m_env->nav->currentPage())) != nullptr);
-    QCOMPARE(requests->date(), QStringLiteral("2024-05-01"));
+    QCOMPARE(requests->date(), QString());
     QVERIFY(requests->leave());
+    QCOMPARE(requests->tab(), QStringLiteral("leave"));
+    QTRY_VERIFY(m_env->inOverlay<QWidget>("qv_leave_form"));
+    QVERIFY(!m_env->inOverlay<QWidget>("qv_correction_form"));
     QVERIFY(m_env->message().isEmpty());
     QCOMPARE(m_env->count("POST", "/attendance/absence"), 0);
 }

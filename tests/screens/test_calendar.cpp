@@ -17,9 +17,11 @@
 #include "widgets/month_grid.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
+#include "widgets/page_header.h"
 #include "widgets/theme.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -111,6 +113,8 @@ private slots:
     void eachMonthLoadsAgain();
     void lateReplyOfAnotherMonthIsDropped_data();
     void lateReplyOfAnotherMonthIsDropped();
+    void monthHeaderStaysWhileLoadingOrFailed();
+    void monthFollowsTodayWhileOpen();
 
     void renders_data();
     void renders();
@@ -502,6 +506,110 @@ void TestCalendar::lateReplyOfAnotherMonthIsDropped()
     QCOMPARE(screen->month(), QDate(2024, 6, 1));
     QCOMPARE(grid(screen)->cells().first()->date(), QStringLiteral("2024-06-01"));
     QCOMPARE(itemTexts(screen), QStringList{"June | Mon, 3 Jun"});
+}
+
+// The way back from a month that is loading or failed: the header and its arrows stay.
+void TestCalendar::monthHeaderStaysWhileLoadingOrFailed()
+{
+    QList<std::shared_ptr<HttpResponder>> held;
+    m_env->server.onRaw("GET", "/work/month", [&held](const HttpRequest &, std::shared_ptr<HttpResponder> r) { held << r; });
+    CalendarScreen *screen = openScreen(nullptr);
+    const auto shownNav = [&]() -> MonthNav * {
+        for (MonthNav *nav : screen->findChildren<MonthNav *>())
+            if (nav->isVisible())
+                return nav;
+        return nullptr;
+    };
+    // Before the first month came.
+    QTRY_COMPARE(held.size(), 1);
+    QVERIFY(shownNav());
+    QCOMPARE(shownNav()->titleLabel()->text(), QStringLiteral("May 2024"));
+    held.at(0)->respond(200, TestReply::ok(monthReply(QDate(2024, 5, 1))).body);
+    QTRY_VERIFY(grid(screen));
+
+    QTest::mouseClick(shownNav()->nextButton(), Qt::LeftButton);
+    QTRY_COMPARE(held.size(), 2);
+    QTRY_VERIFY(!grid(screen));
+    QVERIFY(shownNav());
+    QCOMPARE(shownNav()->titleLabel()->text(), QStringLiteral("June 2024"));
+    held.at(1)->respond(500, TestReply::fail(500, QStringLiteral("server"), QStringLiteral("June is not there")).body);
+    QTRY_VERIFY(screen->loader()->findChild<ErrorRetry *>()->isVisible());
+    QCOMPARE(screen->loader()->findChild<ErrorRetry *>()->message(), QStringLiteral("June is not there"));
+    // The error stands under the header, and the arrow leads back.
+    MonthNav *nav = shownNav();
+    QVERIFY(nav);
+    QVERIFY(nav->mapTo(screen, QPoint(0, nav->height())).y() <= screen->loader()->mapTo(screen, QPoint(0, 0)).y());
+    QTest::mouseClick(nav->previousButton(), Qt::LeftButton);
+    QTRY_COMPARE(held.size(), 3);
+    held.at(2)->respond(200, TestReply::ok(monthReply(QDate(2024, 5, 1))).body);
+    QTRY_VERIFY(grid(screen));
+    QCOMPARE(screen->month(), QDate(2024, 5, 1));
+    QCOMPARE(requestedMonths(), (QStringList{"2024-05", "2024-06", "2024-05"}));
+    // One header, in the month's own place.
+    QCOMPARE(shownNav(), shownList(screen)->findChild<MonthNav *>());
+
+    // Stepping by keyboard: the arrow keeps the focus from month to month.
+    QApplication::setActiveWindow(m_nav);
+    QVERIFY(QTest::qWaitForWindowActive(m_nav));
+    shownNav()->nextButton()->setFocus();
+    QVERIFY(shownNav()->nextButton()->hasFocus());
+    QTest::keyClick(shownNav()->nextButton(), Qt::Key_Space);
+    QTRY_COMPARE(held.size(), 4);
+    QCOMPARE(QApplication::focusWidget(), shownNav()->nextButton());
+    held.at(3)->respond(200, TestReply::ok(monthReply(QDate(2024, 6, 1))).body);
+    QTRY_VERIFY(grid(screen));
+    QCOMPARE(QApplication::focusWidget(), shownNav()->nextButton());
+}
+
+// A page kept open across midnight and a month's end: today's mark and today's month again
+// when it shows or is refreshed; a month the user stepped to stays.
+void TestCalendar::monthFollowsTodayWhileOpen()
+{
+    m_env->server.on("GET", "/work/month", [](const HttpRequest &r) {
+        const QDate first = QDate::fromString(r.queryItems().value(0).second + QStringLiteral("-01"), Qt::ISODate);
+        return TestReply::ok(monthReply(first));
+    });
+    // 23:50 on 31 May in India.
+    m_clock->set(QDateTime(QDate(2024, 5, 31), QTime(18, 20), Qt::UTC));
+    CalendarScreen *screen = openScreen(nullptr);
+    const auto selected = [&] {
+        QStringList dates;
+        if (MonthGrid *g = grid(screen))
+            for (const MonthDayCell *c : g->cells())
+                if (c->isSelected())
+                    dates << c->date();
+        return dates;
+    };
+    const auto showAgain = [&] {
+        m_nav->push(new QWidget);
+        m_nav->pop();
+    };
+    QTRY_COMPARE(selected(), QStringList{"2024-05-31"});
+
+    // 00:10 on 1 June: shown again, the page moves on to June.
+    m_clock->set(QDateTime(QDate(2024, 5, 31), QTime(18, 40), Qt::UTC));
+    showAgain();
+    QTRY_COMPARE(selected(), QStringList{"2024-06-01"});
+    QCOMPARE(screen->month(), QDate(2024, 6, 1));
+    QCOMPARE(shownList(screen)->findChild<MonthNav *>()->titleLabel()->text(), QStringLiteral("June 2024"));
+
+    // The next day, refreshed while shown: today's mark moves.
+    m_clock->set(QDateTime(QDate(2024, 6, 2), QTime(4, 30), Qt::UTC));
+    QVERIFY(screen->page()->header()->refreshButton());
+    QTest::mouseClick(screen->page()->header()->refreshButton(), Qt::LeftButton);
+    QTRY_COMPARE(selected(), QStringList{"2024-06-02"});
+
+    // A month chosen by the user stays past the next month's end; it is loaded again.
+    shownList(screen)->findChild<MonthNav *>()->previousButton()->click();
+    QTRY_COMPARE(screen->month(), QDate(2024, 5, 1));
+    QTRY_VERIFY(grid(screen));
+    m_clock->set(QDateTime(QDate(2024, 7, 1), QTime(4, 30), Qt::UTC));
+    showAgain();
+    QTRY_COMPARE(requestedMonths().size(), 5);
+    QTest::mouseClick(screen->page()->header()->refreshButton(), Qt::LeftButton);
+    QTRY_COMPARE(requestedMonths().size(), 6);
+    QCOMPARE(screen->month(), QDate(2024, 5, 1));
+    QCOMPARE(requestedMonths(), (QStringList{"2024-05", "2024-06", "2024-06", "2024-05", "2024-05", "2024-05"}));
 }
 
 // ---- pictures ----

@@ -19,6 +19,7 @@
 #include "widgets/toggle_switch.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 #include <stdexcept>
 
@@ -362,6 +363,17 @@ void TestMore::rowsOpenOnThePagesNavigator()
     // Inside the page's area, not over the whole window.
     QCOMPARE(m_nav->depth(), 2);
     QCOMPARE(m_nav->currentPage(), m_area);
+    // Left by the page's own back control.
+    QPushButton *back = nullptr;
+    const auto shownBack = [&]() -> QPushButton * {
+        for (QPushButton *b : m_area->currentPage()->findChildren<QPushButton *>(QStringLiteral("qv_page_back")))
+            if (b->isVisible())
+                return b;
+        return nullptr;
+    };
+    QTRY_VERIFY((back = shownBack()) != nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+    QCOMPARE(m_area->depth(), 1);
 }
 
 void TestMore::computerGroupOnlyOnDesktop_data()

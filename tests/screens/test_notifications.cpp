@@ -129,6 +129,9 @@ private slots:
     void shortFirstPageStillPages();
     void refreshWhileOlderPageInFlight_data();
     void refreshWhileOlderPageInFlight();
+    void refreshKeepsTheRows_data();
+    void refreshKeepsTheRows();
+    void agoIsWorkedOutAgainWhenShown();
     void readMarks_data();
     void readMarks();
     void markAll_data();
@@ -453,11 +456,73 @@ void TestNotifications::refreshWhileOlderPageInFlight()
         QTest::qWait(50);
     }
     QTRY_COMPARE(list->state(), PagedList::State::rows);
-    QTRY_VERIFY(!list->isLoading());
-    // Only the fresh page, in the service's order; the next older page is asked for anew.
+    // Only the fresh page, in the service's order; the next older page is asked for anew
+    // (the refresh kept the list where it was, at its end), after the fresh page's last.
+    QTRY_COMPARE(held.size(), qsizetype(3));
+    QCOMPARE(queryValue(held[2].first, "before"), QStringLiteral("72"));
     QCOMPARE(shownIds(list).mid(0, 30), idRange(101, 30));
     QCOMPARE(shownIds(list).size(), qsizetype(30));
     QCOMPARE(m_env->inbox().count(), 2);
+    // The end of the list: nothing more is asked for.
+    held[2].second->respond(200, envelope({{"items", JsonValue::array()}, {"unread", 2}}));
+    QTRY_VERIFY(!list->isLoading());
+    QCOMPARE(held.size(), qsizetype(3));
+}
+
+// The refresh button (F5 alike) keeps the rows until the first page answers, and keeps them
+// when it fails.
+void TestNotifications::refreshKeepsTheRows_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("answered") << false;
+    QTest::newRow("failed") << true;
+}
+
+void TestNotifications::refreshKeepsTheRows()
+{
+    QFETCH(bool, fails);
+    signIn(false);
+    QList<std::shared_ptr<HttpResponder>> held;
+    m_env->server.onRaw("GET", "/notifications",
+                        [&](const HttpRequest &, std::shared_ptr<HttpResponder> responder) { held.append(responder); });
+    NotificationsScreen *screen = open();
+    QTRY_COMPARE(held.size(), qsizetype(1));
+    held[0]->respond(200, envelope({{"items", notes(100, 5)}, {"unread", 1}}));
+    PagedList *list = screen->list();
+    QTRY_COMPARE(shownIds(list), idRange(100, 5));
+
+    QVERIFY(screen->header()->refreshButton());
+    QTest::mouseClick(screen->header()->refreshButton(), Qt::LeftButton);
+    QTRY_COMPARE(held.size(), qsizetype(2));
+    QCOMPARE(shownIds(list), idRange(100, 5));
+    QCOMPARE(list->state(), PagedList::State::rows);
+    if (fails) {
+        held[1]->respond(500, TestReply::fail(500, QStringLiteral("server"), QStringLiteral("Down")).body);
+        QTRY_VERIFY(!screen->isRefreshing());
+        QCOMPARE(shownIds(list), idRange(100, 5));
+        QCOMPARE(list->state(), PagedList::State::rows);
+    } else {
+        held[1]->respond(200, envelope({{"items", notes(101, 6)}, {"unread", 2}}));
+        QTRY_COMPARE(shownIds(list), idRange(101, 6));
+    }
+}
+
+// "1 hr ago" is "Yesterday" a day later: the list kept open says so when it shows again.
+void TestNotifications::agoIsWorkedOutAgainWhenShown()
+{
+    signIn(false);
+    serveList(notes(10, 1), 1);
+    NotificationsScreen *screen = open();
+    QTRY_COMPARE(screen->list()->model()->rowCount(), 1);
+    const auto ago = [&] {
+        QWidget *row = screen->list()->rowWidget(0);
+        return row ? row->findChild<QLabel *>(QStringLiteral("qv_notification_ago"))->text() : QString();
+    };
+    QTRY_COMPARE(ago(), QStringLiteral("1 hr ago"));
+    m_clock->set(kNow.addDays(1));
+    m_window->root->push(new QWidget);
+    m_window->root->pop();
+    QTRY_COMPARE(ago(), QStringLiteral("Yesterday"));
 }
 
 // ---------------------------------------------------------------------------------------

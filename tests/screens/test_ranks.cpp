@@ -2,6 +2,7 @@
 // board, the weights the bars and the explanation use, the rows, the personal card, the
 // detail sheet and a reply of a period no longer chosen; and the score bars on their own.
 #include "core/json.h"
+#include "core/clock.h"
 #include "screens/shared/ranks_screen.h"
 #include "screens/shared/score_parts.h"
 #include "support/drain.h"
@@ -24,6 +25,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -140,6 +142,7 @@ private slots:
     void detailSheet();
     void openProfileClosesTheSheetFirst();
     void replyOfAnEarlierPeriodIsDropped();
+    void loadsAgainOnALaterDay();
 
     void scoreBars_data();
     void scoreBars();
@@ -615,6 +618,34 @@ void TestRanks::openProfileClosesTheSheetFirst()
 }
 
 // Quick switches: each period's reply lands only while that period is chosen.
+// The period is the one holding the day of the load: shown again on a later day, the board
+// loads again; the refresh button loads whenever asked.
+void TestRanks::loadsAgainOnALaterDay()
+{
+    ManualClock clock(QDateTime(QDate(2024, 5, 31), QTime(18, 20), Qt::UTC));
+    Clock::setInstance(&clock);
+    const auto restore = qScopeGuard([] { Clock::setInstance(nullptr); });
+    signIn(false);
+    m_env->server.on("GET", "/leaderboard", TestReply::ok(board({scoreRow()})));
+    m_env->server.on("GET", "/performance/me", TestReply::ok(performance(scoreRow())));
+    RanksScreen *screen = open();
+    QTRY_VERIFY(shown(screen));
+    QCOMPARE(m_env->count("GET", "/leaderboard"), 1);
+    m_nav->push(new QWidget);
+    m_nav->pop();
+    drainDeferredWork();
+    QCOMPARE(m_env->count("GET", "/leaderboard"), 1);
+    // Past the month's end in India.
+    clock.set(QDateTime(QDate(2024, 5, 31), QTime(18, 40), Qt::UTC));
+    m_nav->push(new QWidget);
+    m_nav->pop();
+    QTRY_COMPARE(m_env->count("GET", "/leaderboard"), 2);
+    QTRY_COMPARE(m_env->count("GET", "/performance/me"), 2);
+    QVERIFY(screen->page()->header()->refreshButton());
+    QTest::mouseClick(screen->page()->header()->refreshButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_env->count("GET", "/leaderboard"), 3);
+}
+
 void TestRanks::replyOfAnEarlierPeriodIsDropped()
 {
     signIn(false);

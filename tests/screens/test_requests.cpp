@@ -81,6 +81,8 @@ private slots:
     void leaveForm_data();
     void leaveForm();
     void refusedSendKeepsTheForm();
+    void formClosedWhileSending_data();
+    void formClosedWhileSending();
     void correctionForm_data();
     void correctionForm();
 
@@ -91,6 +93,8 @@ private slots:
 
     void cancel_data();
     void cancel();
+    void cancelWithoutAUsableId_data();
+    void cancelWithoutAUsableId();
     void tabSwitchHidesTheOtherRows();
 
     void renders_data();
@@ -349,6 +353,48 @@ void TestRequests::refusedSendKeepsTheForm()
     QCOMPARE(m_env->count("POST", "/leaves"), 2);
 }
 
+// A form closed while its request is out: the page still learns how it went.
+void TestRequests::formClosedWhileSending_data()
+{
+    QTest::addColumn<bool>("leave");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // shown on the page afterwards; empty: none
+    QTest::newRow("leave, taken") << true << 200 << "";
+    QTest::newRow("leave, refused") << true << 409 << "You already asked for leave on some of these days.";
+    QTest::newRow("correction, taken") << false << 200 << "";
+    QTest::newRow("correction, refused") << false << 409 << "You already asked for leave on some of these days.";
+}
+
+void TestRequests::formClosedWhileSending()
+{
+    QFETCH(bool, leave);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    const QByteArray path = leave ? "/leaves" : "/corrections";
+    std::shared_ptr<HttpResponder> held;
+    m_env->server.onRaw("POST", path, [&held](const HttpRequest &, std::shared_ptr<HttpResponder> r) { held = r; });
+    RequestsScreen *screen = openScreen(leave ? QString() : QStringLiteral("2024-05-02"), leave);
+    QTRY_VERIFY(inOverlay<QWidget>(leave ? "qv_leave_form" : "qv_correction_form"));
+    QTRY_VERIFY(screen->loader()->content());
+    if (!leave)
+        pickTimeIn("qv_correction_out", QTime(17, 20), QTime(18, 0));
+    typeReason(leave ? "qv_leave_reason" : "qv_correction_reason", QStringLiteral("Trip"));
+    inOverlay<BusyButton>("qv_request_send")->click();
+    QTRY_VERIFY(held);
+    const qsizetype loads = m_env->count("GET", path);
+
+    QTest::keyClick(overlay(), Qt::Key_Escape);
+    QTRY_VERIFY(!overlay());
+    if (status == 200)
+        held->respond(200, TestReply::ok(nullptr).body);
+    else
+        held->respond(status, TestReply::fail(status, QStringLiteral("overlap"), message).body);
+    QTRY_COMPARE(m_env->count("GET", path), loads + 1);
+    QTRY_COMPARE(this->message(), message);
+    if (!message.isEmpty())
+        QVERIFY(messageIsError());
+}
+
 // ---- the correction form ----
 
 void TestRequests::correctionForm_data()
@@ -555,6 +601,34 @@ void TestRequests::cancel()
     QTRY_COMPARE(this->message(), message);
     QCOMPARE(messageIsError(), status != 200);
     QTRY_COMPARE(m_env->count("GET", "/leaves"), loads + 1);
+}
+
+void TestRequests::cancelWithoutAUsableId_data()
+{
+    QTest::addColumn<QByteArray>("id"); // the row's "id" entry, empty: none
+    QTest::newRow("no id") << QByteArray();
+    QTest::newRow("null") << QByteArray(R"("id":null,)");
+    QTest::newRow("blank text") << QByteArray(R"("id":"  ",)");
+    QTest::newRow("a fraction") << QByteArray(R"("id":7.5,)");
+}
+
+void TestRequests::cancelWithoutAUsableId()
+{
+    QFETCH(QByteArray, id);
+    m_env->server.on("GET", "/leaves",
+                     TestReply::ok(json(QStringLiteral(R"([{%1"from_date":"2024-05-06","to_date":"2024-05-06","status":"pending",)"
+                                                       R"("leave_type":"paid","days":1,"reason":"Bank"}])")
+                                            .arg(QString::fromLatin1(id)))));
+    RequestsScreen *screen = openScreen();
+    QTRY_COMPARE(shownCards(screen).size(), 1);
+    shownCards(screen).first()->findChild<QPushButton *>(QStringLiteral("qv_request_cancel"))->click();
+    QTRY_COMPARE(message(), QStringLiteral("This request has no id, so it cannot be cancelled. Reload the list and try again."));
+    QVERIFY(messageIsError());
+    // Nothing asked that could not be done.
+    QVERIFY(!overlay());
+    drainDeferredWork();
+    for (const HttpRequest &r : m_env->server.requests())
+        QVERIFY2(r.method != "DELETE", r.path.constData());
 }
 
 // ---- tabs ----

@@ -2,6 +2,7 @@
 // shows for each state and kind, the groups and empty texts by role and tab, the one jump to
 // a highlighted target's tab, and the form's lists loaded before the form opens.
 #include "core/json.h"
+#include "core/clock.h"
 #include "core/tasks.h"
 #include "screens/shared/target_card.h"
 #include "screens/shared/targets_screen.h"
@@ -15,6 +16,7 @@
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
+#include "widgets/page_header.h"
 #include "widgets/pills.h"
 #include "widgets/theme.h"
 
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -133,6 +136,7 @@ private slots:
     void highlightJumpsOnce_data();
     void highlightJumpsOnce();
     void backToWorkStaysThere();
+    void loadsAgainOnALaterDay();
 
     void editLoadsBothListsTogether_data();
     void editLoadsBothListsTogether();
@@ -210,6 +214,30 @@ TargetsScreen *TestTargets::openScreen(const char *role, const JsonValue &data, 
     m_nav->resize(size);
     m_nav->show();
     return screen;
+}
+
+// "Days left" and the groups are as of the day of the load: a page shown again on a later
+// day loads again, and the refresh button loads whenever asked.
+void TestTargets::loadsAgainOnALaterDay()
+{
+    // 23:50 on 3 May in India.
+    ManualClock clock(QDateTime(QDate(2024, 5, 3), QTime(18, 20), Qt::UTC));
+    Clock::setInstance(&clock);
+    const auto restore = qScopeGuard([] { Clock::setInstance(nullptr); });
+    TargetsScreen *screen = openScreen("employee", reply({target(1, "work", "active")}));
+    QTRY_VERIFY(screen->loader()->content());
+    QCOMPARE(hits("/targets"), 1);
+    m_nav->push(new QWidget);
+    m_nav->pop();
+    drainDeferredWork();
+    QCOMPARE(hits("/targets"), 1);
+    clock.set(QDateTime(QDate(2024, 5, 3), QTime(18, 40), Qt::UTC));
+    m_nav->push(new QWidget);
+    m_nav->pop();
+    QTRY_COMPARE(hits("/targets"), 2);
+    QVERIFY(screen->page()->header()->refreshButton());
+    QTest::mouseClick(screen->page()->header()->refreshButton(), Qt::LeftButton);
+    QTRY_COMPARE(hits("/targets"), 3);
 }
 
 // ---- the card ----

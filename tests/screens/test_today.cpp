@@ -1,6 +1,7 @@
 // The today screen against the test server: loading and its failures, the periodic reload,
 // replies that arrive after newer writes, the refill of the work form, and the autosave.
 #include "core/clock.h"
+#include "support/drain.h"
 #include "support/session_fixture.h"
 #include "widgets/theme.h"
 #include "core/day_records.h"
@@ -80,6 +81,7 @@ private slots:
     void firstLoadFailsThenLaterLoadFails();
     void offsetFromServerClock();
     void pageFollowsTheDay();
+    void shownOnALaterDayLoadsAgain();
     void periodicReload_data();
     void periodicReload();
     void staleLoadIsDropped_data();
@@ -242,6 +244,28 @@ void TestToday::offsetFromServerClock()
     m_env->server.on("GET", "/today", TestReply::ok(day));
     loadNow();
     QCOMPARE(m_screen->clockOffsetMs(), qint64(3600000));
+}
+
+// The page left open (another page of the shell shown) past midnight, with no reload due:
+// shown again, it loads today's day.
+void TestToday::shownOnALaterDayLoadsAgain()
+{
+    m_env->server.on("GET", "/today", TestReply::ok(officeDay(1, 0, "")));
+    open({1000ms, 30000ms, 40ms});
+    m_nav->show();
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+    drainDeferredWork();
+    m_env->server.clearRequests();
+    const auto showAgain = [this] {
+        m_nav->push(new QWidget);
+        m_nav->pop();
+    };
+    showAgain();
+    drainDeferredWork();
+    QCOMPARE(count("GET", "/today"), 0);
+    m_clock.set(kNow.addDays(1));
+    showAgain();
+    QTRY_COMPARE(count("GET", "/today"), 1);
 }
 
 void TestToday::pageFollowsTheDay()

@@ -130,6 +130,8 @@ private slots:
     void reportWriters_data();
     void reportWriters();
     void replyOfAnEarlierTabIsDropped();
+    void cardsKeepTheirPillsAtEveryWidth();
+    void historyFollowsTodayWhileOpen();
 
     void renders_data();
     void renders();
@@ -583,6 +585,72 @@ void TestWork::replyOfAnEarlierTabIsDropped()
         QVERIFY2(!label->isVisibleTo(screen) || !label->text().endsWith(QStringLiteral("s' reply"))
                      || label->text() == QStringLiteral("Months' reply"),
                  qPrintable(label->text()));
+}
+
+// A card in the grid never cuts its pills or wraps its times, however narrow its cell.
+void TestWork::cardsKeepTheirPillsAtEveryWidth()
+{
+    m_env->server.on("GET", "/work/history", TestReply::ok(json(R"({"days":[
+        {"work_date":"2024-05-03","status":"present","check_in":"2024-05-03T04:00:00Z","check_out":"2024-05-03T12:20:00Z",
+         "worked_minutes":500,"work_location":"office","total_content":1234},
+        {"work_date":"2024-05-02","status":"half_day","check_in":"2024-05-02T04:00:00Z","check_out":"2024-05-02T08:20:00Z",
+         "worked_minutes":260,"work_location":"home","total_content":3},
+        {"work_date":"2024-05-01","status":"absent","reason":"Fever, back tomorrow with a note from the doctor"}]})")));
+    WorkScreen *screen = openScreen("content");
+    QTRY_VERIFY(shownList(screen) && shownList(screen)->findChild<DayCard *>());
+    for (const int width : {420, 560, 719, 720, 900, 1000, 1100, 1180, 1280, 1440, 1920}) {
+        m_nav->resize(width, 820);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        const auto cards = shownList(screen)->findChildren<DayCard *>();
+        QCOMPARE(cards.size(), qsizetype(3));
+        for (DayCard *card : cards) {
+            const QString where = QStringLiteral("%1 px, %2").arg(width).arg(Json::s(card->day(), "work_date"));
+            const QRect inside = card->rect();
+            QList<QRect> taken;
+            for (Pill *pill : card->findChildren<Pill *>()) {
+                QVERIFY2(pill->width() >= pill->sizeHint().width(), qPrintable(where + QStringLiteral(": ") + pill->spec().label));
+                QCOMPARE(pill->shownText(), pill->spec().label);
+                const QRect box(pill->mapTo(card, QPoint(0, 0)), pill->size());
+                QVERIFY2(inside.contains(box), qPrintable(where + QStringLiteral(": ") + pill->spec().label));
+                taken << box;
+            }
+            for (const char *name : {"qv_day_title", "qv_day_times", "qv_day_pieces"}) {
+                auto *label = card->findChild<QLabel *>(QString::fromLatin1(name));
+                if (!label)
+                    continue;
+                // Whole, on one line, and clear of the pills.
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(where + QStringLiteral(": ") + label->text()));
+                QVERIFY2(label->height() < 2 * label->fontMetrics().height(), qPrintable(where + QStringLiteral(": ") + label->text()));
+                const QRect box(label->mapTo(card, QPoint(0, 0)), label->size());
+                QVERIFY2(inside.contains(box), qPrintable(where + QStringLiteral(": ") + label->text()));
+                for (const QRect &pill : taken)
+                    QVERIFY2(!pill.intersects(box), qPrintable(where + QStringLiteral(": ") + label->text()));
+            }
+        }
+    }
+}
+
+// A history kept open past midnight asks for the range that ends on the new day when it
+// shows again.
+void TestWork::historyFollowsTodayWhileOpen()
+{
+    m_env->server.on("GET", "/work/history", TestReply::ok(JsonValue::object()));
+    openScreen("content");
+    QTRY_COMPARE(m_env->count("GET", "/work/history"), 1);
+    QCOMPARE(m_env->server.last().queryItems().value(2).second, QStringLiteral("2024-05-03"));
+    // Shown again the same day: nothing new.
+    m_nav->push(new QWidget);
+    m_nav->pop();
+    drainDeferredWork();
+    QCOMPARE(m_env->count("GET", "/work/history"), 1);
+    // 00:10 on 4 May in India.
+    m_clock->set(QDateTime(QDate(2024, 5, 3), QTime(18, 40), Qt::UTC));
+    m_nav->push(new QWidget);
+    m_nav->pop();
+    QTRY_COMPARE(m_env->count("GET", "/work/history"), 2);
+    const QList<QPair<QString, QString>> expected{{"group", "day"}, {"from", "2024-04-05"}, {"to", "2024-05-04"}};
+    QCOMPARE(m_env->server.last().queryItems(), expected);
 }
 
 // ---- pictures ----

@@ -5,6 +5,8 @@
 #include "widgets/theme.h"
 #include "main.h"
 #include "screens/employee/employee_shell.h"
+#include "screens/shared/notification_links.h"
+#include "screens/employee/requests_screen.h"
 #include "screens/shared/ranks_screen.h"
 #include "screens/shared/targets_screen.h"
 #include "widgets/unavailable_page.h"
@@ -103,6 +105,7 @@ private slots:
     void employeePages_data();
     void employeePages();
     void reportWriterFlagRestartsTheShell();
+    void decisionsOpenTheirRequestsTab();
     void signOut_data();
     void signOut();
     void confirmedSignOutReplacesTheShell();
@@ -365,16 +368,44 @@ void ShellTest::employeePages()
     QCOMPARE(bool(shell->sidebarTile("ranks")), !reportWriter);
     shell->select("targets");
     QVERIFY(shell->page("targets")->findChild<TargetsScreen *>());
-    // Every page is built with its screen: none says it is not available yet.
+    // Every page is built with its screen: none says it is not available yet. Each that
+    // loads data (all but the menu) shows a way to load it again.
     for (const ShellItem &item : items) {
         shell->select(item.id);
         QWidget *page = shell->page(item.id);
         QVERIFY2(page, qPrintable(item.id));
         for (const QLabel *label : page->findChildren<QLabel *>())
             QVERIFY2(label->text() != QLatin1String(kUnavailableMessage), qPrintable(item.id));
+        if (item.id == QLatin1String("more"))
+            continue;
+        bool refresh = false;
+        for (const QPushButton *button : page->findChildren<QPushButton *>())
+            refresh = refresh || (button->toolTip() == QLatin1String("Refresh") && button->isVisible());
+        QVERIFY2(refresh, qPrintable(item.id));
     }
     if (!reportWriter)
         QVERIFY(shell->page("ranks")->findChild<RanksScreen *>());
+}
+
+// A decision on a request leads to the requests on its tab; for no one else.
+void ShellTest::decisionsOpenTheirRequestsTab()
+{
+    env->signIn(kEmployee);
+    auto *employee = new EmployeeShell(*env->ctx);
+    Window w(employee);
+    w.showAt(QSize(1280, 820));
+    for (const auto &[type, tab] : {std::pair{"leave_decision", "leave"}, std::pair{"correction_decision", "correction"}}) {
+        const JsonValue data = {{"type", type}, {"date", "2024-05-02"}};
+        std::unique_ptr<QWidget> page(notificationScreen(*env->ctx, data, false));
+        auto *requests = qobject_cast<RequestsScreen *>(page.get());
+        QVERIFY2(requests, type);
+        QCOMPARE(requests->tab(), QString::fromLatin1(tab));
+        // Only the list: no form opens.
+        QVERIFY(requests->date().isEmpty());
+        QVERIFY(!requests->leave());
+        std::unique_ptr<QWidget> admins(notificationScreen(*env->ctx, data, true));
+        QVERIFY2(!admins, type);
+    }
 }
 
 void ShellTest::reportWriterFlagRestartsTheShell()

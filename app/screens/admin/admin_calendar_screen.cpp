@@ -190,9 +190,6 @@ QWidget *entryLegend(QWidget *parent)
 AdminCalendarScreen::AdminCalendarScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("qv_admin_calendar_screen"));
-    const QDate now = Fmt::nowIst().date();
-    m_month = QDate(now.year(), now.month(), 1);
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -200,21 +197,32 @@ AdminCalendarScreen::AdminCalendarScreen(AppContext &ctx, QWidget *parent) : QWi
     page->setObjectName(QStringLiteral("qv_admin_calendar_page"));
     page->header()->addBackButton();
     page->header()->addBell(m_ctx, &NotificationsScreen::make);
-    page->setRefresh([this] { return reloadOf(m_loader); });
-    auto *body = Box::column(nullptr, 0);
-    m_column = Box::columnOf(body);
-    page->setBody(body);
+
+    Api *api = m_ctx.api.get();
+    MonthPager::Load load = [api](QDate month) { return fetchCalendarMonth(api, Fmt::monthKey(QDateTime(month, QTime(0, 0)))); };
+    const auto self = watch(this);
+    MonthPager::Builder builder = [self](QDate month, const JsonValue &reply, MonthNav *nav) -> QWidget * {
+        return alive(self) ? self->buildMonth(month, reply, nav) : new QWidget;
+    };
+    m_months = new MonthPager(std::move(load), std::move(builder), kCalendarWidth);
+    m_months->setObjectName(QStringLiteral("qv_admin_calendar_months"));
+    page->setRefresh([months = m_months] { return months->refresh(); });
+    page->setBody(m_months);
     layout->addWidget(page);
 
     m_add = FloatingButton::round(Icons::add, QStringLiteral("Add to calendar"));
     m_add->setObjectName(QStringLiteral("qv_admin_calendar_add"));
     m_add->anchorTo(this);
-    const auto self = watch(this);
     connect(m_add, &QPushButton::clicked, this,
             [self] { startDetached(addFor(self, today()), QStringLiteral("Work calendar: ")); });
-
-    showMonth(m_month);
+    connect(m_months, &MonthPager::monthChanged, m_add, &QWidget::raise);
 }
+
+QDate AdminCalendarScreen::month() const { return m_months->month(); }
+
+Loader *AdminCalendarScreen::loader() const { return m_months->loader(); }
+
+void AdminCalendarScreen::showMonth(QDate first) { m_months->showMonth(first); }
 
 QString AdminCalendarScreen::today() { return Fmt::ymd(Fmt::nowIst()); }
 
@@ -240,78 +248,58 @@ QString AdminCalendarScreen::kindText(const JsonValue &item)
     return Json::s(item, "kind").replace(QLatin1Char('_'), QLatin1Char(' '));
 }
 
-void AdminCalendarScreen::showMonth(QDate first)
+QWidget *AdminCalendarScreen::buildMonth(QDate month, const JsonValue &reply, MonthNav *nav)
 {
-    m_month = QDate(first.year(), first.month(), 1);
-    // A loader per month, so a reply for a month no longer shown has nowhere to land. The old
-    // one goes later: the month header that asked for the change is inside it.
-    if (Loader *old = m_loader.data()) {
-        m_column->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
-    Api *api = m_ctx.api.get();
-    const QDate month = m_month;
-    const QString key = Fmt::monthKey(QDateTime(month, QTime(0, 0)));
-    Loader::Load load = [api, key] { return fetchCalendarMonth(api, key); };
     const auto self = watch(this);
-    Loader::Builder builder = [self, month](const JsonValue &reply, Loader *) -> QWidget * {
-        const QList<JsonValue> days = Json::list(reply, "days");
-        auto *list = new PageList(nullptr, kCalendarWidth, 96);
-        list->setObjectName(QStringLiteral("qv_admin_calendar_list"));
-        auto *panes = new TwoPane(460, 900, 20);
+    const QList<JsonValue> days = Json::list(reply, "days");
+    auto *list = new PageList(nullptr, kCalendarWidth, 96);
+    list->setObjectName(QStringLiteral("qv_admin_calendar_list"));
+    auto *panes = new TwoPane(460, 900, 20);
 
-        auto *left = Box::column(nullptr, 0);
-        Box::columnOf(left)->addWidget(new MonthNav(month, [self](QDate m) {
-            if (alive(self))
-                self->showMonth(m);
-        }, left));
+    auto *left = Box::column(nullptr, 0);
+    if (nav) {
+        Box::columnOf(left)->addWidget(nav);
         Box::columnOf(left)->addSpacing(4);
-        auto *grid = new MonthGrid(month, today(), days, [self](const JsonValue &day) {
-            if (alive(self))
-                self->openDay(day);
-        }, &AdminCalendarScreen::dotColor);
-        grid->setObjectName(QStringLiteral("qv_admin_calendar_grid"));
-        auto *gridCard = new AppCard(grid, left);
-        gridCard->setPadding(10);
-        Box::columnOf(left)->addWidget(gridCard);
-        Box::columnOf(left)->addSpacing(10);
-        Box::columnOf(left)->addWidget(entryLegend(left));
-        Box::columnOf(left)->addSpacing(14);
-        panes->addLeft(left);
+    }
+    auto *grid = new MonthGrid(month, today(), days, [self](const JsonValue &day) {
+        if (alive(self))
+            self->openDay(day);
+    }, &AdminCalendarScreen::dotColor);
+    grid->setObjectName(QStringLiteral("qv_admin_calendar_grid"));
+    auto *gridCard = new AppCard(grid, left);
+    gridCard->setPadding(10);
+    Box::columnOf(left)->addWidget(gridCard);
+    Box::columnOf(left)->addSpacing(10);
+    Box::columnOf(left)->addWidget(entryLegend(left));
+    Box::columnOf(left)->addSpacing(14);
+    panes->addLeft(left);
 
-        auto *entries = Box::column(nullptr, 0);
-        for (const JsonValue &day : days) {
-            const QString date = Json::s(day, "date");
-            for (const JsonValue &item : itemsOf(day)) {
-                const QString line = Fmt::dayMedium(date) + Text::dot + kindText(item);
-                if (Box::columnOf(entries)->count() > 0)
-                    Box::columnOf(entries)->addSpacing(12);
-                Box::columnOf(entries)->addWidget(entryRow(item, line, false, [self, item] {
-                    startDetached(removeFor(self, item), QStringLiteral("Work calendar: "));
-                }, entries));
-            }
+    auto *entries = Box::column(nullptr, 0);
+    for (const JsonValue &day : days) {
+        const QString date = Json::s(day, "date");
+        for (const JsonValue &item : itemsOf(day)) {
+            const QString line = Fmt::dayMedium(date) + Text::dot + kindText(item);
+            if (Box::columnOf(entries)->count() > 0)
+                Box::columnOf(entries)->addSpacing(12);
+            Box::columnOf(entries)->addWidget(entryRow(item, line, false, [self, item] {
+                startDetached(removeFor(self, item), QStringLiteral("Work calendar: "));
+            }, entries));
         }
-        auto *card = new AppCard(nullptr);
-        card->setObjectName(QStringLiteral("qv_admin_calendar_entries"));
-        if (Box::columnOf(entries)->count() > 0) {
-            card->setChild(entries);
-        } else {
-            delete entries;
-            auto *empty = new EmptyState(Icons::eventAvailable, QStringLiteral("Nothing scheduled this month"),
-                                         QStringLiteral("Tap a day to add a holiday or event."));
-            empty->setObjectName(QStringLiteral("qv_admin_calendar_empty"));
-            card->setChild(empty);
-        }
-        panes->addRight(card);
-        list->addWidget(panes);
-        return list;
-    };
-    m_loader = new Loader(std::move(load), std::move(builder));
-    m_loader->setObjectName(QStringLiteral("qv_admin_calendar_loader"));
-    m_loader->setProperty("month", key);
-    m_column->addWidget(m_loader, 1);
-    m_add->raise();
+    }
+    auto *card = new AppCard(nullptr);
+    card->setObjectName(QStringLiteral("qv_admin_calendar_entries"));
+    if (Box::columnOf(entries)->count() > 0) {
+        card->setChild(entries);
+    } else {
+        delete entries;
+        auto *empty = new EmptyState(Icons::eventAvailable, QStringLiteral("Nothing scheduled this month"),
+                                     QStringLiteral("Tap a day to add a holiday or event."));
+        empty->setObjectName(QStringLiteral("qv_admin_calendar_empty"));
+        card->setChild(empty);
+    }
+    panes->addRight(card);
+    list->addWidget(panes);
+    return list;
 }
 
 void AdminCalendarScreen::openDay(const JsonValue &day)
@@ -374,7 +362,7 @@ QCoro::Task<> AdminCalendarScreen::add(QString date)
     const JsonValue result = co_await std::move(sheet);
     if (!alive(self) || !(result.is_boolean() && result.get<bool>()))
         co_return;
-    auto again = reloadOf(m_loader);
+    auto again = reloadOf(loader());
     co_await std::move(again);
 }
 
@@ -396,7 +384,7 @@ QCoro::Task<> AdminCalendarScreen::remove(JsonValue item)
     co_await std::move(run);
     if (!alive(self))
         co_return;
-    auto again = reloadOf(m_loader);
+    auto again = reloadOf(loader());
     co_await std::move(again);
 }
 

@@ -14,6 +14,8 @@ class ChoiceField;
 class FloatingButton;
 class FormField;
 class Loader;
+class MonthNav;
+class MonthPager;
 class PickerField;
 class QVBoxLayout;
 class ToggleSwitch;
@@ -32,8 +34,8 @@ public:
     // An entry's kind as read ("working day").
     static QString kindText(const JsonValue &item);
 
-    QDate month() const { return m_month; }
-    Loader *loader() const { return m_loader.data(); }
+    QDate month() const;
+    Loader *loader() const;
     FloatingButton *addButton() const { return m_add; }
 
     // Loads and shows the month that `first` falls in.
@@ -45,10 +47,10 @@ public:
     QCoro::Task<> remove(JsonValue item);
 
 private:
+    QWidget *buildMonth(QDate month, const JsonValue &reply, MonthNav *nav);
+
     AppContext &m_ctx;
-    QDate m_month;
-    QVBoxLayout *m_column = nullptr;
-    QPointer<Loader> m_loader;
+    MonthPager *m_months = nullptr;
     FloatingButton *m_add = nullptr;
 };
 

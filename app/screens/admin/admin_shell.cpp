@@ -98,9 +98,14 @@ void AdminShell::registerNotificationScreens(AppContext &ctx)
     for (const char *kind : {"checkin", "late", "not_checked_in", "absence_reason"})
         links.registerKind(QString::fromLatin1(kind),
                            [](AppContext &c, const NotificationLink &) -> QWidget * { return new LiveScreen(c); });
+    // On the tab the request is about.
     for (const char *kind : {"leave_request", "correction_request"})
-        links.registerKind(QString::fromLatin1(kind),
-                           [](AppContext &c, const NotificationLink &) -> QWidget * { return new AdminRequestsScreen(c); });
+        links.registerKind(QString::fromLatin1(kind), [](AppContext &c, const NotificationLink &link) -> QWidget * {
+            auto *requests = new AdminRequestsScreen(c);
+            requests->selectTab(NotificationLinks::requestTab(link.type) == QLatin1String("leave") ? QStringLiteral("leaves")
+                                                                                               : QStringLiteral("corrections"));
+            return requests;
+        });
     for (const char *kind : {"extra_start", "extra_stop"})
         links.registerKind(QString::fromLatin1(kind), [](AppContext &c, const NotificationLink &link) -> QWidget * {
             std::optional<QString> date;

@@ -165,6 +165,7 @@ AnnouncementsScreen::AnnouncementsScreen(AppContext &ctx, QWidget *parent) : QWi
     m_page = new Page(QStringLiteral("Announcements"), this);
     m_page->setObjectName(QStringLiteral("qv_announcements_page"));
     m_page->header()->addBackButton();
+    m_page->setRefresh([this] { return reloadOf(m_loader); });
     m_page->header()->addBell(ctx, &NotificationsScreen::make);
 
     Api *api = ctx.api.get();

@@ -252,6 +252,7 @@ LiveScreen::LiveScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ct
     QVBoxLayout *layout = Box::columnLayout(this, 0);
     auto *page = new Page(QStringLiteral("Live today"), this);
     page->setObjectName(QStringLiteral("qv_live_page"));
+    page->setRefresh([this] { return reloadOf(m_loader); });
     page->header()->addBell(m_ctx, &NotificationsScreen::make);
     Api *api = m_ctx.api.get();
     m_loader = new Loader([api] { return fetchLiveBoard(api); },

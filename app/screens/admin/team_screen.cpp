@@ -83,6 +83,7 @@ TeamScreen::TeamScreen(AppContext &ctx, QWidget *parent)
     m_download = m_page->header()->addIconAction(Icons::download, QStringLiteral("Download CSV"));
     m_download->setObjectName(QStringLiteral("qv_team_download"));
     connect(m_download, &QPushButton::clicked, this, [this] { m_downloadCsv(this, m_ctx); });
+    m_page->setRefresh([this] { return reloadOf(m_loader); });
     m_page->header()->addBell(ctx, &NotificationsScreen::make);
 
     auto *body = new QWidget;

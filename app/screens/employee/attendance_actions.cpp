@@ -209,7 +209,6 @@ QCoro::Task<> notComing(TodayScreen &screen)
     const QString prefill = attendance && DayRecords::is(*attendance, "status", "absent")
                                 ? Json::s(*attendance, "reason")
                                 : QString();
-    const QString date = screen.today() ? Json::s(*screen.today(), "date") : QString();
     Api &api = *screen.context().api;
 
     const ContentBuilder build = [self, prefill, &api] {
@@ -254,7 +253,8 @@ QCoro::Task<> notComing(TodayScreen &screen)
     if (result.is_boolean() && result.get<bool>()) {
         showMessage(self, QStringLiteral("Sent to your admin"));
     } else if (result == JsonValue("leave")) {
-        TodayPages::openRequests(self, self->context(), date, true);
+        // No day: a day would open the correction form instead of the leave form.
+        TodayPages::openRequests(self, self->context(), QString(), true);
     }
 }
 

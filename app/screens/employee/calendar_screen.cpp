@@ -124,9 +124,6 @@ CalendarScreen::CalendarScreen(AppContext &ctx, QWidget *parent)
     : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("qv_calendar_screen"));
-    const QDate today = Fmt::nowIst().date();
-    m_month = QDate(today.year(), today.month(), 1);
-
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -135,17 +132,26 @@ CalendarScreen::CalendarScreen(AppContext &ctx, QWidget *parent)
     m_requests = m_page->header()->addIconAction(Icons::pendingActions, QStringLiteral("Leave and corrections"));
     m_requests->setObjectName(QStringLiteral("qv_calendar_requests"));
     connect(m_requests, &QPushButton::clicked, this, [this] { openRequests(QString()); });
+
+    Api *api = m_ctx.api.get();
+    MonthPager::Load load = [api](QDate month) { return fetchWorkMonth(api, Fmt::monthKey(QDateTime(month, QTime(0, 0)))); };
+    MonthPager::Builder builder = [this](QDate month, const JsonValue &reply, MonthNav *nav) {
+        return buildMonth(month, reply, nav);
+    };
+    m_months = new MonthPager(std::move(load), std::move(builder), 1200);
+    m_months->setObjectName(QStringLiteral("qv_calendar_months"));
+    m_page->setRefresh([months = m_months] { return months->refresh(); });
     m_page->header()->addBell(m_ctx, &NotificationsScreen::make);
     auto *gap = new QWidget;
     gap->setFixedWidth(4);
     m_page->header()->addWidget(gap);
-
-    auto *body = Box::column(nullptr, 0);
-    m_column = Box::columnOf(body);
-    m_page->setBody(body);
+    m_page->setBody(m_months);
     outer->addWidget(m_page);
-    showMonth(m_month);
 }
+
+QDate CalendarScreen::month() const { return m_months->month(); }
+
+Loader *CalendarScreen::loader() const { return m_months->loader(); }
 
 QString CalendarScreen::today() { return Fmt::ymd(Fmt::nowIst()); }
 
@@ -178,70 +184,55 @@ QColor CalendarScreen::dotColor(const JsonValue &day)
     return QColor();
 }
 
-void CalendarScreen::showMonth(QDate first)
+QWidget *CalendarScreen::buildMonth(QDate first, const JsonValue &reply, MonthNav *nav)
 {
-    m_month = first;
-    // A loader of its own for every month, so a reply for a month no longer shown has nowhere
-    // to land. The old one goes later: the month header that asked for the change is inside it.
-    if (Loader *old = m_loader.data()) {
-        m_column->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
-    Api *api = m_ctx.api.get();
-    const QString key = Fmt::monthKey(QDateTime(first, QTime(0, 0)));
-    Loader::Load load = [api, key] { return fetchWorkMonth(api, key); };
-    Loader::Builder builder = [this, first](const JsonValue &reply, Loader *) -> QWidget * {
-        const QList<JsonValue> days = Json::list(reply, "days");
+    const QList<JsonValue> days = Json::list(reply, "days");
 
-        auto *list = new PageList(nullptr, 1200, 28);
-        list->setObjectName(QStringLiteral("qv_calendar_list"));
-        auto *panes = new TwoPane(480, 900, 20);
+    auto *list = new PageList(nullptr, 1200, 28);
+    list->setObjectName(QStringLiteral("qv_calendar_list"));
+    auto *panes = new TwoPane(480, 900, 20);
 
-        auto *left = Box::column(nullptr, 0);
-        Box::columnOf(left)->addWidget(new MonthNav(first, [this](QDate month) { showMonth(month); }, left));
+    auto *left = Box::column(nullptr, 0);
+    if (nav) {
+        Box::columnOf(left)->addWidget(nav);
         Box::columnOf(left)->addSpacing(4);
-        auto *grid = new MonthGrid(first, today(), days, [this](const JsonValue &day) { openDay(day); }, &dotColor);
-        grid->setObjectName(QStringLiteral("qv_calendar_grid"));
-        auto *gridCard = new AppCard(grid, left);
-        gridCard->setPadding(10);
-        Box::columnOf(left)->addWidget(gridCard);
-        Box::columnOf(left)->addSpacing(10);
-        Box::columnOf(left)->addWidget(dayLegend(left));
-        Box::columnOf(left)->addSpacing(14);
-        panes->addLeft(left);
+    }
+    auto *grid = new MonthGrid(first, today(), days, [this](const JsonValue &day) { openDay(day); }, &dotColor);
+    grid->setObjectName(QStringLiteral("qv_calendar_grid"));
+    auto *gridCard = new AppCard(grid, left);
+    gridCard->setPadding(10);
+    Box::columnOf(left)->addWidget(gridCard);
+    Box::columnOf(left)->addSpacing(10);
+    Box::columnOf(left)->addWidget(dayLegend(left));
+    Box::columnOf(left)->addSpacing(14);
+    panes->addLeft(left);
 
-        auto *right = Box::column(nullptr, 0);
-        Box::columnOf(right)->addWidget(monthTiles(Json::obj(reply, "summary"), m_ctx.session->isReportWriter(), right));
-        auto *entries = Box::column(nullptr, 0);
-        for (const JsonValue &day : days) {
-            const QList<JsonValue> items = Json::list(day, "items");
-            for (const JsonValue &item : items) {
-                Box::columnOf(entries)->addSpacing(5);
-                Box::columnOf(entries)->addWidget(itemRow(item, Json::s(day, "date"), entries));
-                Box::columnOf(entries)->addSpacing(5);
-            }
+    auto *right = Box::column(nullptr, 0);
+    Box::columnOf(right)->addWidget(monthTiles(Json::obj(reply, "summary"), m_ctx.session->isReportWriter(), right));
+    auto *entries = Box::column(nullptr, 0);
+    for (const JsonValue &day : days) {
+        const QList<JsonValue> items = Json::list(day, "items");
+        for (const JsonValue &item : items) {
+            Box::columnOf(entries)->addSpacing(5);
+            Box::columnOf(entries)->addWidget(itemRow(item, Json::s(day, "date"), entries));
+            Box::columnOf(entries)->addSpacing(5);
         }
-        if (Box::columnOf(entries)->count() > 0) {
-            Box::columnOf(right)->addSpacing(16);
-            Box::columnOf(right)->addWidget(Text::label(QStringLiteral("This month"), Text::style(ThemeX::t().titleMedium), right));
-            auto *card = new AppCard(entries, right);
-            card->setObjectName(QStringLiteral("qv_calendar_entries"));
-            card->setPadding(16);
-            Box::columnOf(right)->addSpacing(10);
-            Box::columnOf(right)->addWidget(card);
-        } else {
-            delete entries;
-        }
-        panes->addRight(right);
+    }
+    if (Box::columnOf(entries)->count() > 0) {
+        Box::columnOf(right)->addSpacing(16);
+        Box::columnOf(right)->addWidget(Text::label(QStringLiteral("This month"), Text::style(ThemeX::t().titleMedium), right));
+        auto *card = new AppCard(entries, right);
+        card->setObjectName(QStringLiteral("qv_calendar_entries"));
+        card->setPadding(16);
+        Box::columnOf(right)->addSpacing(10);
+        Box::columnOf(right)->addWidget(card);
+    } else {
+        delete entries;
+    }
+    panes->addRight(right);
 
-        list->addWidget(panes);
-        return list;
-    };
-    m_loader = new Loader(std::move(load), std::move(builder));
-    m_loader->setObjectName(QStringLiteral("qv_calendar_loader"));
-    m_loader->setProperty("month", key);
-    m_column->addWidget(m_loader, 1);
+    list->addWidget(panes);
+    return list;
 }
 
 QWidget *CalendarScreen::correctionButton(const QString &date, QWidget *parent)

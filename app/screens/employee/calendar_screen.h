@@ -10,6 +10,8 @@
 #include <functional>
 
 class AppContext;
+class MonthNav;
+class MonthPager;
 class Page;
 class QPushButton;
 class QVBoxLayout;
@@ -23,9 +25,10 @@ public:
     explicit CalendarScreen(AppContext &ctx, QWidget *parent = nullptr);
 
     // The first day of the month shown.
-    QDate month() const { return m_month; }
+    QDate month() const;
     // The loader of the month shown; another month gets a new one.
-    Loader *loader() const { return m_loader; }
+    Loader *loader() const;
+    MonthPager *months() const { return m_months; }
     Page *page() const { return m_page; }
     QPushButton *requestsButton() const { return m_requests; }
 
@@ -35,15 +38,13 @@ public:
     static QColor dotColor(const JsonValue &day);
 
 private:
-    void showMonth(QDate first);
+    QWidget *buildMonth(QDate first, const JsonValue &reply, MonthNav *nav);
     void openDay(const JsonValue &day);
     void openRequests(const QString &date);
     QWidget *correctionButton(const QString &date, QWidget *parent);
 
     AppContext &m_ctx;
-    QDate m_month;
     Page *m_page = nullptr;
     QPushButton *m_requests = nullptr;
-    QVBoxLayout *m_column = nullptr;
-    QPointer<Loader> m_loader;
+    MonthPager *m_months = nullptr;
 };

@@ -35,6 +35,100 @@ bool reportSent(const JsonValue &day)
 
 QString pieces(qint64 n) { return Fmt::countText(n, u"piece", u"pieces"); }
 
+// The card's one row: the texts, the pills and the figure at the end. Pills and figure always
+// keep their full width, and the texts' one-line parts (the title, the date, the times) are
+// never wrapped: when the row cannot hold all of them side by side, as in a narrow grid cell,
+// the pills move under the texts instead of being cut.
+class DayRowLayout : public QLayout {
+public:
+    static constexpr int kPillsGap = 8;
+    static constexpr int kFigureGap = 10;
+    static constexpr int kUnderGap = 6;
+
+    DayRowLayout(QWidget *parent, QWidget *texts, QList<QWidget *> lines, QWidget *pills, QWidget *figure)
+        : QLayout(parent), m_lines(std::move(lines))
+    {
+        setContentsMargins(0, 0, 0, 0);
+        for (QWidget *w : {texts, pills, figure}) {
+            QWidgetItem *item = w ? new QWidgetItem(w) : nullptr;
+            m_items << item;
+            if (w)
+                addChildWidget(w);
+        }
+    }
+    ~DayRowLayout() override { qDeleteAll(m_items); }
+
+    // Whether everything fits on one row at `width`.
+    bool fitsOneRow(int width) const { return width >= oneRowWidth(); }
+
+    void addItem(QLayoutItem *) override {}
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr; }
+    QLayoutItem *takeAt(int index) override
+    {
+        if (index < 0 || index >= m_items.size())
+            return nullptr;
+        QLayoutItem *item = m_items.at(index);
+        m_items[index] = nullptr;
+        return item;
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override { return {oneRowWidth(), heightForWidth(oneRowWidth())}; }
+    QSize minimumSize() const override { return {0, 0}; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        place(rect, true);
+    }
+
+private:
+    QLayoutItem *texts() const { return m_items.at(0); }
+    QLayoutItem *pills() const { return m_items.at(1); }
+    QLayoutItem *figure() const { return m_items.at(2); }
+    static QSize hint(const QLayoutItem *item) { return item && !item->isEmpty() ? item->sizeHint() : QSize(); }
+
+    int figureRoom() const { return figure() ? kFigureGap + hint(figure()).width() : 0; }
+    int linesWidth() const
+    {
+        int widest = 0;
+        for (const QWidget *line : m_lines)
+            widest = std::max(widest, line->sizeHint().width());
+        return widest;
+    }
+    int oneRowWidth() const { return linesWidth() + kPillsGap + hint(pills()).width() + figureRoom(); }
+
+    int place(const QRect &rect, bool apply) const
+    {
+        const int width = rect.width();
+        const QSize pillsSize = hint(pills());
+        const QSize figureSize = hint(figure());
+        const bool oneRow = fitsOneRow(width);
+        const int textsWidth = std::max(0, width - figureRoom() - (oneRow ? kPillsGap + pillsSize.width() : 0));
+        const int textsHeight = texts()->hasHeightForWidth() ? texts()->heightForWidth(textsWidth) : hint(texts()).height();
+        const int column = oneRow ? textsHeight : textsHeight + kUnderGap + pillsSize.height();
+        const int height = std::max({column, oneRow ? pillsSize.height() : 0, figureSize.height()});
+        if (apply) {
+            const int x = rect.x();
+            const int y = rect.y();
+            const int textsTop = y + (height - column) / 2;
+            texts()->setGeometry(QRect(x, textsTop, textsWidth, textsHeight));
+            if (oneRow)
+                pills()->setGeometry(QRect(QPoint(x + textsWidth + kPillsGap, y + (height - pillsSize.height()) / 2), pillsSize));
+            else
+                pills()->setGeometry(QRect(QPoint(x, textsTop + textsHeight + kUnderGap), pillsSize));
+            if (figure())
+                figure()->setGeometry(QRect(QPoint(x + width - figureSize.width(), y + (height - figureSize.height()) / 2),
+                                            figureSize));
+        }
+        return height;
+    }
+
+    QList<QLayoutItem *> m_items;
+    QList<QWidget *> m_lines;
+};
+
 // A label in small type above a block of text as stored.
 QWidget *textBlock(const QString &label, const QString &text, QWidget *parent)
 {
@@ -226,59 +320,74 @@ DayCard::DayCard(AppContext &ctx, JsonValue day, std::optional<QString> title, s
     setObjectName(QStringLiteral("qv_day_card"));
     setPadding(14);
     auto *body = new QWidget(this);
-    auto *row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    body->setSizePolicy(policy);
 
     const JsonValue &d = m_day;
     const bool worked = Record::has(d, "check_in");
     const bool reportDay = isReportDay(m_ctx, d);
 
-    auto *texts = new QVBoxLayout;
+    auto *textsBox = new QWidget(body);
+    QSizePolicy textsPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    textsPolicy.setHeightForWidth(true);
+    textsBox->setSizePolicy(textsPolicy);
+    auto *texts = new QVBoxLayout(textsBox);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
+    // The parts that read on one line only; the row makes room for them.
+    QList<QWidget *> lines;
     const QString date = Fmt::dayMedium(Json::s(d, "work_date"));
-    texts->addWidget(Text::label(title.value_or(date),
-                                 Text::style(ThemeX::t().titleSmall).weight(700).noWrap().named(QStringLiteral("qv_day_title")), body));
-    if (title)
-        texts->addWidget(Text::label(date, Text::caption().named(QStringLiteral("qv_day_date")), body));
+    lines << Text::label(title.value_or(date), Text::style(ThemeX::t().titleSmall).weight(700).noWrap().named(QStringLiteral("qv_day_title")),
+                         textsBox);
+    texts->addWidget(lines.last());
+    if (title) {
+        lines << Text::label(date, Text::caption().noWrap().named(QStringLiteral("qv_day_date")), textsBox);
+        texts->addWidget(lines.last());
+    }
     if (worked) {
         const QString out = Record::has(d, "check_out") ? Fmt::time(Json::s(d, "check_out")) : QStringLiteral("now");
-        texts->addWidget(Text::label(Fmt::time(Json::s(d, "check_in")) + QStringLiteral(" to ") + out + QStringLiteral(" \u00B7 ")
-                                         + Fmt::duration(Record::number(d, "worked_minutes")),
-                                     Text::caption().named(QStringLiteral("qv_day_times")), body));
+        lines << Text::label(Fmt::time(Json::s(d, "check_in")) + QStringLiteral(" to ") + out + QStringLiteral(" \u00B7 ")
+                                 + Fmt::duration(Record::number(d, "worked_minutes")),
+                             Text::caption().noWrap().named(QStringLiteral("qv_day_times")), textsBox);
+        texts->addWidget(lines.last());
     } else if (const auto reason = Json::sOrNull(d, "reason")) {
-        texts->addWidget(Text::label(*reason, Text::caption().named(QStringLiteral("qv_day_reason")), body));
+        texts->addWidget(Text::label(*reason, Text::caption().named(QStringLiteral("qv_day_reason")), textsBox));
     }
     if (const JsonValue *extra = Json::mapOrNull(d, "extra_time")) {
         QString line = QStringLiteral("+ ") + Fmt::duration(Record::number(*extra, "minutes")) + QStringLiteral(" extra time");
         if (Json::i(*extra, "total_content") >= 1)
             line += QStringLiteral(" \u00B7 ") + pieces(Json::i(*extra, "total_content"));
         texts->addWidget(
-            Text::label(line, Text::style(ThemeX::t().bodySmall).info().named(QStringLiteral("qv_day_extra")), body));
+            Text::label(line, Text::style(ThemeX::t().bodySmall).info().named(QStringLiteral("qv_day_extra")), textsBox));
     }
-    row->addLayout(texts, 1);
 
+    auto *pills = new QWidget(body);
+    pills->setObjectName(QStringLiteral("qv_day_pills"));
+    auto *pillRow = new QHBoxLayout(pills);
+    pillRow->setContentsMargins(0, 0, 0, 0);
+    pillRow->setSpacing(6);
     if (worked) {
         if (const auto place = placePill(d)) {
-            auto *pill = new Pill(*place, body);
+            auto *pill = new Pill(*place, pills);
             pill->setObjectName(QStringLiteral("qv_day_place"));
-            row->addWidget(pill, 0, Qt::AlignVCenter);
-            row->addSpacing(6);
+            pillRow->addWidget(pill, 0, Qt::AlignVCenter);
         }
     }
-    auto *status = new Pill(Pill::status(Json::s(d, "status")), body);
+    auto *status = new Pill(Pill::status(Json::s(d, "status")), pills);
     status->setObjectName(QStringLiteral("qv_day_status"));
-    row->addWidget(status, 0, Qt::AlignVCenter);
+    pillRow->addWidget(status, 0, Qt::AlignVCenter);
 
+    QWidget *figure = nullptr;
     if (worked) {
-        row->addSpacing(10);
-        auto *right = new QVBoxLayout;
+        figure = new QWidget(body);
+        figure->setObjectName(QStringLiteral("qv_day_figure"));
+        auto *right = new QVBoxLayout(figure);
         right->setContentsMargins(0, 0, 0, 0);
         right->setSpacing(0);
         if (reportDay) {
             const bool sent = reportSent(d);
-            QLabel *icon = Icons::label(sent ? Icons::description : Icons::warning, 22, body);
+            QLabel *icon = Icons::label(sent ? Icons::description : Icons::warning, 22, figure);
             icon->setObjectName(QStringLiteral("qv_day_report_icon"));
             Text::setRole(icon, sent ? Text::Role::normal : Text::Role::warn);
             right->addWidget(icon, 0, Qt::AlignRight);
@@ -290,20 +399,20 @@ DayCard::DayCard(AppContext &ctx, JsonValue day, std::optional<QString> title, s
             right->addWidget(Text::label(word, Text::style(ThemeX::t().bodySmall).secondary().noWrap().named(
                                                    QStringLiteral("qv_day_report"))
                                                    .aligned(Qt::AlignRight),
-                                         body),
+                                         figure),
                              0, Qt::AlignRight);
         } else {
             right->addWidget(Text::label(QString::number(Json::i(d, "total_content")),
                                          Text::style(ThemeX::t().titleLarge).weight(700).noWrap().named(
                                              QStringLiteral("qv_day_pieces")),
-                                         body),
+                                         figure),
                              0, Qt::AlignRight);
             right->addWidget(Text::label(Fmt::countNoun(double(Json::i(d, "total_content")), u"piece", u"pieces"),
-                                         Text::caption(), body),
+                                         Text::caption().noWrap(), figure),
                              0, Qt::AlignRight);
         }
-        row->addLayout(right);
     }
+    new DayRowLayout(body, textsBox, lines, pills, figure);
     setChild(body);
 
     setOnTap([this] {

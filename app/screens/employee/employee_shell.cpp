@@ -8,6 +8,7 @@
 #include "screens/employee/requests_screen.h"
 #include "screens/employee/today_screen.h"
 #include "screens/employee/work_screen.h"
+#include "screens/shared/notification_links.h"
 #include "screens/shared/notifications_screen.h"
 #include "screens/shared/ranks_screen.h"
 #include "screens/shared/targets_screen.h"
@@ -46,8 +47,19 @@ EmployeeShell::EmployeeShell(AppContext &ctx, QWidget *parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_reportWriter = m_ctx.session->isReportWriter();
+    registerNotificationScreens(ctx);
     rebuild();
     connect(m_ctx.session.get(), &Session::changed, this, &EmployeeShell::onSessionChanged);
+}
+
+void EmployeeShell::registerNotificationScreens(AppContext &ctx)
+{
+    // A decision on a request opens the requests on its tab, where the decided row shows.
+    NotificationLinks links(ctx);
+    for (const QString &kind : NotificationLinks::employeeKinds())
+        links.registerKind(kind, [](AppContext &c, const NotificationLink &link) -> QWidget * {
+            return RequestsScreen::onTab(c, NotificationLinks::requestTab(link.type));
+        });
 }
 
 QList<ShellItem> EmployeeShell::itemsFor(AppContext &ctx, bool reportWriter)

@@ -22,6 +22,8 @@ public:
     // The pages in sidebar order and the bottom bar's ids, for the given flag.
     static QList<ShellItem> itemsFor(AppContext &ctx, bool reportWriter);
     static QStringList mobileIdsFor(bool reportWriter);
+    // The screens the employees' notifications lead to.
+    static void registerNotificationScreens(AppContext &ctx);
 
 private:
     void onSessionChanged();

@@ -13,6 +13,7 @@
 #include "widgets/icons.h"
 #include "widgets/layout.h"
 #include "widgets/loader.h"
+#include "widgets/messages.h"
 #include "widgets/overlay.h"
 #include "widgets/page_header.h"
 #include "widgets/picker_field.h"
@@ -31,6 +32,13 @@
 #include <QVBoxLayout>
 #include <functional>
 #include <optional>
+
+// Where a form's request reports: the page, whose messages show its refusal, and what the
+// page does when the request ends after the form was closed (its own reload).
+struct RequestPage {
+    QPointer<QWidget> page;
+    std::function<void()> endedAfterClose;
+};
 
 namespace {
 
@@ -99,10 +107,30 @@ BusyButton *sendButton(QWidget *parent)
     return send;
 }
 
+// Sends a form's request on behalf of its page: the service's refusal shows on the page, so
+// it is seen even when the form was closed meanwhile, and the page hears when such a request
+// ends. True when it went out and the form is still open; the form then closes itself.
+QCoro::Task<bool> sendFromForm(QWidget *form, RequestPage target, Action::Send job)
+{
+    const auto self = watch(form);
+    // Taken now: after the await the form and its sheet may be gone.
+    const QPointer<Overlay> sheet = Overlay::of(form);
+    QWidget *context = target.page ? target.page.data() : form;
+    auto run = Action::run(context, Action::Busy{form, "qv_request_busy"}, job);
+    const bool sent = co_await std::move(run);
+    if (!alive(self) || !sheet || sheet->isClosed()) {
+        if (target.endedAfterClose)
+            target.endedAfterClose();
+        co_return false;
+    }
+    co_return sent;
+}
+
 // The leave form: dates, type and reason; closes with true once the request went out.
 class LeaveForm : public QWidget {
 public:
-    LeaveForm(Api &api, const QString &today) : m_api(api), m_today(Fmt::date(today).date())
+    LeaveForm(Api &api, const QString &today, RequestPage page)
+        : m_api(api), m_page(std::move(page)), m_today(Fmt::date(today).date())
     {
         setObjectName(QStringLiteral("qv_leave_form"));
         m_range = DateRange{m_today, m_today};
@@ -156,14 +184,15 @@ private:
         body["reason"] = reason.toStdString();
         Api *api = &m_api;
         const Action::Send job = [api, body] { return postRequest(api, QStringLiteral("/leaves"), body); };
-        auto run = Action::run(this, Action::Busy{this, "qv_request_busy"}, job);
-        const bool sent = co_await std::move(run);
+        auto send = sendFromForm(this, m_page, job);
+        const bool sent = co_await std::move(send);
         if (!alive(self) || !sent || !sheet)
             co_return;
         sheet->close(JsonValue(true));
     }
 
     Api &m_api;
+    const RequestPage m_page;
     const QDate m_today;
     DateRange m_range;
     QString m_type = QStringLiteral("casual");
@@ -175,8 +204,8 @@ private:
 // The correction form: the day, the right check-in and/or check-out, and what happened.
 class CorrectionForm : public QWidget {
 public:
-    CorrectionForm(Api &api, const QString &day, const QString &today)
-        : m_api(api), m_date(day), m_today(Fmt::date(today).date())
+    CorrectionForm(Api &api, const QString &day, const QString &today, RequestPage page)
+        : m_api(api), m_page(std::move(page)), m_date(day), m_today(Fmt::date(today).date())
     {
         setObjectName(QStringLiteral("qv_correction_form"));
         QVBoxLayout *layout = Box::columnLayout(this, 14);
@@ -264,14 +293,15 @@ private:
         body["reason"] = reason.toStdString();
         Api *api = &m_api;
         const Action::Send job = [api, body] { return postRequest(api, QStringLiteral("/corrections"), body); };
-        auto run = Action::run(this, Action::Busy{this, "qv_request_busy"}, job);
-        const bool sent = co_await std::move(run);
+        auto send = sendFromForm(this, m_page, job);
+        const bool sent = co_await std::move(send);
         if (!alive(self) || !sent || !sheet)
             co_return;
         sheet->close(JsonValue(true));
     }
 
     Api &m_api;
+    const RequestPage m_page;
     QString m_date;
     const QDate m_today;
     std::optional<QTime> m_in;
@@ -377,23 +407,38 @@ void RequestsScreen::showEvent(QShowEvent *event)
     });
 }
 
+RequestsScreen *RequestsScreen::onTab(AppContext &ctx, const QString &tab)
+{
+    auto *screen = new RequestsScreen(ctx);
+    // Before the first load runs, so that it already asks for this tab's list.
+    screen->applyTab(tab);
+    return screen;
+}
+
 void RequestsScreen::selectTab(const QString &tab)
 {
-    if (tab == m_tab || (tab != QLatin1String("leave") && tab != QLatin1String("correction")))
+    if (!applyTab(tab) || !m_loader)
         return;
-    m_tab = tab;
-    m_tabs->setSelected(tab);
-    m_add->setText(tab == QLatin1String("leave") ? QStringLiteral("Request leave") : QStringLiteral("New correction"));
-    m_add->anchorTo(m_page);
-    if (!m_loader)
-        return;
-    Api *api = m_ctx.api.get();
-    const QString path = tab == QLatin1String("leave") ? QStringLiteral("/leaves") : QStringLiteral("/corrections");
-    m_loader->setLoad([api, path] { return fetchRows(api, path); });
     // The other tab's rows stay in the loader until this tab's list comes: hide them now.
     if (auto *list = qobject_cast<PageList *>(m_loader->content()))
         fillList(list, m_loader->state().data);
     startDetached(reloadList(), QStringLiteral("Requests: "));
+}
+
+bool RequestsScreen::applyTab(const QString &tab)
+{
+    if (tab == m_tab || (tab != QLatin1String("leave") && tab != QLatin1String("correction")))
+        return false;
+    m_tab = tab;
+    m_tabs->setSelected(tab);
+    m_add->setText(tab == QLatin1String("leave") ? QStringLiteral("Request leave") : QStringLiteral("New correction"));
+    m_add->anchorTo(m_page);
+    if (m_loader) {
+        Api *api = m_ctx.api.get();
+        const QString path = tab == QLatin1String("leave") ? QStringLiteral("/leaves") : QStringLiteral("/corrections");
+        m_loader->setLoad([api, path] { return fetchRows(api, path); });
+    }
+    return true;
 }
 
 QCoro::Task<> RequestsScreen::reloadList()
@@ -496,16 +541,20 @@ QWidget *RequestsScreen::correctionCard(const JsonValue &row)
 QCoro::Task<> RequestsScreen::cancelLeave(QPointer<QWidget> row, JsonValue id)
 {
     const auto self = watch(this);
+    const std::optional<QString> target = Api::idPath(QStringLiteral("/leaves/"), id);
+    if (!target) {
+        // Nothing could address it; asking first would only end in nothing.
+        showMessage(this, QStringLiteral("This request has no id, so it cannot be cancelled. Reload the list and try again."),
+                    true);
+        co_return;
+    }
+    const QString path = *target;
     auto ask = confirmDialog(this, QStringLiteral("Cancel this request?"), QStringLiteral("You can always send a new one."),
                              QStringLiteral("Cancel request"), true);
     const bool confirmed = co_await std::move(ask);
     if (!alive(self) || !confirmed || !alive(row))
         co_return;
     Api *api = m_ctx.api.get();
-    const std::optional<QString> target = Api::idPath(QStringLiteral("/leaves/"), id);
-    if (!target)
-        co_return;
-    const QString path = *target;
     const Action::Send job = [api, path] { return deleteRequest(api, path); };
     auto run = Action::run(this, Action::unmarked, job, QStringLiteral("Request cancelled"));
     co_await std::move(run);
@@ -516,12 +565,23 @@ QCoro::Task<> RequestsScreen::cancelLeave(QPointer<QWidget> row, JsonValue id)
     co_await std::move(reload);
 }
 
+RequestPage RequestsScreen::requestPage()
+{
+    const auto screen = watch(this);
+    // A form closed while its request was out: the list still learns what it brought.
+    return RequestPage{QPointer<QWidget>(this), [screen] {
+                           if (alive(screen))
+                               startDetached(screen->reloadList(), QStringLiteral("Requests: "));
+                       }};
+}
+
 QCoro::Task<> RequestsScreen::newLeave()
 {
     const auto self = watch(this);
     AppContext *ctx = &m_ctx;
     const QString today = todayText();
-    const ContentBuilder build = [ctx, today] { return new LeaveForm(*ctx->api, today); };
+    const RequestPage page = requestPage();
+    const ContentBuilder build = [ctx, today, page] { return new LeaveForm(*ctx->api, today, page); };
     const QString title = QStringLiteral("Request leave");
     auto sheet = showFormSheet(this, build, title);
     const JsonValue result = co_await std::move(sheet);
@@ -537,7 +597,8 @@ QCoro::Task<> RequestsScreen::newCorrection(QString date)
     AppContext *ctx = &m_ctx;
     const QString today = todayText();
     const QString day = date.isEmpty() ? today : date;
-    const ContentBuilder build = [ctx, day, today] { return new CorrectionForm(*ctx->api, day, today); };
+    const RequestPage page = requestPage();
+    const ContentBuilder build = [ctx, day, today, page] { return new CorrectionForm(*ctx->api, day, today, page); };
     const QString title = QStringLiteral("Request a correction");
     auto sheet = showFormSheet(this, build, title);
     const JsonValue result = co_await std::move(sheet);

@@ -14,6 +14,7 @@ class Loader;
 class Page;
 class PageList;
 class QVBoxLayout;
+struct RequestPage;
 
 // The employee's leave requests and time corrections, with a form for each. `date`
 // ("yyyy-MM-dd") opens the corrections tab and the correction form for that day; otherwise
@@ -24,6 +25,10 @@ class RequestsScreen : public QWidget {
 public:
     explicit RequestsScreen(AppContext &ctx, const QString &date = QString(), bool leave = false,
                             QWidget *parent = nullptr);
+
+    // The screen on a tab ("leave" or "correction"), with no form open: where a notification
+    // about a request leads.
+    static RequestsScreen *onTab(AppContext &ctx, const QString &tab);
 
     // The date and leave flag the screen was opened with.
     QString date() const { return m_date; }
@@ -37,7 +42,8 @@ public:
     FloatingButton *addButton() const { return m_add; }
     Page *page() const { return m_page; }
 
-    // The forms; each reloads the list when its request went out. No date: today.
+    // The forms; each reloads the list when its request went out, also when the form was
+    // closed while it was being sent, whose refusal then still shows on the page. No date: today.
     QCoro::Task<> newLeave();
     QCoro::Task<> newCorrection(QString date = QString());
 
@@ -61,6 +67,9 @@ private:
     QWidget *correctionCard(const JsonValue &row);
     QCoro::Task<> cancelLeave(QPointer<QWidget> row, JsonValue id);
     QCoro::Task<> reloadList();
+    RequestPage requestPage();
+    // Sets the tab and the load for it without loading; false when it is the tab shown or no tab.
+    bool applyTab(const QString &tab);
 
     AppContext &m_ctx;
     const QString m_date;

@@ -205,6 +205,8 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, TodayCardSet cards, Q
                           },
                           this);
     m_loader->setUpdate([this](QWidget *, const JsonValue &day) { m_state.apply(day); });
+    // Shown on a later day (the window back from the tray, another page left), today's day.
+    m_loader->setDayBound(true);
     connect(&m_state, &TodayState::loaded, this, &TodayScreen::syncForm);
     connect(&m_state, &TodayState::changed, this, &TodayScreen::dayChanged);
     column->addWidget(m_loader, 1);

@@ -402,5 +402,7 @@ void WorkScreen::placeLoader()
     }
     m_loader = new Loader(std::move(load), std::move(builder));
     m_loader->setObjectName(QStringLiteral("qv_work_loader"));
+    // The ranges end today.
+    m_loader->setDayBound(true);
     m_column->addWidget(m_loader, 1);
 }

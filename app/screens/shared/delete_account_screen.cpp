@@ -123,6 +123,7 @@ DeleteAccountScreen::DeleteAccountScreen(AppContext &ctx, QWidget *parent)
                           [this](const JsonValue &status, Loader *) { return build(status); });
     m_loader->setObjectName(QStringLiteral("qv_deletion_loader"));
     setBody(m_loader);
+    setRefresh([this] { return reloadOf(m_loader); });
 }
 
 DeleteAccountScreen::~DeleteAccountScreen()

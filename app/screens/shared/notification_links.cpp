@@ -90,6 +90,21 @@ const QStringList &NotificationLinks::adminKinds()
     return kinds;
 }
 
+const QStringList &NotificationLinks::employeeKinds()
+{
+    static const QStringList kinds = {QStringLiteral("leave_decision"), QStringLiteral("correction_decision")};
+    return kinds;
+}
+
+QString NotificationLinks::requestTab(const QString &type)
+{
+    if (type == QLatin1String("leave_request") || type == QLatin1String("leave_decision"))
+        return QStringLiteral("leave");
+    if (type == QLatin1String("correction_request") || type == QLatin1String("correction_decision"))
+        return QStringLiteral("correction");
+    return QString();
+}
+
 QWidget *notificationScreen(AppContext &ctx, const JsonValue &data, bool isAdmin)
 {
     const QString type = Json::s(data, "type");
@@ -100,6 +115,8 @@ QWidget *notificationScreen(AppContext &ctx, const JsonValue &data, bool isAdmin
         link.targetId = targetId(data);
         return links.open(type, link);
     }
+    if (!isAdmin && NotificationLinks::employeeKinds().contains(type))
+        return links.open(type, link);
     if (!isAdmin || !NotificationLinks::adminKinds().contains(type))
         return nullptr;
 

@@ -27,13 +27,18 @@ public:
 
     // The kinds only administrators follow.
     static const QStringList &adminKinds();
+    // The kinds only employees follow: the decisions on their own requests.
+    static const QStringList &employeeKinds();
+    // The requests tab a request kind is about: "leave" or "correction", empty for other kinds.
+    static QString requestTab(const QString &type);
 
 private:
     AppContext &m_ctx;
 };
 
 // The screen a notification's link data leads to, or null (then the notification itself is
-// shown). A kind of the administrators' gives null for anyone else; dates are read only in
+// shown). A kind of the administrators' gives null for anyone else, and one of the employees'
+// null for administrators; dates are read only in
 // the form "yyyy-MM-dd", and an attendance kind dated before or after today in India opens
 // the daily review of that day instead of its own screen.
 QWidget *notificationScreen(AppContext &ctx, const JsonValue &data, bool isAdmin);

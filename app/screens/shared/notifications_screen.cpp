@@ -35,6 +35,8 @@ constexpr int kPadX = 16;
 constexpr int kPadY = 12;
 constexpr int kDisc = 38;
 constexpr int kDividerIndent = 66;
+// The moment a row's "ago" text is worked out from, kept on its label.
+constexpr const char *kCreatedAt = "qv_created_at";
 
 // The id as the service sent it (a number or a text), for paths and `before`.
 QString imageOf(const JsonValue &n) { return Json::sOrNull(n, "image_url").value_or(QString()); }
@@ -73,9 +75,10 @@ public:
         body->setObjectName(QStringLiteral("qv_notification_body"));
         column->addWidget(body);
         column->addSpacing(4);
-        column->addWidget(Text::label(Fmt::ago(Json::s(n, "created_at")),
-                                      Text::style(ThemeX::t().bodySmall).muted().named(QStringLiteral("qv_notification_ago")),
-                                      this));
+        QLabel *ago = Text::label(Fmt::ago(Json::s(n, "created_at")),
+                                  Text::style(ThemeX::t().bodySmall).muted().named(QStringLiteral("qv_notification_ago")), this);
+        ago->setProperty(kCreatedAt, Json::s(n, "created_at"));
+        column->addWidget(ago);
         row->addLayout(column, 1);
 
         const QString image = imageOf(n);
@@ -216,7 +219,8 @@ NotificationsScreen::NotificationsScreen(AppContext &ctx, QWidget *parent)
     connect(m_list->model(), &QAbstractItemModel::modelReset, this, follow);
 
     setBody(new ResponsiveCenter(m_list, 860, 8));
-    setRefresh([list = m_list] { return list->reload(); });
+    // The rows stay until the first page answers, and stay when it fails.
+    setRefresh([list = m_list] { return list->refresh(); });
 }
 
 QWidget *NotificationsScreen::make(AppContext &ctx) { return new NotificationsScreen(ctx); }
@@ -324,6 +328,20 @@ QCoro::Task<> NotificationsScreen::showDetails(QWidget *context, JsonValue notif
     options.showDragHandle = true;
     auto sheet = showSheet(context, build, options);
     co_await std::move(sheet);
+}
+
+void NotificationsScreen::showEvent(QShowEvent *event)
+{
+    Page::showEvent(event);
+    updateAgo();
+}
+
+void NotificationsScreen::updateAgo()
+{
+    // "5 min ago" when the row was made is "Yesterday" a day later: worked out again each time
+    // the list shows (a refresh or a load makes the rows anew).
+    for (QLabel *label : m_list->findChildren<QLabel *>(QStringLiteral("qv_notification_ago")))
+        label->setText(Fmt::ago(label->property(kCreatedAt).toString()));
 }
 
 void NotificationsScreen::updateMarkAll()

@@ -475,6 +475,7 @@ RanksScreen::RanksScreen(AppContext &ctx, ProfileOpener onOpenProfile, QWidget *
     auto *layout = Box::columnLayout(this, 0);
     m_page = new Page(QStringLiteral("Ranks"), this);
     m_page->setObjectName(QStringLiteral("qv_ranks_page"));
+    m_page->setRefresh([this] { return reloadOf(m_loader); });
     m_page->header()->addBell(ctx, &NotificationsScreen::make);
 
     auto *body = new QWidget;
@@ -581,6 +582,8 @@ void RanksScreen::placeLoader()
     m_loader = new Loader([api, period, department, admin] { return fetchRanks(api, period, department, admin); },
                           [this](const JsonValue &data, Loader *) { return build(data); });
     m_loader->setObjectName(QStringLiteral("qv_ranks_loader"));
+    // The week, month, quarter or year is the one holding the day of the load.
+    m_loader->setDayBound(true);
     m_loader->setProperty("period", period);
     m_loader->setProperty("department", department.value_or(QString()));
     m_column->addWidget(m_loader, 1);

@@ -79,6 +79,7 @@ TargetsScreen::TargetsScreen(AppContext &ctx, std::optional<qint64> highlightId,
 
     m_page = new Page(QStringLiteral("Targets"), this);
     m_page->setObjectName(QStringLiteral("qv_targets_page"));
+    m_page->setRefresh([this] { return reloadOf(m_loader); });
     m_page->header()->addBell(ctx, &NotificationsScreen::make);
 
     auto *body = new QWidget;
@@ -95,6 +96,8 @@ TargetsScreen::TargetsScreen(AppContext &ctx, std::optional<qint64> highlightId,
     m_loader = new Loader([api] { return fetchTargets(api); },
                           [this](const JsonValue &reply, Loader *) { return build(reply); });
     m_loader->setObjectName(QStringLiteral("qv_targets_loader"));
+    // Days left and the running, coming and ended groups are as of the day of the load.
+    m_loader->setDayBound(true);
     // New data goes into the list shown, which keeps its scroll position.
     m_loader->setUpdate([this](QWidget *, const JsonValue &reply) { take(reply); });
     column->addWidget(m_loader, 1);
