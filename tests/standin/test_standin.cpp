@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "chaos.h"
+#include "demo_activity.h"
 #include "demo_data.h"
 #include "ist_time.h"
 #include "standin_service.h"
@@ -2260,6 +2261,211 @@ private slots:
         QCOMPARE(m_service->state().list("calendar").size(), before + (status == 200 && method == "POST" ? 1 : 0));
     }
 
+    // The demo's people at work keep sending desktop samples as the clock runs, so the views
+    // do not turn to "PC app off" a few minutes after the start; a jump of the clock makes at
+    // most a quarter of an hour of them per person, and the named sign-ins get none.
+    void demoStaysAlive()
+    {
+        const QDateTime noon = ist(QStringLiteral("2026-12-15"), QStringLiteral("12:00"));
+        m_now = noon;
+        start();
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const qsizetype driven = Demo::drivenPeople(m_service->state()).size();
+        QVERIFY(driven >= 40);
+        for (const int minutes : {0, 10, 45, 180}) {
+            m_now = noon.addSecs(60 * minutes);
+            const JsonValue summary = call("GET", "/admin/activity", admin).data()["summary"];
+            const long long working = sj::integer(summary, "working_now");
+            QVERIFY2(working >= 5, summary.dump().c_str());
+            QVERIFY2(sj::integer(summary, "active_now") > 0 && sj::integer(summary, "offline_now") < working / 2,
+                     qPrintable(QStringLiteral("+%1 min: %2").arg(minutes).arg(QString::fromStdString(summary.dump()))));
+            int atWork = 0, off = 0;
+            const Reply live = call("GET", "/admin/live", admin);
+            for (const JsonValue &person : live.data()["people"])
+                if (sj::text(person, "state") == QLatin1String("working")) {
+                    ++atWork;
+                    off += sj::text(person["desktop"], "state") == QLatin1String("off");
+                }
+            QVERIFY2(atWork >= 5 && off < atWork / 2, qPrintable(QStringLiteral("+%1 min: %2 of %3 off").arg(minutes).arg(off).arg(atWork)));
+        }
+        const std::size_t before = m_service->state().list("activity").size();
+        m_now = noon.addSecs(7 * 3600);
+        QVERIFY(call("GET", "/admin/live", admin).ok());
+        QVERIFY(m_service->state().list("activity").size() - before <= std::size_t(DemoActivity::kCatchUpMinutes * driven));
+        QVERIFY(m_service->state().list("activity").size() > before);
+        for (const JsonValue &sample : m_service->state().list("activity"))
+            QVERIFY(sj::integer(sample, "user_id") > 5);
+    }
+
+    // A data file kept from an earlier day starts on today: the demo's people have the days
+    // between and a busy today, while what the user did keeps its dates and the named sign-ins
+    // get no days made for them.
+    void keptFileRolledToToday()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("standin.json"));
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("12:00")); // a Tuesday
+        start(file);
+        QVERIFY(checkIn(signIn(QStringLiteral("BW002"))).ok());
+        const QString admin = signIn(QStringLiteral("BW001"));
+        QVERIFY(call("POST", "/admin/calendar", admin, {{"day", "2026-12-24"}, {"kind", "event"}, {"title", "Year-end party"}}).ok());
+        m_service.reset();
+
+        m_now = ist(QStringLiteral("2026-12-18"), QStringLiteral("11:30")); // the Friday after
+        start(file);
+        const StandinState &state = m_service->state();
+        const JsonValue *own = state.day(2, QDate(2026, 12, 15));
+        QVERIFY(own);
+        QCOMPARE(sj::text(*own, "check_in"), QStringLiteral("2026-12-15T12:00:00+05:30"));
+        const JsonValue party = DayRules::calendarItems(state, QDate(2026, 12, 24));
+        QVERIFY2(std::any_of(party.begin(), party.end(), [](const JsonValue &i) { return sj::text(i, "title") == QLatin1String("Year-end party"); }),
+                 party.dump().c_str());
+        for (const QDate &date : {QDate(2026, 12, 16), QDate(2026, 12, 17), QDate(2026, 12, 18)}) {
+            int demo = 0;
+            for (int id = 2; id <= 45; ++id)
+                if (const JsonValue *day = state.day(id, date); day && sj::has(*day, "check_in")) {
+                    QVERIFY2(id > 5, qPrintable(QStringLiteral("BW%1 on %2").arg(id).arg(Ist::dateText(date))));
+                    ++demo;
+                }
+            QVERIFY2(demo >= 10, qPrintable(QStringLiteral("%1 at work on %2").arg(demo).arg(Ist::dateText(date))));
+        }
+        const QString token = signIn(QStringLiteral("BW001"));
+        const JsonValue live = call("GET", "/admin/live", token).data();
+        QVERIFY2(sj::integer(live["summary"], "working") >= 5, live["summary"].dump().c_str());
+        QVERIFY(sj::integer(call("GET", "/admin/activity", token).data()["summary"], "active_now") > 0);
+        const JsonValue history = call("GET", QStringLiteral("/admin/activity/7?date=2026-12-17"), token).data();
+        QVERIFY2(sj::integer(history["totals"], "active_minutes") > 60 || !state.day(7, QDate(2026, 12, 17)),
+                 history["totals"].dump().c_str());
+
+        // Started again the same day, nothing moves.
+        const std::size_t days = state.list("days").size();
+        m_service.reset();
+        start(file);
+        QCOMPARE(m_service->state().list("days").size(), days);
+    }
+
+    // What each form may send and is refused with a message, with nothing stored.
+    void refusedBodies_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("message");
+        const QString person = QStringLiteral(R"("email":"new.person@brindlewick.example","role":"employee","work_mode":"content")");
+        const auto employee = [&](const QString &more) { return QStringLiteral("{%1,%2}").arg(person, more); };
+        const QString smile = QStringLiteral("\U0001F600");
+        QTest::newRow("rules: minutes past a long long") << "BW001" << QByteArray("PUT") << "/admin/settings"
+                                                         << R"({"late_grace_minutes": 1e19})"
+                                                         << "Grace period must be a whole number from 0 to 1440.";
+        QTest::newRow("rules: a day longer than a day") << "BW001" << QByteArray("PUT") << "/admin/settings"
+                                                        << R"({"standard_minutes": "1441"})"
+                                                        << "Expected day must be a whole number from 0 to 1440.";
+        QTest::newRow("rules: idle after 0") << "BW001" << QByteArray("PUT") << "/admin/settings" << R"({"idle_minutes": 0})"
+                                             << "Idle after must be a whole number from 1 to 120.";
+        QTest::newRow("rules: a weight of 1e308") << "BW001" << QByteArray("PUT") << "/admin/settings"
+                                                  << R"({"score_work_weight": 1e308})" << "Work done can be at most 1000.";
+        QTest::newRow("rules: points past the limit") << "BW001" << QByteArray("PUT") << "/admin/settings"
+                                                      << R"({"weight_reels": "1000.5"})" << "Reels can be at most 1000.";
+        QTest::newRow("rules: radius of a planet") << "BW001" << QByteArray("PUT") << "/admin/settings"
+                                                   << R"({"office_radius_m": 6371000})"
+                                                   << "Radius (metres) must be a whole number from 0 to 100000.";
+        QTest::newRow("rules: bell in the name") << "BW001" << QByteArray("PUT") << "/admin/settings"
+                                                 << R"({"company_name": "Brindle\u0007wick"})"
+                                                 << "Company name cannot hold control characters.";
+        QTest::newRow("rules: contact e-mail @") << "BW001" << QByteArray("PUT") << "/admin/settings" << R"({"contact_email": "@"})"
+                                                 << "Contact email must be an e-mail address, or empty.";
+        QTest::newRow("day form: counts whose sum overflows")
+            << "BW001" << QByteArray("POST") << "/admin/attendance"
+            << R"({"user_id": 2, "work_date": "2026-12-14", "status": "present", "static_posts": 9000000000000000000,
+                   "reels": 9000000000000000000})"
+            << "static_posts must be a whole number up to 100000, or -1 to keep it.";
+        QTest::newRow("day form: a day of 2101") << "BW001" << QByteArray("POST") << "/admin/attendance"
+                                                 << R"({"user_id": 2, "work_date": "2101-01-03", "status": "absent"})"
+                                                 << "work_date must be a date (yyyy-MM-dd).";
+        QTest::newRow("target: 160 characters ending in an emoji")
+            << "BW001" << QByteArray("POST") << "/admin/targets"
+            << QStringLiteral(R"({"kind":"work","title":"%1%2","period":"day","date":"2026-12-15","audience":"all"})")
+                   .arg(QString(159, QLatin1Char('a')), smile)
+            << "The target can have at most 160 characters.";
+        QTest::newRow("target: details over 1000") << "BW001" << QByteArray("POST") << "/admin/targets"
+                                                   << QStringLiteral(R"({"kind":"work","title":"Posts","details":"%1","period":"day","date":"2026-12-15","audience":"all"})")
+                                                          .arg(QString(1001, QLatin1Char('d')))
+                                                   << "The details can have at most 1000 characters.";
+        QTest::newRow("target: reach past every audience")
+            << "BW001" << QByteArray("POST") << "/admin/targets"
+            << R"({"kind":"reach","platform":"Instagram","current_reach":1,"target_reach":1000000000000000,"period":"day","date":"2026-12-15","audience":"all"})"
+            << "A reach can be at most 100000000000.";
+        QTest::newRow("target: starting in 1999")
+            << "BW001" << QByteArray("POST") << "/admin/targets"
+            << R"({"kind":"work","title":"Posts","period":"custom","start_date":"1999-12-31","end_date":"2026-12-31","audience":"all"})"
+            << "start_date must be a date (yyyy-MM-dd).";
+        QTest::newRow("employee: a name of 100,000 characters") << "BW001" << QByteArray("POST") << "/admin/employees"
+                                                                << employee(QStringLiteral(R"("name":"%1")").arg(QString(100000, QLatin1Char('n'))))
+                                                                << "The name can have at most 100 characters.";
+        QTest::newRow("employee: a line break in the name") << "BW001" << QByteArray("POST") << "/admin/employees"
+                                                            << employee(QStringLiteral(R"("name":"Ravi\nKumar")"))
+                                                            << "The name cannot hold control characters.";
+        QTest::newRow("employee: e-mail @") << "BW001" << QByteArray("POST") << "/admin/employees"
+                                            << R"({"name":"Ravi","email":"@","role":"employee","work_mode":"content"})"
+                                            << "Enter a valid email.";
+        QTest::newRow("employee: no such department") << "BW001" << QByteArray("POST") << "/admin/employees"
+                                                      << employee(QStringLiteral(R"("name":"Ravi","department":"Skunkworks")"))
+                                                      << "There is no department called \"Skunkworks\".";
+        QTest::newRow("employee: no such designation") << "BW001" << QByteArray("PUT") << "/admin/employees/2"
+                                                       << employee(QStringLiteral(R"("name":"Vikram Nair","employee_code":"BW002","designation":"Wizard")"))
+                                                       << "There is no designation called \"Wizard\".";
+        QTest::newRow("employee: joined in 2101") << "BW001" << QByteArray("POST") << "/admin/employees"
+                                                  << employee(QStringLiteral(R"("name":"Ravi","joined_on":"2101-01-01")"))
+                                                  << "joined_on must be a date (yyyy-MM-dd).";
+        QTest::newRow("employee: a phone of 21") << "BW001" << QByteArray("POST") << "/admin/employees"
+                                                 << employee(QStringLiteral(R"("name":"Ravi","phone":"+91 98450 12345 67890")"))
+                                                 << "The phone number can have at most 20 characters.";
+        QTest::newRow("department: 79 and an emoji") << "BW001" << QByteArray("POST") << "/admin/org/department"
+                                                     << QStringLiteral(R"({"name":"%1%2"})").arg(QString(79, QLatin1Char('a')), smile)
+                                                     << "A name can have at most 80 characters.";
+        QTest::newRow("role: escape in the name") << "BW001" << QByteArray("POST") << "/admin/org/designation"
+                                                  << R"({"name":"Lead\u001bRed"})" << "A name cannot hold control characters.";
+        QTest::newRow("calendar: 2101") << "BW001" << QByteArray("POST") << "/admin/calendar"
+                                        << R"({"day":"2101-01-01","kind":"event","title":"Far off"})"
+                                        << "day must be a date (yyyy-MM-dd).";
+        QTest::newRow("calendar: tab in the title") << "BW001" << QByteArray("POST") << "/admin/calendar"
+                                                    << R"({"day":"2026-12-24","kind":"event","title":"Party\ttime"})"
+                                                    << "The title cannot hold control characters.";
+        QTest::newRow("announcement: control in the title") << "BW001" << QByteArray("POST") << "/admin/announcements"
+                                                            << R"({"title":"Hello\u0000","body":"Hi","audience":"all"})"
+                                                            << "The title cannot hold control characters.";
+        QTest::newRow("announcement: scheduled in 2101")
+            << "BW001" << QByteArray("POST") << "/admin/announcements"
+            << R"({"title":"Hello","body":"Hi","audience":"all","scheduled_at":"2101-01-01 10:00"})"
+            << "scheduled_at must be an India date and time (yyyy-MM-dd HH:mm).";
+        QTest::newRow("leave: from 1999") << "BW002" << QByteArray("POST") << "/leaves"
+                                          << R"({"from_date":"1999-12-31","to_date":"2000-01-01","leave_type":"casual","reason":"Trip"})"
+                                          << "Choose the leave dates, the first not after the last.";
+        QTest::newRow("own name: a line break") << "BW002" << QByteArray("PUT") << "/me" << R"({"name":"Vikram\nNair"})"
+                                                << "The name cannot hold control characters.";
+        QTest::newRow("deletion: reason over 500") << "BW002" << QByteArray("POST") << "/me/deletion"
+                                                   << QStringLiteral(R"({"password":"demo1234","reason":"%1"})").arg(QString(501, QLatin1Char('r')))
+                                                   << "The reason can have at most 500 characters.";
+    }
+
+    void refusedBodies()
+    {
+        QFETCH(QString, login);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QString, body);
+        QFETCH(QString, message);
+        const QString token = signIn(login);
+        const JsonValue sent = JsonValue::parse(body.toStdString(), nullptr, false);
+        QVERIFY2(!sent.is_discarded(), qPrintable(body.left(200)));
+        const std::string before = m_service->state().doc().dump();
+        const Reply r = call(method, path, token, sent);
+        QCOMPARE(r.status, 422);
+        QCOMPARE(r.message(), message);
+        QVERIFY(m_service->state().doc().dump() == before);
+    }
+
     void adminOrgAdd_data()
     {
         QTest::addColumn<QString>("path");
@@ -2350,6 +2556,11 @@ private slots:
         for (JsonValue &u : m_service->state().list("users"))
             if (sj::text(u, "department") == QLatin1String("GROWTH") && sj::integer(u, "id") != 2)
                 u["department"] = "Design";
+        QCOMPARE(call("DELETE", "/admin/org/department/1", admin).message(),
+                 QStringLiteral("1 person has this department. Move them first, or rename it instead."));
+        // Someone turned off still has it, and gets it back when turned on again.
+        QVERIFY(call("POST", "/admin/employees/2/active", admin, {{"active", false}}).ok());
+        QCOMPARE(sj::integer(call("GET", "/admin/org", admin).data()["departments"][0], "people"), 1);
         QCOMPARE(call("DELETE", "/admin/org/department/1", admin).message(),
                  QStringLiteral("1 person has this department. Move them first, or rename it instead."));
         (*m_service->state().user(2))["department"] = "Design";

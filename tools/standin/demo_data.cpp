@@ -5,13 +5,18 @@
 #include "ist_time.h"
 #include "standin_state.h"
 
+#include <QSet>
 #include <QtEndian>
+#include <algorithm>
 
 namespace Demo {
 
 namespace {
 
 constexpr const char *kDomain = "@brindlewick.example";
+// The demo's own entry in the document: the day its today was made for, the people it keeps
+// going, its history's length and whether that history left alerts.
+constexpr const char *kMark = "demo";
 
 struct DemoPerson {
     int id;
@@ -240,105 +245,93 @@ void addAlerts(StandinState &s, const Member &p, const QDate &d, const JsonValue
     }
 }
 
+// One past day, `back` days before today; with `alerts`, the administrators' alerts of it too.
+void addPastDay(StandinState &s, const Member &p, const QDate &today, int back, bool alerts,
+                QHash<QString, QByteArray> &uploads)
+{
+    const QDate d = today.addDays(-back);
+    const QString type = DayRules::dayType(s, d);
+    if (s.leaveOn(p.id, d))
+        return;
+    const bool offDayWork = type != QLatin1String("workday") && p.id == 2 && back >= 7 && back < 14;
+    if (type != QLatin1String("workday") && !offDayWork)
+        return;
+    const int kind = pick(p.id, d, 0, 20);
+    JsonValue &day = s.ensureDay(p.id, d);
+    if (kind == 0 && !offDayWork) {
+        day["status"] = "absent";
+        day["reason"] = "Fever, will be back tomorrow";
+        return;
+    }
+    QTime in(9, pick(p.id, d, 5, 25));
+    if (kind == 2)
+        in = QTime(10, 10 + pick(p.id, d, 6, 30));
+    QTime out(18, pick(p.id, d, 7, 50));
+    if (kind == 1)
+        out = QTime(14, 30);
+    if (offDayWork) {
+        in = QTime(11, 0);
+        out = QTime(15, 10);
+    }
+    day["check_in"] = sj::str(Ist::iso(Ist::at(d, in)));
+    day["status"] = "checked_in";
+    day["work_location"] = "office";
+    const bool late = type == QLatin1String("workday") && in > QTime(10, 0);
+    day["is_late"] = late;
+    day["late_minutes"] = late ? QTime(10, 0).secsTo(in) / 60 : 0;
+    day["late_after"] = "10:00 AM";
+    if (kind != 1 && !offDayWork) {
+        const QTime breakStart(13, 0 + pick(p.id, d, 8, 20));
+        day["breaks"].push_back({{"started_at", sj::str(Ist::iso(Ist::at(d, breakStart)))},
+                                 {"ended_at", sj::str(Ist::iso(Ist::at(d, breakStart.addSecs(60 * (30 + pick(p.id, d, 9, 16))))))},
+                                 {"reason", "Lunch"},
+                                 {"source", "employee"}});
+    }
+    if (p.writesReports()) {
+        day["summary"] = kReports[pick(p.id, d, 10, 3)];
+        // The named report writer photographs often; the others now and then (photos are large).
+        if (p.id <= 5 ? (back == 2 || back == 5 || back % 11 == 0) : back == 2) {
+            const int fileId = s.nextId("file");
+            const QString stored = QStringLiteral("%1.bmp").arg(fileId);
+            uploads.insert(stored, pagePhoto(fileId));
+            s.list("files").push_back({{"id", fileId}, {"user_id", p.id}, {"session", "office"},
+                                       {"stored", sj::str(stored)}, {"content_type", "image/bmp"},
+                                       {"size", uploads.value(stored).size()}, {"name", "page1.jpg"},
+                                       {"created_at", sj::str(Ist::iso(Ist::at(d, QTime(17, 30))))}});
+            day["files"].push_back(fileId);
+        }
+        if (back == 3)
+            day["summary"] = ""; // a day without a report
+    } else {
+        day["counts"] = counts(p.id, d);
+        day["summary"] = kSummaries[pick(p.id, d, 10, 5)];
+    }
+    if (kind == 1)
+        day["reason"] = "Doctor's appointment in the afternoon";
+    if (kind == 3) { // forgot to check out: the day closed by itself at the window's end
+        DayRules::closeDay(s, day, DayRules::windowCloses(s.company(), d), QStringLiteral("auto"));
+        // Only the last fortnight's still wait for an administrator's look.
+        if (back > 14)
+            day["reviewed"] = true;
+    } else {
+        DayRules::closeDay(s, day, Ist::at(d, out), QStringLiteral("employee"));
+        day["check_out_location"] = "office";
+    }
+    if (alerts)
+        addAlerts(s, p, d, day);
+}
+
 // `days` back from yesterday; with `alerts`, the administrators' alerts of those days too.
 void addPastDays(StandinState &s, const Member &p, const QDate &today, int days, bool alerts,
                  QHash<QString, QByteArray> &uploads)
 {
     // About four months by default, so the history's weeks and months and the calendar show real data.
-    for (int back = days; back >= 1; --back) {
-        const QDate d = today.addDays(-back);
-        const QString type = DayRules::dayType(s, d);
-        if (s.leaveOn(p.id, d))
-            continue;
-        const bool offDayWork = type != QLatin1String("workday") && p.id == 2 && back >= 7 && back < 14;
-        if (type != QLatin1String("workday") && !offDayWork)
-            continue;
-        const int kind = pick(p.id, d, 0, 20);
-        JsonValue &day = s.ensureDay(p.id, d);
-        if (kind == 0 && !offDayWork) {
-            day["status"] = "absent";
-            day["reason"] = "Fever, will be back tomorrow";
-            continue;
-        }
-        QTime in(9, pick(p.id, d, 5, 25));
-        if (kind == 2)
-            in = QTime(10, 10 + pick(p.id, d, 6, 30));
-        QTime out(18, pick(p.id, d, 7, 50));
-        if (kind == 1)
-            out = QTime(14, 30);
-        if (offDayWork) {
-            in = QTime(11, 0);
-            out = QTime(15, 10);
-        }
-        day["check_in"] = sj::str(Ist::iso(Ist::at(d, in)));
-        day["status"] = "checked_in";
-        day["work_location"] = "office";
-        const bool late = type == QLatin1String("workday") && in > QTime(10, 0);
-        day["is_late"] = late;
-        day["late_minutes"] = late ? QTime(10, 0).secsTo(in) / 60 : 0;
-        day["late_after"] = "10:00 AM";
-        if (kind != 1 && !offDayWork) {
-            const QTime breakStart(13, 0 + pick(p.id, d, 8, 20));
-            day["breaks"].push_back({{"started_at", sj::str(Ist::iso(Ist::at(d, breakStart)))},
-                                     {"ended_at", sj::str(Ist::iso(Ist::at(d, breakStart.addSecs(60 * (30 + pick(p.id, d, 9, 16))))))},
-                                     {"reason", "Lunch"},
-                                     {"source", "employee"}});
-        }
-        if (p.writesReports()) {
-            day["summary"] = kReports[pick(p.id, d, 10, 3)];
-            // The named report writer photographs often; the others now and then (photos are large).
-            if (p.id <= 5 ? (back == 2 || back == 5 || back % 11 == 0) : back == 2) {
-                const int fileId = s.nextId("file");
-                const QString stored = QStringLiteral("%1.bmp").arg(fileId);
-                uploads.insert(stored, pagePhoto(fileId));
-                s.list("files").push_back({{"id", fileId}, {"user_id", p.id}, {"session", "office"},
-                                           {"stored", sj::str(stored)}, {"content_type", "image/bmp"},
-                                           {"size", uploads.value(stored).size()}, {"name", "page1.jpg"},
-                                           {"created_at", sj::str(Ist::iso(Ist::at(d, QTime(17, 30))))}});
-                day["files"].push_back(fileId);
-            }
-            if (back == 3)
-                day["summary"] = ""; // a day without a report
-        } else {
-            day["counts"] = counts(p.id, d);
-            day["summary"] = kSummaries[pick(p.id, d, 10, 5)];
-        }
-        if (kind == 1)
-            day["reason"] = "Doctor's appointment in the afternoon";
-        if (kind == 3) { // forgot to check out: the day closed by itself at the window's end
-            DayRules::closeDay(s, day, DayRules::windowCloses(s.company(), d), QStringLiteral("auto"));
-            // Only the last fortnight's still wait for an administrator's look.
-            if (back > 14)
-                day["reviewed"] = true;
-        } else {
-            DayRules::closeDay(s, day, Ist::at(d, out), QStringLiteral("employee"));
-            day["check_out_location"] = "office";
-        }
-        if (alerts)
-            addAlerts(s, p, d, day);
-    }
+    for (int back = days; back >= 1; --back)
+        addPastDay(s, p, today, back, alerts, uploads);
 }
 
 JsonValue leave(StandinState &s, int userId, const QDate &from, const QDate &to, const char *type, const char *reason,
                 const char *status, const char *note, const QDateTime &created);
-
-// The desktop app's samples of the last quarter of an hour: typing and clicking every minute
-// up to `lastInput`, quiet after it.
-void addSamples(StandinState &s, int userId, const QDateTime &now, const QDateTime &lastInput)
-{
-    JsonValue &store = s.list("activity");
-    for (int back = 15; back >= 1; --back) {
-        const QDateTime minute = now.addSecs(-60 * back);
-        const int input = minute <= lastInput ? 20 + pick(userId, Ist::dateOf(now), 50 + back, 35) : 0;
-        store.push_back({{"user_id", userId},
-                         {"device_id", sj::str(QStringLiteral("pc-%1").arg(userId))},
-                         {"minute", sj::str(Ist::toIst(minute).toString(QStringLiteral("yyyy-MM-dd HH:mm")))},
-                         {"tracked", 60},
-                         {"input", input},
-                         {"keyboard", input / 2},
-                         {"mouse", input - input / 2}});
-    }
-}
 
 // Today for everyone but the named sign-ins (whose today the suites and the walk-through
 // start from): some at work, some on a break, some gone home, on leave, absent, working from
@@ -352,6 +345,9 @@ void addToday(StandinState &s, const QList<Member> &company, const QDateTime &no
         return;
     for (const Member &p : company) {
         if (p.id <= 5 || p.isAdmin())
+            continue;
+        // A day rolled to today keeps what someone already has of it.
+        if (s.day(p.id, today) || s.leaveOn(p.id, today) || s.openExtra(p.id))
             continue;
         // Everyone has a slot of twenty, so each state turns up in a company of forty.
         const int roll = (p.id % 20) * 5;
@@ -406,15 +402,9 @@ void addToday(StandinState &s, const QList<Member> &company, const QDateTime &no
             const QDateTime from = nowUtc.addSecs(-60 * (3 + pick(p.id, today, 46, 25)));
             day["breaks"].push_back({{"started_at", sj::str(Ist::iso(from))}, {"ended_at", nullptr}, {"reason", "Tea"},
                                      {"source", "employee"}});
-            addSamples(s, p.id, nowUtc, from);
             continue;
         }
-        const int desk = pick(p.id, today, 47, 10);
-        if (desk < 6)
-            addSamples(s, p.id, nowUtc, nowUtc);
-        else if (desk < 9)
-            addSamples(s, p.id, nowUtc, nowUtc.addSecs(-60 * (6 + pick(p.id, today, 48, 8))));
-        // else the desktop app is not running
+        // The desktop samples of those at work come from DemoActivity::keepAlive as the clock runs.
     }
 }
 
@@ -568,7 +558,95 @@ void addAnnouncements(StandinState &s, const QDateTime &nowUtc)
     list.push_back(shoot);
 }
 
+// The demo's mark of a data file written before it kept one: its day is the last day any of the
+// generated company has, its people those of them with a history (an account made later has
+// none a week back).
+JsonValue inferredMark(const StandinState &s)
+{
+    QDate last;
+    for (const JsonValue &d : s.list("days"))
+        if (sj::integer(d, "user_id") > 5)
+            last = std::max(last, Ist::parseDate(sj::text(d, "work_date")));
+    if (!last.isValid())
+        return nullptr;
+    QSet<long long> withHistory;
+    for (const JsonValue &d : s.list("days")) {
+        const QDate date = Ist::parseDate(sj::text(d, "work_date"));
+        if (date.isValid() && date.daysTo(last) >= 7)
+            withHistory.insert(sj::integer(d, "user_id"));
+    }
+    JsonValue ids = sj::array();
+    for (const JsonValue &u : s.list("users")) {
+        const long long id = sj::integer(u, "id");
+        if (id > 5 && withHistory.contains(id) && !StandinState::isAdmin(u))
+            ids.push_back(id);
+    }
+    return {{"day", sj::str(Ist::dateText(last))}, {"people", std::move(ids)}, {"history", kDefaultDays}, {"alerts", false}};
+}
+
 } // namespace
+
+QList<int> drivenPeople(const StandinState &state)
+{
+    QList<int> out;
+    const JsonValue *mark = sj::find(state.doc(), kMark);
+    const JsonValue *people = mark ? sj::find(*mark, "people") : nullptr;
+    for (const JsonValue &id : people && people->is_array() ? *people : sj::array())
+        if (id.is_number_integer())
+            out.append(id.get<int>());
+    return out;
+}
+
+bool roll(StandinState &s, const QDateTime &nowUtc, QHash<QString, QByteArray> &uploads)
+{
+    JsonValue &doc = s.doc();
+    if (!doc.contains(kMark) || !doc[kMark].is_object()) {
+        const JsonValue inferred = inferredMark(s);
+        if (inferred.is_null())
+            return false;
+        doc[kMark] = inferred;
+    }
+    JsonValue &mark = doc[kMark];
+    const QDate today = Ist::dateOf(nowUtc);
+    const QDate last = Ist::parseDate(sj::text(mark, "day"));
+    if (!last.isValid() || last >= today)
+        return false;
+    const int history = int(std::clamp<long long>(sj::integer(mark, "history", kDefaultDays), 1, 3660));
+    const bool alerts = sj::flag(mark, "alerts");
+    const QDate from = std::max(last.addDays(1), today.addDays(-history));
+
+    QList<Member> company;
+    QSet<int> ids;
+    const QList<int> driven = drivenPeople(s);
+    const QSet<int> wanted(driven.cbegin(), driven.cend());
+    for (const JsonValue &u : s.list("users")) {
+        const int id = int(sj::integer(u, "id"));
+        if (!wanted.contains(id) || StandinState::isAdmin(u) || !sj::flag(u, "is_active"))
+            continue;
+        company.append({id, sj::text(u, "name"), QString(), sj::text(u, "employee_code"), sj::text(u, "role"),
+                        sj::text(u, "work_mode"), sj::text(u, "designation"), sj::text(u, "department"), false});
+        ids.insert(id);
+    }
+    for (QDate d = from; d < today; d = d.addDays(1))
+        for (const Member &p : company)
+            if (!s.day(p.id, d))
+                addPastDay(s, p, today, int(d.daysTo(today)), alerts, uploads);
+    addToday(s, company, nowUtc);
+
+    // Their desktop history of the days made now, and of the last day kept, which ended since;
+    // its minute samples go, the stretches stand for them.
+    const QDate since = std::max(last, today.addDays(1 - DemoActivity::kDays));
+    JsonValue &samples = s.list("activity");
+    for (auto it = samples.begin(); it != samples.end();) {
+        const int userId = int(sj::integer(*it, "user_id"));
+        const bool demo = ids.contains(userId)
+            && sj::text(*it, "device_id") == QStringLiteral("pc-demo%1").arg(userId, 11, 10, QLatin1Char('0'));
+        it = demo && sj::text(*it, "minute").left(10) < Ist::dateText(today) ? samples.erase(it) : it + 1;
+    }
+    DemoActivity::add(s, nowUtc, ids, since);
+    mark["day"] = sj::str(Ist::dateText(today));
+    return true;
+}
 
 QList<Login> logins()
 {
@@ -785,6 +863,14 @@ Data build(const QDateTime &nowUtc, int people, int days)
 
     addAnnouncements(s, nowUtc);
     DemoActivity::add(s, nowUtc);
+    JsonValue driven = sj::array();
+    for (const Member &p : company)
+        if (p.id > 5 && !p.isAdmin())
+            driven.push_back(p.id);
+    s.doc()[kMark] = {{"day", sj::str(Ist::dateText(today))},
+                      {"people", std::move(driven)},
+                      {"history", days > 0 ? days : kDefaultDays},
+                      {"alerts", days > 0}};
     // Moved, not copied: a large company's document is tens of megabytes.
     data.document = std::move(s.doc());
     return data;

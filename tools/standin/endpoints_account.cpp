@@ -1,4 +1,5 @@
 // Sign-in, sign-out, password change, the user record, the push token and the unread count.
+#include "input_checks.h"
 #include "ist_time.h"
 #include "standin_service.h"
 
@@ -78,11 +79,13 @@ void StandinService::addAccountRoutes()
             const QString text = sj::text(*name).trimmed();
             if (!name->is_string() || text.isEmpty() || text.size() > 100)
                 throw invalid(QStringLiteral("Give a name of 1 to 100 characters."));
+            Checks::checkText(text, QStringLiteral("The name"), 100);
             user["name"] = sj::str(text);
         }
         if (const JsonValue *phone = sj::find(call.body, "phone")) {
             if (!phone->is_string() || sj::text(*phone).size() > 20)
                 throw invalid(QStringLiteral("Give a phone number of at most 20 characters."));
+            Checks::checkText(sj::text(*phone), QStringLiteral("The phone number"), 20);
             user["phone"] = *phone;
         }
         return StandinState::userRecord(user);
@@ -117,13 +120,14 @@ void StandinService::addAccountRoutes()
             throw ApiError{422, QStringLiteral("wrong_password"), QStringLiteral("Your password is not right.")};
         if (sj::has(user, "deletion_request"))
             throw ApiError{409, QStringLiteral("already_requested"), QStringLiteral("You have already asked for this.")};
+        const QString reason = Checks::text(call.body, "reason", QStringLiteral("The reason"), 500, Checks::Lines::many);
         const QDateTime at = now();
         user["deletion_request"] = {{"requested_at", sj::str(Ist::iso(at))},
                                     {"due_by", sj::str(Ist::dateOf(at).addDays(StandinState::kDeletionDays).toString(QStringLiteral("d MMMM yyyy")))},
-                                    {"reason", sj::str(sj::text(call.body, "reason").trimmed().left(500))}};
+                                    {"reason", sj::str(reason)}};
         m_state.notifyAdmins(QStringLiteral("deletion_request"),
                              QStringLiteral("%1 asked to delete their account").arg(sj::text(user, "name")),
-                             sj::text(call.body, "reason").trimmed().left(500), {{"type", "deletion_request"}}, at);
+                             reason, {{"type", "deletion_request"}}, at);
         return deletionStatus(user);
     });
 

@@ -44,7 +44,8 @@ int minuteOf(const QDateTime &instant)
     return t.hour() * 60 + t.minute();
 }
 
-// Every person's minutes of `date`: the uploaded samples, or, for a day without any, the demo history.
+// Every person's minutes of `date`: the uploaded samples, and the demo history for the minutes
+// they leave empty (the demo's stretches of a day stop where its live samples begin).
 QHash<int, DayActivity> activityOn(const StandinState &state, const QString &date)
 {
     QHash<int, DayActivity> out;
@@ -72,7 +73,7 @@ QHash<int, DayActivity> activityOn(const StandinState &state, const QString &dat
     const JsonValue *demo = sj::find(state.doc(), "activity_demo");
     for (const JsonValue &record : demo && demo->is_array() ? *demo : sj::array()) {
         const int userId = int(sj::integer(record, "user_id"));
-        if (sj::text(record, "date") != date || out.contains(userId))
+        if (sj::text(record, "date") != date)
             continue;
         DayActivity &day = out[userId];
         int last = -1;
@@ -83,12 +84,13 @@ QHash<int, DayActivity> activityOn(const StandinState &state, const QString &dat
             const int to = std::clamp(span[1].get<int>(), from, kDayMinutes);
             const int input = std::clamp(span[2].get<int>(), 0, 100);
             for (int m = from; m < to; ++m)
-                day.minutes[m] = {60, (60 * input + 50) / 100};
+                if (!day.minutes.contains(m))
+                    day.minutes[m] = {60, (60 * input + 50) / 100};
             last = std::max(last, to - 1);
         }
         Device &device = day.devices[sj::text(record, "device_id")];
         device.name = sj::text(record, "device_name");
-        device.lastMinute = last;
+        device.lastMinute = std::max(device.lastMinute, last);
         device.lastDate = date;
     }
     return out;

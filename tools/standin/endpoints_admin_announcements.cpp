@@ -4,6 +4,7 @@
 // Who an audience reaches: "all" every active employee (administrators are not among them,
 // as with targets); departments, roles and chosen people every active person who has the
 // name or the id, administrators included, since the form offers them too.
+#include "input_checks.h"
 #include "ist_time.h"
 #include "standin_service.h"
 
@@ -85,14 +86,10 @@ QDateTime readMoment(const JsonValue &v)
 // (without id and status).
 JsonValue draftFrom(const JsonValue &body, const StandinState &state)
 {
-    const QString title = sj::text(body, "title").trimmed();
-    const QString message = sj::text(body, "body").trimmed();
+    const QString title = Checks::text(body, "title", QStringLiteral("The title"), 160);
+    const QString message = Checks::text(body, "body", QStringLiteral("The message"), 1000, Checks::Lines::many);
     if (title.isEmpty() || message.isEmpty())
         throw invalid(QStringLiteral("Add a title and a message."));
-    if (title.size() > 160)
-        throw invalid(QStringLiteral("The title can be at most 160 characters."));
-    if (message.size() > 1000)
-        throw invalid(QStringLiteral("The message can be at most 1000 characters."));
     const QString audience = sj::text(body, "audience");
     if (!kAudiences.contains(audience))
         throw invalid(QStringLiteral("audience must be all, departments, designations or people."));

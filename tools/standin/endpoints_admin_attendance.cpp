@@ -1,4 +1,5 @@
 // Everyone's attendance days, read and corrected by an administrator.
+#include "input_checks.h"
 #include "ist_time.h"
 #include "standin_service.h"
 
@@ -37,16 +38,7 @@ long long queryNumber(const ApiCall &call, const char *key, long long fallback, 
 // A body value that must be a whole number (a JSON integer or a real without a fraction).
 std::optional<long long> wholeValue(const JsonValue *value)
 {
-    if (!value)
-        return std::nullopt;
-    if (value->is_number_integer())
-        return value->get<long long>();
-    if (value->is_number_float()) {
-        const double d = value->get<double>();
-        if (std::isfinite(d) && d == std::trunc(d))
-            return static_cast<long long>(d);
-    }
-    return std::nullopt;
+    return value ? Checks::wholeOf(*value) : std::nullopt;
 }
 
 std::optional<QTime> bodyTime(const JsonValue &body, const char *key)
@@ -240,15 +232,19 @@ void StandinService::addAdminAttendanceRoutes()
         for (const char *key : kCorrectionCountKeys) {
             const JsonValue *value = sj::find(body, key);
             const std::optional<long long> n = value ? wholeValue(value) : std::optional<long long>(-1);
-            if (!n || *n < -1)
-                throw invalid(QStringLiteral("%1 must be a whole number, or -1 to keep it.").arg(QString::fromLatin1(key)));
+            if (!n || *n < -1 || *n > Checks::kMostCount)
+                throw invalid(QStringLiteral("%1 must be a whole number up to %2, or -1 to keep it.")
+                                  .arg(QString::fromLatin1(key))
+                                  .arg(Checks::kMostCount));
             sent.insert(QString::fromLatin1(key), *n);
         }
         const QString reason = bodyText(body, "reason");
         if (reason.size() > 255)
             throw invalid(QStringLiteral("The reason can be at most 255 characters."));
         const QString summary = bodyText(body, "summary");
+        Checks::checkText(summary, QStringLiteral("The report"), 10000, Checks::Lines::many);
         const QString notes = bodyText(body, "notes");
+        Checks::checkText(notes, QStringLiteral("Notes"), 2000, Checks::Lines::many);
 
         JsonValue &day = m_state.ensureDay(userId, date);
         const JsonValue stored = DayRules::normalCounts(day.value("counts", sj::object()));

@@ -1,5 +1,6 @@
 // The company calendar as the administrators keep it: a month of days with their entries,
 // entries added (optionally telling everyone) and removed.
+#include "input_checks.h"
 #include "ist_time.h"
 #include "standin_service.h"
 
@@ -42,14 +43,10 @@ void StandinService::addAdminCalendarRoutes()
         const QString kind = sj::text(body, "kind");
         if (!kKinds.contains(kind))
             throw invalid(QStringLiteral("kind must be holiday, event or working_day."));
-        const QString title = sj::text(body, "title").trimmed();
+        const QString title = Checks::text(body, "title", QStringLiteral("The title"), 120);
         if (title.isEmpty())
             throw invalid(QStringLiteral("Give it a title."));
-        if (title.size() > 120)
-            throw invalid(QStringLiteral("The title can have at most 120 characters."));
-        const QString description = sj::text(body, "description").trimmed();
-        if (description.size() > 500)
-            throw invalid(QStringLiteral("The description can have at most 500 characters."));
+        const QString description = Checks::text(body, "description", QStringLiteral("The description"), 500, Checks::Lines::many);
 
         JsonValue item = {{"id", m_state.nextId("calendar")},
                           {"date", sj::str(Ist::dateText(day))},

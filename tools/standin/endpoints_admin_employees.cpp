@@ -1,5 +1,6 @@
 // Creating and editing employees.
 #include "employee_listing.h"
+#include "input_checks.h"
 #include "ist_time.h"
 #include "standin_service.h"
 
@@ -22,6 +23,20 @@ QString temporaryPassword()
 }
 
 QString trimmed(const JsonValue &body, const char *key) { return sj::text(body, key).trimmed(); }
+
+// A department or designation: empty, one of the company's list, or the one the person
+// already has (an entry renamed or removed since still shows as chosen on the form).
+QString orgName(const JsonValue &body, const char *key, const char *list, const QString &label,
+                const StandinState &state, const JsonValue &user)
+{
+    const QString name = Checks::text(body, key, label, 80);
+    if (name.isEmpty() || name == sj::text(user, key).trimmed())
+        return name;
+    for (const JsonValue &e : state.list(list))
+        if (sj::text(e, "name") == name)
+            return name;
+    throw invalid(QStringLiteral("There is no %1 called \"%2\".").arg(QLatin1String(key), name));
+}
 
 bool taken(const StandinState &state, const char *key, const QString &value, long long ownId)
 {
@@ -68,11 +83,11 @@ JsonValue idleMinutes(const JsonValue &body)
 // Checks the profile in `body` and writes it into `user` (whose id is `ownId`, 0 for a new one).
 void applyProfile(const JsonValue &body, JsonValue &user, const StandinState &state, long long ownId)
 {
-    const QString name = trimmed(body, "name");
+    const QString name = Checks::text(body, "name", QStringLiteral("The name"), 100);
     if (name.isEmpty())
         throw invalid(QStringLiteral("Enter a name."));
-    const QString email = trimmed(body, "email");
-    if (!email.contains(QLatin1Char('@')))
+    const QString email = Checks::text(body, "email", QStringLiteral("The email"), 254);
+    if (!Checks::emailLooksValid(email))
         throw invalid(QStringLiteral("Enter a valid email."));
     if (taken(state, "email", email, ownId))
         throw invalid(QStringLiteral("Another account already uses this email."));
@@ -82,6 +97,9 @@ void applyProfile(const JsonValue &body, JsonValue &user, const StandinState &st
     const QString mode = sj::text(body, "work_mode");
     if (mode != QLatin1String("content") && mode != QLatin1String("report"))
         throw invalid(QStringLiteral("work_mode must be content or report."));
+    const QString phone = Checks::text(body, "phone", QStringLiteral("The phone number"), 20);
+    const QString department = orgName(body, "department", "departments", QStringLiteral("The department"), state, user);
+    const QString designation = orgName(body, "designation", "designations", QStringLiteral("The designation"), state, user);
     const JsonValue idle = idleMinutes(body);
     QDate joined;
     if (const QString text = trimmed(body, "joined_on"); !text.isEmpty()) {
@@ -90,7 +108,7 @@ void applyProfile(const JsonValue &body, JsonValue &user, const StandinState &st
             throw invalid(QStringLiteral("joined_on must be a date (yyyy-MM-dd)."));
     }
     if (ownId != 0) {
-        const QString code = trimmed(body, "employee_code");
+        const QString code = Checks::text(body, "employee_code", QStringLiteral("The code"), 20);
         if (code.isEmpty())
             throw invalid(QStringLiteral("Enter a code."));
         if (taken(state, "employee_code", code, ownId))
@@ -100,9 +118,9 @@ void applyProfile(const JsonValue &body, JsonValue &user, const StandinState &st
 
     user["name"] = sj::str(name);
     user["email"] = sj::str(email);
-    user["phone"] = sj::str(trimmed(body, "phone"));
-    user["department"] = sj::str(trimmed(body, "department"));
-    user["designation"] = sj::str(trimmed(body, "designation"));
+    user["phone"] = sj::str(phone);
+    user["department"] = sj::str(department);
+    user["designation"] = sj::str(designation);
     user["role"] = sj::str(role);
     user["work_mode"] = sj::str(mode);
     user["idle_minutes"] = idle;

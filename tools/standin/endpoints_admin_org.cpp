@@ -1,5 +1,6 @@
 // The departments and designations written: added, renamed (carried to the people who have
 // the entry) and removed while nobody has them.
+#include "input_checks.h"
 #include "org_counts.h"
 #include "standin_service.h"
 
@@ -9,9 +10,11 @@ int peopleWith(const JsonValue &users, const char *key, const QString &name)
 {
     if (name.isEmpty())
         return 0;
+    // A deactivated person still has the entry and gets it back when turned on again; only an
+    // erased account is gone for good.
     int people = 0;
     for (const JsonValue &u : users)
-        people += sj::flag(u, "is_active") && sj::text(u, key) == name;
+        people += sj::text(u, key) == name && !sj::text(u, "email").endsWith(QLatin1String(StandinState::kDeletedEmailSuffix));
     return people;
 }
 
@@ -47,11 +50,9 @@ std::string listOf(const QString &kind) { return sj::str(kind + QLatin1Char('s')
 // The sent name, trimmed; blank, too long or another entry's name in any case is refused.
 QString nameFrom(const JsonValue &body, const JsonValue &entries, const QString &kind, long long ownId)
 {
-    const QString name = sj::text(body, "name").trimmed();
+    const QString name = Checks::text(body, "name", QStringLiteral("A name"), kNameLimit);
     if (name.isEmpty())
         throw invalid(QStringLiteral("Enter a name."));
-    if (name.toUcs4().size() > kNameLimit)
-        throw invalid(QStringLiteral("A name can have at most %1 characters.").arg(kNameLimit));
     for (const JsonValue &e : entries)
         if (sj::integer(e, "id") != ownId && sj::text(e, "name").compare(name, Qt::CaseInsensitive) == 0)
             throw invalid(QStringLiteral("There is already a %1 called %2.").arg(kind, sj::text(e, "name")));

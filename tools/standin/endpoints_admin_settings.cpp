@@ -1,4 +1,5 @@
 // The company's rules and its office networks.
+#include "input_checks.h"
 #include "ist_time.h"
 #include "office_networks.h"
 #include "standin_service.h"
@@ -87,6 +88,26 @@ const Rule kRules[] = {
     {"leaderboard_visible", "leaderboard_visible", nullptr, Kind::flag, "Show the leaderboard to employees"},
 };
 
+// The highest value a number rule takes (the lowest is 0, or 1 where 0 would mean "never"):
+// minutes within a day, the same idle limit a person's profile takes, a radius up to 100 km,
+// and weights and points small enough that a score of 2,000 people's months stays a number.
+std::pair<long long, long long> rangeOf(const Rule &rule)
+{
+    const QLatin1String key(rule.key);
+    if (key == QLatin1String("idle_minutes"))
+        return {1, 120};
+    if (key == QLatin1String("live_location_minutes"))
+        return {1, 1440};
+    switch (rule.kind) {
+    case Kind::minutes:
+        return {0, 1440};
+    case Kind::whole:
+        return {0, 100000};
+    default:
+        return {0, 1000};
+    }
+}
+
 const JsonValue &storedValue(const JsonValue &company, const Rule &rule)
 {
     static const JsonValue none;
@@ -158,11 +179,11 @@ JsonValue coerce(const Rule &rule, const JsonValue &v)
     case Kind::name: {
         if (!v.is_string() && !v.is_null())
             throw invalid(QStringLiteral("%1 must be text.").arg(label));
-        const QString text = sj::text(v).trimmed();
+        const QString text = Checks::textOf(v, label, 255);
         if (rule.kind == Kind::name && text.isEmpty())
             throw invalid(QStringLiteral("%1 cannot be empty.").arg(label));
-        if (text.size() > 255)
-            throw invalid(QStringLiteral("%1 can be at most 255 characters long.").arg(label));
+        if (QLatin1String(rule.key) == QLatin1String("contact_email") && !text.isEmpty() && !Checks::emailLooksValid(text))
+            throw invalid(QStringLiteral("%1 must be an e-mail address, or empty.").arg(label));
         return sj::str(text);
     }
     case Kind::time: {
@@ -178,6 +199,9 @@ JsonValue coerce(const Rule &rule, const JsonValue &v)
             throw invalid(QStringLiteral("%1 must be a whole number.").arg(label));
         if (*d < 0)
             throw invalid(QStringLiteral("%1 cannot be below 0.").arg(label));
+        const auto [low, high] = rangeOf(rule);
+        if (*d < low || *d > high)
+            throw invalid(QStringLiteral("%1 must be a whole number from %2 to %3.").arg(label).arg(low).arg(high));
         return static_cast<long long>(*d);
     }
     case Kind::amount: {
@@ -186,6 +210,8 @@ JsonValue coerce(const Rule &rule, const JsonValue &v)
             throw invalid(QStringLiteral("%1 must be a number.").arg(label));
         if (*d < 0)
             throw invalid(QStringLiteral("%1 cannot be below 0.").arg(label));
+        if (*d > rangeOf(rule).second)
+            throw invalid(QStringLiteral("%1 can be at most %2.").arg(label).arg(rangeOf(rule).second));
         return numberValue(*d);
     }
     case Kind::latitude:

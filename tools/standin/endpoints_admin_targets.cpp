@@ -1,6 +1,7 @@
 // What the administrators' target form reads and writes: the company's departments and roles
 // with their head counts, the employee list, and setting, changing and removing targets.
 #include "employee_listing.h"
+#include "input_checks.h"
 #include "ist_time.h"
 #include "org_counts.h"
 #include "standin_service.h"
@@ -46,9 +47,10 @@ std::pair<QDate, QDate> timeline(const JsonValue &body)
 long long requiredWhole(const JsonValue &body, const char *key)
 {
     const JsonValue *v = sj::find(body, key);
-    if (!v || !v->is_number_integer())
+    const std::optional<long long> n = v && v->is_number_integer() ? Checks::wholeOf(*v) : std::nullopt;
+    if (!n)
         throw invalid(QStringLiteral("%1 must be a whole number.").arg(QLatin1String(key)));
-    return v->get<long long>();
+    return *n;
 }
 
 // The stored target for a form body; `into` keeps its id.
@@ -58,18 +60,23 @@ JsonValue targetFrom(const JsonValue &body, const StandinState &state, int id)
     JsonValue t = {{"id", id}, {"kind", sj::str(kind)}, {"title", ""}, {"details", ""}, {"platform", nullptr},
                    {"current_reach", nullptr}, {"target_reach", nullptr}};
     if (kind == QLatin1String("work")) {
-        const QString title = sj::text(body, "title").trimmed();
+        const QString title = Checks::text(body, "title", QStringLiteral("The target"), 160);
         if (title.isEmpty())
             throw invalid(QStringLiteral("Write the target."));
-        t["title"] = sj::str(title.left(160));
-        t["details"] = sj::str(sj::text(body, "details").trimmed().left(1000));
+        t["title"] = sj::str(title);
+        t["details"] = sj::str(Checks::text(body, "details", QStringLiteral("The details"), 1000, Checks::Lines::many));
     } else {
-        const QString platform = sj::text(body, "platform").trimmed();
+        const QString platform = Checks::text(body, "platform", QStringLiteral("The platform"), 60);
         if (platform.isEmpty())
             throw invalid(QStringLiteral("Choose or type the platform."));
         const long long goal = requiredWhole(body, "target_reach");
         if (goal < 1)
             throw invalid(QStringLiteral("The target reach must be at least 1."));
+        // A reach beyond every platform's audience is a typing slip, and stays a whole number
+        // through every sum and share worked out of it.
+        constexpr long long kMostReach = 100'000'000'000LL;
+        if (goal > kMostReach || std::llabs(requiredWhole(body, "current_reach")) > kMostReach)
+            throw invalid(QStringLiteral("A reach can be at most %1.").arg(kMostReach));
         t["platform"] = sj::str(platform.left(60));
         t["current_reach"] = requiredWhole(body, "current_reach");
         t["target_reach"] = goal;

@@ -1,5 +1,6 @@
 // The employee's day: the today map, office attendance, not coming in, extra time, the
 // day's work and its report photos.
+#include "input_checks.h"
 #include "ist_time.h"
 #include "office_networks.h"
 #include "standin_service.h"
@@ -21,12 +22,7 @@ bool isRunning(const JsonValue *day) { return day && sj::text(*day, "status") ==
 
 long long countValue(const JsonValue &value, const char *key)
 {
-    const bool whole = value.is_number_integer()
-        || (value.is_number_float() && value.get<double>() == std::floor(value.get<double>()));
-    const long long n = whole ? static_cast<long long>(value.get<double>()) : -1;
-    if (n < 0 || n > 100000)
-        throw invalid(QStringLiteral("%1 must be a whole number from 0 to 100000.").arg(QLatin1String(key)));
-    return n;
+    return Checks::whole(value, QLatin1String(key), 0, Checks::kMostCount);
 }
 
 // The work form as sent: counts (promotions being the sum of its split), summary, notes.

@@ -31,7 +31,8 @@ QDateTime parseIso(const QString &text)
         return {};
     if (dt.timeSpec() == Qt::LocalTime)
         dt = QDateTime(dt.date(), dt.time(), Qt::OffsetFromUTC, kOffsetSeconds);
-    return dt;
+    const int year = toIst(dt).date().year();
+    return year >= kFirstYear && year <= kLastYear ? dt : QDateTime();
 }
 
 QString dateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -41,7 +42,8 @@ QDate parseDate(const QString &text)
     static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     if (!form.match(text).hasMatch())
         return {};
-    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return date.year() >= kFirstYear && date.year() <= kLastYear ? date : QDate();
 }
 
 std::optional<QTime> parseHm(const QString &text)

@@ -21,11 +21,15 @@ QTime timeOf(const QDateTime &instant);
 QDateTime at(const QDate &date, const QTime &time);
 // Zoned ISO-8601 at the India offset, such as 2026-12-15T09:05:00+05:30; empty for an invalid instant.
 QString iso(const QDateTime &instant);
-// Reads an ISO-8601 timestamp; one without a zone counts as India time. Invalid when unreadable.
+// Reads an ISO-8601 timestamp; one without a zone counts as India time. Invalid when unreadable
+// or outside the years below.
 QDateTime parseIso(const QString &text);
 
 QString dateText(const QDate &date);
-// Only the exact "yyyy-MM-dd" form; invalid otherwise.
+// The years the service keeps days of; a date outside them is refused as unreadable.
+constexpr int kFirstYear = 2000;
+constexpr int kLastYear = 2100;
+// Only the exact "yyyy-MM-dd" form, in the years above; invalid otherwise.
 QDate parseDate(const QString &text);
 // Only "HH:MM" with a 24-hour hour.
 std::optional<QTime> parseHm(const QString &text);

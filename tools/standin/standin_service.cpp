@@ -1,6 +1,7 @@
 #include "standin_service.h"
 
 #include "chaos.h"
+#include "demo_activity.h"
 #include "demo_data.h"
 #include "ist_time.h"
 #include "office_networks.h"
@@ -93,16 +94,44 @@ QDateTime StandinService::now() const
 
 bool StandinService::loadOrCreate(QString *error)
 {
+    bool loaded = false;
     if (!m_config.dataFile.isEmpty()) {
         bool missing = false;
-        if (m_state.loadFile(m_config.dataFile, &missing, error))
-            return true;
-        if (!missing)
+        loaded = m_state.loadFile(m_config.dataFile, &missing, error);
+        if (!loaded && !missing)
             return false;
     }
-    Demo::Data demo = m_config.demo ? m_config.demo(now(), m_config.people) : Demo::build(now(), m_config.people, m_config.days);
-    m_state = StandinState(std::move(demo.document));
-    for (auto it = demo.uploads.cbegin(); it != demo.uploads.cend(); ++it) {
+    if (!loaded) {
+        Demo::Data demo = m_config.demo ? m_config.demo(now(), m_config.people) : Demo::build(now(), m_config.people, m_config.days);
+        m_state = StandinState(std::move(demo.document));
+        if (!keepUploads(demo.uploads, error))
+            return false;
+    }
+    // A kept file of an earlier day moves on to today before anyone sees it.
+    QHash<QString, QByteArray> rolled;
+    const bool moved = Demo::roll(m_state, now(), rolled);
+    if (!keepUploads(rolled, error))
+        return false;
+    m_demoPeople = Demo::drivenPeople(m_state);
+    m_demoLastSample.clear();
+    m_demoMinute = QDateTime();
+    tickDemo();
+    if (!m_demoPeople.isEmpty() && !m_demoTimer) {
+        m_demoTimer = new QTimer(this);
+        connect(m_demoTimer, &QTimer::timeout, this, [this] {
+            if (tickDemo())
+                persist();
+        });
+        m_demoTimer->start(kDemoTickMs);
+    }
+    if (!m_config.dataFile.isEmpty() && (!loaded || moved) && !m_state.saveFile(m_config.dataFile, error))
+        return false;
+    return true;
+}
+
+bool StandinService::keepUploads(const QHash<QString, QByteArray> &uploads, QString *error)
+{
+    for (auto it = uploads.cbegin(); it != uploads.cend(); ++it) {
         if (m_uploadDir.isEmpty()) {
             m_uploads.insert(it.key(), it.value());
         } else if (!QDir().mkpath(m_uploadDir)) {
@@ -116,9 +145,19 @@ bool StandinService::loadOrCreate(QString *error)
             }
         }
     }
-    if (!m_config.dataFile.isEmpty() && !m_state.saveFile(m_config.dataFile, error))
-        return false;
     return true;
+}
+
+bool StandinService::tickDemo()
+{
+    if (m_demoPeople.isEmpty())
+        return false;
+    const QDateTime at = now();
+    const QDateTime minute = at.addSecs(-(at.toSecsSinceEpoch() % 60)).addMSecs(-at.time().msec());
+    if (minute == m_demoMinute)
+        return false;
+    m_demoMinute = minute;
+    return DemoActivity::keepAlive(m_state, m_demoPeople, at, m_demoLastSample);
 }
 
 bool StandinService::listen(quint16 port, QString *error)
@@ -242,12 +281,13 @@ void StandinService::handleApi(const HttpRequest &request, const QStringList &se
         call.body = std::move(body);
     }
 
-    // Days left running past their end close first, and announcements whose moment came go
-    // out, so that every answer sees them done.
-    // Both run, in this order (the operands of | are not sequenced).
+    // The demo moves on first, days left running past their end close, and announcements whose
+    // moment came go out, so that every answer sees them done.
+    // Each runs, in this order (the operands of | are not sequenced).
+    const bool demoMoved = tickDemo();
     const bool daysSettled = DayRules::settle(m_state, now());
     const bool sent = sendDueAnnouncements();
-    const bool settled = daysSettled || sent;
+    const bool settled = demoMoved || daysSettled || sent;
     if (match.route->access == Access::SignedIn) {
         const QByteArray token = bearerToken(request);
         call.tokenHash = token.isEmpty() ? QString() : StandinState::hashToken(token);

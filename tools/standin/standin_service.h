@@ -17,6 +17,7 @@
 
 class Chaos;
 class QTemporaryDir;
+class QTimer;
 
 struct StandinConfig {
     QString apiPath = QStringLiteral("/app/api");
@@ -96,6 +97,13 @@ private:
     QString storeUpload(int id, const QString &extension, const QByteArray &bytes);
     // Sends the scheduled announcements whose moment has come; true when any went out.
     bool sendDueAnnouncements();
+    // Keeps the demo going by the clock: its people at work send their desktop samples. At most
+    // once a minute of the clock; true when it changed the state. Run by a timer and before
+    // every answer, so that every answer sees it done. (The demo moves to a new day when the
+    // service starts, not while it runs, so a clock moved on under a running service only
+    // moves what people do.)
+    bool tickDemo();
+    bool keepUploads(const QHash<QString, QByteArray> &uploads, QString *error);
 
     StandinConfig m_config;
     StandinState m_state;
@@ -107,6 +115,12 @@ private:
     QHash<QString, QByteArray> m_uploads;  // stored name -> bytes, when kept in memory
     std::unique_ptr<QTemporaryDir> m_exportTemp; // export files when there is no data file
     Chaos *m_chaos = nullptr;
+    static constexpr int kDemoTickMs = 20'000;
+    QTimer *m_demoTimer = nullptr;
+    QList<int> m_demoPeople;
+    QHash<int, QDateTime> m_demoLastSample;
+    QDateTime m_demoMinute; // the clock's minute of the last tick
+
     // While set, answer() fills it instead of replying (the hostile mix reworks the reply).
     std::pair<int, QByteArray> *m_capture = nullptr;
 };
