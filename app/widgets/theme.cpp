@@ -138,7 +138,7 @@ QPushButton:focus { border: 2px solid {text}; padding: 0 19px; min-height: 46px;
 QPushButton[kind="primary"]:focus { border: 2px solid {ink}; padding: 0 18px; min-height: 46px; }
 QPushButton[kind="danger"]:focus { border: 2px solid {ink}; padding: 0 18px; min-height: 46px; }
 QPushButton[kind="text"]:focus { border: 2px solid {text}; padding: 0 10px; min-height: 36px; }
-QPushButton[kind="icon"]:focus { border: 2px solid {text}; min-width: 36px; min-height: 36px; }
+QPushButton[kind="icon"]:focus { border: 2px solid {text}; padding: 0; min-width: 36px; min-height: 36px; }
 
 QLineEdit, QPlainTextEdit, QTextEdit {
     background: {surface}; color: {text};
