@@ -2,7 +2,9 @@
 #include "core/app_context.h"
 
 #include <QObject>
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <QCoro/QCoroTask>
@@ -16,6 +18,7 @@ class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QThreadPool;
+class QTimer;
 
 namespace platform {
 class Autostart;
@@ -30,6 +33,10 @@ class Autostart;
 // Closing hides the window only while the app itself decides: once the system's session is
 // ending (log-off, shut-down) or the application is asked to quit, close requests go
 // through, so the session is never held up by the tray.
+//
+// Without a system tray nothing could bring a hidden window back: closing the window then
+// quits (asking first, as the tray's Quit does), a hidden start shows the window, and a tray
+// that goes away while the window is hidden brings the window back.
 class DesktopShell : public QObject, public DesktopWindow {
     Q_OBJECT
 public:
@@ -39,6 +46,8 @@ public:
     static constexpr int kMinWidth = 420;
     static constexpr int kMinHeight = 600;
     static constexpr std::chrono::milliseconds kAttentionTime{600};
+    // How often a hidden window looks whether the tray is still there.
+    static constexpr std::chrono::milliseconds kTrayWatchTime{3000};
 
     explicit DesktopShell(QObject *parent = nullptr);
     ~DesktopShell() override;
@@ -63,8 +72,19 @@ public:
     QCoro::Task<> quit();
     // The tracker's tray hook: the on or off icon, then the tooltip. Never fails.
     QCoro::Task<> setTracking(bool active, QString tooltip);
-    // The window's close request: hides it; the process and the tray go on.
+    // The window's close request: hides it while there is a tray (the process and the tray go
+    // on); quits otherwise.
     void onWindowClose();
+    // Whether the desktop has a system tray now (QSystemTrayIcon's answer unless set).
+    bool trayAvailable() const;
+    void setTrayAvailable(std::function<bool()> available) { m_trayAvailable = std::move(available); }
+    void setTrayWatchTime(std::chrono::milliseconds time);
+
+    // The window's frame rectangle for a wanted client size on a screen's available area:
+    // the client as large as wanted, no larger than the area leaves once the frame is
+    // counted nor smaller than `minimum`, the frame centred in the area and its top left
+    // never outside it.
+    static QRect fitInArea(const QRect &area, const QMargins &frame, QSize wanted, QSize minimum);
     // The system's session is ending: close requests go through from now on, and
     // onSessionEnd runs.
     void endSession();
@@ -104,6 +124,9 @@ protected:
 
 private:
     void applyWindowOptions();
+    // Moves and shrinks the window so its frame lies within its screen's available area.
+    void keepOnScreen();
+    void watchTray();
     QCoro::Task<> moveOldStartEntry();
     const platform::Autostart &autostart();
 
@@ -121,6 +144,11 @@ private:
     QString m_iconFolder = QStringLiteral(":/assets");
     QString m_iconFile;
     std::chrono::milliseconds m_attentionTime = kAttentionTime;
+    std::function<bool()> m_trayAvailable;
+    QTimer *m_trayWatch = nullptr;
+    std::chrono::milliseconds m_trayWatchTime = kTrayWatchTime;
+    // The first show still has to check the frame the window manager gave it.
+    bool m_framePending = true;
     bool m_trayReady = false;
     bool m_quitting = false;
     // Close requests reach the window (the session ends, or the app quits).

@@ -8,8 +8,10 @@
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -43,7 +45,9 @@ FormField::FormField(const QString &label, Kind kind, QWidget *parent)
             updateCounter();
             emit edited(text);
         });
-        connect(m_edit, &QLineEdit::returnPressed, this, &FormField::submitted);
+        // Return is the field's own when someone listens to submitted(); otherwise it goes
+        // on to the dialog or sheet around it, which presses its primary action.
+        m_edit->installEventFilter(this);
         if (kind == password) {
             m_edit->setEchoMode(QLineEdit::Password);
             m_edit->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
@@ -146,6 +150,43 @@ bool FormField::validateAll(std::initializer_list<FormField *> fields)
     for (FormField *field : fields)
         ok = field->validate() && ok;
     return ok;
+}
+
+bool FormField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && isSignalConnected(QMetaMethod::fromSignal(&FormField::submitted))) {
+            emit submitted();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormField::focusFirstEmpty(std::initializer_list<FormField *> fields)
+{
+    FormField *target = nullptr;
+    for (FormField *field : fields) {
+        QWidget *input = field->input();
+        if (!input || !input->isVisible() || !input->isEnabled())
+            continue;
+        if (input->hasFocus())
+            return;
+        if (!target && field->text().isEmpty())
+            target = field;
+    }
+    if (!target) {
+        for (FormField *field : fields) {
+            if (field->input() && field->input()->isVisible() && field->input()->isEnabled()) {
+                target = field;
+                break;
+            }
+        }
+    }
+    if (target)
+        target->input()->setFocus(Qt::OtherFocusReason);
 }
 
 void FormField::setError(const std::optional<QString> &message)

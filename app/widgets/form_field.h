@@ -54,6 +54,10 @@ public:
     bool validate();
     // validate() on every field (all of them, so each shows its message); true when all pass.
     static bool validateAll(std::initializer_list<FormField *> fields);
+    // Gives the first empty field of a form the keyboard (the first field when none is
+    // empty), unless one of them has it already. For a form's page when it shows: typing and
+    // Tab then start in the form without a click.
+    static void focusFirstEmpty(std::initializer_list<FormField *> fields);
 
     // Shown until replaced or cleared; nullopt clears it.
     void setError(const std::optional<QString> &message);
@@ -69,11 +73,13 @@ public:
 signals:
     // The user changed the text.
     void edited(const QString &text);
-    // Return in a one-line input.
+    // Return in a one-line input. With no receiver, Return is left to the dialog or sheet
+    // around the field.
     void submitted();
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateToggle();

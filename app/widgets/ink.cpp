@@ -1,4 +1,5 @@
 #include "widgets/ink.h"
+#include "widgets/theme.h"
 
 #include "widgets/cards.h"
 #include "core/tasks.h"
@@ -120,6 +121,10 @@ void InkWell::paintInk(QPainter &painter, const QPainterPath &shape, const QColo
         QColor c = ink;
         c.setAlphaF(kHoverAlpha);
         painter.fillPath(clip, c);
+    }
+    if (hasFocus()) {
+        // The keyboard's ring, 2 px inside the edge (the clip keeps the outer half).
+        painter.strokePath(clip, QPen(ThemeX::c().text, 4));
     }
     const bool spreading = m_spread->state() == QAbstractAnimation::Running || isDown();
     const bool fading = m_fade->state() == QAbstractAnimation::Running;

@@ -73,7 +73,9 @@ void LegalLinks::restyle()
     if (sheet == m_styledFor)
         return;
     m_styledFor = sheet;
-    m_privacy->setStyleSheet(QStringLiteral("QPushButton { %1 padding: 0 6px; min-width: 0; }").arg(sheet));
+    // Focused, the ring's 2 px come out of the padding, so the link keeps its size.
+    m_privacy->setStyleSheet(
+        QStringLiteral("QPushButton { %1 padding: 0 6px; min-width: 0; } QPushButton:focus { padding: 0 4px; }").arg(sheet));
     m_terms->setStyleSheet(m_privacy->styleSheet());
     updateGeometry();
 }

@@ -8,7 +8,9 @@
 #include "widgets/responsive.h"
 #include "widgets/text.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -331,6 +334,30 @@ void Overlay::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         close();
+        return;
+    }
+    // Return that no control inside used (a one-line field, a button): a focused button is
+    // pressed, else the one primary action, when there is exactly one.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_closed
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        event->accept();
+        QWidget *focus = QApplication::focusWidget();
+        auto *button = qobject_cast<QAbstractButton *>(focus);
+        if (button && isAncestorOf(button) && !qobject_cast<QCheckBox *>(button) && !qobject_cast<QRadioButton *>(button)) {
+            if (button->isEnabled())
+                button->click();
+            return;
+        }
+        QPushButton *primary = nullptr;
+        for (QPushButton *candidate : m_panel->findChildren<QPushButton *>()) {
+            if (candidate->property("kind").toString() != QLatin1String("primary") || !candidate->isVisibleTo(m_panel))
+                continue;
+            if (primary)
+                return; // more than one: Return does not choose
+            primary = candidate;
+        }
+        if (primary && primary->isEnabled())
+            primary->click();
         return;
     }
     // Nothing below the barrier takes keys.

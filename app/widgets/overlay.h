@@ -12,7 +12,9 @@
 
 // Modal surfaces inside the window: a barrier over a host widget that takes every click
 // outside its panel, and the panel itself, a centred dialog or a sheet at the host's bottom.
-// A click on the barrier and Escape close it without a result. Dialogs open on the outermost
+// A click on the barrier and Escape close it without a result. Return that no control inside
+// used presses the focused button, or else the panel's one primary button (kind "primary")
+// when it has exactly one. Dialogs open on the outermost
 // navigator (the window's root), sheets on the nearest one, and both are registered there, so
 // pop() from inside the content closes the overlay with a value and popToFirst() closes it.
 // Nothing here runs a nested event loop: the result is a Task, or the finished() signal.

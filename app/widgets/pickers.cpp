@@ -310,6 +310,8 @@ QCoro::Task<std::optional<QTime>> pickTime(QWidget *context, QTime initial, QTim
     edit->installEventFilter(new EnterFilter(edit, take));
 
     Overlay *overlay = openPicker(context, picker.panel);
+    // Typing starts at the hours (the cursor would sit after AM/PM, where digits go nowhere).
+    edit->setSelectedSection(QDateTimeEdit::HourSection);
     auto closed = overlay->result();
     const JsonValue result = co_await std::move(closed);
     const QTime time = QTime::fromString(resultText(result), kClock);

@@ -136,6 +136,13 @@ QPushButton[kind="icon"] {
 }
 QPushButton[kind="icon"]:hover { background: {hover}; }
 QPushButton[kind="icon"]:pressed { background: {pressed}; }
+/* The keyboard's place: a 2 px ring on every kind, ink on the yellow and red ones. The
+   smaller padding and height keep the button's size, so nothing moves when focus does. */
+QPushButton:focus { border: 2px solid {text}; padding: 0 19px; min-height: 46px; }
+QPushButton[kind="primary"]:focus { border: 2px solid {ink}; padding: 0 18px; min-height: 46px; }
+QPushButton[kind="danger"]:focus { border: 2px solid {ink}; padding: 0 18px; min-height: 46px; }
+QPushButton[kind="text"]:focus { border: 2px solid {text}; padding: 0 10px; min-height: 36px; }
+QPushButton[kind="icon"]:focus { border: 2px solid {text}; padding: 0; min-width: 36px; min-height: 36px; }
 
 QLineEdit, QPlainTextEdit, QTextEdit {
     background: {surface}; color: {text};

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 using platform::ColorScheme;
 
@@ -385,6 +386,49 @@ private slots:
             QVERIFY(shows(&button, c.textMuted));
             QVERIFY(!shows(&button, Brand::ink, 20));
             QVERIFY(button.minimumSizeHint().height() >= 50);
+        }
+    }
+
+    // The keyboard's place shows on every kind of button in both looks (ink on the yellow and
+    // red ones), and the ring moves nothing: the size stays.
+    void focusRing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("inkRing");
+        QTest::newRow("outlined") << "" << false;
+        QTest::newRow("primary") << "primary" << true;
+        QTest::newRow("danger") << "danger" << true;
+        QTest::newRow("text") << "text" << false;
+        QTest::newRow("icon") << "icon" << false;
+    }
+
+    void focusRing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, inkRing);
+        for (const Brightness b : {Brightness::light, Brightness::dark}) {
+            applyTheme(b);
+            const AppColors &c = AppColors::of(b);
+            QWidget window;
+            auto *layout = new QVBoxLayout(&window);
+            auto *other = new QPushButton(QStringLiteral("Other"), &window);
+            auto *button = new QPushButton(kind == QLatin1String("icon") ? QStringLiteral("x") : QStringLiteral("Start break"), &window);
+            if (!kind.isEmpty())
+                button->setProperty("kind", kind);
+            layout->addWidget(other);
+            layout->addWidget(button);
+            window.show();
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            other->setFocus();
+            const QSize size = button->sizeHint();
+            const QRgb ring = (inkRing ? Brand::ink : c.text).rgba();
+            const QPoint edge(button->width() / 2, 0);
+            QVERIFY(pixelAt(button, edge) != ring);
+            button->setFocus();
+            QVERIFY(button->hasFocus());
+            QCOMPARE(pixelAt(button, edge), ring);
+            QCOMPARE(button->sizeHint(), size);
         }
     }
 

@@ -85,6 +85,7 @@ private slots:
     void hiddenStartShowsOnlyTheTray();
     void closeHidesUntilTheSessionEnds_data();
     void closeHidesUntilTheSessionEnds();
+    void trayGoneWhileHiddenShowsTheWindow();
     void quit_data();
     void quit();
     void secondQuitWhileWaitingIsIgnored();
@@ -232,6 +233,22 @@ void DesktopShellTest::closeHidesUntilTheSessionEnds()
     QCOMPARE(saves, 2);
     QVERIFY(window->close());
     QVERIFY(exits.isEmpty());
+}
+
+void DesktopShellTest::trayGoneWhileHiddenShowsTheWindow()
+{
+    bool tray = true;
+    shell->setTrayAvailable([&tray] { return tray; });
+    shell->setTrayWatchTime(20ms);
+    initShell(true);
+    QTest::qWait(80);
+    QVERIFY(!window->isVisible());
+    tray = false;
+    QTRY_VERIFY(window->isVisible());
+    // Nothing to hide it in now: closing quits.
+    window->close();
+    QTRY_COMPARE(exits, QList<int>{0});
+    QVERIFY(!window->isVisible());
 }
 
 void DesktopShellTest::quit_data()

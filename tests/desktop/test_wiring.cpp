@@ -64,6 +64,8 @@ struct Env {
         shell->setAutostart("/usr/bin/quorvane", s.dir.filePath(QStringLiteral("autostart")).toStdString());
         shell->setAttentionTime(10ms);
         shell->setExit([this](int code) { exits.append(code); });
+        // Offscreen has no tray; these cases are about a window hidden in one.
+        shell->setTrayAvailable([] { return true; });
         s.ctx->tracker = tracker.get();
         s.ctx->desktop = shell.get();
         wiring = std::make_unique<DesktopWiring>(*s.ctx, *tracker, *shell, nav);

@@ -12,6 +12,9 @@
 #include <QLocalSocket>
 #include <QMainWindow>
 #include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -110,6 +113,12 @@ bool listening(const QString &runtime)
     return probe.waitForConnected(200);
 }
 
+QCoro::Task<bool> answerQuit(int *asked, bool yes)
+{
+    ++*asked;
+    co_return yes;
+}
+
 } // namespace
 
 class InstanceTest : public QObject {
@@ -132,6 +141,10 @@ private slots:
     void hiddenOnlyForTheExactArgument();
     void quitEndsTheEventLoopWithZero();
     void coreDumpsAreOff();
+    void windowWithoutATray_data();
+    void windowWithoutATray();
+    void windowFitsAScaledScreen();
+    void secondLocalRunBringsTheFirstForward();
 
 private:
     Profile profile;
@@ -305,6 +318,116 @@ void InstanceTest::coreDumpsAreOff()
     QCOMPARE(::getrlimit(RLIMIT_CORE, &core), 0);
     QCOMPARE(core.rlim_cur, rlim_t(0));
     QCOMPARE(core.rlim_max, rlim_t(0));
+}
+
+// This process's platform has no system tray, as some desktops have none.
+void InstanceTest::windowWithoutATray_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QString>("answer"); // the quit question's answer; "" when not asked
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("close quits") << false << "" << true;
+    QTest::newRow("a hidden start shows the window, close quits") << true << "" << true;
+    QTest::newRow("close asks while tracking, and quits") << false << "yes" << true;
+    QTest::newRow("close asks while tracking, refused") << false << "no" << false;
+}
+
+void InstanceTest::windowWithoutATray()
+{
+    QFETCH(bool, hidden);
+    QFETCH(QString, answer);
+    QFETCH(bool, quits);
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    QMainWindow window;
+    DesktopShell shell;
+    QTemporaryDir autostart;
+    shell.setAutostart("/usr/bin/quorvane", autostart.filePath(QStringLiteral("entry")).toStdString());
+    int asked = 0;
+    if (!answer.isEmpty())
+        shell.confirmQuit = [&asked, answer] { return answerQuit(&asked, answer == QLatin1String("yes")); };
+    QList<int> exits;
+    shell.setExit([&exits](int code) { exits << code; });
+    const auto init = launch(shell.init(&window, hidden));
+    QTRY_VERIFY(init->finished);
+    QTRY_VERIFY(window.isVisible());
+
+    window.close();
+    QTRY_COMPARE(asked + int(!exits.isEmpty()), int(!answer.isEmpty()) + int(quits));
+    QCOMPARE(exits, quits ? QList<int>{0} : QList<int>{});
+    QCOMPARE(window.isVisible(), !quits);
+}
+
+// 1920 x 1200 at 150 %: 1280 x 800 logical, less than the window's usual 820 high.
+void InstanceTest::windowFitsAScaledScreen()
+{
+    QMainWindow window;
+    DesktopShell shell;
+    QTemporaryDir autostart;
+    shell.setAutostart("/usr/bin/quorvane", autostart.filePath(QStringLiteral("entry")).toStdString());
+    shell.setExit([](int) {});
+    const auto init = launch(shell.init(&window, false));
+    QTRY_VERIFY(init->finished);
+    QTRY_VERIFY(window.isVisible());
+    QCOMPARE(window.screen()->geometry().size(), QSize(1280, 800));
+    const QRect area = window.screen()->availableGeometry();
+    QTest::qWait(400); // past the second look at the frame
+    QVERIFY2(area.contains(window.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window.frameGeometry().x()).arg(window.frameGeometry().y())
+                            .arg(window.frameGeometry().width()).arg(window.frameGeometry().height())));
+    QCOMPARE(window.width(), 1280 - (window.frameGeometry().width() - window.width()));
+    QVERIFY(window.height() >= 700);
+}
+
+// scripts/run against this build: a second run of the same profile hands over to the first
+// and ends; it starts no stand-in of its own.
+void InstanceTest::secondLocalRunBringsTheFirstForward()
+{
+    if (!QFileInfo(QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"))).isExecutable()
+        || QStandardPaths::findExecutable(QStringLiteral("flock")).isEmpty())
+        QSKIP("needs dbus-run-session and flock");
+    QTemporaryDir demo;
+    QTemporaryDir runtimeBase;
+    const QString script = qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/scripts/run");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QV_NO_BUILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QV_BUILD_DIR"), QFileInfo(qEnvironmentVariable("QV_PROGRAM")).dir().filePath(QStringLiteral("..")));
+    env.insert(QStringLiteral("QV_DEMO_PROFILE"), demo.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeBase.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    const auto start = [&env, &script](QProcess &run) {
+        run.setProcessEnvironment(env);
+        run.start(QStringLiteral("bash"), {script});
+    };
+
+    QProcess first;
+    start(first);
+    QString firstOut;
+    QString firstErr;
+    const auto readFirst = [&] {
+        firstOut += QString::fromUtf8(first.readAllStandardOutput());
+        firstErr += QString::fromUtf8(first.readAllStandardError());
+    };
+    // Its client listens in the profile's runtime folder.
+    const auto clientListening = [&runtimeBase] {
+        const QStringList folders = QDir(runtimeBase.path()).entryList({QStringLiteral("quorvane-demo-*")}, QDir::Dirs);
+        return folders.size() == 1 && listening(runtimeBase.filePath(folders.first()));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT((readFirst(), clientListening()), kStartMs);
+    QVERIFY(firstOut.contains(QStringLiteral("Stand-in web service: ")));
+
+    QProcess second;
+    start(second);
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitCode(), 0);
+    const QString secondOut = QString::fromUtf8(second.readAllStandardOutput());
+    QVERIFY2(!secondOut.contains(QStringLiteral("Stand-in web service")), qPrintable(secondOut));
+    QTRY_VERIFY_WITH_TIMEOUT((readFirst(), firstErr.contains(kBroughtForward)), 5000);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    // The run stops its client and stand-in on the way out, which takes a while.
+    first.terminate();
+    QVERIFY(first.waitForFinished(60000));
 }
 
 QTEST_MAIN(InstanceTest)

@@ -17,6 +17,7 @@
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +67,7 @@ private slots:
     void failedSignIn();
     void failedThenSuccessful();
     void passwordVisibility();
+    void firstEmptyFieldTakesTheKeyboard();
 
     void passwordChecks_data();
     void passwordChecks();
@@ -326,6 +328,34 @@ void LoginTest::passwordVisibility()
     QTest::keyClick(password->edit(), Qt::Key_Return);
     QVERIFY(env->server.waitForRequests(1));
     QCOMPARE(env->server.last().path, QByteArray("/auth/login"));
+}
+
+// Typing and Tab work at once, without a click: at the first sign-in page, on the forced
+// password change, and on the sign-in page that comes after signing out.
+void LoginTest::firstEmptyFieldTakesTheKeyboard()
+{
+    app->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app.get()));
+    restoreSignedOut();
+    QTRY_COMPARE(QApplication::focusWidget(), login()->emailField()->edit());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("asha"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(login()->emailField()->text(), QStringLiteral("asha"));
+    QCOMPARE(QApplication::focusWidget(), login()->passwordField()->edit());
+
+    env->signIn(kTemporary);
+    QTRY_COMPARE(gate().kind(), RootGate::Kind::changePassword);
+    QTRY_COMPARE(QApplication::focusWidget(), passwordScreen()->currentField()->edit());
+    // A field already typed in is passed over.
+    passwordScreen()->hide();
+    passwordScreen()->currentField()->edit()->setText(QStringLiteral("temporary"));
+    passwordScreen()->currentField()->edit()->clearFocus();
+    passwordScreen()->show();
+    QTRY_COMPARE(QApplication::focusWidget(), passwordScreen()->newField()->edit());
+
+    QTest::mouseClick(passwordScreen()->signOutButton(), Qt::LeftButton);
+    QTRY_COMPARE(gate().kind(), RootGate::Kind::login);
+    QTRY_COMPARE(QApplication::focusWidget(), login()->emailField()->edit());
 }
 
 // ---- Password change ----

@@ -49,6 +49,29 @@ void saveShot(QWidget &window, const QString &name)
     window.grab().save(dir + "/" + name + ".png");
 }
 
+// A form: a field, a text button "other" and one primary button "go" (two with `twoPrimaries`),
+// each closing with its own name.
+QWidget *form(bool twoPrimaries)
+{
+    auto *w = new QWidget;
+    auto *layout = new QVBoxLayout(w);
+    auto *field = new QLineEdit(w);
+    field->setObjectName("field");
+    layout->addWidget(field);
+    QStringList names{"other", "go"};
+    if (twoPrimaries)
+        names << "go too";
+    for (const QString &name : names) {
+        auto *button = new QPushButton(name, w);
+        button->setObjectName(name);
+        button->setProperty("kind", name == QLatin1String("other") ? "text" : "primary");
+        layout->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, button,
+                         [button, name] { Overlay::of(button)->close(JsonValue(name.toStdString())); });
+    }
+    return w;
+}
+
 } // namespace
 
 class OverlaysTest : public QObject {
@@ -63,6 +86,8 @@ private slots:
     void sheetLayoutFollowsWidth_data();
     void sheetLayoutFollowsWidth();
     void sheetResults();
+    void keysOnASheet_data();
+    void keysOnASheet();
     void smallSheetOpensInNearestNavigator();
     void dialogsKeepWithinLimits();
     void popToFirstClosesDialogs();
@@ -273,6 +298,46 @@ void OverlaysTest::sheetResults()
     QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(20, 10 + Overlay::kDragCloseDistance));
     QTRY_VERIFY(pulled->value.has_value());
     QVERIFY(pulled->value->is_null());
+}
+
+void OverlaysTest::keysOnASheet_data()
+{
+    QTest::addColumn<bool>("twoPrimaries");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("result"); // "" none, "open" still open
+    QTest::newRow("Return in the field submits") << false << "field" << int(Qt::Key_Return) << "go";
+    QTest::newRow("Enter in the field submits") << false << "field" << int(Qt::Key_Enter) << "go";
+    QTest::newRow("Return on a button presses it") << false << "other" << int(Qt::Key_Return) << "other";
+    QTest::newRow("Space on a button presses it") << false << "other" << int(Qt::Key_Space) << "other";
+    QTest::newRow("Escape closes") << false << "field" << int(Qt::Key_Escape) << "";
+    QTest::newRow("Escape on a button closes") << false << "go" << int(Qt::Key_Escape) << "";
+    QTest::newRow("two primary actions: Return chooses none") << true << "field" << int(Qt::Key_Return) << "open";
+}
+
+void OverlaysTest::keysOnASheet()
+{
+    QFETCH(bool, twoPrimaries);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QString, result);
+    // A dialog on a large window, a bottom sheet on a small one.
+    for (int width : {1280, 420}) {
+        Window w(QSize(width, 800), true);
+        auto shown = launch(showSheet(w.home, [twoPrimaries] { return form(twoPrimaries); }));
+        QWidget *target = w.overlay()->findChild<QWidget *>(focus);
+        target->setFocus();
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key(key));
+        if (result == QLatin1String("open")) {
+            QCoreApplication::processEvents();
+            QVERIFY(!shown->value.has_value());
+            QVERIFY(!w.overlay()->isClosed());
+            continue;
+        }
+        QTRY_VERIFY(shown->value.has_value());
+        QCOMPARE(*shown->value, result.isEmpty() ? JsonValue() : JsonValue(result.toStdString()));
+    }
 }
 
 void OverlaysTest::smallSheetOpensInNearestNavigator()

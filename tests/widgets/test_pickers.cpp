@@ -97,6 +97,8 @@ private slots:
     void rangeByTwoClicks();
     void timeOpensWithinRange_data();
     void timeOpensWithinRange();
+    void timeTakesTypedDigits_data();
+    void timeTakesTypedDigits();
     void dismissedGivesNothing_data();
     void dismissedGivesNothing();
     void wheelNeedsTheFocus_data();
@@ -226,6 +228,29 @@ void PickersTest::timeOpensWithinRange()
         QCOMPARE(*given(*picking), QTime(12, 0));
         drainDeferredWork();
     }
+}
+
+void PickersTest::timeTakesTypedDigits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("hour and minutes") << "1045" << QTime(10, 45);
+    QTest::newRow("a one-digit hour goes on to the minutes") << "715" << QTime(7, 15);
+}
+
+// The keyboard alone sets the time: the hours take the first digits as the picker opens.
+void PickersTest::timeTakesTypedDigits()
+{
+    QFETCH(QString, typed);
+    QFETCH(QTime, time);
+    Window w;
+    const auto picking = launch(pickTime(w.home, QTime(9, 0)));
+    QTRY_VERIFY(QApplication::focusWidget() && Overlay::of(QApplication::focusWidget()));
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(picking->finished);
+    QCOMPARE(given(*picking), std::optional<QTime>(time));
+    drainDeferredWork();
 }
 
 void PickersTest::dismissedGivesNothing_data()

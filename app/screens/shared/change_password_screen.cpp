@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 ChangePasswordScreen::ChangePasswordScreen(AppContext &ctx, bool forced, QWidget *parent)
@@ -99,6 +100,17 @@ ChangePasswordScreen::~ChangePasswordScreen()
     // The typed passwords do not outlive the page.
     for (FormField *field : {m_current, m_new, m_confirm})
         field->edit()->clear();
+}
+
+void ChangePasswordScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // After the event: the screen it replaces is hidden right after this one shows, and
+    // hiding moves the focus on.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            FormField::focusFirstEmpty({m_current, m_new, m_confirm});
+    });
 }
 
 bool ChangePasswordScreen::validate() { return FormField::validateAll({m_current, m_new, m_confirm}); }

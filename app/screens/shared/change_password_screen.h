@@ -30,6 +30,9 @@ public:
     // Only on the forced screen.
     QPushButton *signOutButton() const { return m_signOut; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     bool validate();
     QCoro::Task<> submit();

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -162,6 +163,17 @@ LoginScreen::~LoginScreen()
 {
     // The typed password does not outlive the page.
     m_password->edit()->clear();
+}
+
+void LoginScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // After the event: the screen it replaces is hidden right after this one shows, and
+    // hiding moves the focus on.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            FormField::focusFirstEmpty({m_email, m_password});
+    });
 }
 
 bool LoginScreen::validate() { return FormField::validateAll({m_email, m_password}); }

@@ -35,6 +35,7 @@ public:
     std::optional<QString> errorText() const { return m_error; }
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
