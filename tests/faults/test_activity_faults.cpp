@@ -1,19 +1,25 @@
 // The activity queue under faults: seeded random sequences of starts, stops, sign-outs,
 // another user's sign-in, restarts of the tracker and uploads that the server refuses, delays
-// or cuts (before or after it took the body). The suite keeps its own book of the seconds it
-// had sampled, per user and minute, and at the end compares it with what the server took.
+// or cuts (before or after it took the body). The server's replies move its clock against
+// this computer's and switch tracking off and on. The suite keeps its own book of the seconds
+// it had sampled, per user it signed in and minute on the server's clock, and at the end
+// compares it with what the server took.
 #include <QtTest>
 
 #include "core/api.h"
 #include "core/clock.h"
 #include "core/preferences.h"
 #include "desktop/activity_tracker.h"
+#include "desktop/desktop_shell.h"
+#include "desktop/desktop_wiring.h"
 #include "support/fake_input_source.h"
+#include "support/session_fixture.h"
 #include "support/tasks.h"
 #include "support/test_server.h"
 
 #include <QRandomGenerator>
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -41,8 +47,7 @@ std::optional<qint64> userOfAuthorization(const QByteArray &header)
     return std::nullopt;
 }
 
-// The India-time minute the tracker stamps on a sample taken at `utcMs` (no server offset:
-// the replies carry no server clock).
+// The India-time minute of the moment `utcMs` on the server's clock.
 QString minuteAt(qint64 utcMs)
 {
     const qint64 minute = (utcMs + kIstOffsetMs) / 60000;
@@ -68,7 +73,7 @@ bool runUntil(const std::function<bool()> &done, int timeoutMs = 10000)
     return true;
 }
 
-Ended run(QCoro::Task<> task)
+Ended runToEnd(QCoro::Task<> task)
 {
     const auto out = launch(std::move(task));
     (void)runUntil([&] { return out->finished; });
@@ -81,7 +86,7 @@ enum class Fate { ok, refused, delayed, droppedBefore, droppedAfter };
 // plays the web service's part (it credits samples to the token they came with and drops a
 // repeat of a sample it already has, by device and sample id, as the stand-in does).
 struct Run {
-    explicit Run(quint32 seed) : seed(seed), rng(seed)
+    explicit Run(quint32 seed) : seed(seed), rng(seed), serverRng(~seed)
     {
         Clock::setInstance(&clock);
         api.saveBase(server.base());
@@ -98,6 +103,8 @@ struct Run {
 
     quint32 seed;
     QRandomGenerator rng;
+    // The server's clock and tracking draws, apart from the sequence's own.
+    QRandomGenerator serverRng;
     QTemporaryDir dir;
     ManualClock clock{QDateTime(QDate(2024, 5, 1), QTime(4, 29, 10), Qt::UTC)};
     Preferences apiPrefs{dir.filePath(QStringLiteral("api.json"))};
@@ -110,6 +117,24 @@ struct Run {
     std::optional<qint64> signedIn;
     bool goodUploads = false;
     int pointerX = 0;
+
+    // This tracker's starts (with the user) and stops (none), in call order: they run in turn,
+    // so the user whose minutes are being sampled follows from them and from which stops ended.
+    struct Call {
+        std::optional<qint64> start;
+        std::shared_ptr<Ended> done;
+    };
+    std::vector<Call> calls;
+    // The server's clock minus this computer's, and what the tracker was last told of it.
+    const qint64 baseOffsetMs = qint64(serverRng.bounded(120000)) - 60000;
+    qint64 serverOffsetMs = baseOffsetMs;
+    qint64 toldOffsetMs = 0;
+    // The last reply the tracker took said not to track.
+    bool toldToStop = false;
+    // Set while the suite waits for its calls to end: every upload answered then is taken by
+    // the tracker before the wait returns, so only such replies carry the server's clock or
+    // switch tracking off (the suite knows what the tracker was told before it samples again).
+    bool waiting = false;
 
     Book produced;   // seconds sampled while tracking
     Book received;   // seconds the server credited, after dropping repeats
@@ -133,9 +158,67 @@ struct Run {
         input = source.get();
         tracker = std::make_unique<ActivityTracker>(api, *prefs, std::move(source));
         tracker->setPeriods({1h, 1h});
+        calls.clear();
+        toldOffsetMs = 0;
+        toldToStop = false;
         open.reset();
         openSeconds = 0;
     }
+
+    bool wait(const std::function<bool()> &done, int timeoutMs = 10000)
+    {
+        const bool was = waiting;
+        waiting = true;
+        const bool ok = runUntil(done, timeoutMs);
+        waiting = was;
+        return ok;
+    }
+
+    Ended run(QCoro::Task<> task)
+    {
+        const auto out = launch(std::move(task));
+        (void)wait([&] { return out->finished; });
+        return *out;
+    }
+    Ended run(const std::shared_ptr<Ended> &out)
+    {
+        (void)wait([&] { return out->finished; });
+        return *out;
+    }
+
+    std::shared_ptr<Ended> startFor(qint64 user)
+    {
+        auto out = launch(tracker->start(user));
+        calls.push_back({user, out});
+        pending.push_back(out);
+        return out;
+    }
+    std::shared_ptr<Ended> stopTracker()
+    {
+        auto out = launch(tracker->stop());
+        calls.push_back({std::nullopt, out});
+        pending.push_back(out);
+        return out;
+    }
+
+    // Whose session the tracker samples now: the last start before the first stop that has
+    // not ended (the turns run in call order); none after an ended stop.
+    std::optional<qint64> owner() const
+    {
+        std::optional<qint64> user;
+        for (const Call &call : calls) {
+            if (call.start)
+                user = call.start;
+            else if (!call.done->finished)
+                return user;
+            else
+                user.reset();
+        }
+        return user;
+    }
+
+    // The minute on the server's clock as the tracker was last told it.
+    QString toldMinute() const { return minuteAt(clock.nowUtc().toMSecsSinceEpoch() + toldOffsetMs); }
 
     Fate drawFate()
     {
@@ -163,10 +246,30 @@ struct Run {
         take(*user, request.body);
         if (fate == Fate::droppedAfter)
             return TestReply::dropped();
-        TestReply reply = TestReply::ok({{"checked_in", true}, {"tracking", true}});
+        TestReply reply = TestReply::ok(state());
         if (fate == Fate::delayed)
             reply.after(std::chrono::milliseconds(1 + rng.bounded(12)));
         return reply;
+    }
+
+    // The day as the server tells it. While the suite waits, its clock comes along, and one
+    // reply in six says not to track, which ends sampling and closes the open minute. The
+    // clock is some seconds off this computer's, now and then set whole minutes forward or
+    // back (so no minute of the tracker's ever holds more than 60 s of this computer's).
+    JsonValue state()
+    {
+        if (!waiting) {
+            toldToStop = false;
+            return {{"checked_in", true}, {"tracking", true}};
+        }
+        if (serverRng.bounded(8) == 0)
+            serverOffsetMs = baseOffsetMs + (qint64(serverRng.bounded(11)) - 5) * 60000;
+        const QDateTime now = clock.nowUtc().addMSecs(serverOffsetMs);
+        const QString text = serverRng.bounded(2) == 0 ? now.toString(Qt::ISODateWithMs)
+                                                 : now.toOffsetFromUtc(19800).toString(Qt::ISODateWithMs);
+        toldOffsetMs = serverOffsetMs;
+        toldToStop = serverRng.bounded(6) == 0;
+        return {{"checked_in", true}, {"tracking", !toldToStop}, {"server_now", text.toStdString()}};
     }
 
     void take(qint64 user, const QByteArray &bytes)
@@ -189,17 +292,12 @@ struct Run {
 
     void settle(int timeoutMs = 10000)
     {
-        const bool done = runUntil(
+        const bool done = wait(
             [this] { return std::all_of(pending.begin(), pending.end(), [](const auto &p) { return p->finished; }); },
             timeoutMs);
         if (!done)
             problems.append(QStringLiteral("a start, stop or upload did not end"));
         pending.clear();
-    }
-
-    qint64 trackerUser() const
-    {
-        return tracker->queueKey().mid(int(qstrlen(ActivityTracker::kQueueKeyPrefix))).toLongLong();
     }
 
     // The open minute ends when sampling stops; a sample in another minute starts a new one.
@@ -222,17 +320,25 @@ struct Run {
         if (kind != 0)
             input->input();
         const bool sampling = tracker->isSampling();
+        const std::optional<qint64> user = owner();
+        if (sampling && toldToStop)
+            problems.append(QStringLiteral("still sampling after the service said not to track"));
+        if (sampling && !user)
+            problems.append(QStringLiteral("sampling with no session started"));
+        // Cross-checked only: the minutes are booked to the user the suite signed in.
+        if (sampling && user && tracker->queueKey() != QString::fromLatin1(ActivityTracker::kQueueKeyPrefix) + QString::number(*user))
+            problems.append(QStringLiteral("user %1's minutes queued under %2").arg(*user).arg(tracker->queueKey()));
         const qsizetype before = tracker->queuedCount();
         // At the cap a close drops the oldest minute that is not on its way (an upload in
         // flight keeps its batch): the first place where the queue before and after differ.
         std::optional<JsonValue> full;
-        const bool closes = open && minuteAt(clock.nowUtc().toMSecsSinceEpoch()) != open->second;
+        const bool closes = open && toldMinute() != open->second;
         if (closes && before >= ActivityTracker::kQueueCap)
             full = tracker->queued();
         tracker->runTicksForTesting(4);
-        if (!sampling)
+        if (!sampling || !user)
             return;
-        const Slot slot{trackerUser(), minuteAt(clock.nowUtc().toMSecsSinceEpoch())};
+        const Slot slot{*user, toldMinute()};
         if (open != slot) {
             if (open && full && tracker->queuedCount() == before) {
                 const JsonValue after = tracker->queued();
@@ -240,7 +346,7 @@ struct Run {
                 while (i + 1 < full->size() && (*full)[i] == after[i])
                     ++i;
                 const JsonValue &dropped = (*full)[i];
-                capped[{trackerUser(), QString::fromStdString(dropped.value("minute", std::string()))}] +=
+                capped[{*user, QString::fromStdString(dropped.value("minute", std::string()))}] +=
                     dropped.value("tracked", 0);
             }
             open = slot;
@@ -255,7 +361,7 @@ struct Run {
     void signOut()
     {
         // The sign-out hook: the last upload while the token is still good, then the token goes.
-        const Ended end = run(tracker->stop());
+        const Ended end = run(stopTracker());
         if (!end.ok())
             problems.append(QStringLiteral("stop did not end"));
         api.setToken(std::nullopt);
@@ -267,9 +373,11 @@ struct Run {
     {
         const int how = int(rng.bounded(3));
         if (how == 0) {
-            // Quitting through the shell: the tracker is stopped first.
+            // Quitting through the shell: the tracker is stopped first, and the application's
+            // end stores what is still open (a stop returns at once while an earlier one waits).
             note(QStringLiteral("restart after a stop"));
-            (void)run(tracker->stop());
+            (void)run(stopTracker());
+            tracker->saveNow();
         } else if (how == 1) {
             note(QStringLiteral("restart after the system's session ended"));
             tracker->saveNow();
@@ -282,7 +390,7 @@ struct Run {
         settle();
         makeTracker();
         if (signedIn)
-            launchTask(tracker->start(*signedIn)); // the restored session
+            startFor(*signedIn); // the restored session
     }
 
     void backOnline()
@@ -324,7 +432,7 @@ struct Run {
         } else if (roll < 64) {
             if (signedIn) {
                 note(QStringLiteral("start %1").arg(*signedIn));
-                launchTask(tracker->start(*signedIn));
+                startFor(*signedIn);
             }
         } else if (roll < 70) {
             if (signedIn) {
@@ -337,7 +445,7 @@ struct Run {
                 note(QStringLiteral("expiry of %1").arg(*signedIn));
                 api.setToken(std::nullopt);
                 signedIn.reset();
-                launchTask(tracker->stop());
+                stopTracker();
             }
         } else if (roll < 88) {
             const qint64 user = kUsers[rng.bounded(int(std::size(kUsers)))];
@@ -349,7 +457,7 @@ struct Run {
                 note(QStringLiteral("sign-in of %1").arg(user));
                 api.setToken(tokenOf(user));
                 signedIn = user;
-                launchTask(tracker->start(user));
+                startFor(user);
             }
         } else if (roll < 95) {
             restart();
@@ -406,7 +514,7 @@ struct Run {
             return TestReply::ok({{"checked_in", true}, {"tracking", true}});
         }));
         sawFirstOffline = 0;
-        launchTask(tracker->start(user));
+        startFor(user);
         settle();
         // The reply took a batch: that many minutes to the cap, then some beyond it.
         for (int i = 0; i < ActivityTracker::kBatchSize + 30 && tracker->isSampling(); ++i)
@@ -428,15 +536,15 @@ struct Run {
             backOnline();
         if (signedIn)
             signOut();
-        (void)run(tracker->stop());
+        (void)run(stopTracker());
         observe();
         for (const qint64 user : kUsers) {
             api.setToken(tokenOf(user));
-            if (!run(tracker->start(user)).ok())
+            if (!run(startFor(user)).ok())
                 problems.append(QStringLiteral("the last start of %1 did not end").arg(user));
             for (int i = 0; i < 20 && tracker->queuedCount() > 0; ++i)
                 (void)run(tracker->sync(true));
-            (void)run(tracker->stop());
+            (void)run(stopTracker());
             const std::optional<QString> left =
                 prefs->getString(QString::fromLatin1(ActivityTracker::kQueueKeyPrefix) + QString::number(user));
             if (left && *left != QLatin1String("[]"))
@@ -464,6 +572,98 @@ struct Run {
     }
 };
 
+// A work save the sign-out flushes first, as the work form leaves one behind.
+JsonValue workBody() { return {{"text", "Wrote the quarterly figures"}}; }
+QCoro::Task<> saveWork(Api *api)
+{
+    const JsonValue body = workBody();
+    co_await api->put(QStringLiteral("/work/draft"), body);
+}
+
+// The server's side of one sign-out: each request's fate, and a log of when each request
+// arrived (">") and when its answer went out or the connection was cut ("<").
+struct SignOutServer {
+    SessionEnv &env;
+    Fate work = Fate::ok, upload = Fate::ok, logout = Fate::ok;
+    QStringList log;
+    std::map<qint64, qint64> credited; // seconds, per user (by token)
+    std::set<std::string> seen;        // sample ids
+    std::map<QByteArray, qint64> users; // token -> user
+
+    explicit SignOutServer(SessionEnv &e) : env(e)
+    {
+        route("PUT", "/work/draft", "work", &SignOutServer::work);
+        route("POST", "/activity", "upload", &SignOutServer::upload);
+        route("POST", "/auth/logout", "logout", &SignOutServer::logout);
+        env.server.on("GET", "/activity/me", TestReply::ok());
+        env.server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
+    }
+
+    void route(const QByteArray &method, const QByteArray &path, const QString &name, Fate SignOutServer::*fate)
+    {
+        env.server.onRaw(method, path, [this, name, fate](const HttpRequest &r, std::shared_ptr<HttpResponder> out) {
+            log.append(name + QStringLiteral(">") + QString::fromLatin1(r.header("Authorization")));
+            const Fate f = this->*fate;
+            if (f == Fate::droppedBefore) {
+                log.append(name + QStringLiteral("<"));
+                out->abort();
+                return;
+            }
+            if (name == QLatin1String("upload") && f != Fate::refused)
+                credit(r);
+            const auto answer = [this, name, f, out] {
+                log.append(name + QStringLiteral("<"));
+                if (f == Fate::droppedAfter)
+                    out->abort();
+                else if (f == Fate::refused)
+                    out->respond(503, R"({"ok":false,"error":{"code":"down","message":"Down."}})");
+                else
+                    out->respond(200, R"({"ok":true,"data":{"checked_in":true,"tracking":true}})");
+            };
+            if (f == Fate::delayed)
+                QTimer::singleShot(30, &env.server, answer);
+            else
+                answer();
+        });
+    }
+
+    void credit(const HttpRequest &r)
+    {
+        const auto user = users.find(r.header("Authorization"));
+        if (user == users.end())
+            return;
+        const JsonValue body = parsed(r.body);
+        for (const JsonValue &sample : body.value("samples", JsonValue::array()))
+            if (seen.insert(sample.value("id", std::string())).second)
+                credited[user->second] += sample.value("tracked", 0);
+    }
+
+    // The first and last places in the log where an entry starts with `prefix`.
+    std::pair<qsizetype, qsizetype> span(const QString &prefix) const
+    {
+        qsizetype first = -1, last = -1;
+        for (qsizetype i = 0; i < log.size(); ++i)
+            if (log.at(i).startsWith(prefix)) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        return {first, last};
+    }
+};
+
+const char *fateName(Fate f)
+{
+    switch (f) {
+    case Fate::ok: return "ok";
+    case Fate::refused: return "refused";
+    case Fate::delayed: return "delayed";
+    case Fate::droppedBefore: return "cut before";
+    case Fate::droppedAfter: return "cut after";
+    }
+    return "?";
+}
+
 } // namespace
 
 class ActivityFaultsTest : public QObject {
@@ -473,6 +673,9 @@ private slots:
     // sequence (in the block that holds it).
     void randomSequences_data();
     void randomSequences();
+    // The user's sign-out in one process, as the desktop wires it, with each of its requests
+    // answered, refused, delayed or cut.
+    void signOutOrder();
 };
 
 void ActivityFaultsTest::randomSequences_data()
@@ -526,5 +729,88 @@ void ActivityFaultsTest::randomSequences()
           sampled, capped, cut, repeats);
 }
 
-QTEST_GUILESS_MAIN(ActivityFaultsTest)
+void ActivityFaultsTest::signOutOrder()
+{
+    ManualClock clock{QDateTime(QDate(2024, 5, 1), QTime(4, 29, 10), Qt::UTC)};
+    Clock::setInstance(&clock);
+    const auto restoreClock = qScopeGuard([] { Clock::setInstance(nullptr); });
+    SessionEnv env;
+    SignOutServer server(env);
+    ActivityTracker tracker(*env.ctx->api, env.prefs(), std::make_unique<FakeInputSource>());
+    tracker.setPeriods({1h, 1h});
+    DesktopShell shell;
+    DesktopWiring wiring(*env.ctx, tracker, shell, nullptr);
+    tracker.onTray = nullptr; // no tray here
+    constexpr qint64 users[] = {31, 32};
+    std::map<qint64, qint64> sampled;
+    // What the user's stored queue holds that the server does not have yet.
+    const auto storedSeconds = [&](qint64 user) {
+        const JsonValue list = JsonValue::parse(
+            env.prefs().getString(QString::fromLatin1(ActivityTracker::kQueueKeyPrefix) + QString::number(user))
+                .value_or(QStringLiteral("[]"))
+                .toStdString(),
+            nullptr, false);
+        qint64 n = 0;
+        for (const JsonValue &sample : list)
+            if (!server.seen.count(sample.value("id", std::string())))
+                n += sample.value("tracked", 0);
+        return n;
+    };
+
+    const Fate fates[] = {Fate::ok, Fate::refused, Fate::delayed, Fate::droppedBefore, Fate::droppedAfter};
+    const Fate logoutFates[] = {Fate::ok, Fate::refused, Fate::droppedBefore};
+    for (int i = 0; i < 25; ++i) {
+        const qint64 user = users[i % 2];
+        const QString token = QStringLiteral("so-%1-%2").arg(user).arg(i);
+        server.users["Bearer " + token.toUtf8()] = user;
+        server.work = server.upload = server.logout = Fate::ok;
+        const JsonValue record = {{"id", user}, {"name", "Asha Rao"}, {"role", "employee"}};
+        env.server.on("POST", "/auth/login", TestReply::ok({{"token", token.toStdString()}, {"user", record}}));
+        env.server.on("GET", "/me", TestReply::ok({{"user", record}}));
+        QSignalSpy changed(env.ctx->session.get(), &Session::changed);
+        QVERIFY(runToEnd(env.session().login(QStringLiteral("a@b.c"), QStringLiteral("pw"), QStringLiteral("windows"))).ok());
+        // The refresh that the sign-in starts has answered too.
+        QVERIFY(runUntil([&] { return changed.count() >= 2; }));
+        QVERIFY(runToEnd(tracker.start(user)).ok());
+        QVERIFY(tracker.isSampling());
+        // Seventy seconds: a minute closed and one still open.
+        for (int second = 0; second < 70; ++second) {
+            clock.advanceMs(1000);
+            tracker.runTicksForTesting(4);
+        }
+        sampled[user] += 70;
+        QObject form;
+        env.ctx->pendingWork.add(&form, [api = env.ctx->api.get()] { return saveWork(api); });
+
+        server.work = fates[i % 5];
+        server.upload = fates[(i / 5) % 5];
+        server.logout = logoutFates[i % 3];
+        const QString row = QStringLiteral("%1: work %2, upload %3, sign-out %4")
+                                .arg(i).arg(fateName(server.work), fateName(server.upload), fateName(server.logout));
+        server.log.clear();
+        QVERIFY2(runToEnd(env.session().logout()).ok(), qPrintable(row));
+
+        const QString bearer = QStringLiteral("Bearer ") + token;
+        const auto [workFirst, workLast] = server.span(QStringLiteral("work"));
+        const auto [uploadFirst, uploadLast] = server.span(QStringLiteral("upload"));
+        const auto [logoutFirst, logoutLast] = server.span(QStringLiteral("logout"));
+        const QString order = row + QStringLiteral(": ") + server.log.join(QStringLiteral(", "));
+        // The work is saved (or given up) before the tracker stops; its last upload ends
+        // before the sign-out request, and both go with the session's token.
+        QVERIFY2(workFirst >= 0 && uploadFirst > workLast, qPrintable(order));
+        QVERIFY2(logoutFirst > uploadLast, qPrintable(order));
+        QVERIFY2(server.log.at(uploadFirst) == QStringLiteral("upload>") + bearer, qPrintable(order));
+        QVERIFY2(server.log.at(logoutFirst) == QStringLiteral("logout>") + bearer, qPrintable(order));
+        QCOMPARE(env.session().state(), SessionState::signedOut);
+        QVERIFY(!env.ctx->api->token());
+        QVERIFY(!tracker.isStarted() && !tracker.isSampling());
+        // Every second is with the server or stored for its own user, however the upload ended.
+        for (const qint64 who : users)
+            QVERIFY2(server.credited[who] + storedSeconds(who) == sampled[who],
+                     qPrintable(row + QStringLiteral(": user %1 sampled %2, credited %3, stored %4")
+                                          .arg(who).arg(sampled[who]).arg(server.credited[who]).arg(storedSeconds(who))));
+    }
+}
+
+QTEST_MAIN(ActivityFaultsTest)
 #include "test_activity_faults.moc"

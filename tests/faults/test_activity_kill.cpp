@@ -1,6 +1,8 @@
 // The real program (QV_CLIENT_BIN) killed with SIGKILL at a seeded moment while it tracks and
 // uploads, then started again, signed in as the same or the other employee, against the
-// stand-in program (QV_STANDIN_BIN). The program runs with its scripted input
+// stand-in program (QV_STANDIN_BIN) behind a relay of the suite's that holds each upload's
+// answer for a while after the stand-in stored it; every other run is killed inside such a
+// hold, between the store and the program hearing of it. The program runs with its scripted input
 // (QV_ACTIVITY_SCRIPT), which appends every minute it closes to a record file of the run, once
 // as it closes and once when it is stored. At the end every stored minute must be in the
 // stand-in, once and under the employee who counted it; only a minute that closed as the
@@ -11,12 +13,16 @@
 #include "core/preferences.h"
 #include "core/secure_store.h"
 #include "desktop/activity_tracker.h"
+#include "http_server.h"
 #include "support/e2e_fixture.h"
 #include "support/tasks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -27,6 +33,85 @@
 namespace {
 
 constexpr int kRuns = 20;
+// How long an upload's answer is held after the stand-in stored its samples; uploads go
+// every 300 ms, so a kill at a seeded moment falls inside a hold now and then too.
+constexpr int kHoldMs = 60;
+
+// Passes every request on to the stand-in and its answer back, holding the answer to a
+// successful upload for kHoldMs first.
+class HoldingRelay : public QObject {
+public:
+    // `target`: the stand-in's base, such as http://127.0.0.1:40123/app/api.
+    bool start(const QString &target)
+    {
+        m_target = QUrl(target);
+        m_net.setProxy(QNetworkProxy::NoProxy);
+        m_http.setHandler([this](const HttpRequest &r, std::shared_ptr<HttpResponder> out) { pass(r, std::move(out)); });
+        return m_http.listen();
+    }
+    // The stand-in's base with the relay's address.
+    QString base() const
+    {
+        QUrl url = m_target;
+        url.setPort(m_http.port());
+        return url.toString();
+    }
+    // Answers stored by the stand-in and not yet passed on.
+    int held() const { return m_held; }
+
+private:
+    void pass(const HttpRequest &r, std::shared_ptr<HttpResponder> out)
+    {
+        QUrl origin = m_target;
+        origin.setPath(QString());
+        QByteArray url = origin.toEncoded() + r.path;
+        if (r.hasQuery)
+            url += '?' + r.rawQuery;
+        QNetworkRequest request(QUrl::fromEncoded(url));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        for (const auto &[name, value] : r.headers)
+            if (!isHopHeader(name))
+                request.setRawHeader(name, value);
+        QNetworkReply *reply = m_net.sendCustomRequest(request, r.method, r.body);
+        const bool upload = r.method == "POST" && r.path.endsWith("/activity");
+        connect(reply, &QNetworkReply::finished, this, [this, reply, out, upload] {
+            reply->deleteLater();
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status == 0) {
+                out->abort();
+                return;
+            }
+            const QByteArray body = reply->readAll();
+            const QByteArray type = reply->rawHeader("Content-Type");
+            HttpHeaders extra;
+            for (const auto &[name, value] : reply->rawHeaderPairs())
+                if (!isHopHeader(name) && name.compare("Content-Type", Qt::CaseInsensitive) != 0)
+                    extra.append({name, value});
+            if (!upload || status != 200) {
+                out->respond(status, body, type, extra);
+                return;
+            }
+            ++m_held;
+            QTimer::singleShot(kHoldMs, this, [this, out, status, body, type, extra] {
+                --m_held;
+                out->respond(status, body, type, extra);
+            });
+        });
+    }
+    static bool isHopHeader(const QByteArray &name)
+    {
+        for (const char *hop : {"Host", "Content-Length", "Connection", "Keep-Alive", "Transfer-Encoding",
+                                "Accept-Encoding", "Content-Encoding"})
+            if (name.compare(hop, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    HttpServer m_http;
+    QNetworkAccessManager m_net;
+    QUrl m_target;
+    int m_held = 0;
+};
 
 struct Employee {
     const char *login;
@@ -103,6 +188,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     e2e::Standin m_standin;
+    HoldingRelay m_relay;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<Api> m_api;
     // Each run and whom it was signed in as.
@@ -184,13 +270,14 @@ void ActivityKillTest::killedWhileUploading()
     e2e::StandinOptions options;
     options.now = QStringLiteral("2026-12-16T09:00:00+05:30");
     QVERIFY(m_standin.start(standinData(), options));
+    QVERIFY(m_relay.start(m_standin.base()));
 
     // The program's profile: its folders, and the stand-in's address in its preferences.
     qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
     {
         Preferences programPrefs(m_dir.filePath(QStringLiteral("data/Quorvane/Quorvane/preferences.json")));
-        QVERIFY(programPrefs.setString(QStringLiteral("api_base"), m_standin.base()));
+        QVERIFY(programPrefs.setString(QStringLiteral("api_base"), m_relay.base()));
     }
     m_prefs = std::make_unique<Preferences>(m_dir.filePath(QStringLiteral("suite.json")));
     m_api = std::make_unique<Api>(m_prefs.get());
@@ -216,14 +303,17 @@ void ActivityKillTest::killedWhileUploading()
     const auto where = [seed](const QString &run) { return QStringLiteral("seed %1 run %2: ").arg(seed).arg(run); };
 
     std::map<qint64, bool> onBreak;
+    int killedInHold = 0;
     for (int n = 0; n < kRuns; ++n) {
         const QString run = QString::number(n);
         const Employee &who = people[rng.bounded(int(people.size()))];
         QProcess program;
         QVERIFY2(startClient(program, who, run), qPrintable(where(run) + QStringLiteral("the program did not start")));
         // Breaks switch tracking off and on, so that minutes close between the minute
-        // changes; the kill falls at a seeded moment once this run stored one.
+        // changes; the kill falls at a seeded moment once this run stored one, in every other
+        // run at the first held answer from then on.
         const int afterFirst = int(rng.bounded(2500));
+        const bool inHold = n % 2 == 1;
         QElapsedTimer since;
         since.start();
         qint64 storedAt = -1;
@@ -231,7 +321,7 @@ void ActivityKillTest::killedWhileUploading()
         while (program.state() == QProcess::Running) {
             if (storedAt < 0 && storedIn(run) > 0)
                 storedAt = since.elapsed();
-            if (storedAt >= 0 && since.elapsed() >= storedAt + afterFirst)
+            if (storedAt >= 0 && since.elapsed() >= storedAt + afterFirst && (!inHold || m_relay.held() > 0))
                 break;
             if (since.elapsed() > 20000) {
                 kill(program);
@@ -246,6 +336,9 @@ void ActivityKillTest::killedWhileUploading()
             QTest::qWait(20);
         }
         QVERIFY2(program.state() == QProcess::Running, qPrintable(where(run) + QStringLiteral("the program ended by itself")));
+        // No event is handled before the kill, so a hold seen now is still unanswered then.
+        if (m_relay.held() > 0)
+            ++killedInHold;
         kill(program);
     }
 
@@ -312,8 +405,11 @@ void ActivityKillTest::killedWhileUploading()
     // Far below the cap, nothing may be dropped by it: no minute is allowed lost for it.
     for (const auto &[user, count] : perUser)
         QVERIFY2(count < ActivityTracker::kQueueCap, qPrintable(QStringLiteral("user %1 queued %2").arg(user).arg(count)));
-    qInfo("%d runs killed; %zu minutes recorded, %zu stored, %d closing at a kill", kRuns, minutes.size(), have.size(),
-          lostAtKill);
+    qInfo("%d runs killed, %d of them after the stand-in stored an upload and before the program heard of it; "
+          "%zu minutes recorded, %zu stored, %d closing at a kill",
+          kRuns, killedInHold, minutes.size(), have.size(), lostAtKill);
+    QVERIFY2(killedInHold >= kRuns / 2,
+             qPrintable(QStringLiteral("only %1 kills fell between an upload's store and its answer").arg(killedInHold)));
     QVERIFY2(perUser.size() == people.size(), "not both employees recorded minutes");
     QVERIFY2(problems.isEmpty(),
              qPrintable(QStringLiteral("seed %1:\n").arg(seed) + problems.mid(0, 10).join(QLatin1Char('\n'))));

@@ -527,6 +527,8 @@ void TestLive::tickRunsOffstage()
     auto *screen = new LiveScreen(*m_env->ctx, stack);
     QCOMPARE(screen->timer()->interval(), 30000);
     screen->setReloadInterval(40ms);
+    // Each tick sends one reload; with the first load, that is every request the board sent.
+    QSignalSpy ticks(screen->timer(), &QTimer::timeout);
     stack->addWidget(screen);
     auto *other = new QWidget;
     stack->addWidget(other);
@@ -538,11 +540,12 @@ void TestLive::tickRunsOffstage()
     QVERIFY(!screen->isVisible());
     const qsizetype before = m_env->count("GET", "/admin/live");
     QTRY_VERIFY(m_env->count("GET", "/admin/live") >= before + 2);
-    // Gone with its page: no more ticks.
+    // Gone with its page: no more ticks. A reload the last tick sent may still be on its way.
     delete stack;
-    const qsizetype after = m_env->count("GET", "/admin/live");
+    const qsizetype sent = 1 + ticks.count();
+    QTRY_COMPARE(m_env->count("GET", "/admin/live"), sent);
     QTest::qWait(150); // nothing to wait for: no request may come
-    QCOMPARE(m_env->count("GET", "/admin/live"), after);
+    QCOMPARE(m_env->count("GET", "/admin/live"), sent);
 }
 
 void TestLive::newerReloadWins_data()
