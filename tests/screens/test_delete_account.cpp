@@ -169,6 +169,7 @@ void TestDeleteAccount::days_data()
     QTest::newRow("negative") << "-4" << 30;
     QTest::newRow("14") << "14" << 14;
     QTest::newRow("14 as text") << "\"14\"" << 14;
+    QTest::newRow("1") << "1" << 1;
 }
 
 void TestDeleteAccount::days()
@@ -176,15 +177,16 @@ void TestDeleteAccount::days()
     QFETCH(QString, days);
     QFETCH(int, named);
     open(status(QStringLiteral("null"), days));
+    const QString within = named == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(named);
     QCOMPARE(find<QLabel>("qv_deletion_days")->text(),
-             QStringLiteral("It is deleted within %1 days of asking, and cannot be undone.").arg(named));
+             QStringLiteral("It is deleted within %1 of asking, and cannot be undone.").arg(within));
     // The question names the same days.
     fillAndAsk(QStringLiteral("pw"), QString());
     QTRY_VERIFY(overlay() && overlay()->findChild<QLabel *>("qv_confirm_message"));
     QCOMPARE(overlay()->findChild<QLabel *>("qv_overlay_title")->text(), QStringLiteral("Delete your account?"));
     QCOMPARE(overlay()->findChild<QLabel *>("qv_confirm_message")->text(),
-             QStringLiteral("An admin will delete it within %1 days. After that you cannot sign in, and it cannot be brought back.")
-                 .arg(named));
+             QStringLiteral("An admin will delete it within %1. After that you cannot sign in, and it cannot be brought back.")
+                 .arg(within));
     QCOMPARE(overlay()->findChild<QPushButton *>("qv_confirm_ok")->text(), QStringLiteral("Ask to delete"));
     overlay()->findChild<QPushButton *>("qv_confirm_cancel")->click();
     QTRY_VERIFY(!overlay());

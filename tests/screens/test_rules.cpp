@@ -240,7 +240,8 @@ void TestRules::scoreAndPoints_data()
         const QStringList labels = {QStringLiteral("Static posts"), QStringLiteral("Carousel posts"), QStringLiteral("Reels"),
                                     QStringLiteral("Promotions"), QStringLiteral("Case studies")};
         for (int i = 0; i < labels.size(); ++i)
-            lines << labels.at(i) + QStringLiteral(" = ") + values.at(i) + QStringLiteral(" points");
+            lines << labels.at(i) + QStringLiteral(" = ") + values.at(i)
+                         + (values.at(i) == QLatin1String("1") ? QStringLiteral(" point") : QStringLiteral(" points"));
         return lines << pointsNote;
     };
 

@@ -368,6 +368,7 @@ void TestSettings::locationSheet_data()
     QTest::newRow("0 reads 5") << 0 << 5 << QSize(1280, 820);
     QTest::newRow("-3 reads 5") << -3 << 5 << QSize(420, 800);
     QTest::newRow("10") << 10 << 10 << QSize(1280, 820);
+    QTest::newRow("1") << 1 << 1 << QSize(1280, 820);
 }
 
 void TestSettings::locationSheet()
@@ -388,9 +389,9 @@ void TestSettings::locationSheet()
             often = point->findChild<QLabel *>("qv_point_text")->text();
     }
     QCOMPARE(titles, (QStringList{"When", "How often", "What is saved", "Who sees it", "On a computer"}));
-    QCOMPARE(often, QStringLiteral("About every %1 minutes, and only while you are checked in. Never before check-in or after "
+    QCOMPARE(often, QStringLiteral("About every %1, and only while you are checked in. Never before check-in or after "
                                    "check-out. Android shows a notification the whole time it is checking.")
-                        .arg(named));
+                        .arg(named == 1 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(named)));
     QVERIFY(!sheet->finished);
     content->findChild<QPushButton *>("qv_location_ok")->click();
     QTRY_VERIFY(sheet->finished);
