@@ -2342,6 +2342,25 @@ private slots:
         m_service.reset();
         start(file);
         QCOMPARE(m_service->state().list("days").size(), days);
+
+        // A file of an earlier demo, which did not note its day, is read as made on its people's last day.
+        m_service.reset();
+        {
+            QFile kept(file);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            JsonValue doc = JsonValue::parse(kept.readAll().toStdString());
+            kept.close();
+            doc.erase("demo");
+            QVERIFY(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            kept.write(QByteArray::fromStdString(doc.dump()));
+        }
+        m_now = ist(QStringLiteral("2026-12-19"), QStringLiteral("11:30"));
+        start(file);
+        int saturday = 0;
+        for (int id = 2; id <= 45; ++id)
+            if (const JsonValue *day = m_service->state().day(id, QDate(2026, 12, 19)); day && sj::has(*day, "check_in"))
+                saturday += id > 5 ? 1 : 100;
+        QVERIFY2(saturday >= 10 && saturday < 100, qPrintable(QString::number(saturday)));
     }
 
     // What each form may send and is refused with a message, with nothing stored.
