@@ -700,11 +700,12 @@ void TestToday::transportFailureEndsInFailed()
     m_env->server.on("GET", "/today", TestReply::ok(officeDay(2, 1, "server")));
     open({1000ms, 30000ms, 10ms});
     QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
-    // TLS spoken to a plain HTTP server: the client lets this failure through unchanged.
+    // TLS spoken to a plain HTTP server: a failed handshake, which the client reports as a
+    // network failure of its own.
     m_env->ctx->api->saveBase(QStringLiteral("https://127.0.0.1:%1").arg(m_env->server.port()));
     m_screen->form().editSummary(QStringLiteral("mine"));
     QTRY_COMPARE(m_screen->saveState(), SaveState::failed);
-    QVERIFY2(message().startsWith(QStringLiteral("Exception: ")), qPrintable(message()));
+    QCOMPARE(message(), QStringLiteral("A secure connection to the server could not be made."));
 }
 
 void TestToday::emptySaveReply_data()
