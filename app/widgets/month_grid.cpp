@@ -262,6 +262,8 @@ MonthPager::MonthPager(Load load, Builder builder, int maxWidth, QWidget *parent
     showMonth(m_month);
 }
 
+Loader *MonthPager::loader() const { return m_loader.data(); }
+
 QDate MonthPager::currentMonth()
 {
     const QDate today = Fmt::nowIst().date();

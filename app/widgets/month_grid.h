@@ -149,7 +149,7 @@ public:
     QDate month() const { return m_month; }
     MonthNav *nav() const { return m_nav; }
     // The loader of the month shown; another month gets a new one.
-    Loader *loader() const { return m_loader.data(); }
+    Loader *loader() const;
     // Whether the month shown is today's and moves on with it.
     bool followsToday() const { return m_followsToday; }
 
