@@ -10,9 +10,7 @@
 //   WireServer server(endless);
 //   ... the client gives up; server.bodyBytesSent() says how much it took first.
 #include <QByteArray>
-#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSslCertificate>
 #include <QString>
 
