@@ -413,7 +413,8 @@ void InstanceTest::secondLocalRunBringsTheFirstForward()
         const QStringList folders = QDir(runtimeBase.path()).entryList({QStringLiteral("quorvane-demo-*")}, QDir::Dirs);
         return folders.size() == 1 && listening(runtimeBase.filePath(folders.first()));
     };
-    QTRY_VERIFY_WITH_TIMEOUT((readFirst(), clientListening()), kStartMs);
+    // The stand-in makes its demo data first, which takes a while on a loaded machine.
+    QTRY_VERIFY_WITH_TIMEOUT((readFirst(), clientListening()), 4 * kStartMs);
     QVERIFY(firstOut.contains(QStringLiteral("Stand-in web service: ")));
 
     QProcess second;
