@@ -50,7 +50,8 @@ qv_wine_tools() {
 
 # qv_wine_prefix [null|x11]: a fresh wine prefix, ended and removed when the script exits.
 # "null" (the default) uses wine's null display driver, so no X server is needed; "x11" leaves
-# wine's own driver, for a DISPLAY the caller provides. Every step has a time-out.
+# wine's own driver, for a DISPLAY the caller provides. Every step has a time-out. The exit
+# trap is qv_wine_cleanup, or QV_WINE_EXIT_TRAP (a caller's own, which must call it).
 qv_wine_prefix() {
   local driver=${1:-null}
   WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-wine.XXXXXX")
@@ -59,7 +60,7 @@ qv_wine_prefix() {
   # No Mono or Gecko: nothing here needs them, and their installers would ask to download.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   [ "$driver" = null ] && unset DISPLAY WAYLAND_DISPLAY
-  trap qv_wine_cleanup EXIT
+  trap "${QV_WINE_EXIT_TRAP:-qv_wine_cleanup}" EXIT
   echo "== Wine prefix in $WINEPREFIX"
   timeout -k 10 300 wineboot -i </dev/null
   if [ "$driver" = null ]; then
