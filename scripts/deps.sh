@@ -10,10 +10,11 @@ QV_PACKAGES=(
   gnome-keyring libsecret-tools dbus dbus-x11 xvfb xauth trayer
 )
 # CI only: the Windows layer's cross build and its checks under wine (scripts/test-win32),
-# and clang 19 with its sanitizer and libFuzzer runtimes (the sanitizer build, scripts/fuzz;
+# xdotool for the Windows program's windows under wine (scripts/test-windows), and clang 19
+# with its sanitizer and libFuzzer runtimes (the sanitizer build, scripts/fuzz;
 # llvm-19 for the symbolizer that puts names on their stack traces).
 QV_CI_PACKAGES=(
-  g++-mingw-w64-x86-64-posix wine64 wine
+  g++-mingw-w64-x86-64-posix wine64 wine xdotool
   clang-19 libclang-rt-19-dev llvm-19
 )
 

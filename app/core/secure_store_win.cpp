@@ -1,7 +1,9 @@
 // The Windows store: one file in the storage folder, a JSON object of text values protected
 // for the signed-in user (platform/secure_file.h). Every call reads or rewrites the whole
 // file, so the calls run one at a time on a private single-thread pool, in the order asked;
-// the UI thread only awaits.
+// the UI thread only awaits, and never longer than a limit: a job that does not answer (a file
+// held by another program, a stuck DPAPI call) gives its caller the empty or failed answer and
+// a debug line, so no start-up waits on it.
 #include "core/secure_store.h"
 
 #ifdef Q_OS_WIN
@@ -9,12 +11,14 @@
 #include "core/preferences.h"
 #include "platform/secure_file.h"
 
-#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
 #include <QDebug>
+#include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace {
@@ -58,6 +62,23 @@ FileOutcome fileRemove(std::string path, std::string key)
     return FileOutcome{result.ok, std::nullopt, QString::fromStdString(result.error)};
 }
 
+constexpr std::chrono::milliseconds kJobLimit{10000};
+
+// The job's outcome, or a failed one once it has taken longer than the limit (it still runs,
+// and what it returns is dropped with its future).
+QCoro::Task<FileOutcome> within(QFuture<FileOutcome> job)
+{
+    QFutureWatcher<FileOutcome> watcher;
+    watcher.setFuture(job);
+    const auto finished = co_await qCoro(&watcher, &QFutureWatcherBase::finished, kJobLimit);
+    if (!finished) {
+        FileOutcome late;
+        late.error = QStringLiteral("the secure file gave no answer within %1 ms").arg(kJobLimit.count());
+        co_return late;
+    }
+    co_return watcher.future().result();
+}
+
 struct FileState {
     FileState() { pool.setMaxThreadCount(1); }
     QThreadPool pool;
@@ -71,7 +92,9 @@ public:
     {
         const QString key = keyArg;
         const auto state = m_state;
-        const FileOutcome out = co_await QtConcurrent::run(&state->pool, fileRead, m_path.toStdString(), key.toStdString());
+        auto job = QtConcurrent::run(&state->pool, fileRead, m_path.toStdString(), key.toStdString());
+        auto waited = within(std::move(job));
+        const FileOutcome out = co_await std::move(waited);
         if (!out.ok)
             qDebug().noquote() << QStringLiteral("Secure store: \"%1\" could not be read: %2").arg(key, out.error);
         co_return out.value;
@@ -82,8 +105,9 @@ public:
         const QString key = keyArg;
         std::string value = valueArg.toStdString();
         const auto state = m_state;
-        const FileOutcome out =
-            co_await QtConcurrent::run(&state->pool, fileWrite, m_path.toStdString(), key.toStdString(), std::move(value));
+        auto job = QtConcurrent::run(&state->pool, fileWrite, m_path.toStdString(), key.toStdString(), std::move(value));
+        auto waited = within(std::move(job));
+        const FileOutcome out = co_await std::move(waited);
         if (!out.ok)
             qDebug().noquote() << QStringLiteral("Secure store: \"%1\" could not be stored: %2").arg(key, out.error);
         co_return out.ok;
@@ -93,7 +117,9 @@ public:
     {
         const QString key = keyArg;
         const auto state = m_state;
-        const FileOutcome out = co_await QtConcurrent::run(&state->pool, fileRemove, m_path.toStdString(), key.toStdString());
+        auto job = QtConcurrent::run(&state->pool, fileRemove, m_path.toStdString(), key.toStdString());
+        auto waited = within(std::move(job));
+        const FileOutcome out = co_await std::move(waited);
         if (!out.ok)
             qDebug().noquote() << QStringLiteral("Secure store: \"%1\" could not be removed: %2").arg(key, out.error);
         co_return out.ok;

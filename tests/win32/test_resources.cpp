@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,23 @@ TEST_CASE(version_block_icon_and_manifest)
     std::vector<unsigned char> block(size);
     CHECK(GetFileVersionInfoW(file.c_str(), 0, size, block.data()));
 
+    // US English, Windows Latin-1: the one translation, and the text block under its name.
+    struct Translation {
+        WORD language, codePage;
+    } *translation = nullptr;
+    UINT translationSize = 0;
+    CHECK(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation),
+                         &translationSize));
+    CHECK_EQ(translationSize, UINT(sizeof(Translation)));
+    if (translation) {
+        CHECK_EQ(translation->language, WORD(0x409));
+        CHECK_EQ(translation->codePage, WORD(1252));
+    }
+    wchar_t *company = nullptr;
+    UINT companySize = 0;
+    CHECK(VerQueryValueW(block.data(), L"\\StringFileInfo\\040904E4\\CompanyName", reinterpret_cast<void **>(&company),
+                         &companySize));
+
     VS_FIXEDFILEINFO *fixed = nullptr;
     UINT length = 0;
     CHECK(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void **>(&fixed), &length));
@@ -60,9 +79,27 @@ TEST_CASE(version_block_icon_and_manifest)
         CHECK_EQ(versionText(block, row.name), std::wstring(row.value));
     }
 
+    // The icon by its number and by the name Qt's window class loads, each with every size.
     HMODULE self = GetModuleHandleW(nullptr);
-    CHECK(FindResourceW(self, MAKEINTRESOURCEW(101), RT_GROUP_ICON) != nullptr);
-    CHECK(LoadIconW(self, MAKEINTRESOURCEW(101)) != nullptr);
+    const wchar_t *const names[] = {MAKEINTRESOURCEW(101), L"IDI_ICON1"};
+    for (const wchar_t *name : names) {
+        qvtest::Row label(IS_INTRESOURCE(name) ? std::string("101") : std::string("IDI_ICON1"));
+        HRSRC group = FindResourceW(self, name, RT_GROUP_ICON);
+        CHECK(group != nullptr);
+        CHECK(LoadIconW(self, name) != nullptr);
+        if (!group)
+            continue;
+        // The group's header (reserved, type, count) and then 14-byte entries whose first byte is
+        // the width (0 for 256).
+        const auto *bytes = static_cast<const unsigned char *>(LockResource(LoadResource(self, group)));
+        const DWORD length = SizeofResource(self, group);
+        std::vector<int> widths;
+        const unsigned count = length >= 6 ? unsigned(bytes[4] | (bytes[5] << 8)) : 0;
+        for (unsigned i = 0; i < count && 6 + 14 * (i + 1) <= length; ++i)
+            widths.push_back(bytes[6 + 14 * i] ? bytes[6 + 14 * i] : 256);
+        std::sort(widths.begin(), widths.end());
+        CHECK(widths == (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
+    }
 
     HRSRC manifest = FindResourceW(self, MAKEINTRESOURCEW(1), RT_MANIFEST);
     CHECK(manifest != nullptr);
