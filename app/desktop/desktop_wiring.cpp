@@ -291,8 +291,7 @@ QCoro::Task<> DesktopWiring::beforeQuit()
     co_await m_ctx.pendingWork.flushAll();
     if (!alive(self))
         co_return;
-    if (m_tracker)
-        co_await m_tracker->stop();
+    co_await stopTrackerWithinLimit();
 }
 
 QCoro::Task<> DesktopWiring::signOutFirst()
@@ -302,17 +301,25 @@ QCoro::Task<> DesktopWiring::signOutFirst()
     if (!alive(self))
         co_return;
     co_await m_ctx.liveLocation->stop();
-    if (!alive(self) || !m_tracker)
+    if (!alive(self))
         co_return;
-    // The last minutes go out if the service answers in time; past the limit the sign-out goes
-    // on and the stop finishes by itself: once the token is gone it sends nothing more, and
-    // what was not delivered stays stored under the user's key for the next sign-in.
+    co_await stopTrackerWithinLimit();
+}
+
+QCoro::Task<> DesktopWiring::stopTrackerWithinLimit()
+{
+    if (!m_tracker)
+        co_return;
+    // The last minutes go out if the service answers in time; past the limit the sign-out or
+    // the quit goes on and the stop finishes by itself (or ends with the process): once the
+    // token is gone it sends nothing more, and what was not delivered stays stored under the
+    // user's key for the next sign-in.
     PendingResult stopped;
     startDetached(stopTracker(m_tracker, stopped), QStringLiteral("Activity tracker: "));
     QTimer limit;
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, [stopped]() mutable { stopped.complete(); });
-    limit.start(m_signOutUploadLimit);
+    limit.start(m_lastUploadLimit);
     auto waiting = stopped.wait();
     co_await std::move(waiting);
 }

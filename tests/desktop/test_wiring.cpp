@@ -120,6 +120,7 @@ private slots:
     void trayAndAnnouncementsFollowTheTracker();
     void signOutUploadsBeforeTellingTheServer();
     void signOutWaitsForASlowUploadOnlySoLong();
+    void quitWaitsForASlowUploadOnlySoLong();
     void sessionEndStoresTheQueueFirst();
     void idlePrompt_data();
     void idlePrompt();
@@ -251,7 +252,7 @@ void WiringTest::signOutWaitsForASlowUploadOnlySoLong()
         held.push_back(std::move(r));
     });
     env->s.server.clearRequests();
-    env->wiring->setSignOutUploadLimit(300ms);
+    env->wiring->setLastUploadLimit(300ms);
 
     ShellItem page{QStringLiteral("today"), Icons::logout, QStringLiteral("Today"), [] { return new QWidget; }, std::nullopt, false};
     auto *shell = new AdaptiveShell(*env->s.ctx, {page}, {QStringLiteral("today")}, false);
@@ -291,6 +292,30 @@ void WiringTest::signOutWaitsForASlowUploadOnlySoLong()
     for (const HttpRequest &r : env->s.server.requests())
         oldToken += r.path == "/activity" && r.header("Authorization") == QByteArray("Bearer t1");
     QCOMPARE(oldToken, 1);
+}
+
+void WiringTest::quitWaitsForASlowUploadOnlySoLong()
+{
+    const QString key = QStringLiteral("activity_queue_5");
+    env->s.signIn(kEmployee);
+    env->s.prefs().setString(key, qs(JsonValue::array({minute("2024-05-01 10:00")})));
+    env->failUploads = true;
+    QVERIFY(finish(env->tracker->start(5)).finished);
+    std::vector<std::shared_ptr<HttpResponder>> held;
+    env->s.server.onRaw("POST", "/activity", [&held](const HttpRequest &, std::shared_ptr<HttpResponder> r) {
+        held.push_back(std::move(r));
+    });
+    env->wiring->setLastUploadLimit(300ms);
+
+    // A service that never answers the last upload must not keep the tray's Quit from ending
+    // the program; the minute stays stored for the next start.
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(finish(env->wiring->beforeQuit(), 3000).finished);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(held.size(), std::size_t(1));
+    QCOMPARE(parsed(env->s.prefs().getString(key).value_or(QString()).toUtf8()).size(), std::size_t(1));
+    held[0]->respond(503, QByteArrayLiteral(R"({"ok":false,"error":{"code":"unavailable","message":"Down."}})"));
 }
 
 void WiringTest::sessionEndStoresTheQueueFirst()
