@@ -1,6 +1,7 @@
 #include "screens/admin/extra_work_screen.h"
 
 #include "core/app_context.h"
+#include "core/clock.h"
 #include "core/day_records.h"
 #include "core/format.h"
 #include "core/json.h"
@@ -31,8 +32,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -268,9 +272,11 @@ QString placeText(const JsonValue &session)
 // ---- The page ----
 
 ExtraWorkScreen::ExtraWorkScreen(AppContext &ctx, std::optional<QString> date, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_date(std::move(date)), m_days(m_date ? 1 : 30)
+    : QWidget(parent), m_ctx(ctx), m_date(std::move(date)), m_days(m_date ? 1 : 30), m_tick(new QTimer(this))
 {
     setObjectName(QStringLiteral("qv_extra_screen"));
+    m_tick->setInterval(kTickMs);
+    connect(m_tick, &QTimer::timeout, this, &ExtraWorkScreen::tick);
     QVBoxLayout *layout = Box::columnLayout(this, 0);
     auto *page = new Page(QStringLiteral("Extra time / WFH"), this);
     page->setObjectName(QStringLiteral("qv_extra_page"));
@@ -296,12 +302,42 @@ ExtraWorkScreen::ExtraWorkScreen(AppContext &ctx, std::optional<QString> date, Q
     m_loader = new Loader([this, api] { return fetchPeriod(api, ExtraWork::query(filters())); },
                           [this](const JsonValue &data, Loader *) { return build(data); });
     m_loader->setObjectName(QStringLiteral("qv_extra_loader"));
+    // The periods end today: a page shown again on a later day asks again.
+    m_loader->setDayBound(true);
     inner->addWidget(m_loader, 1);
     page->setBody(body);
     layout->addWidget(page);
 }
 
 ExtraWork::Filters ExtraWorkScreen::filters() const { return {m_date, m_days, m_userId, m_kind}; }
+
+bool ExtraWorkScreen::isTicking() const { return m_tick->isActive(); }
+
+void ExtraWorkScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    tick();
+    if (!m_live.isEmpty())
+        m_tick->start();
+}
+
+void ExtraWorkScreen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_tick->stop();
+}
+
+void ExtraWorkScreen::tick()
+{
+    const qint64 elapsed = std::max<qint64>(0, Clock::instance().monotonicMs() - m_builtAtMs) / 60000;
+    for (const LiveFigure &figure : std::as_const(m_live)) {
+        if (!figure.label)
+            continue;
+        const QString text = Fmt::duration(double(figure.minutes + elapsed));
+        if (figure.label->text() != text)
+            figure.label->setText(text);
+    }
+}
 
 void ExtraWorkScreen::setDays(int days)
 {
@@ -385,6 +421,9 @@ QCoro::Task<> ExtraWorkScreen::remove(JsonValue session)
 
 QWidget *ExtraWorkScreen::build(const JsonValue &data)
 {
+    m_live.clear();
+    m_tick->stop();
+    m_builtAtMs = Clock::instance().monotonicMs();
     auto *list = new PageList(nullptr, 1200, 28);
     list->setObjectName(QStringLiteral("qv_extra_list"));
     const auto self = watch(this);
@@ -489,8 +528,14 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
             if (self)
                 startDetached(self->remove(session), QStringLiteral("Remove extra time: "));
         };
-        grid->addWidget(extraSessionCard(session, actions));
+        AppCard *card = extraSessionCard(session, actions);
+        if (ExtraSession::isRunning(session))
+            if (auto *figure = card->findChild<QLabel *>(QStringLiteral("qv_extra_minutes")))
+                m_live.append({figure, Json::i(session, "minutes")});
+        grid->addWidget(card);
     }
     list->addWidget(grid);
+    if (!m_live.isEmpty() && isVisible())
+        m_tick->start();
     return list;
 }

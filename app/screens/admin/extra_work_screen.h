@@ -11,6 +11,8 @@
 
 class AppContext;
 class Loader;
+class QLabel;
+class QTimer;
 
 // What the page writes, as plain functions, so the page and its tests agree on every line.
 namespace ExtraWork {
@@ -50,8 +52,23 @@ public:
     void setKind(const QString &kind);
     void setPerson(std::optional<qint64> userId);
 
+    // The running sessions' durations move on with the app's clock from the figure of the
+    // last reply, all on one tick of the page that runs only while it is shown.
+    static constexpr int kTickMs = 1000;
+    bool isTicking() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
+    struct LiveFigure {
+        QPointer<QLabel> label;
+        qint64 minutes; // as of the reply
+    };
+
     QWidget *build(const JsonValue &data);
+    void tick();
     void reload();
     void openPerson(qint64 userId);
     QCoro::Task<> end(JsonValue session);
@@ -64,4 +81,7 @@ private:
     QString m_kind;
     SegTabs<int> *m_tabs;
     QPointer<Loader> m_loader;
+    QTimer *m_tick;
+    QList<LiveFigure> m_live;
+    qint64 m_builtAtMs = 0; // Clock's monotonic reading when the figures were built
 };
