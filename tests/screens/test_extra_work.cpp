@@ -519,14 +519,24 @@ void TestExtraWork::headOpensTheProfile()
 }
 
 // A running session's figure moves on with the app's clock while the page stays open, from
-// the figure of the reply, on one tick of the page that stops while the page is hidden; an
-// ended session's figure stays.
+// the figure of the reply, on one tick of the page that stops while the page is hidden; so do
+// the figures that count it (its person, the totals of its kind); the rest stay.
 void TestExtraWork::runningDurationCounts()
 {
     const JsonValue running = session(QStringLiteral(R"({"id":12,"ended_at":null,"running":true,"minutes":59})"));
-    const JsonValue ended = session(QStringLiteral(R"({"id":13,"user_id":9,"employee_name":"Ravi Shah","minutes":90})"));
-    ExtraWorkScreen *screen = openScreen(reply({running, ended}));
+    const JsonValue ended = session(QStringLiteral(R"({"id":13,"user_id":9,"employee_name":"Ravi Shah","kind":"after_hours","minutes":90})"));
+    ExtraWorkScreen *screen = openScreen(reply({running, ended}, QString::fromLatin1(kTwoPeople),
+                                               QStringLiteral(R"({"minutes":149,"wfh_minutes":59,"after_hours_minutes":90,"running":1})")));
     QTRY_VERIFY(content(screen));
+    const auto others = [&] {
+        QStringList out;
+        for (AppCard *card : content(screen)->findChildren<AppCard *>(QStringLiteral("qv_extra_person_card")))
+            out << card->findChild<QLabel *>(QStringLiteral("qv_extra_person_minutes"))->text();
+        for (StatTile *tile : content(screen)->findChildren<StatTile *>(QStringLiteral("qv_extra_tile")))
+            out << tile->shownFigure().first;
+        return out;
+    };
+    QCOMPARE(others(), (QStringList{"2h 30m", "1h 1m", "2.5", "1.0", "1.5", "0"}));
     const auto figures = [&] {
         QStringList out;
         for (AppCard *card : content(screen)->findChildren<AppCard *>(QStringLiteral("qv_extra_session_card")))
@@ -540,6 +550,7 @@ void TestExtraWork::runningDurationCounts()
     QTRY_COMPARE_WITH_TIMEOUT(figures(), (QStringList{"1h", "1h 30m"}), 3 * ExtraWorkScreen::kTickMs);
     m_clock->advanceMs(125 * 60 * 1000);
     QTRY_COMPARE_WITH_TIMEOUT(figures(), (QStringList{"3h 5m", "1h 30m"}), 3 * ExtraWorkScreen::kTickMs);
+    QCOMPARE(others(), (QStringList{"4h 36m", "1h 1m", "4.6", "3.1", "1.5", "0"}));
 
     // Hidden, nothing ticks; shown again, the figure is current at once.
     m_nav->hide();

@@ -28,6 +28,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -235,6 +236,16 @@ AppCard *extraSessionCard(const JsonValue &session, const SessionActions &action
     return card;
 }
 
+// A duration that grows by `rate` minutes a minute from `minutes` (as of the reply).
+std::function<void(qint64)> liveDuration(QLabel *label, qint64 minutes, qint64 rate)
+{
+    return [label = QPointer<QLabel>(label), minutes, rate](qint64 since) {
+        const QString text = Fmt::duration(double(minutes + rate * since));
+        if (label && label->text() != text)
+            label->setText(text);
+    };
+}
+
 } // namespace
 
 // ---- The readers ----
@@ -330,13 +341,8 @@ void ExtraWorkScreen::hideEvent(QHideEvent *event)
 void ExtraWorkScreen::tick()
 {
     const qint64 elapsed = std::max<qint64>(0, Clock::instance().monotonicMs() - m_builtAtMs) / 60000;
-    for (const LiveFigure &figure : std::as_const(m_live)) {
-        if (!figure.label)
-            continue;
-        const QString text = Fmt::duration(double(figure.minutes + elapsed));
-        if (figure.label->text() != text)
-            figure.label->setText(text);
-    }
+    for (const LiveFigure &show : std::as_const(m_live))
+        show(elapsed);
 }
 
 void ExtraWorkScreen::setDays(int days)
@@ -462,6 +468,18 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
         list->addSpacing(10);
     }
 
+    // The sessions running now, by kind and by person: each adds a minute a minute to the
+    // figures that count it, so the totals, the people and the sessions keep agreeing.
+    const QList<JsonValue> sessions = Json::list(data, "sessions");
+    qint64 runningHome = 0, runningAfter = 0;
+    QHash<qint64, qint64> runningOf;
+    for (const JsonValue &session : sessions) {
+        if (!ExtraSession::isRunning(session))
+            continue;
+        (Json::s(session, "kind") == QLatin1String("wfh") ? runningHome : runningAfter) += 1;
+        runningOf[Json::i(session, "user_id")] += 1;
+    }
+
     const JsonValue &totals = Json::obj(data, "totals");
     const qint64 running = Json::i(totals, "running");
     const qint64 heads = Json::i(totals, "people");
@@ -471,14 +489,26 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
         auto *t = new StatTile(label, value, std::nullopt, caption, unit);
         t->setObjectName(QStringLiteral("qv_extra_tile"));
         tiles->addWidget(t);
+        return t;
     };
-    tile(QStringLiteral("Extra time"), Fmt::hours(Record::number(totals, "minutes")), QStringLiteral("h"),
-         ExtraWork::plural(Json::i(totals, "sessions"), QStringLiteral("session"))
-             + (running > 0 ? Text::dot + QString::number(running) + QStringLiteral(" now") : QString()));
-    tile(QStringLiteral("Work from home"), Fmt::hours(Record::number(totals, "wfh_minutes")), QStringLiteral("h"),
-         QStringLiteral("No office time that day"));
-    tile(QStringLiteral("After hours"), Fmt::hours(Record::number(totals, "after_hours_minutes")), QStringLiteral("h"),
-         QStringLiteral("After checking out"));
+    const auto liveHours = [this](StatTile *t, double minutes, qint64 rate) {
+        if (rate > 0)
+            m_live.append([t = QPointer<StatTile>(t), minutes, rate](qint64 since) {
+                if (t)
+                    t->setValue(Fmt::hours(minutes + double(rate * since)), QStringLiteral("h"));
+            });
+    };
+    const double allMinutes = Record::number(totals, "minutes");
+    liveHours(tile(QStringLiteral("Extra time"), Fmt::hours(allMinutes), QStringLiteral("h"),
+                   ExtraWork::plural(Json::i(totals, "sessions"), QStringLiteral("session"))
+                       + (running > 0 ? Text::dot + QString::number(running) + QStringLiteral(" now") : QString())),
+              allMinutes, runningHome + runningAfter);
+    const double homeMinutes = Record::number(totals, "wfh_minutes");
+    liveHours(tile(QStringLiteral("Work from home"), Fmt::hours(homeMinutes), QStringLiteral("h"), QStringLiteral("No office time that day")),
+              homeMinutes, runningHome);
+    const double afterMinutes = Record::number(totals, "after_hours_minutes");
+    liveHours(tile(QStringLiteral("After hours"), Fmt::hours(afterMinutes), QStringLiteral("h"), QStringLiteral("After checking out")),
+              afterMinutes, runningAfter);
     tile(QStringLiteral("Content"), Fmt::number(Record::number(totals, "total_content")), QString(),
          QString::number(heads) + (heads == 1 ? QStringLiteral(" person") : QStringLiteral(" people")));
     list->addWidget(tiles);
@@ -491,10 +521,14 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
         grid->setObjectName(QStringLiteral("qv_extra_people"));
         for (const JsonValue &person : people) {
             const qint64 userId = Json::i(person, "user_id");
-            grid->addWidget(extraPersonCard(person, [self, userId] {
+            AppCard *card = extraPersonCard(person, [self, userId] {
                 if (self)
                     self->setPerson(userId);
-            }));
+            });
+            if (const qint64 rate = runningOf.value(userId); rate > 0)
+                if (auto *figure = card->findChild<QLabel *>(QStringLiteral("qv_extra_person_minutes")))
+                    m_live.append(liveDuration(figure, Json::i(person, "minutes"), rate));
+            grid->addWidget(card);
         }
         list->addWidget(grid);
         list->addSpacing(24);
@@ -502,7 +536,6 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
 
     list->addWidget(sectionHeading(QStringLiteral("Sessions"), {}, QStringLiteral("qv_extra_sessions_head")));
     list->addSpacing(10);
-    const QList<JsonValue> sessions = Json::list(data, "sessions");
     if (sessions.isEmpty()) {
         auto *empty = new AppCard(new EmptyState(Icons::extraTime, QStringLiteral("No extra time here"),
                                                  QStringLiteral("Employees start it from the Today screen when they are away from "
@@ -531,7 +564,7 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
         AppCard *card = extraSessionCard(session, actions);
         if (ExtraSession::isRunning(session))
             if (auto *figure = card->findChild<QLabel *>(QStringLiteral("qv_extra_minutes")))
-                m_live.append({figure, Json::i(session, "minutes")});
+                m_live.append(liveDuration(figure, Json::i(session, "minutes"), 1));
         grid->addWidget(card);
     }
     list->addWidget(grid);

@@ -7,11 +7,11 @@
 #include <QString>
 #include <QWidget>
 #include <QCoro/QCoroTask>
+#include <functional>
 #include <optional>
 
 class AppContext;
 class Loader;
-class QLabel;
 class QTimer;
 
 // What the page writes, as plain functions, so the page and its tests agree on every line.
@@ -62,10 +62,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    struct LiveFigure {
-        QPointer<QLabel> label;
-        qint64 minutes; // as of the reply
-    };
+    // Shows a figure for the whole minutes passed since the reply.
+    using LiveFigure = std::function<void(qint64 minutesSince)>;
 
     QWidget *build(const JsonValue &data);
     void tick();
