@@ -5,6 +5,53 @@
 
 #include <algorithm>
 
+namespace {
+
+struct StatusLook {
+    const char *status;
+    Tone tone;
+    char letter;
+};
+
+constexpr StatusLook kDayStatuses[] = {
+    {"present", Tone::good, 'P'},   {"half_day", Tone::warn, 'H'}, {"short_day", Tone::warn, 'S'},
+    {"off_day", Tone::info, 'E'},   {"absent", Tone::bad, 'A'},    {"leave", Tone::mute, 'L'},
+    {"checked_in", Tone::info, 'W'}, {"wfh", Tone::info, 'F'},
+};
+
+const StatusLook *lookOf(const QString &status)
+{
+    for (const StatusLook &look : kDayStatuses)
+        if (status == QLatin1String(look.status))
+            return &look;
+    return nullptr;
+}
+
+} // namespace
+
+namespace DayStatus {
+
+bool known(const QString &status) { return lookOf(status) != nullptr; }
+
+QString label(const QString &status)
+{
+    return status == QLatin1String("wfh") ? QStringLiteral("Work from home") : Fmt::status(status);
+}
+
+Tone tone(const QString &status)
+{
+    const StatusLook *look = lookOf(status);
+    return look ? look->tone : Tone::mute;
+}
+
+QString letter(const QString &status)
+{
+    const StatusLook *look = lookOf(status);
+    return look ? QString(QLatin1Char(look->letter)) : QString();
+}
+
+} // namespace DayStatus
+
 namespace DayRecords {
 
 bool flag(const JsonValue &record, std::string_view key)

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/json_value.h"
+#include "core/tone.h"
 
 #include <QDateTime>
 #include <QList>
@@ -30,6 +31,24 @@ std::optional<QDateTime> timestamp(const QString &text);
 qint64 secondsBetween(const QDateTime &from, const QDateTime &to);
 
 } // namespace DayRecords
+
+// How a person's day reads on every page: the label, the tone and the register's letter of
+// a day status ("present", "half_day", "short_day", "off_day", "absent", "leave",
+// "checked_in", and "wfh" for a day worked from home without office time).
+namespace DayStatus {
+
+// A day status the table knows.
+bool known(const QString &status);
+// "Short day" for "short_day", as Fmt::status; "Work from home" for "wfh"; any other status
+// comes back unchanged.
+QString label(const QString &status);
+// mute for a status the table does not know.
+Tone tone(const QString &status);
+// The one-letter code of the register ("S" a short day, "H" a half day, ...); empty for a
+// status the table does not know.
+QString letter(const QString &status);
+
+} // namespace DayStatus
 
 // One person's attendance for one day.
 namespace DayRecord {

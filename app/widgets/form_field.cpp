@@ -37,12 +37,14 @@ FormField::FormField(const QString &label, Kind kind, QWidget *parent)
         m_editor = new TextEditor(kNoLimit, 2, 4, this);
         connect(m_editor, &TextEditor::edited, this, [this](const QString &text) {
             updateCounter();
+            clearErrorOnEdit();
             emit edited(text);
         });
     } else {
         m_edit = new QLineEdit(this);
         connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
             updateCounter();
+            clearErrorOnEdit();
             emit edited(text);
         });
         // Return is the field's own when someone listens to submitted(); otherwise it goes
@@ -198,6 +200,14 @@ void FormField::setError(const std::optional<QString> &message)
     QWidget *in = input();
     in->setProperty("error", message ? QStringLiteral("true") : QStringLiteral("false"));
     repolish(in);
+}
+
+// A message is about the text it was given for: once the user changes that text it no longer
+// applies (the next submission checks again).
+void FormField::clearErrorOnEdit()
+{
+    if (m_error)
+        setError(std::nullopt);
 }
 
 void FormField::addVisibilityToggle()

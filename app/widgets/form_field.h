@@ -14,7 +14,7 @@ class TextEditor;
 // A labelled input of a form: the label above, the input, and under it the help line (or, in
 // its place while set, the check or the service's message in the danger colour, the input
 // bordered likewise), with the "12/255" counter at the right when asked for. Checks run only
-// on submission (validate()); typing leaves a shown message alone.
+// on submission (validate()); the user's first change to the text clears a shown message.
 //   auto *email = new FormField(QStringLiteral("Email"), FormField::line, this);
 //   email->setCheck([](const QString &t) { return t.trimmed().isEmpty()
 //       ? std::optional<QString>(QStringLiteral("Enter your email")) : std::nullopt; });
@@ -59,7 +59,7 @@ public:
     // Tab then start in the form without a click.
     static void focusFirstEmpty(std::initializer_list<FormField *> fields);
 
-    // Shown until replaced or cleared; nullopt clears it.
+    // Shown until replaced, cleared, or the user changes the text; nullopt clears it.
     void setError(const std::optional<QString> &message);
     std::optional<QString> error() const { return m_error; }
     QLabel *errorLabel() const { return m_errorLabel; }
@@ -84,6 +84,7 @@ protected:
 private:
     void updateToggle();
     void updateCounter();
+    void clearErrorOnEdit();
 
     Kind m_kind;
     QLabel *m_label;

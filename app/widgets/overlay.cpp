@@ -479,6 +479,29 @@ QCoro::Task<JsonValue> showSheet(QWidget *context, ContentBuilder builder, Sheet
     co_return co_await overlay->result();
 }
 
+namespace {
+
+QLabel *formTitleLabel(const QWidget *form)
+{
+    const Overlay *overlay = form ? Overlay::of(form) : nullptr;
+    QWidget *body = overlay ? overlay->panel()->findChild<QWidget *>(QStringLiteral("qv_form_body")) : nullptr;
+    return body ? body->findChild<QLabel *>(QStringLiteral("qv_overlay_title"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+} // namespace
+
+void setFormSheetTitle(const QWidget *form, const QString &title)
+{
+    if (QLabel *label = formTitleLabel(form))
+        label->setText(title);
+}
+
+std::optional<QString> formSheetTitle(const QWidget *form)
+{
+    const QLabel *label = formTitleLabel(form);
+    return label ? std::optional<QString>(label->text()) : std::nullopt;
+}
+
 QCoro::Task<JsonValue> showFormSheet(QWidget *context, ContentBuilder builder,
                                      const QString &title)
 {

@@ -123,6 +123,11 @@ QCoro::Task<JsonValue> showSheet(QWidget *context, ContentBuilder builder,
 // scroll-controlled sheet with the drag handle, the title and the form 16 below, scrolling.
 QCoro::Task<JsonValue> showFormSheet(QWidget *context, ContentBuilder builder,
                                      const QString &title);
+// Retitles the form sheet holding `form`, for a title that names what the form is changing
+// (a date picked in it); does nothing outside a form sheet.
+void setFormSheetTitle(const QWidget *form, const QString &title);
+// The title the form sheet holding `form` shows; none outside a form sheet.
+std::optional<QString> formSheetTitle(const QWidget *form);
 
 // Asks a yes-or-no question in a dialog above the whole window: "Cancel" gives false, the
 // confirm label true, and a click outside or Escape false. `danger` draws the confirm label in

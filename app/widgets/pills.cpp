@@ -1,5 +1,6 @@
 #include "widgets/pills.h"
 
+#include "core/day_records.h"
 #include "core/format.h"
 
 #include <QFontMetrics>
@@ -23,24 +24,25 @@ struct StatusRow {
     char32_t icon;
 };
 
-// Matched top to bottom; the first exact match wins.
+// Matched top to bottom; the first exact match wins. A row without a label is a day status:
+// its label and tone are core's (DayStatus), the same on every page; only the icon is here.
 constexpr StatusRow kStatusRows[] = {
-    {"checked_in", "Working", Tone::info, Icons::working},
+    {"checked_in", nullptr, Tone::mute, Icons::working},
     {"working", "Working", Tone::info, Icons::working},
     {"on_break", "On break", Tone::warn, Icons::onBreak},
     {"done", "Checked out", Tone::good, Icons::checkCircle},
     {"not_in", "Not in yet", Tone::mute, Icons::notIn},
-    {"present", "Present", Tone::good, Icons::checkCircle},
-    {"half_day", "Half day", Tone::warn, Icons::halfDay},
-    {"short_day", "Short day", Tone::warn, Icons::warning},
-    {"off_day", "Day off worked", Tone::info, Icons::extraTime},
+    {"present", nullptr, Tone::mute, Icons::checkCircle},
+    {"half_day", nullptr, Tone::mute, Icons::halfDay},
+    {"short_day", nullptr, Tone::mute, Icons::warning},
+    {"off_day", nullptr, Tone::mute, Icons::extraTime},
     {"late", "Late", Tone::warn, Icons::late},
     {"extra", "Extra time", Tone::info, Icons::extraTime},
     {"scheduled", "Scheduled", Tone::info, Icons::scheduled},
     {"sent", "Sent", Tone::good, Icons::send},
-    {"absent", "Absent", Tone::bad, Icons::absent},
-    {"leave", "On leave", Tone::mute, Icons::leave},
-    {"wfh", "Work from home", Tone::info, Icons::home},
+    {"absent", nullptr, Tone::mute, Icons::absent},
+    {"leave", nullptr, Tone::mute, Icons::leave},
+    {"wfh", nullptr, Tone::mute, Icons::home},
     {"approved", "Approved", Tone::good, Icons::checkCircle},
     {"rejected", "Rejected", Tone::bad, Icons::absent},
     {"pending", "Pending", Tone::warn, Icons::pending},
@@ -164,8 +166,11 @@ void Pill::paintEvent(QPaintEvent *)
 PillSpec Pill::status(const QString &key, const std::optional<QString> &label)
 {
     for (const StatusRow &row : kStatusRows) {
-        if (key == QLatin1String(row.key))
-            return {label.value_or(QString::fromLatin1(row.label)), row.tone, row.icon, 150};
+        if (key != QLatin1String(row.key))
+            continue;
+        if (!row.label)
+            return {label.value_or(DayStatus::label(key)), DayStatus::tone(key), row.icon, 150};
+        return {label.value_or(QString::fromLatin1(row.label)), row.tone, row.icon, 150};
     }
     return {label.value_or(key), Tone::mute, Icons::neutral, 150};
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "widgets/icons.h"
 #include "core/json_value.h"
+#include "core/tone.h"
 #include "widgets/theme.h"
 
 #include <QString>
@@ -9,8 +10,6 @@
 
 // Status, place and presence shown as pills: a short label with an icon on a capsule tinted
 // by its tone.
-
-enum class Tone { good, warn, bad, info, mute };
 
 struct ToneColors {
     QColor foreground;

@@ -462,9 +462,9 @@ void TestAdminCalendar::addButtonUsesIndiasToday()
     QVERIFY(form()->notifySwitch()->isOn());
     QCOMPARE(form()->titleField()->edit()->maxLength(), 120);
     QCOMPARE(form()->descriptionField()->edit()->maxLength(), 500);
-    // Another date chosen in the form leaves the sheet's title alone.
+    // The sheet's title names the date the form now holds.
     form()->setDate(QStringLiteral("2027-03-09"));
-    QCOMPARE(overlayTitle(), QStringLiteral("Add to Tue, 1 Dec"));
+    QCOMPARE(overlayTitle(), QStringLiteral("Add to Tue, 9 Mar"));
 }
 
 void TestAdminCalendar::pickerRangeFollowsTheChosenDate()
@@ -488,6 +488,7 @@ void TestAdminCalendar::pickerRangeFollowsTheChosenDate()
     button("qv_picker_ok")->click();
     QTRY_COMPARE(form()->date(), QStringLiteral("2027-12-20"));
     QCOMPARE(form()->dateField()->value(), QStringLiteral("Monday, 20 December"));
+    QCOMPARE(overlayTitle(), QStringLiteral("Add to Mon, 20 Dec"));
 
     emit form()->dateField()->opened();
     QTRY_VERIFY(calendar());

@@ -235,6 +235,7 @@ void TestCalendar::dots_data()
     QTest::newRow("attendance without a status") << day("{}", event) << "none";
     QTest::newRow("attendance wins over a holiday") << day(status("present"), holiday) << "good";
     QTest::newRow("holiday") << day("null", holiday) << "bad";
+    QTest::newRow("holiday within a leave") << day(status("leave"), holiday) << "bad";
     QTest::newRow("holiday among events") << day("null", QStringLiteral("%1,%2").arg(event, holiday)) << "bad";
     QTest::newRow("event") << day("null", QStringLiteral("%1,%2").arg(working, event)) << "info";
     QTest::newRow("working day only") << day("null", working) << "none";

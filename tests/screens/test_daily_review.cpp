@@ -1,11 +1,14 @@
 // The daily review against the test server: the day control on an injected clock, who counts
 // as not in and in which order, the tiles' lines, the report and session cards, opening a
-// profile, and pictures of the stand-in's demo company.
+// profile, one person's day read alike by the review, the register and the live board, and
+// pictures of the stand-in's demo company.
 #include "core/clock.h"
 #include "core/json.h"
 #include "ist_time.h"
 #include "screens/admin/daily_review_screen.h"
 #include "screens/admin/employee_detail_screen.h"
+#include "screens/admin/live_screen.h"
+#include "screens/admin/register_screen.h"
 #include "standin_service.h"
 #include "support/drain.h"
 #include "support/renders.h"
@@ -21,6 +24,7 @@
 #include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -71,6 +75,8 @@ private slots:
     void sessionLine_data();
     void sessionLine();
     void headOpensTheProfile();
+
+    void sameDaySameText();
 
     void renders_data();
     void renders();
@@ -278,6 +284,11 @@ void TestDailyReview::partition_data()
     QTest::newRow("everyone in") << QString::fromUtf8(R"([{"name":"A",%1}])").arg(in) << QStringLiteral("[]") << QStringList{"A"}
                                  << QStringList{} << QStringList{};
     QTest::newRow("lists missing") << QString() << QString() << QStringList{} << QStringList{} << QStringList{};
+    // A day worked from home has no office check-in, and is still not a day away.
+    QTest::newRow("worked from home")
+        << QStringLiteral(R"([{"user_id":1,"name":"Home","status":"wfh"},{"user_id":2,"name":"Session","status":"not_in"},{"user_id":3,"name":"Away","status":"not_in"}])")
+        << QStringLiteral(R"([{"user_id":4,"name":"Writer","status":"absent"},{"user_id":5,"name":"Late","status":"not_in"}])")
+        << QStringList{} << QStringList{} << QStringList{"Away", "Late"};
 }
 
 void TestDailyReview::partition()
@@ -289,6 +300,8 @@ void TestDailyReview::partition()
         data["content_people"] = json(contentPeople);
     if (!reportPeople.isEmpty())
         data["report_people"] = json(reportPeople);
+    // Sessions of the day: one from home, one after hours (which leaves its person away).
+    data["extra"] = json(QStringLiteral(R"({"sessions":[{"user_id":2,"kind":"wfh"},{"user_id":4,"kind":"wfh"},{"user_id":5,"kind":"after_hours"}]})"));
     const DailyReview::People people = DailyReview::people(data);
     QTEST(names(people.content), "content");
     QTEST(names(people.reports), "reports");
@@ -338,8 +351,11 @@ void TestDailyReview::tiles_data()
     QTest::addColumn<QStringList>("lines"); // label: value unit | caption
     QTest::newRow("a busy day")
         << R"({"summary":{"people":40,"worked":31,"working_now":12,"office":25,"home":6,"worked_minutes":14130,"late":3,
-              "not_in":2,"absent":5,"leave":2},"content":{"total":1234,"per_person":4.5,"week_average":98.25},
-              "reports":{"sent":7,"writers":10,"missing":["A","B"]}})"
+              "not_in":2,"absent":3,"leave":2},"content":{"total":1234,"per_person":4.5,"week_average":98.25},
+              "reports":{"sent":7,"writers":10,"missing":["A","B"]},
+              "content_people":[{"name":"N1","status":"not_in"},{"name":"N2","status":"not_in"},{"name":"A1","status":"absent"},
+                                {"name":"A2","status":"absent"},{"name":"L1","status":"leave"}],
+              "report_people":[{"name":"A3","status":"absent"},{"name":"L2","status":"leave"}]})"
         << QStringList{"Worked: 31 | of 40 \u00B7 12 still in", "Content: 1,234 | Last 7 days: 98.3 a day",
                        "Reports sent: 7 | of 10 \u00B7 2 missing", "At the office: 25 | 6 from home",
                        "Hours worked: 235.5 h | 3 late", "Not in: 7 | 2 on leave"};
@@ -352,6 +368,16 @@ void TestDailyReview::tiles_data()
         << R"({"content":{"total":0,"per_person":0,"week_average":0},"reports":{"missing":"A"}})"
         << QStringList{"Worked: 0 | of 0", "Content: 0 | Last 7 days: 0 a day", "Reports sent: 0 | of 0",
                        "At the office: 0 | 0 from home", "Hours worked: 0.0 h | 0 late", "Not in: 0 | 0 on leave"};
+    // The tile and the "Not in" card count the same people: those on leave too, and never
+    // someone who worked from home, whatever the summary says.
+    QTest::newRow("the tile counts the card's list")
+        << R"({"summary":{"not_in":4,"absent":1,"leave":0},
+              "content_people":[{"user_id":1,"name":"N","status":"not_in"},{"user_id":2,"name":"H","status":"wfh"},
+                                {"user_id":3,"name":"S","status":"not_in"},{"user_id":4,"name":"L","status":"leave"}],
+              "report_people":[{"user_id":5,"name":"A","status":"absent"}],
+              "extra":{"sessions":[{"user_id":3,"kind":"wfh"}]}})"
+        << QStringList{"Worked: 0 | of 0", "Content: 0 | 0 per person", "Reports sent: 0 | of 0",
+                       "At the office: 0 | 0 from home", "Hours worked: 0.0 h | 0 late", "Not in: 3 | 1 on leave"};
     QTest::newRow("an empty reply") << "{}"
                                     << QStringList{"Worked: 0 | of 0", "Content: 0 | 0 per person", "Reports sent: 0 | of 0",
                                                    "At the office: 0 | 0 from home", "Hours worked: 0.0 h | 0 late",
@@ -455,6 +481,164 @@ void TestDailyReview::headOpensTheProfile()
     QTRY_VERIFY((detail = m_nav->findChild<EmployeeDetailScreen *>()) != nullptr && detail->isVisible());
     QCOMPARE(detail->userId(), 42);
     QCOMPARE(m_env->count("GET", "/admin/daily"), 1);
+}
+
+// ---- one day, every page ----
+
+// The stand-in's company on one day: a short day, a half day, a morning worked from home, a
+// leave and an absence, and a holiday the day before that the leave spans and the absence
+// falls on. The register, the review and the live board each read every one of them the
+// same way, and the review's "Not in" tile counts its own list.
+void TestDailyReview::sameDaySameText()
+{
+    StandinConfig config;
+    config.clock = [] { return kNow; };
+    config.demo = &sharedDemo;
+    StandinService standin(config);
+    QString error;
+    QVERIFY2(standin.loadOrCreate(&error) && standin.listen(0, &error), qPrintable(error));
+    StandinState &state = standin.state();
+    const QDate today(2026, 12, 15);
+    const QDate holiday = today.addDays(-1);
+    const auto at = [](QDate d, int h, int m) { return sj::str(Ist::iso(Ist::at(d, QTime(h, m)))); };
+    const auto worked = [&](int userId, QDate d, int fromHour, int toHour, const char *status) {
+        JsonValue &day = state.ensureDay(userId, d);
+        day["check_in"] = at(d, fromHour, 0);
+        day["check_out"] = at(d, toHour, 0);
+        day["status"] = status;
+        day["work_location"] = "office";
+        day["checkout_source"] = "employee";
+    };
+    const auto absent = [&](int userId, QDate d) {
+        JsonValue &day = state.ensureDay(userId, d);
+        day["check_in"] = nullptr;
+        day["check_out"] = nullptr;
+        day["status"] = "absent";
+        day["reason"] = "Fever";
+    };
+    worked(2, today, 10, 13, "short_day");
+    worked(3, today, 9, 14, "half_day");
+    state.list("extra").push_back({{"id", state.nextId("extra")}, {"user_id", 4}, {"work_date", "2026-12-15"}, {"kind", "wfh"},
+                                   {"started_at", at(today, 9, 30)}, {"ended_at", at(today, 11, 0)}, {"end_source", "employee"},
+                                   {"counts", sj::object()}, {"summary", ""}, {"files", sj::array()}});
+    state.list("leaves").push_back({{"id", state.nextId("leave")}, {"user_id", 5}, {"from_date", "2026-12-14"}, {"to_date", "2026-12-15"},
+                                    {"leave_type", "casual"}, {"reason", "Family function."}, {"status", "approved"}});
+    absent(6, today);
+    absent(6, holiday);
+    state.list("calendar").push_back({{"id", state.nextId("calendar")}, {"date", "2026-12-14"}, {"kind", "holiday"}, {"title", "Founders' Day"}});
+
+    QNetworkAccessManager net;
+    const auto call = [&](const QString &path, const QByteArray &token, const QByteArray &body) {
+        QNetworkRequest request(QUrl(standin.apiUrl() + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + token);
+        QNetworkReply *reply = body.isNull() ? net.get(request) : net.post(request, body);
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        if (!reply->isFinished())
+            done.wait(10000);
+        const JsonValue answer = parsed(reply->readAll());
+        reply->deleteLater();
+        return answer.is_object() ? answer.value("data", JsonValue()) : JsonValue();
+    };
+    const JsonValue login = call(QStringLiteral("/auth/login"), {}, R"({"email":"BW001","password":"demo1234","device":"windows"})");
+    const QByteArray token = QByteArray::fromStdString(login.value("token", std::string()));
+    const JsonValue month = call(QStringLiteral("/admin/register?month=2026-12"), token, QByteArray());
+    const JsonValue daily = call(QStringLiteral("/admin/daily?date=2026-12-15"), token, QByteArray());
+    const JsonValue dailyHoliday = call(QStringLiteral("/admin/daily?date=2026-12-14"), token, QByteArray());
+    const JsonValue live = call(QStringLiteral("/admin/live"), token, QByteArray());
+
+    // The register: the cell's letter and its tooltip's second line (the status, when the
+    // cell has one).
+    RegisterGrid grid(month, {});
+    const auto registerText = [&grid](qint64 userId, QDate d) {
+        for (int person = 0; person < grid.personCount(); ++person)
+            if (grid.userId(person) == userId)
+                return grid.code(person, d.day() - 1) + QLatin1Char(' ') + grid.tooltip(person, d.day() - 1).section(QLatin1Char('\n'), 1, 1);
+        return QStringLiteral("(nobody)");
+    };
+    const auto nameOf = [&month](qint64 userId) {
+        for (const JsonValue &p : Json::list(month, "people"))
+            if (Json::i(p, "user_id") == userId)
+                return Json::s(p, "name");
+        return QString();
+    };
+
+    // The review: a worked day's status pill, else the pill of its "Not in" row; "" when the
+    // person is in neither.
+    const auto reviewText = [&](DailyReviewScreen *screen, qint64 userId) {
+        for (AppCard *card : content(screen)->findChildren<AppCard *>(QStringLiteral("qv_daily_content_card")))
+            if (card->property("userId").toLongLong() == userId)
+                return card->findChild<Pill *>(QStringLiteral("qv_daily_status"))->spec().label;
+        for (QWidget *row : content(screen)->findChildren<QWidget *>(QStringLiteral("qv_daily_not_in_row")))
+            if (row->findChild<ElidedLabel *>(QStringLiteral("qv_daily_not_in_name"))->text() == nameOf(userId))
+                return row->findChild<Pill *>(QStringLiteral("qv_daily_not_in_status"))->spec().label;
+        return QString();
+    };
+    const auto notInCount = [this](DailyReviewScreen *screen) {
+        const QList<QWidget *> rows = content(screen)->findChildren<QWidget *>(QStringLiteral("qv_daily_not_in_row"));
+        for (StatTile *tile : content(screen)->findChildren<StatTile *>(QStringLiteral("qv_daily_tile")))
+            if (tile->labelLine()->text() == QLatin1String("Not in"))
+                return std::make_pair(tile->shownFigure().first, QString::number(rows.size()));
+        return std::make_pair(QStringLiteral("(no tile)"), QString::number(rows.size()));
+    };
+
+    DailyReviewScreen *review = openScreen(daily, QStringLiteral("2026-12-15"));
+    QTRY_VERIFY(content(review));
+    const auto [tile, listed] = notInCount(review);
+    QCOMPARE(tile, listed);
+    QMap<qint64, QString> reviewed;
+    for (qint64 id : {2, 3, 4, 5, 6})
+        reviewed[id] = reviewText(review, id);
+    m_nav->pop();
+    drainDeferredWork();
+    DailyReviewScreen *reviewOfHoliday = openScreen(dailyHoliday, QStringLiteral("2026-12-14"));
+    QTRY_VERIFY(content(reviewOfHoliday));
+    const QString holidayReview5 = reviewText(reviewOfHoliday, 5);
+    const QString holidayReview6 = reviewText(reviewOfHoliday, 6);
+    QCOMPARE(notInCount(reviewOfHoliday).first, notInCount(reviewOfHoliday).second);
+    m_nav->pop();
+    drainDeferredWork();
+
+    // The live board: the card's status pill.
+    m_env->server.on("GET", "/admin/live", TestReply::ok(live));
+    auto *board = new LiveScreen(*m_env->ctx);
+    m_nav->push(board);
+    const auto liveText = [board](qint64 userId) -> QString {
+        QWidget *content = board->loader()->content();
+        for (AppCard *card : content ? content->findChildren<AppCard *>(QStringLiteral("qv_live_card")) : QList<AppCard *>())
+            if (card->property("userId").toLongLong() == userId)
+                return card->findChild<Pill *>(QStringLiteral("qv_live_status"))->spec().label;
+        return {};
+    };
+    QTRY_VERIFY(!liveText(6).isEmpty());
+
+    struct Row {
+        const char *kind;
+        qint64 userId;
+        QDate date;
+        const char *inRegister;
+        const char *inReview;
+        const char *onBoard; // today only
+    };
+    const Row rows[] = {
+        {"short day", 2, today, "S Short day", "Short day", "Short day"},
+        {"half day", 3, today, "H Half day", "Half day", "Half day"},
+        {"worked from home", 4, today, "F +1h 30m extra", "", "Checked out"},
+        {"leave", 5, today, "L On leave", "On leave", "On leave"},
+        {"absent", 6, today, "A Absent", "Absent", "Absent"},
+        {"holiday within a leave", 5, holiday, "X Holiday", "", nullptr},
+        {"holiday of an absence", 6, holiday, "X Holiday", "", nullptr},
+    };
+    for (const Row &row : rows) {
+        const QByteArray what = row.kind;
+        QVERIFY2(registerText(row.userId, row.date) == QLatin1String(row.inRegister),
+                 what + ": register " + registerText(row.userId, row.date).toUtf8());
+        const QString inReview = row.date == today ? reviewed.value(row.userId) : row.userId == 5 ? holidayReview5 : holidayReview6;
+        QVERIFY2(inReview == QLatin1String(row.inReview), what + ": review " + inReview.toUtf8());
+        if (row.onBoard)
+            QVERIFY2(liveText(row.userId) == QLatin1String(row.onBoard), what + ": live board " + liveText(row.userId).toUtf8());
+    }
 }
 
 // ---- pictures ----

@@ -81,6 +81,8 @@ private slots:
     void tiles_data();
     void tiles();
     void headOpensTheProfile();
+    void runningDurationCounts();
+    void shownOnALaterDayAsksAgain();
 
     void renders_data();
     void renders();
@@ -514,6 +516,73 @@ void TestExtraWork::headOpensTheProfile()
     QTRY_VERIFY((detail = m_nav->findChild<EmployeeDetailScreen *>()) != nullptr && detail->isVisible());
     QCOMPARE(detail->userId(), 42);
     QCOMPARE(loads(), 1);
+}
+
+// A running session's figure moves on with the app's clock while the page stays open, from
+// the figure of the reply, on one tick of the page that stops while the page is hidden; so do
+// the figures that count it (its person, the totals of its kind); the rest stay.
+void TestExtraWork::runningDurationCounts()
+{
+    const JsonValue running = session(QStringLiteral(R"({"id":12,"ended_at":null,"running":true,"minutes":59})"));
+    const JsonValue ended = session(QStringLiteral(R"({"id":13,"user_id":9,"employee_name":"Ravi Shah","kind":"after_hours","minutes":90})"));
+    ExtraWorkScreen *screen = openScreen(reply({running, ended}, QString::fromLatin1(kTwoPeople),
+                                               QStringLiteral(R"({"minutes":149,"wfh_minutes":59,"after_hours_minutes":90,"running":1})")));
+    QTRY_VERIFY(content(screen));
+    const auto others = [&] {
+        QStringList out;
+        for (AppCard *card : content(screen)->findChildren<AppCard *>(QStringLiteral("qv_extra_person_card")))
+            out << card->findChild<QLabel *>(QStringLiteral("qv_extra_person_minutes"))->text();
+        for (StatTile *tile : content(screen)->findChildren<StatTile *>(QStringLiteral("qv_extra_tile")))
+            out << tile->shownFigure().first;
+        return out;
+    };
+    QCOMPARE(others(), (QStringList{"2h 30m", "1h 1m", "2.5", "1.0", "1.5", "0"}));
+    const auto figures = [&] {
+        QStringList out;
+        for (AppCard *card : content(screen)->findChildren<AppCard *>(QStringLiteral("qv_extra_session_card")))
+            out << card->findChild<QLabel *>(QStringLiteral("qv_extra_minutes"))->text();
+        return out;
+    };
+    QCOMPARE(figures(), (QStringList{"59m", "1h 30m"}));
+    QVERIFY(screen->isTicking());
+
+    m_clock->advanceMs(61 * 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(figures(), (QStringList{"1h", "1h 30m"}), 3 * ExtraWorkScreen::kTickMs);
+    m_clock->advanceMs(125 * 60 * 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(figures(), (QStringList{"3h 5m", "1h 30m"}), 3 * ExtraWorkScreen::kTickMs);
+    QCOMPARE(others(), (QStringList{"4h 36m", "1h 1m", "4.6", "3.1", "1.5", "0"}));
+
+    // Hidden, nothing ticks; shown again, the figure is current at once.
+    m_nav->hide();
+    QVERIFY(!screen->isTicking());
+    m_clock->advanceMs(10 * 60 * 1000);
+    m_nav->show();
+    QCOMPARE(figures(), (QStringList{"3h 15m", "1h 30m"}));
+    QVERIFY(screen->isTicking());
+
+    // A reply without a running session leaves nothing to tick.
+    m_env->server.on("GET", "/admin/extra", TestReply::ok(reply({ended})));
+    screen->findChild<QAbstractButton *>(QStringLiteral("qv_page_refresh"))->click();
+    QTRY_COMPARE(figures(), QStringList{"1h 30m"});
+    QVERIFY(!screen->isTicking());
+}
+
+// A page left open over midnight asks for the period ending on the new today when it shows
+// again; shown again the same day, it asks nothing.
+void TestExtraWork::shownOnALaterDayAsksAgain()
+{
+    ExtraWorkScreen *screen = openScreen(reply({}));
+    QTRY_VERIFY(content(screen) && !screen->loader()->state().loading);
+    QCOMPARE(lastQuery(), QStringLiteral("from=2026-11-16&to=2026-12-15"));
+    m_nav->hide();
+    m_nav->show();
+    QTest::qWait(50);
+    QCOMPARE(loads(), 1);
+    m_clock->set(QDateTime(QDate(2026, 12, 15), QTime(18, 31), Qt::UTC)); // 00:01 on the 16th in India
+    m_nav->hide();
+    m_nav->show();
+    QTRY_COMPARE(loads(), 2);
+    QCOMPARE(lastQuery(), QStringLiteral("from=2026-11-17&to=2026-12-16"));
 }
 
 // ---- pictures ----

@@ -101,6 +101,8 @@ private slots:
     void cellLooks();
     void tooltips_data();
     void tooltips();
+    void lettersFollowTheStatus_data();
+    void lettersFollowTheStatus();
     void totals_data();
     void totals();
     void nobodyToShow_data();
@@ -446,7 +448,7 @@ void TestRegister::cellLooks_data()
     QTest::addColumn<QString>("letter");
     const struct {
         const char *code, *square, *letter;
-    } rows[] = {{"P", "goodBg", "good"},   {"H", "warnBg", "warn"},     {"A", "badBg", "bad"},
+    } rows[] = {{"P", "goodBg", "good"},   {"H", "warnBg", "warn"},     {"S", "warnBg", "warn"},     {"A", "badBg", "bad"},
                 {"L", "muteBg", "mute"},   {"W", "infoBg", "info"},     {"E", "yellow", "ink"},
                 {"F", "infoBg", "info"},   {"O", "", "textMuted"},      {"X", "", "textMuted"},
                 {"-", "", "textMuted"},    {"Q", "", "textMuted"}};
@@ -516,6 +518,37 @@ void TestRegister::tooltips()
     QFETCH(QString, cell);
     QFETCH(QString, lines);
     QCOMPARE(RegisterGrid::tooltipFor(json(cell.toUtf8().constData())).replace(QLatin1Char('\n'), QLatin1Char('|')), lines);
+}
+
+// A day reads on the register as its status reads everywhere else: a short day is never
+// drawn as a half day, whatever letter came with it; a cell without a code stays untappable.
+void TestRegister::lettersFollowTheStatus_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("status"); // "" for none
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("short day sent as a half day") << "H" << "short_day" << "S";
+    QTest::newRow("short day") << "S" << "short_day" << "S";
+    QTest::newRow("half day") << "H" << "half_day" << "H";
+    QTest::newRow("leave") << "L" << "leave" << "L";
+    QTest::newRow("working") << "W" << "checked_in" << "W";
+    QTest::newRow("day off worked") << "E" << "off_day" << "E";
+    QTest::newRow("unknown status keeps the code") << "P" << "remote_day" << "P";
+    QTest::newRow("no status keeps the code") << "F" << "" << "F";
+    QTest::newRow("no code stays none") << "" << "present" << "";
+}
+
+void TestRegister::lettersFollowTheStatus()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, status);
+    JsonValue reply = monthReply(QDate(2024, 6, 1), 1);
+    JsonValue cell = {{"date", "2024-06-04"}, {"code", code.toStdString()}};
+    if (!status.isEmpty())
+        cell["status"] = status.toStdString();
+    reply["people"][0]["cells"][3] = cell;
+    const RegisterGrid grid(reply, {});
+    QTEST(grid.code(0, 3), "shown");
 }
 
 void TestRegister::totals_data()

@@ -293,13 +293,15 @@ void TestRequests::leaveForm()
     auto *datesField = inOverlay<PickerField>("qv_leave_dates");
     QCOMPARE(datesField->value(), QStringLiteral("3 May \u00B7 1 day"));
 
-    // A blank reason stops the form; the message stays while typing.
+    // A blank reason stops the form; the message stays until the reason is typed in.
     typeReason("qv_leave_reason", QStringLiteral("   "));
     inOverlay<BusyButton>("qv_request_send")->click();
     auto *reason = inOverlay<FormField>("qv_leave_reason");
     QTRY_COMPARE(reason->error().value_or(QString()), QStringLiteral("Please add a reason"));
     reason->textEditor()->setText(QStringLiteral("  Family function \n"));
     QCOMPARE(reason->error().value_or(QString()), QStringLiteral("Please add a reason"));
+    QTest::keyClick(reason->textEditor(), Qt::Key_Backspace);
+    QCOMPARE(reason->error(), std::nullopt);
 
     if (end.isValid()) {
         QTest::mouseClick(datesField->box(), Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include "screens/shared/notifications_screen.h"
 #include "widgets/bell_button.h"
 #include "widgets/cards.h"
+#include "widgets/form_field.h"
 #include "widgets/layout.h"
 #include "widgets/lazy_card_grid.h"
 #include "widgets/messages.h"
@@ -17,6 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -176,6 +178,8 @@ private slots:
     void statTileCutsTheFigureLine();
     void avatarAndKvRow();
     void menuRowsAndGroups();
+    void fieldErrorClearsOnEdit_data();
+    void fieldErrorClearsOnEdit();
 
     void netImageWithoutAddress();
     void netImageSendsNoClientHeaders();
@@ -901,6 +905,50 @@ void LayoutTest::renders()
     if (!dir.isEmpty())
         QVERIFY(picture.save(dir + "/layout-" + QTest::currentDataTag() + ".png"));
     applyTheme(Brightness::light);
+}
+
+void LayoutTest::fieldErrorClearsOnEdit_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("line") << int(FormField::line);
+    QTest::newRow("password") << int(FormField::password);
+    QTest::newRow("number") << int(FormField::number);
+    QTest::newRow("multi-line") << int(FormField::multiLine);
+}
+
+// A message under a field is about the text it was given for: the form's own refill keeps it,
+// the user's first change takes it away, and the help line comes back.
+void LayoutTest::fieldErrorClearsOnEdit()
+{
+    QFETCH(int, kind);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new FormField(QStringLiteral("Reason"), FormField::Kind(kind), &window);
+    field->setHelp(QStringLiteral("A line for the record"));
+    column->addWidget(field);
+    showAt(window, {400, 240});
+    QSignalSpy edited(field, &FormField::edited);
+
+    field->setError(QStringLiteral("Please add a reason"));
+    field->setText(QStringLiteral("1"));
+    QCOMPARE(field->error(), std::optional<QString>(QStringLiteral("Please add a reason")));
+
+    field->input()->setFocus();
+    QTest::keyClick(field->input(), Qt::Key_2);
+    QCOMPARE(edited.size(), 1);
+    QCOMPARE(field->error(), std::nullopt);
+    QVERIFY(field->errorLabel()->isHidden());
+    QCOMPARE(field->input()->property("error").toString(), QStringLiteral("false"));
+    QLabel *help = nullptr;
+    for (QLabel *label : field->findChildren<QLabel *>())
+        if (label->text() == QLatin1String("A line for the record"))
+            help = label;
+    QVERIFY(help && help->isVisible());
+
+    // A check run again on submission shows its message again.
+    field->setCheck([](const QString &) { return std::optional<QString>(QStringLiteral("Still wrong")); });
+    QVERIFY(!field->validate());
+    QCOMPARE(field->error(), std::optional<QString>(QStringLiteral("Still wrong")));
 }
 
 QTEST_MAIN(LayoutTest)

@@ -3,6 +3,7 @@
 #include "standin_service.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -84,12 +85,23 @@ void StandinService::addAdminDailyRoutes()
 
             JsonValue record = DayRules::recordOn(v, userId, date);
             const bool in = record.is_object() && sj::has(record, "check_in");
+            // Working from home without office time is a day worked, at home.
+            const QList<const JsonValue *> own = sessionsOf.value(userId);
+            const auto homeSession = std::find_if(own.cbegin(), own.cend(), [](const JsonValue *s) {
+                return sj::text(*s, "kind") == QLatin1String("wfh");
+            });
+            const bool fromHome = !in && homeSession != own.cend();
             // A day off counts only those who worked it.
-            if (!in && !workday)
+            if (!in && !fromHome && !workday)
                 continue;
             ++people;
             QString status;
-            if (in) {
+            if (fromHome) {
+                status = QStringLiteral("wfh");
+                ++worked;
+                ++home;
+                workingNow += std::any_of(own.cbegin(), own.cend(), [](const JsonValue *s) { return !sj::has(*s, "ended_at"); });
+            } else if (in) {
                 status = sj::text(record, "status");
                 ++worked;
                 workingNow += status == QLatin1String("checked_in");

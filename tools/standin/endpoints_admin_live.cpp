@@ -68,6 +68,10 @@ QString stateOf(const StandinState &state, int userId, const QDate &today, const
             return DayRules::onBreak(*day) ? QStringLiteral("on_break") : QStringLiteral("working");
         return QStringLiteral("done");
     }
+    // A finished stretch of work from home is a day's work done, not a day without one.
+    for (const JsonValue *session : state.extrasOn(userId, today))
+        if (sj::text(*session, "kind") == QLatin1String("wfh"))
+            return QStringLiteral("done");
     if (state.leaveOn(userId, today))
         return QStringLiteral("leave");
     if (day && sj::text(*day, "status") == QLatin1String("absent"))

@@ -21,8 +21,10 @@ QString codeOfStatus(const QString &status)
 {
     if (status == QLatin1String("present"))
         return QStringLiteral("P");
-    if (status == QLatin1String("half_day") || status == QLatin1String("short_day"))
+    if (status == QLatin1String("half_day"))
         return QStringLiteral("H");
+    if (status == QLatin1String("short_day"))
+        return QStringLiteral("S");
     if (status == QLatin1String("absent"))
         return QStringLiteral("A");
     if (status == QLatin1String("checked_in"))
@@ -104,7 +106,11 @@ void StandinService::addAdminRegisterRoutes()
                 JsonValue cell = {{"date", sj::str(Ist::dateText(d))}, {"status", nullptr}, {"in", ""}, {"out", ""},
                                   {"worked", 0}, {"late", false}, {"extra", extraMinutes.value(key)}};
                 QString code;
-                if (day && status != QLatin1String("absent")) {
+                const bool checkedIn = day && sj::has(*day, "check_in");
+                if (dayTypes[k] == QLatin1String("holiday") && !checkedIn && !fromHome.contains(key)) {
+                    // A holiday is everyone's: a leave or an absence spanning it does not hide it.
+                    code = QStringLiteral("X");
+                } else if (day && status != QLatin1String("absent")) {
                     code = codeOfStatus(status);
                     const int minutes = int(DayRules::workedSeconds(*day, at) / 60);
                     cell["status"] = sj::str(status);
@@ -131,7 +137,7 @@ void StandinService::addAdminRegisterRoutes()
                 }
                 cell["code"] = sj::str(code);
                 present += code == QLatin1String("P");
-                half += code == QLatin1String("H");
+                half += code == QLatin1String("H") || code == QLatin1String("S");
                 absent += code == QLatin1String("A");
                 leave += code == QLatin1String("L");
                 late += cell["late"].get<bool>();

@@ -357,7 +357,7 @@ QCoro::Task<> AdminCalendarScreen::add(QString date)
     const auto self = watch(this);
     AppContext *ctx = &m_ctx;
     const ContentBuilder build = [ctx, date]() -> QWidget * { return new CalendarEntryForm(*ctx, date); };
-    const QString title = QStringLiteral("Add to ") + Fmt::dayMedium(date);
+    const QString title = CalendarEntryForm::titleFor(date);
     auto sheet = showFormSheet(this, build, title);
     const JsonValue result = co_await std::move(sheet);
     if (!alive(self) || !(result.is_boolean() && result.get<bool>()))
@@ -446,10 +446,13 @@ CalendarEntryForm::CalendarEntryForm(AppContext &ctx, QString date, QWidget *par
     layout->addWidget(m_submit);
 }
 
+QString CalendarEntryForm::titleFor(const QString &date) { return QStringLiteral("Add to ") + Fmt::dayMedium(date); }
+
 void CalendarEntryForm::setDate(const QString &date)
 {
     m_date = date;
     m_dateField->setValue(Fmt::dayLong(date));
+    setFormSheetTitle(this, titleFor(date));
 }
 
 JsonValue CalendarEntryForm::body() const

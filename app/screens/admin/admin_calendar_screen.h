@@ -61,6 +61,8 @@ class CalendarEntryForm : public QWidget {
 public:
     CalendarEntryForm(AppContext &ctx, QString date, QWidget *parent = nullptr);
 
+    // "Add to Mon, 3 Jun": the sheet's title, which follows the date picked in the form.
+    static QString titleFor(const QString &date);
     QString date() const { return m_date; }
     void setDate(const QString &date);
     QString kind() const { return m_kind; }

@@ -253,5 +253,7 @@ void AnalyticsScreen::placeLoader()
     m_loader = new Loader([api, days] { return load(api, days); },
                           [days](const JsonValue &data, Loader *) { return build(data, days); });
     m_loader->setObjectName(QStringLiteral("qv_analytics_loader"));
+    // The period ends today: shown again on a later day, it asks again.
+    m_loader->setDayBound(true);
     m_column->addWidget(m_loader, 1);
 }

@@ -32,6 +32,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -308,11 +309,28 @@ QString dayTitle(const QString &date)
 
 People people(const JsonValue &data)
 {
+    // Working from home is working: such a day has no office check-in, but it is neither
+    // "Not in" nor absent, whatever status the entry carries.
+    QSet<qint64> fromHome;
+    for (const JsonValue &session : Json::list(Json::obj(data, "extra"), "sessions"))
+        if (Json::s(session, "kind") == QLatin1String("wfh"))
+            fromHome.insert(Json::i(session, "user_id"));
+    const auto away = [&fromHome](const JsonValue &p) {
+        return Json::s(p, "status") != QLatin1String("wfh") && !fromHome.contains(Json::i(p, "user_id"));
+    };
     People out;
-    for (const JsonValue &p : Json::list(data, "content_people"))
-        (checkedIn(p) ? out.content : out.notIn) << p;
-    for (const JsonValue &p : Json::list(data, "report_people"))
-        (checkedIn(p) ? out.reports : out.notIn) << p;
+    for (const JsonValue &p : Json::list(data, "content_people")) {
+        if (checkedIn(p))
+            out.content << p;
+        else if (away(p))
+            out.notIn << p;
+    }
+    for (const JsonValue &p : Json::list(data, "report_people")) {
+        if (checkedIn(p))
+            out.reports << p;
+        else if (away(p))
+            out.notIn << p;
+    }
     std::stable_sort(out.notIn.begin(), out.notIn.end(), [](const JsonValue &a, const JsonValue &b) {
         return QString::compare(Json::s(a, "name"), Json::s(b, "name"), Qt::CaseSensitive) < 0;
     });
@@ -358,8 +376,11 @@ QList<Tile> tiles(const JsonValue &data)
     out << Tile{QStringLiteral("At the office"), Record::whole(s, "office"), {}, Record::whole(s, "home") + QStringLiteral(" from home")};
     out << Tile{QStringLiteral("Hours worked"), Fmt::hours(Record::number(s, "worked_minutes")), QStringLiteral("h"),
                 Record::whole(s, "late") + QStringLiteral(" late")};
-    out << Tile{QStringLiteral("Not in"), QString::number(Json::i(s, "not_in") + Json::i(s, "absent")), {},
-                Record::whole(s, "leave") + QStringLiteral(" on leave")};
+    // Counted from the list the "Not in" card shows, so the tile and the card never disagree.
+    const QList<JsonValue> notIn = people(data).notIn;
+    const qsizetype onLeave = std::count_if(notIn.cbegin(), notIn.cend(),
+                                            [](const JsonValue &p) { return Json::s(p, "status") == QLatin1String("leave"); });
+    out << Tile{QStringLiteral("Not in"), QString::number(notIn.size()), {}, QString::number(onLeave) + QStringLiteral(" on leave")};
     return out;
 }
 

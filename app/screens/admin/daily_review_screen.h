@@ -28,7 +28,10 @@ QString dayTitle(const QString &date);
 struct People {
     QList<JsonValue> content; // checked in, reply order
     QList<JsonValue> reports; // checked in, reply order
-    QList<JsonValue> notIn;   // both lists' entries without a check-in, by name (code units)
+    // Both lists' entries without a check-in who did not work from home that day (status
+    // "wfh", or a work-from-home session of theirs among the day's sessions), by name (code
+    // units).
+    QList<JsonValue> notIn;
 };
 People people(const JsonValue &data);
 
@@ -43,6 +46,7 @@ struct Tile {
     QString unit;
     QString caption;
 };
+// The "Not in" tile counts the Not in list itself, and its line the people on leave in it.
 QList<Tile> tiles(const JsonValue &data);
 
 // The line under a report card's head when the report is not in: empty when it is.

@@ -155,6 +155,8 @@ EmployeeDetailScreen::EmployeeDetailScreen(AppContext &ctx, qint64 userId, QWidg
     m_loader = new Loader([this, api] { return fetchDetail(api, m_userId, m_asked); },
                           [this](const JsonValue &data, Loader *) { return build(data); });
     m_loader->setObjectName(QStringLiteral("qv_detail_loader"));
+    // The period ends today: shown again on a later day, it asks again.
+    m_loader->setDayBound(true);
     m_page->setBody(m_loader);
     m_page->setRefresh([loader = QPointer<Loader>(m_loader)] { return loader ? loader->reload() : nothing(); });
     layout->addWidget(m_page);

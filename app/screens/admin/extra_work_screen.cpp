@@ -1,6 +1,7 @@
 #include "screens/admin/extra_work_screen.h"
 
 #include "core/app_context.h"
+#include "core/clock.h"
 #include "core/day_records.h"
 #include "core/format.h"
 #include "core/json.h"
@@ -27,12 +28,16 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -231,6 +236,16 @@ AppCard *extraSessionCard(const JsonValue &session, const SessionActions &action
     return card;
 }
 
+// A duration that grows by `rate` minutes a minute from `minutes` (as of the reply).
+std::function<void(qint64)> liveDuration(QLabel *label, qint64 minutes, qint64 rate)
+{
+    return [label = QPointer<QLabel>(label), minutes, rate](qint64 since) {
+        const QString text = Fmt::duration(double(minutes + rate * since));
+        if (label && label->text() != text)
+            label->setText(text);
+    };
+}
+
 } // namespace
 
 // ---- The readers ----
@@ -268,9 +283,11 @@ QString placeText(const JsonValue &session)
 // ---- The page ----
 
 ExtraWorkScreen::ExtraWorkScreen(AppContext &ctx, std::optional<QString> date, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_date(std::move(date)), m_days(m_date ? 1 : 30)
+    : QWidget(parent), m_ctx(ctx), m_date(std::move(date)), m_days(m_date ? 1 : 30), m_tick(new QTimer(this))
 {
     setObjectName(QStringLiteral("qv_extra_screen"));
+    m_tick->setInterval(kTickMs);
+    connect(m_tick, &QTimer::timeout, this, &ExtraWorkScreen::tick);
     QVBoxLayout *layout = Box::columnLayout(this, 0);
     auto *page = new Page(QStringLiteral("Extra time / WFH"), this);
     page->setObjectName(QStringLiteral("qv_extra_page"));
@@ -296,12 +313,37 @@ ExtraWorkScreen::ExtraWorkScreen(AppContext &ctx, std::optional<QString> date, Q
     m_loader = new Loader([this, api] { return fetchPeriod(api, ExtraWork::query(filters())); },
                           [this](const JsonValue &data, Loader *) { return build(data); });
     m_loader->setObjectName(QStringLiteral("qv_extra_loader"));
+    // The periods end today: a page shown again on a later day asks again.
+    m_loader->setDayBound(true);
     inner->addWidget(m_loader, 1);
     page->setBody(body);
     layout->addWidget(page);
 }
 
 ExtraWork::Filters ExtraWorkScreen::filters() const { return {m_date, m_days, m_userId, m_kind}; }
+
+bool ExtraWorkScreen::isTicking() const { return m_tick->isActive(); }
+
+void ExtraWorkScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    tick();
+    if (!m_live.isEmpty())
+        m_tick->start();
+}
+
+void ExtraWorkScreen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_tick->stop();
+}
+
+void ExtraWorkScreen::tick()
+{
+    const qint64 elapsed = std::max<qint64>(0, Clock::instance().monotonicMs() - m_builtAtMs) / 60000;
+    for (const LiveFigure &show : std::as_const(m_live))
+        show(elapsed);
+}
 
 void ExtraWorkScreen::setDays(int days)
 {
@@ -385,6 +427,9 @@ QCoro::Task<> ExtraWorkScreen::remove(JsonValue session)
 
 QWidget *ExtraWorkScreen::build(const JsonValue &data)
 {
+    m_live.clear();
+    m_tick->stop();
+    m_builtAtMs = Clock::instance().monotonicMs();
     auto *list = new PageList(nullptr, 1200, 28);
     list->setObjectName(QStringLiteral("qv_extra_list"));
     const auto self = watch(this);
@@ -423,6 +468,18 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
         list->addSpacing(10);
     }
 
+    // The sessions running now, by kind and by person: each adds a minute a minute to the
+    // figures that count it, so the totals, the people and the sessions keep agreeing.
+    const QList<JsonValue> sessions = Json::list(data, "sessions");
+    qint64 runningHome = 0, runningAfter = 0;
+    QHash<qint64, qint64> runningOf;
+    for (const JsonValue &session : sessions) {
+        if (!ExtraSession::isRunning(session))
+            continue;
+        (Json::s(session, "kind") == QLatin1String("wfh") ? runningHome : runningAfter) += 1;
+        runningOf[Json::i(session, "user_id")] += 1;
+    }
+
     const JsonValue &totals = Json::obj(data, "totals");
     const qint64 running = Json::i(totals, "running");
     const qint64 heads = Json::i(totals, "people");
@@ -432,14 +489,26 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
         auto *t = new StatTile(label, value, std::nullopt, caption, unit);
         t->setObjectName(QStringLiteral("qv_extra_tile"));
         tiles->addWidget(t);
+        return t;
     };
-    tile(QStringLiteral("Extra time"), Fmt::hours(Record::number(totals, "minutes")), QStringLiteral("h"),
-         ExtraWork::plural(Json::i(totals, "sessions"), QStringLiteral("session"))
-             + (running > 0 ? Text::dot + QString::number(running) + QStringLiteral(" now") : QString()));
-    tile(QStringLiteral("Work from home"), Fmt::hours(Record::number(totals, "wfh_minutes")), QStringLiteral("h"),
-         QStringLiteral("No office time that day"));
-    tile(QStringLiteral("After hours"), Fmt::hours(Record::number(totals, "after_hours_minutes")), QStringLiteral("h"),
-         QStringLiteral("After checking out"));
+    const auto liveHours = [this](StatTile *t, double minutes, qint64 rate) {
+        if (rate > 0)
+            m_live.append([t = QPointer<StatTile>(t), minutes, rate](qint64 since) {
+                if (t)
+                    t->setValue(Fmt::hours(minutes + double(rate * since)), QStringLiteral("h"));
+            });
+    };
+    const double allMinutes = Record::number(totals, "minutes");
+    liveHours(tile(QStringLiteral("Extra time"), Fmt::hours(allMinutes), QStringLiteral("h"),
+                   ExtraWork::plural(Json::i(totals, "sessions"), QStringLiteral("session"))
+                       + (running > 0 ? Text::dot + QString::number(running) + QStringLiteral(" now") : QString())),
+              allMinutes, runningHome + runningAfter);
+    const double homeMinutes = Record::number(totals, "wfh_minutes");
+    liveHours(tile(QStringLiteral("Work from home"), Fmt::hours(homeMinutes), QStringLiteral("h"), QStringLiteral("No office time that day")),
+              homeMinutes, runningHome);
+    const double afterMinutes = Record::number(totals, "after_hours_minutes");
+    liveHours(tile(QStringLiteral("After hours"), Fmt::hours(afterMinutes), QStringLiteral("h"), QStringLiteral("After checking out")),
+              afterMinutes, runningAfter);
     tile(QStringLiteral("Content"), Fmt::number(Record::number(totals, "total_content")), QString(),
          QString::number(heads) + (heads == 1 ? QStringLiteral(" person") : QStringLiteral(" people")));
     list->addWidget(tiles);
@@ -452,10 +521,14 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
         grid->setObjectName(QStringLiteral("qv_extra_people"));
         for (const JsonValue &person : people) {
             const qint64 userId = Json::i(person, "user_id");
-            grid->addWidget(extraPersonCard(person, [self, userId] {
+            AppCard *card = extraPersonCard(person, [self, userId] {
                 if (self)
                     self->setPerson(userId);
-            }));
+            });
+            if (const qint64 rate = runningOf.value(userId); rate > 0)
+                if (auto *figure = card->findChild<QLabel *>(QStringLiteral("qv_extra_person_minutes")))
+                    m_live.append(liveDuration(figure, Json::i(person, "minutes"), rate));
+            grid->addWidget(card);
         }
         list->addWidget(grid);
         list->addSpacing(24);
@@ -463,7 +536,6 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
 
     list->addWidget(sectionHeading(QStringLiteral("Sessions"), {}, QStringLiteral("qv_extra_sessions_head")));
     list->addSpacing(10);
-    const QList<JsonValue> sessions = Json::list(data, "sessions");
     if (sessions.isEmpty()) {
         auto *empty = new AppCard(new EmptyState(Icons::extraTime, QStringLiteral("No extra time here"),
                                                  QStringLiteral("Employees start it from the Today screen when they are away from "
@@ -489,8 +561,14 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
             if (self)
                 startDetached(self->remove(session), QStringLiteral("Remove extra time: "));
         };
-        grid->addWidget(extraSessionCard(session, actions));
+        AppCard *card = extraSessionCard(session, actions);
+        if (ExtraSession::isRunning(session))
+            if (auto *figure = card->findChild<QLabel *>(QStringLiteral("qv_extra_minutes")))
+                m_live.append(liveDuration(figure, Json::i(session, "minutes"), 1));
+        grid->addWidget(card);
     }
     list->addWidget(grid);
+    if (!m_live.isEmpty() && isVisible())
+        m_tick->start();
     return list;
 }

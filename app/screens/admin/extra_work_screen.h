@@ -7,10 +7,12 @@
 #include <QString>
 #include <QWidget>
 #include <QCoro/QCoroTask>
+#include <functional>
 #include <optional>
 
 class AppContext;
 class Loader;
+class QTimer;
 
 // What the page writes, as plain functions, so the page and its tests agree on every line.
 namespace ExtraWork {
@@ -50,8 +52,21 @@ public:
     void setKind(const QString &kind);
     void setPerson(std::optional<qint64> userId);
 
+    // The running sessions' durations move on with the app's clock from the figure of the
+    // last reply, all on one tick of the page that runs only while it is shown.
+    static constexpr int kTickMs = 1000;
+    bool isTicking() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
+    // Shows a figure for the whole minutes passed since the reply.
+    using LiveFigure = std::function<void(qint64 minutesSince)>;
+
     QWidget *build(const JsonValue &data);
+    void tick();
     void reload();
     void openPerson(qint64 userId);
     QCoro::Task<> end(JsonValue session);
@@ -64,4 +79,7 @@ private:
     QString m_kind;
     SegTabs<int> *m_tabs;
     QPointer<Loader> m_loader;
+    QTimer *m_tick;
+    QList<LiveFigure> m_live;
+    qint64 m_builtAtMs = 0; // Clock's monotonic reading when the figures were built
 };

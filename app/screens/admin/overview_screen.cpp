@@ -267,6 +267,8 @@ void OverviewScreen::placeLoader()
     m_loader = new Loader([api, days] { return load(api, days); },
                           [this](const JsonValue &data, Loader *) { return build(data); });
     m_loader->setObjectName(QStringLiteral("qv_overview_loader"));
+    // Today's figures and a period ending today: shown again on a later day, it asks again.
+    m_loader->setDayBound(true);
     m_column->addWidget(m_loader, 1);
 }
 

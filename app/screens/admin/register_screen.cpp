@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/app_context.h"
+#include "core/day_records.h"
 #include "core/format.h"
 #include "core/json.h"
 #include "core/tasks.h"
@@ -48,7 +49,7 @@ struct Code {
     const char *code;
     const char *label;
 };
-const Code kCodes[] = {{"P", "Present"},         {"H", "Half day"},          {"A", "Absent"},
+const Code kCodes[] = {{"P", "Present"},         {"H", "Half day"},          {"S", "Short day"},         {"A", "Absent"},
                        {"L", "Leave"},           {"W", "Working now"},       {"E", "Worked on day off"},
                        {"F", "Work from home"},  {"O", "Off"},               {"X", "Holiday"},
                        {"-", "No record"}};
@@ -188,6 +189,10 @@ void RegisterGrid::setReply(const JsonValue &reply)
                     cell.hasStatus = status && !status->isEmpty();
                     if (cell.hasStatus)
                         cell.status = *status;
+                    // A day with a status reads as that status does on every other page (a
+                    // short day is never drawn as a half day); the code alone decides a tap.
+                    if (cell.hasStatus && !cell.code.isEmpty() && DayStatus::known(cell.status))
+                        cell.code = DayStatus::letter(cell.status);
                     cell.in = Json::s(c, "in");
                     cell.out = Json::s(c, "out");
                     cell.worked = Json::i(c, "worked");
@@ -270,7 +275,7 @@ RegisterGrid::Look RegisterGrid::look(const QString &code)
     const AppColors &c = ThemeX::c();
     if (code == QLatin1String("P"))
         return {c.goodBg, c.good};
-    if (code == QLatin1String("H"))
+    if (code == QLatin1String("H") || code == QLatin1String("S"))
         return {c.warnBg, c.warn};
     if (code == QLatin1String("A"))
         return {c.badBg, c.bad};
@@ -652,6 +657,9 @@ void RegisterScreen::showContent()
     Loader::Builder builder = [this](const JsonValue &reply, Loader *loader) { return buildContent(reply, loader); };
     m_loader = new Loader(std::move(load), std::move(builder));
     m_loader->setObjectName(QStringLiteral("qv_register_loader"));
+    // Today's cell (working now, not yet in) is as of the load: shown again on a later day,
+    // the month asks again.
+    m_loader->setDayBound(true);
     m_loader->setProperty("month", key);
     m_loader->setProperty("department", m_department.value_or(QString()));
     m_column->addWidget(m_loader, 1);

@@ -158,8 +158,18 @@ QString CalendarScreen::today() { return Fmt::ymd(Fmt::nowIst()); }
 QColor CalendarScreen::dotColor(const JsonValue &day)
 {
     const AppColors &c = ThemeX::c();
-    if (const JsonValue *attendance = Json::mapOrNull(day, "attendance")) {
-        const QString status = Json::s(*attendance, "status");
+    const QList<JsonValue> items = Json::list(day, "items");
+    const auto any = [&items](const char *kind) {
+        return std::any_of(items.cbegin(), items.cend(),
+                           [kind](const JsonValue &item) { return Json::s(item, "kind") == QLatin1String(kind); });
+    };
+    const JsonValue *attendance = Json::mapOrNull(day, "attendance");
+    const QString status = attendance ? Json::s(*attendance, "status") : QString();
+    // A holiday is the whole company's: a leave spanning it does not hide its dot (an absence
+    // shows the same colour); only a day worked on it shows the work instead.
+    if (any("holiday") && (!attendance || status == QLatin1String("leave")))
+        return c.bad;
+    if (attendance) {
         if (status == QLatin1String("present"))
             return c.good;
         if (status == QLatin1String("half_day") || status == QLatin1String("short_day"))
@@ -172,13 +182,6 @@ QColor CalendarScreen::dotColor(const JsonValue &day)
             return c.info;
         return QColor();
     }
-    const QList<JsonValue> items = Json::list(day, "items");
-    const auto any = [&items](const char *kind) {
-        return std::any_of(items.cbegin(), items.cend(),
-                           [kind](const JsonValue &item) { return Json::s(item, "kind") == QLatin1String(kind); });
-    };
-    if (any("holiday"))
-        return c.bad;
     if (any("event"))
         return c.info;
     return QColor();
