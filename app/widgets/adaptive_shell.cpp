@@ -6,6 +6,7 @@
 #include "widgets/theme.h"
 #include "core/json.h"
 #include "widgets/loader.h"
+#include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
 #include "widgets/responsive.h"
@@ -131,6 +132,9 @@ void AdaptiveShell::resizeEvent(QResizeEvent *event)
 void AdaptiveShell::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Messages stand over the pages, clear of the sidebar's account row and the bottom bar.
+    if (MessageHost *host = MessageHost::lookup(this))
+        host->setArea(m_stack);
     build();
 }
 

@@ -222,6 +222,29 @@ SectionHeader::SectionHeader(const QString &title, const QString &subtitle, QWid
         row->addWidget(trailing, 0, Qt::AlignTop);
 }
 
+PersonHeader::PersonHeader(const QString &name, const QString &line, QWidget *parent)
+    : QWidget(parent), m_name(new ElidedLabel(name, &TextTheme::titleMedium, &AppColors::text, this)),
+      m_line(new ElidedLabel(line, &TextTheme::bodySmall, &AppColors::textSecondary, this))
+{
+    setObjectName(QStringLiteral("qv_person_header"));
+    m_name->setObjectName(QStringLiteral("qv_person_name"));
+    m_line->setObjectName(QStringLiteral("qv_person_line"));
+    setAccessibleName(name);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(new Avatar(name, kAvatarSize, false, this), 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    texts->addStretch(1);
+    texts->addWidget(m_name);
+    m_line->setVisible(!line.isEmpty());
+    texts->addWidget(m_line);
+    texts->addStretch(1);
+    row->addLayout(texts, 1);
+}
+
 SectionHeader *sectionHeading(const QString &title, const QString &subtitle, const QString &name)
 {
     auto *header = new SectionHeader(title, subtitle);

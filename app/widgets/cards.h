@@ -191,6 +191,23 @@ private:
     bool m_highlighted;
 };
 
+// Whose record a sheet or form shows: the person's avatar (40) beside their name (medium
+// title, cut with an ellipsis) and an optional line under it (small body, secondary), such as
+// the day being edited.
+class PersonHeader : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kAvatarSize = 40;
+    explicit PersonHeader(const QString &name, const QString &line = {}, QWidget *parent = nullptr);
+    QString name() const { return m_name->text(); }
+    ElidedLabel *nameLine() const { return m_name; }
+    ElidedLabel *line() const { return m_line; }
+
+private:
+    ElidedLabel *m_name;
+    ElidedLabel *m_line;
+};
+
 // A name and a value on one row: the name muted in the left half, the value right-aligned in
 // the right half (weight 700 when bold, else 500), 16 apart; both wrap when long.
 class KvRow : public QWidget {

@@ -1,6 +1,7 @@
 #include "widgets/floating_button.h"
 
 #include "widgets/icons.h"
+#include "widgets/layout.h"
 #include "widgets/text.h"
 #include "widgets/theme.h"
 
@@ -66,6 +67,32 @@ void FloatingButton::anchorTo(QWidget *page, int margin)
     page->installEventFilter(this);
     show();
     place();
+    for (PageList *list : page->findChildren<PageList *>())
+        if (QLayout *layout = list->content()->layout())
+            layout->invalidate();
+}
+
+int FloatingButton::reserveFor(const QWidget *widget)
+{
+    for (const QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        for (const FloatingButton *b : w->findChildren<FloatingButton *>(QString(), Qt::FindDirectChildrenOnly))
+            if (b->m_page == w && !b->isHidden())
+                return b->sizeHint().height() + b->m_margin + kClearance;
+        if (w->isWindow())
+            break;
+    }
+    return 0;
+}
+
+void FloatingButton::setVisible(bool visible)
+{
+    const bool changed = visible == isHidden();
+    QPushButton::setVisible(visible);
+    // The lists on the page make or give back the room at their end.
+    if (changed && m_page)
+        for (PageList *list : m_page->findChildren<PageList *>())
+            if (QLayout *layout = list->content()->layout())
+                layout->invalidate();
 }
 
 void FloatingButton::place()

@@ -1,5 +1,6 @@
 #include "widgets/layout.h"
 
+#include "widgets/floating_button.h"
 #include "widgets/theme.h"
 
 #include <QEvent>
@@ -252,7 +253,10 @@ protected:
         // The insets come from the list's own width; what the viewport lacks of it (the
         // vertical scroll bar) is taken from the right inset.
         const int outer = m_list->width();
-        const PageInsets in = PageList::insetsFor(outer, m_list->maxWidth(), m_list->bottom());
+        // A floating button over the list's page takes room at the end, so it covers no row
+        // once the list is scrolled to its end.
+        const int bottom = std::max(m_list->bottom(), FloatingButton::reserveFor(m_list));
+        const PageInsets in = PageList::insetsFor(outer, m_list->maxWidth(), bottom);
         const int reserved = std::max(0, outer - rect.width());
         const int right = std::max(0, in.right - reserved);
         const int width = std::max(0, rect.width() - in.left - right);

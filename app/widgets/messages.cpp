@@ -99,20 +99,47 @@ void MessageHost::dismiss()
     m_text = nullptr;
 }
 
+void MessageHost::setArea(QWidget *area)
+{
+    if (m_area == area)
+        return;
+    if (m_area)
+        m_area->removeEventFilter(this);
+    m_area = area;
+    if (area)
+        area->installEventFilter(this);
+    place();
+}
+
+QRect MessageHost::barArea() const
+{
+    if (m_area && m_area->isVisible() && m_host->isAncestorOf(m_area)) {
+        const QRect area(m_area->mapTo(m_host, QPoint(0, 0)), m_area->size());
+        return area.intersected(m_host->rect());
+    }
+    return m_host->rect();
+}
+
 void MessageHost::place()
 {
     if (!m_bar)
         return;
-    const int width = qMax(0, m_host->width() - 2 * kSideMargin);
+    const QRect area = barArea();
+    const int width = qMax(0, area.width() - 2 * kSideMargin);
     const int height = m_bar->layout()->hasHeightForWidth()
                            ? m_bar->layout()->totalHeightForWidth(width)
                            : m_bar->sizeHint().height();
-    m_bar->setGeometry(kSideMargin, m_host->height() - kBottomMargin - height, width, height);
+    m_bar->setGeometry(area.left() + kSideMargin, area.bottom() + 1 - kBottomMargin - height, width, height);
 }
 
 bool MessageHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize)
+        place();
+    // The page area moves and resizes as the sidebar and the bottom bar come and go.
+    else if (watched == m_area && m_area
+             && (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show
+                 || event->type() == QEvent::Hide))
         place();
     // The text's final size is known once the bar has been polished and laid out.
     else if (watched == m_bar && event->type() == QEvent::LayoutRequest)

@@ -2,6 +2,7 @@
 #include <QFrame>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <chrono>
 
@@ -37,6 +38,15 @@ public:
     // Keeps the bar above overlays opened on the host after it.
     void raiseBar();
 
+    // The part of the host that the bar stays inside while `area` is shown (a shell's page
+    // area, so the bar never covers the sidebar's account row or the bottom bar); the whole
+    // host without one, or while it is hidden. The bar is still the host's child, above its
+    // dialogs.
+    void setArea(QWidget *area);
+    QWidget *area() const { return m_area; }
+    // Where the bar goes now, in the host's coordinates.
+    QRect barArea() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -46,6 +56,7 @@ private:
     void place();
 
     QWidget *m_host;
+    QPointer<QWidget> m_area;
     QPointer<QFrame> m_bar;
     QLabel *m_text = nullptr;
     QTimer *m_timer;

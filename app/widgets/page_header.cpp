@@ -16,11 +16,18 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+int PageHeader::titleInset(int width)
+{
+    // The content's inset of a page that fills its width: wider pages centre their content,
+    // but the header keeps one place for the title on every page.
+    return width >= PageList::kWideWidth ? 24 : 16;
+}
+
 PageHeader::PageHeader(const QString &title, const QString &subtitle, QWidget *parent)
     : QWidget(parent), m_row(new QHBoxLayout(this))
 {
     setObjectName(QStringLiteral("qv_page_header"));
-    m_row->setContentsMargins(16, 12, 4, 8);
+    m_row->setContentsMargins(16, 12, kEndGap, 8);
     m_row->setSpacing(4);
     auto *titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
@@ -55,10 +62,18 @@ QPushButton *PageHeader::addBackButton()
         if (Navigator *nav = Navigator::of(this))
             nav->pop();
     });
-    m_row->setContentsMargins(4, 12, 4, 8);
     m_row->insertWidget(0, m_back, 0, Qt::AlignVCenter);
     m_row->insertSpacing(1, 4);
+    updateInsets();
     return m_back;
+}
+
+int PageHeader::actionIndex() const
+{
+    for (QWidget *tail : {static_cast<QWidget *>(m_refresh), m_bell})
+        if (tail)
+            return m_row->indexOf(tail);
+    return m_row->count();
 }
 
 QPushButton *PageHeader::addAction(const QString &text)
@@ -66,14 +81,14 @@ QPushButton *PageHeader::addAction(const QString &text)
     auto *action = new QPushButton(text, this);
     action->setProperty("kind", QStringLiteral("text"));
     action->setCursor(Qt::PointingHandCursor);
-    m_row->addWidget(action, 0, Qt::AlignVCenter);
+    m_row->insertWidget(actionIndex(), action, 0, Qt::AlignVCenter);
     return action;
 }
 
 QPushButton *PageHeader::addIconAction(char32_t icon, const QString &tooltip)
 {
     QPushButton *button = Icons::button(icon, tooltip, this);
-    m_row->addWidget(button, 0, Qt::AlignVCenter);
+    m_row->insertWidget(actionIndex(), button, 0, Qt::AlignVCenter);
     return button;
 }
 
@@ -81,7 +96,8 @@ QPushButton *PageHeader::addRefreshButton()
 {
     if (m_refresh)
         return m_refresh;
-    m_refresh = addIconAction(Icons::refresh, QStringLiteral("Refresh"));
+    m_refresh = Icons::button(Icons::refresh, QStringLiteral("Refresh"), this);
+    m_row->insertWidget(m_bell ? m_row->indexOf(m_bell) : m_row->count(), m_refresh, 0, Qt::AlignVCenter);
     m_refresh->setObjectName(QStringLiteral("qv_page_refresh"));
     // The indicator takes the button's place, so the row keeps its width.
     m_spinner = new Spinner(20, 2, QColor(), this);
@@ -102,10 +118,13 @@ void PageHeader::setRefreshing(bool refreshing)
 
 void PageHeader::addBell(AppContext &ctx, std::function<QWidget *(AppContext &)> page)
 {
-    m_row->addWidget(new BellButton(ctx, std::move(page), this), 0, Qt::AlignVCenter);
+    if (m_bell)
+        return;
+    m_bell = new BellButton(ctx, std::move(page), this);
+    m_row->addWidget(m_bell, 0, Qt::AlignVCenter);
 }
 
-void PageHeader::addWidget(QWidget *widget) { m_row->addWidget(widget, 0, Qt::AlignVCenter); }
+void PageHeader::addWidget(QWidget *widget) { m_row->insertWidget(actionIndex(), widget, 0, Qt::AlignVCenter); }
 
 void PageHeader::showEvent(QShowEvent *event)
 {
@@ -116,12 +135,26 @@ void PageHeader::showEvent(QShowEvent *event)
     const bool back = nav && nav->isPushed(this);
     if (back && !m_back)
         addBackButton();
-    if (m_back) {
+    if (m_back)
         m_back->setVisible(back);
-        // Without the arrow the title keeps the 16 px inset of headers that never had one
-        // (12 here and the 4 px gap after the arrow's place).
-        m_row->setContentsMargins(back ? 4 : 12, 12, 4, 8);
-    }
+    updateInsets();
+}
+
+void PageHeader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateInsets();
+}
+
+void PageHeader::updateInsets()
+{
+    // Without a shown arrow the title keeps the inset of headers that never had one (less
+    // the 4 px gap kept after the arrow's place).
+    const bool arrow = m_back && !m_back->isHidden();
+    const int left = arrow ? 4 : titleInset(width()) - (m_back ? 4 : 0);
+    const QMargins m = m_row->contentsMargins();
+    if (m.left() != left)
+        m_row->setContentsMargins(left, m.top(), m.right(), m.bottom());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -162,7 +195,8 @@ void Page::place()
     const auto framed = [this](QWidget *w) -> QWidget * {
         return m_maxWidth > 0 ? new ResponsiveCenter(w, m_maxWidth, 0, this) : w;
     };
-    m_column->addWidget(framed(m_header));
+    // The header spans the page, so its title stands where every other page's does.
+    m_column->addWidget(m_header);
     if (m_body)
         m_column->addWidget(framed(m_body), 1);
     else

@@ -12,15 +12,24 @@ class QVBoxLayout;
 class Spinner;
 
 // A page's header row: an optional back button, the title with an optional subtitle under
-// it, then the actions in the order added (text or icon buttons, the refresh button, the
-// bell). The back button shows whenever the page was pushed above its navigator's first page,
-// made then if nobody added it before; it never shows on a first page.
+// it, then the page's own actions in the order added, and last the refresh button and the
+// bell, in that order whatever the order of the calls, so every page reads the same. The
+// title starts where the pages' content does (titleInset); the header is never narrowed to a
+// page's width limit, so the title stands at the same place on every page. The back button
+// shows whenever the page was pushed above its navigator's first page, made then if nobody
+// added it before; it never shows on a first page.
 //   auto *header = new PageHeader(QStringLiteral("Requests"), QStringLiteral("This month"));
 //   QPushButton *add = header->addIconAction(Icons::add, QStringLiteral("New request"));
 //   header->addBell(ctx, &NotificationsScreen::make);
 class PageHeader : public QWidget {
     Q_OBJECT
 public:
+    // The title's distance from the header's left edge for a header `width` wide (without a
+    // back arrow): the left inset of the pages' content at that width.
+    static int titleInset(int width);
+    // Space after the last action.
+    static constexpr int kEndGap = 8;
+
     explicit PageHeader(const QString &title = QString(), const QString &subtitle = QString(),
                         QWidget *parent = nullptr);
 
@@ -47,17 +56,23 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Where a page's own action goes: before the refresh button and the bell.
+    int actionIndex() const;
+    void updateInsets();
+
     QHBoxLayout *m_row;
     QLabel *m_title;
     QLabel *m_subtitle;
     QPushButton *m_back = nullptr;
     QPushButton *m_refresh = nullptr;
     Spinner *m_spinner = nullptr;
+    QWidget *m_bell = nullptr;
 };
 
-// A page: the header over a body, both no wider than the width limit (centred beyond it),
+// A page: the header over a body; the body no wider than the width limit (centred beyond it),
 // and refresh by F5 and the header's refresh button, with the indicator while it runs
 // (a second request while one runs is ignored).
 //   auto *page = new Page(QStringLiteral("Notifications"));

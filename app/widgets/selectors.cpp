@@ -6,12 +6,14 @@
 #include "widgets/icons.h"
 
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVariantAnimation>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace {
 
@@ -225,8 +227,57 @@ QAbstractButton *SegTabsBase::segment(int index) const { return m_segments.value
 // ---------------------------------------------------------------------------------------
 // FilterRowBase
 
+namespace {
+
+// The cut edge of a chip row: the page's background fading in towards the edge, with an
+// arrow; a click scrolls the row most of its width that way.
+class EdgeFade : public QAbstractButton {
+public:
+    EdgeFade(bool end, QWidget *parent) : QAbstractButton(parent), m_end(end)
+    {
+        setObjectName(end ? QStringLiteral("qv_chips_fade_end") : QStringLiteral("qv_chips_fade_start"));
+        setCursor(Qt::PointingHandCursor);
+        // The chips are reached by Tab, and the row scrolls to the focused one.
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppColors &c = ThemeX::c();
+        QPainter p(this);
+        QColor clear = c.background;
+        clear.setAlpha(0);
+        QLinearGradient fade(m_end ? QPointF(0, 0) : QPointF(width(), 0), m_end ? QPointF(width(), 0) : QPointF(0, 0));
+        fade.setColorAt(0, clear);
+        fade.setColorAt(0.55, c.background);
+        fade.setColorAt(1, c.background);
+        p.fillRect(rect(), fade);
+        p.setFont(Icons::font(20));
+        p.setPen(underMouse() ? c.text : c.textSecondary);
+        const QRect box = m_end ? QRect(width() - 22, 0, 22, height()) : QRect(0, 0, 22, height());
+        p.drawText(box, Qt::AlignCenter, Icons::glyph(m_end ? Icons::chevronRight : Icons::chevronLeft));
+    }
+    void enterEvent(QEnterEvent *event) override
+    {
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+
+private:
+    bool m_end;
+};
+
+} // namespace
+
 FilterRowBase::FilterRowBase(const QStringList &labels, int selected, QWidget *parent)
-    : QScrollArea(parent), m_selected(selected)
+    : QScrollArea(parent), m_selected(selected), m_startFade(new EdgeFade(false, this)), m_endFade(new EdgeFade(true, this))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -250,6 +301,34 @@ FilterRowBase::FilterRowBase(const QStringList &labels, int selected, QWidget *p
     row->addStretch(1);
     setWidget(strip);
     clearScrollBackground(this);
+
+    QScrollBar *bar = horizontalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &FilterRowBase::updateFades);
+    connect(bar, &QScrollBar::rangeChanged, this, &FilterRowBase::updateFades);
+    const auto step = [this, bar](int direction) {
+        bar->setValue(bar->value() + direction * std::max(1, viewport()->width() * 2 / 3));
+    };
+    connect(m_startFade, &QAbstractButton::clicked, this, [step] { step(-1); });
+    connect(m_endFade, &QAbstractButton::clicked, this, [step] { step(1); });
+}
+
+void FilterRowBase::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    updateFades();
+}
+
+void FilterRowBase::updateFades()
+{
+    const QScrollBar *bar = horizontalScrollBar();
+    const QRect view = viewport()->geometry();
+    const int width = std::min(kFadeWidth, view.width() / 3);
+    m_startFade->setGeometry(view.left(), view.top(), width, view.height());
+    m_endFade->setGeometry(view.right() + 1 - width, view.top(), width, view.height());
+    m_startFade->setVisible(bar->value() > bar->minimum());
+    m_endFade->setVisible(bar->value() < bar->maximum());
+    m_startFade->raise();
+    m_endFade->raise();
 }
 
 void FilterRowBase::setSelectedIndex(int index)

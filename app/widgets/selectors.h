@@ -76,26 +76,36 @@ private:
 
 // Filter chips: a row 38 high that scrolls sideways (the wheel scrolls it too), one capsule
 // per option, each followed by 6 of space; the selected one filled with the text colour.
+// Where chips are cut off, that edge fades out under an arrow that scrolls the row on.
 class FilterRowBase : public QScrollArea {
     Q_OBJECT
 public:
     static constexpr int kHeight = 38;
+    static constexpr int kFadeWidth = 40;
     FilterRowBase(const QStringList &labels, int selected, QWidget *parent = nullptr);
 
     void setSelectedIndex(int index);
     int selectedIndex() const { return m_selected; }
     int count() const { return int(m_chips.size()); }
     QAbstractButton *chip(int index) const;
+    // The fades over the left and right edges, shown while chips lie beyond them.
+    QAbstractButton *startFade() const { return m_startFade; }
+    QAbstractButton *endFade() const { return m_endFade; }
 
 signals:
     void activated(int index);
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void updateFades();
+
     QList<QAbstractButton *> m_chips;
     int m_selected;
+    QAbstractButton *m_startFade;
+    QAbstractButton *m_endFade;
 };
 
 // Maps keys to the positions of a selector base (SegTabsBase or FilterRowBase).

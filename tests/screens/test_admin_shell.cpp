@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/format.h"
 #include "screens/admin/admin_more_screen.h"
+#include "screens/employee/employee_shell.h"
 #include "screens/admin/admin_settings_screen.h"
 #include "screens/admin/attendance_log_screen.h"
 #include "screens/admin/daily_review_screen.h"
@@ -32,6 +33,7 @@
 #include "support/root_window.h"
 #include "support/session_fixture.h"
 #include "widgets/adaptive_shell.h"
+#include "widgets/bell_button.h"
 #include "widgets/cards.h"
 #include "widgets/icons.h"
 #include "widgets/loader.h"
@@ -47,6 +49,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
+#include <optional>
 #include <QtTest>
 
 namespace {
@@ -97,6 +100,8 @@ private slots:
     void pushedPagesLeaveByTheirBackControl_data();
     void pushedPagesLeaveByTheirBackControl();
     void everyPageThatLoadsCanBeRefreshed();
+    void headerTitlesLineUp_data();
+    void headerTitlesLineUp();
 
     void renders_data();
     void renders();
@@ -563,6 +568,80 @@ void TestAdminShell::everyPageThatLoadsCanBeRefreshed()
             shown = shown || refresh->isVisible();
         QVERIFY2(shown, qPrintable(item.id));
     }
+}
+
+void TestAdminShell::headerTitlesLineUp_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QSize>("size");
+    for (const bool admin : {true, false})
+        for (const QSize size : {QSize(1280, 820), QSize(420, 800)})
+            QTest::addRow("%s, %dx%d", admin ? "administrator" : "employee", size.width(), size.height()) << admin << size;
+}
+
+// Every page of both shells puts its title at one place, where the page content starts, so
+// nothing jumps when the user goes from page to page; pages with a narrower content column
+// (departments, requests) included. Narrow, the pages are those of the bottom bar.
+void TestAdminShell::headerTitlesLineUp()
+{
+    QFETCH(bool, admin);
+    QFETCH(QSize, size);
+    if (!admin) {
+        m_env = std::make_unique<SessionEnv>();
+        m_env->ctx->isDesktop = true;
+        m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
+        m_env->signIn({{"id", 5}, {"name", "Asha Rao"}, {"role", "employee"}, {"designation", "Designer"}});
+    }
+    AppContext &ctx = *m_env->ctx;
+    m_window = std::make_unique<RootWindow>(size);
+    QWidget *holder = admin ? static_cast<QWidget *>(new AdminShell(ctx)) : new EmployeeShell(ctx);
+    m_window->root->push(holder);
+    QCoreApplication::processEvents();
+    AdaptiveShell *shell = admin ? static_cast<AdminShell *>(holder)->shell() : static_cast<EmployeeShell *>(holder)->shell();
+    QStringList ids;
+    for (const ShellItem &item : admin ? AdminShell::items(ctx) : EmployeeShell::itemsFor(ctx, false))
+        ids << item.id;
+    if (size.width() < AdaptiveShell::kWideWidth)
+        ids = admin ? AdminShell::adminBottomIds() : EmployeeShell::mobileIdsFor(false);
+
+    QWidget *window = &m_window->window;
+    const int expected = shell->stack()->mapTo(window, QPoint()).x() + (shell->isWide() ? 24 : 16);
+    const auto titleX = [window](QWidget *page) {
+        if (auto *nav = qobject_cast<Navigator *>(page))
+            page = nav->currentPage();
+        for (QLabel *label : page->findChildren<QLabel *>())
+            if ((label->objectName() == QLatin1String("qv_page_title") || label->objectName() == QLatin1String("qv_today_title"))
+                && label->isVisible())
+                return label->mapTo(window, QPoint()).x();
+        return -1;
+    };
+    // The bell closes the row at one place; the refresh button stands before it.
+    const auto shown = [](QWidget *page, const QStringList &names) -> QWidget * {
+        for (QWidget *w : page->findChildren<QWidget *>())
+            if (names.contains(w->objectName()) && w->isVisible())
+                return w;
+        return nullptr;
+    };
+    std::optional<int> bellX;
+    for (const QString &id : ids) {
+        shell->select(id);
+        QWidget *page = shell->page(id);
+        QTRY_VERIFY2(page && page->isVisible(), qPrintable(id));
+        QTRY_VERIFY2_WITH_TIMEOUT(titleX(page) == expected,
+                                  qPrintable(QStringLiteral("%1: %2, not %3").arg(id).arg(titleX(page)).arg(expected)), 2000);
+        QWidget *bell = nullptr;
+        for (BellButton *b : page->findChildren<BellButton *>())
+            if (b->isVisible())
+                bell = b;
+        if (!bell)
+            continue;
+        const int x = bell->mapTo(window, QPoint()).x();
+        QVERIFY2(x == bellX.value_or(x), qPrintable(QStringLiteral("%1: bell at %2, not %3").arg(id).arg(x).arg(*bellX)));
+        bellX = x;
+        if (QWidget *refresh = shown(page, {QStringLiteral("qv_page_refresh"), QStringLiteral("qv_today_refresh")}))
+            QVERIFY2(refresh->mapTo(window, QPoint()).x() < x, qPrintable(id));
+    }
+    QVERIFY(bellX);
 }
 
 void TestAdminShell::notificationsOpenTheirScreens()

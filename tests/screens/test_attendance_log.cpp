@@ -462,7 +462,8 @@ void TestAttendanceLog::editDayResult()
     QCOMPARE(m_env->count("POST", "/admin/attendance"), 2);
 }
 
-// From a card through its details sheet to the form; a saved day asks for the first page again.
+// From a card through its details sheet to the form, both naming whose day it is; a saved
+// day asks for the first page again.
 void TestAttendanceLog::savedEditReloadsTheLog()
 {
     serveTotal(3);
@@ -472,9 +473,14 @@ void TestAttendanceLog::savedEditReloadsTheLog()
     list->rowWidget(1)->findChild<DayCard *>()->click();
     QPushButton *edit = nullptr;
     QTRY_VERIFY((edit = m_nav->window()->findChild<QPushButton *>(QStringLiteral("qv_day_edit"))) != nullptr);
+    const PersonHeader *person = Overlay::of(edit)->findChild<PersonHeader *>();
+    QVERIFY(person && person->isVisible());
+    QCOMPARE(person->name(), QStringLiteral("Person 1"));
     edit->click();
     QTRY_VERIFY(shownForm());
     QCOMPARE(qs(shownForm()->body()["user_id"]), QStringLiteral("101"));
+    QVERIFY(shownForm()->personHeader() && shownForm()->personHeader()->isVisible());
+    QCOMPARE(shownForm()->personHeader()->name(), QStringLiteral("Person 1"));
 
     m_env->server.on("POST", "/admin/attendance", TestReply::ok());
     shownForm()->saveButton()->click();

@@ -4,7 +4,9 @@
 #include "support/tasks.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -16,6 +18,8 @@ private slots:
     void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
     void endsHoweverTheDialogGoes_data();
     void endsHoweverTheDialogGoes();
+    void opensInThePicturesFolder_data();
+    void opensInThePicturesFolder();
 };
 
 void ImagePickerTest::endsHoweverTheDialogGoes_data()
@@ -71,6 +75,45 @@ void ImagePickerTest::endsHoweverTheDialogGoes()
     QCOMPARE(*pick->value, picked ? QStringList{photo} : QStringList());
     if (window)
         QTRY_VERIFY(!window->findChild<QFileDialog *>());
+}
+
+void ImagePickerTest::opensInThePicturesFolder_data()
+{
+    QTest::addColumn<bool>("pictures");
+    QTest::newRow("with a pictures folder") << true;
+    QTest::newRow("without one: home") << false;
+}
+
+// Not the working folder, which for a program started from a menu is anything.
+void ImagePickerTest::opensInThePicturesFolder()
+{
+    QFETCH(bool, pictures);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toLocal8Bit());
+    const QString expected = pictures ? home.filePath(QStringLiteral("Pictures")) : home.path();
+    QVERIFY(QDir().mkpath(expected));
+    QTemporaryDir elsewhere;
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    const auto back = qScopeGuard([&] { QDir::setCurrent(oldCwd); });
+
+    QWidget window;
+    auto *context = new QWidget(&window);
+    window.show();
+    FileDialogPicker picker;
+    const auto pick = launch(picker.pickImages(context));
+    QFileDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = window.findChild<QFileDialog *>()) && dialog->isVisible());
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(expected).canonicalPath());
+    dialog->reject();
+    QTRY_VERIFY(pick->finished);
 }
 
 QTEST_MAIN(ImagePickerTest)

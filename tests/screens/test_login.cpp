@@ -10,6 +10,7 @@
 #include "widgets/form_field.h"
 #include "screens/shared/brand_mark.h"
 #include "screens/shared/change_password_screen.h"
+#include <cstdlib>
 #include "screens/shared/login_screen.h"
 #include "screens/shared/splash_screen.h"
 #include "widgets/loader.h"
@@ -75,6 +76,8 @@ private slots:
     void forcedChangeRejected();
     void forcedSignOut();
     void voluntaryChangeCloses();
+    void passwordScreensLookLikeTheSignIn_data();
+    void passwordScreensLookLikeTheSignIn();
 
     void serverAddress_data();
     void serverAddress();
@@ -517,6 +520,39 @@ void LoginTest::voluntaryChangeCloses()
     QCOMPARE(env->count("POST", "/auth/change-password"), 1);
     QCOMPARE(gate().kind(), RootGate::Kind::employee);
     QTRY_VERIFY(!screen);
+}
+
+void LoginTest::passwordScreensLookLikeTheSignIn_data()
+{
+    QTest::addColumn<bool>("forced");
+    QTest::newRow("forced") << true;
+    QTest::newRow("from the settings") << false;
+}
+
+// A column as narrow as the sign-in's, centred in a wide window, under the brand mark; not
+// fields stretched across the whole window.
+void LoginTest::passwordScreensLookLikeTheSignIn()
+{
+    QFETCH(bool, forced);
+    QPointer<ChangePasswordScreen> screen;
+    if (forced) {
+        signInForced();
+        screen = passwordScreen();
+    } else {
+        restoreSignedOut();
+        env->signIn(kEmployee);
+        QTRY_COMPARE(gate().kind(), RootGate::Kind::employee);
+        screen = new ChangePasswordScreen(app->context(), false);
+        app->navigator()->push(screen);
+    }
+    QTRY_VERIFY(screen && screen->isVisible());
+    QTRY_VERIFY(screen->saveButton()->width() > 0);
+    const QRect field(screen->newField()->mapTo(screen, QPoint()), screen->newField()->size());
+    QVERIFY2(field.width() <= BrandColumn::kWidth, qPrintable(QString::number(field.width())));
+    QVERIFY(std::abs(field.center().x() - screen->width() / 2) <= 2);
+    const auto *mark = screen->findChild<BrandMark *>();
+    QVERIFY(mark && mark->isVisible());
+    QVERIFY(mark->mapTo(screen, QPoint()).y() < screen->currentField()->mapTo(screen, QPoint()).y());
 }
 
 // ---- Server address ----

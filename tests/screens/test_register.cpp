@@ -312,7 +312,7 @@ void TestRegister::openDay_data()
     QTest::addColumn<QString>("lookup");
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QString>("query");  // of the lookup; empty: none sent
-    QTest::addColumn<QString>("edited"); // the day handed to the form; empty: no form
+    QTest::addColumn<QString>("edited"); // the day handed to the form, named; empty: no form
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("loads");
 
@@ -320,13 +320,13 @@ void TestRegister::openDay_data()
     QTest::newRow("tomorrow sends nothing") << 1 << 200 << row << true << "" << "" << "" << 1;
     QTest::newRow("today: the first row, not saved")
         << 0 << 200 << row << false << "user_id=2&from=2024-07-01&to=2024-07-01&limit=1"
-        << R"({"id":5,"user_id":2,"work_date":"2024-07-01","status":"present"})" << "" << 1;
+        << R"({"id":5,"user_id":2,"work_date":"2024-07-01","status":"present","employee_name":"Vikram Nair"})" << "" << 1;
     QTest::newRow("no rows: a blank day") << 0 << 200 << R"({"rows":[]})" << false
                                           << "user_id=2&from=2024-07-01&to=2024-07-01&limit=1"
-                                          << R"({"user_id":2,"work_date":"2024-07-01","counts":{}})" << "" << 1;
+                                          << R"({"user_id":2,"work_date":"2024-07-01","counts":{},"employee_name":"Vikram Nair"})" << "" << 1;
     QTest::newRow("a saved day reloads the month") << 0 << 200 << R"({})" << true
                                                    << "user_id=2&from=2024-07-01&to=2024-07-01&limit=1"
-                                                   << R"({"user_id":2,"work_date":"2024-07-01","counts":{}})" << "" << 2;
+                                                   << R"({"user_id":2,"work_date":"2024-07-01","counts":{},"employee_name":"Vikram Nair"})" << "" << 2;
     QTest::newRow("a refusal shows its message") << 0 << 403 << "" << true << "user_id=2&from=2024-07-01&to=2024-07-01&limit=1"
                                                  << "" << "Not for this day." << 1;
 }

@@ -7,6 +7,7 @@
 #include "widgets/cards.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -147,7 +148,19 @@ void TestReport::addThroughSheet()
     auto *add = qobject_cast<QAbstractButton *>(card()->addTile());
     QVERIFY(add && add->isEnabled());
     add->click();
-    QTRY_VERIFY(m_env->inOverlay<QPushButton>("qv_photo_gallery"));
+    QAbstractButton *gallery = nullptr;
+    QTRY_VERIFY((gallery = m_env->inOverlay<QAbstractButton>("qv_photo_gallery")) && gallery->isVisible());
+    // The sheet is as wide and as high as its texts: none is cut.
+    QTRY_VERIFY(gallery->width() > 0);
+    QCoreApplication::processEvents();
+    for (const QLabel *label : gallery->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty() || label->text().size() < 2)
+            continue;
+        const QRect room = label->contentsRect();
+        QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= room.width(), qPrintable(label->text()));
+        QVERIFY2(QFontMetrics(label->font()).height() <= room.height(), qPrintable(label->text()));
+        QVERIFY2(QRect(label->mapTo(gallery, QPoint()), label->size()).bottom() < gallery->height(), qPrintable(label->text()));
+    }
     QVERIFY(m_env->click("qv_photo_gallery"));
 }
 

@@ -6,6 +6,7 @@
 #include "widgets/theme.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 class FloatingButtonTest : public QObject {
@@ -14,6 +15,7 @@ private slots:
     void initTestCase() { registerAppFonts(); }
     void staysAtTheCorner_data();
     void staysAtTheCorner();
+    void listEndsClearOfIt();
 };
 
 void FloatingButtonTest::staysAtTheCorner_data()
@@ -67,6 +69,42 @@ void FloatingButtonTest::staysAtTheCorner()
     connect(button, &QPushButton::clicked, this, [&clicked] { clicked = true; });
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(clicked);
+}
+
+// A list on the page of a floating button leaves room for it below its last row, whatever
+// bottom space the list was given: scrolled to the end, the last row is not under the button;
+// without the button (hidden) the list keeps its own end space.
+void FloatingButtonTest::listEndsClearOfIt()
+{
+    QWidget page;
+    auto *column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *list = new PageList(&page);
+    column->addWidget(list);
+    QLabel *last = nullptr;
+    for (int i = 0; i < 30; ++i) {
+        last = new QLabel(QStringLiteral("Row %1").arg(i));
+        last->setFixedHeight(48);
+        list->addWidget(last);
+    }
+    FloatingButton *button = FloatingButton::extended(Icons::add, QStringLiteral("Add"));
+    button->anchorTo(&page);
+    for (const QSize size : {QSize(1280, 820), QSize(420, 800)}) {
+        page.resize(size);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCoreApplication::processEvents();
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        const QRect row(last->mapTo(&page, QPoint()), last->size());
+        QVERIFY2(row.bottom() + FloatingButton::kClearance <= button->geometry().top(),
+                 qPrintable(QStringLiteral("%1 wide: row ends at %2, button starts at %3")
+                                .arg(size.width()).arg(row.bottom()).arg(button->geometry().top())));
+    }
+    const int withButton = list->content()->height();
+    button->hide();
+    QTRY_COMPARE(list->content()->height(), withButton - (FloatingButton::kHeight + FloatingButton::kMargin
+                                                          + FloatingButton::kClearance - PageList::kDefaultBottom));
 }
 
 QTEST_MAIN(FloatingButtonTest)

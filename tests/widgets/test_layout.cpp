@@ -173,6 +173,7 @@ private slots:
     void segTabsWidth_data();
     void segTabsWidth();
     void selectorsReportEveryClick();
+    void chipsShowTheyScroll();
 
     void appCard();
     void statTileCutsTheFigureLine();
@@ -580,6 +581,40 @@ void LayoutTest::selectorsReportEveryClick()
     // Chips stand 6 apart in the options' order, each 38 high.
     QCOMPARE(chips->chip(1)->x(), chips->chip(0)->x() + chips->chip(0)->width() + 6);
     QCOMPARE(chips->chip(0)->height(), 38);
+}
+
+// Chips cut off by a narrow window say so at the cut edge (a fade with an arrow that scrolls
+// on); a row that fits shows neither.
+void LayoutTest::chipsShowTheyScroll()
+{
+    FilterRow<int>::Options options;
+    for (int i = 0; i < 9; ++i)
+        options.append({i, QStringLiteral("Department %1").arg(i)});
+    auto *chips = new FilterRow<int>(options, 0, {});
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->addWidget(chips);
+    showAt(window, QSize(420, 200));
+    QScrollBar *bar = chips->horizontalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QVERIFY(!chips->startFade()->isVisible());
+    QVERIFY(chips->endFade()->isVisible());
+    QCOMPARE(chips->endFade()->geometry().right(), chips->viewport()->geometry().right());
+
+    click(chips->endFade());
+    QVERIFY(bar->value() > 0);
+    QVERIFY(chips->startFade()->isVisible());
+    bar->setValue(bar->maximum());
+    QVERIFY(chips->startFade()->isVisible());
+    QVERIFY(!chips->endFade()->isVisible());
+    click(chips->startFade());
+    QVERIFY(bar->value() < bar->maximum());
+
+    // Wide enough for every chip: nothing to show.
+    window.resize(2400, 200);
+    QTRY_COMPARE(bar->maximum(), 0);
+    QVERIFY(!chips->startFade()->isVisible());
+    QVERIFY(!chips->endFade()->isVisible());
 }
 
 // ---- cards and rows ----

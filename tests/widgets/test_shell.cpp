@@ -96,6 +96,7 @@ private slots:
     void keepsPagesAcrossResizes();
     void narrowLayoutMovesToLastBarPage();
     void pagesAreBuiltWhenFirstShown();
+    void messagesStayOverThePages();
     void reselectPopsToFirst_data();
     void reselectPopsToFirst();
     void unreadBadges_data();
@@ -231,6 +232,41 @@ void ShellTest::pagesAreBuiltWhenFirstShown()
     // Every page sits in its own navigator on the desktop.
     QVERIFY(shell->navigator("c"));
     QCOMPARE(shell->navigator("c")->firstPage()->objectName(), QStringLiteral("c"));
+}
+
+// A message stands over the page area: never over the sidebar's account row and sign-out, nor
+// over the bottom bar, and it follows the area as the window crosses the breakpoint; a page
+// pushed over the whole shell gets the whole window again.
+void ShellTest::messagesStayOverThePages()
+{
+    int a = 0, b = 0;
+    auto *shell = new AdaptiveShell(*env->ctx, {counted("a", &a), counted("b", &b)}, {"a", "b"}, true);
+    Window w(shell);
+    w.showAt(QSize(1280, 820));
+    MessageHost *host = MessageHost::find(w.root);
+    QVERIFY(host);
+    showMessage(shell->page("a"), QStringLiteral("Saved"));
+    QFrame *bar = host->bar();
+    QVERIFY(bar && bar->isVisible());
+    const auto pageArea = [&] { return QRect(shell->stack()->mapTo(w.root, QPoint()), shell->stack()->size()); };
+    for (const int width : {1280, 420, 900}) {
+        w.resize(width);
+        QCoreApplication::processEvents();
+        const QRect area = pageArea();
+        QVERIFY2(area.contains(bar->geometry()), qPrintable(QStringLiteral("%1 wide").arg(width)));
+        QVERIFY(bar->width() > area.width() / 2);
+        const QWidget *edge = shell->isWide() ? shell->sidebar() : shell->bottomBar();
+        QVERIFY(!QRect(edge->mapTo(w.root, QPoint()), edge->size()).intersects(bar->geometry()));
+    }
+
+    // Over the whole window when the shell is not what shows.
+    auto *cover = new QWidget;
+    w.root->push(cover);
+    QTRY_VERIFY(!shell->isVisible());
+    showMessage(cover, QStringLiteral("Elsewhere"));
+    QTRY_VERIFY(host->bar() && host->bar()->isVisible());
+    QCOMPARE(host->bar()->geometry().left(), 15);
+    QCOMPARE(host->bar()->geometry().right(), w.root->width() - 1 - 15);
 }
 
 void ShellTest::reselectPopsToFirst_data()

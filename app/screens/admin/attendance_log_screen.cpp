@@ -163,6 +163,16 @@ DayForm::DayForm(Api &api, JsonValue day, QWidget *parent) : QWidget(parent), m_
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
 
+    // Whose day this is: the sheet's title names only the day.
+    if (const QString name = Json::s(m_day, "employee_name"); !name.isEmpty()) {
+        QStringList about;
+        for (const char *key : {"employee_code", "department"})
+            if (const QString part = Json::s(m_day, key); !part.isEmpty())
+                about << part;
+        m_person = new PersonHeader(name, about.join(QStringLiteral(" · ")), this);
+        column->addWidget(m_person);
+    }
+
     ChoiceField::Options options;
     for (const Mode &m : modes())
         options.append({m.key, m.label});

@@ -20,6 +20,7 @@ class FormField;
 class MenuRow;
 class Page;
 class PagedList;
+class PersonHeader;
 class PickerField;
 class QAction;
 class QLabel;
@@ -82,6 +83,8 @@ public:
     FormField *summaryField() const { return m_summary; }
     FormField *notesField() const { return m_notes; }
     BusyButton *saveButton() const { return m_save; }
+    // Whose day it is; null for a record without the person's name.
+    PersonHeader *personHeader() const { return m_person; }
 
     // The POST body, keys in the service's order.
     JsonValue body() const;
@@ -98,6 +101,7 @@ private:
     std::optional<QTime> m_in;
     std::optional<QTime> m_out;
     bool m_excused = false;
+    PersonHeader *m_person = nullptr;
     ChoiceField *m_modeField = nullptr;
     QLabel *m_help = nullptr;
     QWidget *m_worked = nullptr;

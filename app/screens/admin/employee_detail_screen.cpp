@@ -389,6 +389,9 @@ QWidget *EmployeeDetailScreen::recentDays(const JsonValue &recent)
 QCoro::Task<> EmployeeDetailScreen::editDayOf(JsonValue day)
 {
     const auto self = watch(this);
+    // The days of this page carry no name: the form names whose day it is.
+    if (Json::s(day, "employee_name").isEmpty() && day.is_object() && m_user)
+        day["employee_name"] = Json::s(*m_user, "name").toStdString();
     auto editing = editDay(this, m_ctx, std::move(day));
     const bool saved = co_await std::move(editing);
     if (!alive(self) || !saved)

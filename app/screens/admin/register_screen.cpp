@@ -753,6 +753,7 @@ QCoro::Task<> RegisterScreen::openDay(int person, int day)
     std::optional<Action::Mark> mark;
     mark.emplace(*this, kOpeningDay);
     const qint64 userId = shown->userId(person);
+    const QString name = shown->name(person);
     const auto self = watch(this);
     Api *api = m_ctx.api.get();
     const QueryItems query = dayQuery(userId, date);
@@ -762,6 +763,9 @@ QCoro::Task<> RegisterScreen::openDay(int person, int day)
     if (!alive(self) || !reply)
         co_return;
     JsonValue record = dayToEdit(*reply, userId, date);
+    // A day never recorded comes without the person's name; the form names whose day it is.
+    if (Json::s(record, "employee_name").isEmpty() && record.is_object())
+        record["employee_name"] = name.toStdString();
     auto edit = m_editDay(this, m_ctx, std::move(record));
     const bool saved = co_await std::move(edit);
     if (!alive(self))

@@ -142,9 +142,6 @@ CalendarScreen::CalendarScreen(AppContext &ctx, QWidget *parent)
     m_months->setObjectName(QStringLiteral("qv_calendar_months"));
     m_page->setRefresh([months = m_months] { return months->refresh(); });
     m_page->header()->addBell(m_ctx, &NotificationsScreen::make);
-    auto *gap = new QWidget;
-    gap->setFixedWidth(4);
-    m_page->header()->addWidget(gap);
     m_page->setBody(m_months);
     outer->addWidget(m_page);
 }

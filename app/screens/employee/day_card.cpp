@@ -8,6 +8,7 @@
 #include "core/tasks.h"
 #include "screens/employee/card_parts.h"
 #include "screens/shared/record.h"
+#include "widgets/cards.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
@@ -157,10 +158,18 @@ QWidget *buildSheet(const JsonValue &day, bool reportDay, const QStringList &pho
     column->setContentsMargins(20, 0, 20, 20);
     column->setSpacing(8);
 
+    // An administrator's sheet (one that can edit the day) names whose day it is.
+    const QString person = onEdit ? Json::s(day, "employee_name") : QString();
+    if (!person.isEmpty()) {
+        auto *header = new PersonHeader(person, QString(), content);
+        // Clear of the dialog's close button in its top right corner.
+        header->setContentsMargins(0, 0, dialog ? 36 : 0, 4);
+        column->addWidget(header);
+    }
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
     // The dialog's close button sits in its top right corner.
-    heading->setContentsMargins(0, 0, dialog ? 36 : 0, 4);
+    heading->setContentsMargins(0, 0, dialog && person.isEmpty() ? 36 : 0, 4);
     heading->addWidget(Text::label(Fmt::dayLong(Json::s(day, "work_date")),
                                    Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_day_heading")), content),
                        1);

@@ -2,7 +2,9 @@
 
 #include "core/app_context.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QPointer>
 #include <QTimer>
 #include <QCoro/QCoroSignal>
@@ -60,12 +62,21 @@ QString ImagePicker::filter()
     return QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)");
 }
 
+QString FileDialogPicker::startFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QDir(pictures).exists())
+        return pictures;
+    return QDir::homePath();
+}
+
 QCoro::Task<QStringList> FileDialogPicker::pickImages(QWidget *context)
 {
     QPointer<QFileDialog> dialog = new QFileDialog(context ? context->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setNameFilter(filter());
+    dialog->setDirectory(startFolder());
     dialog->setWindowModality(Qt::WindowModal);
     DialogOutcome outcome(dialog, context);
     dialog->open();

@@ -29,4 +29,8 @@ public:
 class FileDialogPicker : public ImagePicker {
 public:
     QCoro::Task<QStringList> pickImages(QWidget *context) override;
+
+    // Where the dialog opens: the user's pictures folder, or their home folder when there is
+    // none (never the program's working folder).
+    static QString startFolder();
 };

@@ -306,27 +306,12 @@ QCoro::Task<bool> chooseGallery(QWidget *context, int free)
             content->setObjectName(QStringLiteral("qv_photo_sources"));
             auto *column = new QVBoxLayout(content);
             column->setContentsMargins(12, 4, 12, 16);
-            auto *row = new QPushButton(content);
+            // A menu row sizes itself to its texts, so the sheet is as wide as they need.
+            auto *row = new MenuRow(Icons::photo, QStringLiteral("Choose from gallery"), content);
             row->setObjectName(QStringLiteral("qv_photo_gallery"));
-            row->setProperty("kind", QStringLiteral("text"));
-            row->setCursor(Qt::PointingHandCursor);
-            row->setMinimumHeight(60);
-            auto *inner = new QHBoxLayout(row);
-            inner->setContentsMargins(12, 8, 12, 8);
-            inner->setSpacing(14);
-            QLabel *icon = Icons::label(Icons::photo, 24, row);
-            icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-            inner->addWidget(icon);
-            auto *texts = new QVBoxLayout;
-            QLabel *title = Text::label(QStringLiteral("Choose from gallery"), Text::style(ThemeX::t().titleSmall).noWrap(), row);
-            title->setAttribute(Qt::WA_TransparentForMouseEvents);
-            QLabel *sub = Text::label(QStringLiteral("Up to %1 more").arg(free), Text::style(ThemeX::t().bodySmall).secondary().noWrap()
-                                                                                .named(QStringLiteral("qv_photo_gallery_limit")), row);
-            sub->setAttribute(Qt::WA_TransparentForMouseEvents);
-            texts->addWidget(title);
-            texts->addWidget(sub);
-            inner->addLayout(texts, 1);
-            QObject::connect(row, &QPushButton::clicked, row, [row] {
+            row->setSubtitle(QStringLiteral("Up to %1 more").arg(free));
+            row->subtitleLabel()->setObjectName(QStringLiteral("qv_photo_gallery_limit"));
+            row->setTap([row] {
                 if (Overlay *o = Overlay::of(row))
                     o->close("gallery");
             });

@@ -355,9 +355,6 @@ RequestsScreen::RequestsScreen(AppContext &ctx, const QString &date, bool leave,
             m_loader->refresh();
     });
     m_page->header()->addBell(m_ctx, &NotificationsScreen::make);
-    auto *gap = new QWidget;
-    gap->setFixedWidth(4);
-    m_page->header()->addWidget(gap);
 
     auto *body = new QWidget;
     QVBoxLayout *bodyColumn = Box::columnLayout(body, 0);

@@ -21,6 +21,7 @@
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
+#include "widgets/page_header.h"
 #include "widgets/text.h"
 
 #include <QApplication>
@@ -345,8 +346,8 @@ void TodayScreen::showEvent(QShowEvent *event)
 void TodayScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The title starts where the page's content does in a window of this width.
-    const int left = width() >= PageList::kWideWidth ? 24 : 16;
+    // The title stands where every page header's does.
+    const int left = PageHeader::titleInset(width());
     const QMargins m = m_headerRow->contentsMargins();
     if (m.left() != left)
         m_headerRow->setContentsMargins(left, m.top(), m.right(), m.bottom());

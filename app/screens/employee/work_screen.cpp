@@ -350,9 +350,6 @@ void WorkScreen::build()
             m_loader->refresh();
     });
     m_page->header()->addBell(m_ctx, &NotificationsScreen::make);
-    auto *gap = new QWidget;
-    gap->setFixedWidth(4);
-    m_page->header()->addWidget(gap);
 
     auto *body = new QWidget;
     m_column = new QVBoxLayout(body);

@@ -4,10 +4,13 @@
 #include "widgets/theme.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -100,4 +103,38 @@ void BrandMark::hideEvent(QHideEvent *event)
 {
     m_hold->stop();
     QWidget::hideEvent(event);
+}
+
+BrandColumn::BrandColumn(QWidget *owner, const QString &name) : scroll(new QScrollArea(owner))
+{
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto *body = new QWidget;
+    body->setObjectName(name + QStringLiteral("_body"));
+    auto *rows = new QVBoxLayout(body);
+    rows->setContentsMargins(24, 0, 24, 40);
+    rows->setSpacing(0);
+    auto *centre = new QHBoxLayout;
+    centre->setContentsMargins(0, 0, 0, 0);
+    rows->addStretch(1);
+    rows->addLayout(centre);
+    rows->addStretch(1);
+
+    column = new QWidget(body);
+    column->setObjectName(name + QStringLiteral("_column"));
+    column->setMaximumWidth(kWidth);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    centre->addStretch(1);
+    centre->addWidget(column, 1000);
+    centre->addStretch(1);
+    scroll->setWidget(body);
+
+    form = new QVBoxLayout(column);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
+    mark = new BrandMark(kMarkSize, column);
+    form->addWidget(mark, 0, Qt::AlignLeft);
+    form->addSpacing(kMarkGap);
 }

@@ -3,7 +3,9 @@
 #include <QWidget>
 #include <chrono>
 
+class QScrollArea;
 class QTimer;
+class QVBoxLayout;
 
 // The app's logo, `size` wide, its height following the image; the image for dark
 // backgrounds while the dark theme is applied. Holding the left button on it, without
@@ -40,4 +42,21 @@ private:
     double m_size;
     QTimer *m_hold;
     QPoint m_pressAt;
+};
+
+// The sign-in's frame, shared by the screens that stand in its place (the password change):
+// a scroll area holding one column at most kWidth wide, centred both ways, with 24 at the
+// sides and 40 at the bottom, that starts with the brand mark. Screens add their content to
+// `form` under the mark; `name` prefixes the object names ("_body", "_column").
+struct BrandColumn {
+    static constexpr int kWidth = 400;
+    static constexpr double kMarkSize = 180;
+    static constexpr int kMarkGap = 28;
+
+    BrandColumn(QWidget *owner, const QString &name);
+
+    QScrollArea *scroll;
+    QWidget *column;
+    QVBoxLayout *form;
+    BrandMark *mark;
 };

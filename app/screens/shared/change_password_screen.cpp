@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/session.h"
 #include "core/tasks.h"
+#include "screens/shared/brand_mark.h"
 #include "widgets/theme.h"
 #include "widgets/page_header.h"
 #include "widgets/action.h"
@@ -40,18 +41,11 @@ ChangePasswordScreen::ChangePasswordScreen(AppContext &ctx, bool forced, QWidget
     }
     page->addWidget(m_bar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    page->addWidget(scroll, 1);
-
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("qv_change_password_body"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(0);
-    scroll->setWidget(body);
+    // Laid out as the sign-in it stands in for: a bounded column under the brand mark.
+    const BrandColumn frame(this, QStringLiteral("qv_change_password"));
+    page->addWidget(frame.scroll, 1);
+    QWidget *body = frame.column;
+    QVBoxLayout *column = frame.form;
 
     if (forced) {
         column->addWidget(Text::label(QStringLiteral("Your account has a temporary password. Choose your own to continue."),
@@ -77,7 +71,6 @@ ChangePasswordScreen::ChangePasswordScreen(AppContext &ctx, bool forced, QWidget
     m_save = new BusyButton(QStringLiteral("Save password"), [this] { return submit(); }, std::nullopt, false, body);
     m_save->setObjectName(QStringLiteral("qv_password_save"));
     column->addWidget(m_save);
-    column->addStretch(1);
 
     connect(m_current, &FormField::submitted, m_new, [this] { m_new->edit()->setFocus(); });
     connect(m_new, &FormField::submitted, m_confirm, [this] { m_confirm->edit()->setFocus(); });

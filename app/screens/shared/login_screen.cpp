@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int kColumnWidth = 400;
-
 
 // The address rule may refuse the address (an ApiException); the one in use stays then.
 QCoro::Task<> saveServer(Api *api, QString address)
@@ -55,39 +53,11 @@ LoginScreen::LoginScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
     bar->setFixedHeight(56);
     page->addWidget(bar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    page->addWidget(scroll, 1);
-
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("qv_login_body"));
-    auto *rows = new QVBoxLayout(body);
-    rows->setContentsMargins(24, 0, 24, 40);
-    rows->setSpacing(0);
-    auto *centre = new QHBoxLayout;
-    centre->setContentsMargins(0, 0, 0, 0);
-    rows->addStretch(1);
-    rows->addLayout(centre);
-    rows->addStretch(1);
-
-    auto *column = new QWidget(body);
-    column->setObjectName(QStringLiteral("qv_login_column"));
-    column->setMaximumWidth(kColumnWidth);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    centre->addStretch(1);
-    centre->addWidget(column, 1000);
-    centre->addStretch(1);
-    scroll->setWidget(body);
-
-    auto *form = new QVBoxLayout(column);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(0);
-
-    m_mark = new BrandMark(kMarkSize, column);
-    form->addWidget(m_mark, 0, Qt::AlignLeft);
-    form->addSpacing(28);
+    const BrandColumn frame(this, QStringLiteral("qv_login"));
+    page->addWidget(frame.scroll, 1);
+    QWidget *column = frame.column;
+    QVBoxLayout *form = frame.form;
+    m_mark = frame.mark;
 
     const TextTheme &t = ThemeX::t();
     auto *heading = Text::label(QStringLiteral("Welcome back"), Text::style(t.headlineMedium), column);

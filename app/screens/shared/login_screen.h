@@ -1,4 +1,5 @@
 #pragma once
+#include "screens/shared/brand_mark.h"
 #include <QString>
 #include <QWidget>
 #include <QCoro/QCoroTask>
@@ -19,7 +20,7 @@ class QLineEdit;
 class LoginScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr double kMarkSize = 180;
+    static constexpr double kMarkSize = BrandColumn::kMarkSize;
     static constexpr const char *kDevice = "windows";
     static constexpr const char *kServerHint = "https://example.com/backend/api";
 
