@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -141,5 +142,15 @@ void InkWell::paintInk(QPainter &painter, const QPainterPath &shape, const QColo
         const qreal radius = reach * spread;
         painter.drawEllipse(m_center, radius, radius);
     }
+    painter.restore();
+}
+
+void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color.isValid() ? color : ThemeX::c().text, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), std::max<qreal>(0, radius - 1), std::max<qreal>(0, radius - 1));
     painter.restore();
 }

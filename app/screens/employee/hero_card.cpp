@@ -342,10 +342,7 @@ void HeroCard::buildWorking()
     m_break->setText(onBreak ? QStringLiteral("Resume") : QStringLiteral("Break"));
     m_break->setIcon(Icons::icon(onBreak ? Icons::playArrow : Icons::onBreak, kLight, 22));
     m_break->setIconSize(QSize(22, 22));
-    m_break->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: 12px; "
-                       "padding: 0 16px; } QPushButton:disabled { color: %3; border-color: %4; }")
-            .arg(cssColor(kLight), cssColor(Qt::white, 0.3), cssColor(kLight, 0.4), cssColor(Qt::white, 0.12)));
+    m_break->setProperty("kind", QStringLiteral("onInk"));
     m_break->setFont(ThemeX::t().labelLarge.font);
     QPointer<TodayScreen> s(&screen());
     const auto self = watch(this);
@@ -469,10 +466,7 @@ void HeroCard::buildClosed()
         m_correction = new QPushButton(QStringLiteral("Send a correction"), m_content);
         m_correction->setObjectName(QStringLiteral("qv_hero_correction"));
         m_correction->setMinimumHeight(40);
-        m_correction->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: 12px; "
-                           "padding: 0 16px; }")
-                .arg(cssColor(kLight), cssColor(Qt::white, 0.3)));
+        m_correction->setProperty("kind", QStringLiteral("onInk"));
         const QString date = Json::s(today, "date");
         connect(m_correction, &QPushButton::clicked, this,
                 [this, date] { TodayPages::openRequests(this, screen().context(), date, false); });
