@@ -140,21 +140,9 @@ int main(int argc, char **argv)
     for (int run = 0; run <= runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        if (qEnvironmentVariableIsSet("QV_THEME_SPLIT")) {
-            static const ThemeData dark = buildTheme(Brightness::dark), light = buildTheme(Brightness::light);
-            const ThemeData &t = next == Brightness::dark ? dark : light;
-            QApplication::setPalette(t.palette);
-            std::fprintf(stderr, "palette %.1f ", timer.nsecsElapsed() / 1e6);
-            qApp->setStyleSheet(t.styleSheet);
-        } else {
-            applyTheme(next);
-        }
-        const qint64 a = timer.nsecsElapsed();
+        applyTheme(next);
         QCoreApplication::sendPostedEvents();
-        const qint64 b = timer.nsecsElapsed();
         window.repaint();
-        if (qEnvironmentVariableIsSet("QV_THEME_PARTS"))
-            std::fprintf(stderr, "apply %.1f posted %.1f paint %.1f\n", a / 1e6, (b - a) / 1e6, (timer.nsecsElapsed() - b) / 1e6);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         if (run > 0)
             times << ms;

@@ -124,8 +124,9 @@ void InkWell::paintInk(QPainter &painter, const QPainterPath &shape, const QColo
         painter.fillPath(clip, c);
     }
     if (hasFocus()) {
-        // The keyboard's ring, 2 px inside the edge (the clip keeps the outer half).
-        painter.strokePath(clip, QPen(ThemeX::c().text, 4));
+        // The keyboard's ring, 2 px inside the edge (the clip keeps the outer half), in the
+        // ink, which contrasts with the surface (light on a selected chip's dark fill).
+        painter.strokePath(clip, QPen(ink, 4));
     }
     const bool spreading = m_spread->state() == QAbstractAnimation::Running || isDown();
     const bool fading = m_fade->state() == QAbstractAnimation::Running;

@@ -162,6 +162,7 @@ QPushButton[kind="icon"][tone="onInk"]:hover { background: {onInkHover}; }
 QPushButton[kind="icon"][tone="onInk"]:pressed { background: {onInkPressed}; }
 QPushButton[kind="icon"][tone="onInk"]:disabled { color: {onInkMuted}; }
 QPushButton[kind="icon"][tone="onInk"]:focus { border: 2px solid {light}; }
+QPushButton[kind="primary"][tone="onInk"]:focus { border: 2px solid {light}; }
 /* A press area laid over a picture: nothing of its own but the ring. */
 QPushButton[kind="bare"] {
     background: transparent; border: none; border-radius: 12px; padding: 0; min-width: 0; min-height: 0;

@@ -463,6 +463,7 @@ private slots:
         QTest::newRow("icon") << "icon" << "" << "text";
         QTest::newRow("on the today card") << "onInk" << "" << "light";
         QTest::newRow("icon on the sidebar") << "icon" << "onInk" << "light";
+        QTest::newRow("yellow on the today card") << "primary" << "onInk" << "light";
         QTest::newRow("over a photo") << "bare" << "" << "text";
         QTest::newRow("tile") << "tile" << "" << "text";
         QTest::newRow("yellow tile") << "tile" << "yellow" << "text";

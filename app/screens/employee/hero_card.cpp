@@ -11,6 +11,7 @@
 #include "screens/employee/today_screen.h"
 #include "core/json.h"
 #include "widgets/flow_layout.h"
+#include "widgets/layout.h"
 #include "widgets/loader.h"
 #include "widgets/text.h"
 
@@ -191,6 +192,7 @@ void HeroCard::rebuild(const QString &key)
         buildNotStarted();
     m_outer->addWidget(m_content);
     m_content->show();
+    placeInTabOrder(m_content);
 }
 
 void HeroCard::buildNotStarted()
@@ -255,6 +257,8 @@ void HeroCard::buildNotStarted()
     if (open && !checkInOff) {
         column->addSpacing(8);
         m_checkIn = new BusyButton(QStringLiteral("Check in"), {}, Icons::login, false, m_content);
+        // An ink ring would not show on the ink card: the look's light one.
+        m_checkIn->setProperty("tone", QStringLiteral("onInk"));
         m_checkIn->setObjectName(QStringLiteral("qv_hero_check_in"));
         QPointer<TodayScreen> s(&screen());
         m_checkIn->setOnPressed([s] { return checkInIfThere(s); });
@@ -363,6 +367,7 @@ void HeroCard::buildWorking()
     m_break->setEnabled(!onBreak || !blocked);
     buttons->addWidget(m_break, 1);
     m_checkOut = new BusyButton(QStringLiteral("Check out"), {}, Icons::logout, false, m_content);
+    m_checkOut->setProperty("tone", QStringLiteral("onInk"));
     m_checkOut->setObjectName(QStringLiteral("qv_hero_check_out"));
     m_checkOutAction = [s] { return checkOutIfThere(s); };
     m_checkOut->setOnPressed(m_checkOutAction);
