@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QResource>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -116,6 +117,7 @@ QPushButton {
     border: 1px solid {outline}; border-radius: 12px;
     min-width: 62px; min-height: 48px; padding: 0 20px;
     font-family: "Manrope"; font-size: 15px; font-weight: 600;
+    outline: none; /* the ring below marks the focus; no platform focus rectangle inside it */
 }
 QPushButton:hover { background: {hover}; }
 QPushButton:pressed { background: {pressed}; }
@@ -453,6 +455,10 @@ public:
         QProxyStyle::polish(widget);
         if (pressesOnEnter(widget))
             widget->installEventFilter(EnterPresses::instance());
+        // A scroll area (a page, a sheet's body) is no control: Tab passes it, where it would
+        // stop without a ring; a click still gives it the keys that scroll it.
+        if (qobject_cast<QScrollArea *>(widget) && widget->focusPolicy() == Qt::StrongFocus)
+            widget->setFocusPolicy(Qt::ClickFocus);
         if (!stepsByWheel(widget))
             return;
         // The wheel passing over it must not give it the focus either.

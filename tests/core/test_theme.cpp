@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -400,6 +401,10 @@ private slots:
             note->setProperty("textColor", "muted");
             note->hide();
             auto *button = new QPushButton(QStringLiteral("Open"), card);
+            // Text in the plain text colour, from the card it stands on.
+            auto *plain = new QLabel(QStringLiteral("Today"), card);
+            plain->setObjectName(QStringLiteral("plain"));
+            column->addWidget(plain);
             column->addWidget(label);
             column->addWidget(note);
             column->addWidget(button);
@@ -428,7 +433,33 @@ private slots:
             QCOMPARE(pixelAt(later.card, {later.card->width() / 2, later.card->height() - 4}), c.surface.rgba());
             QCOMPARE(later.label->palette().color(QPalette::WindowText), c.textSecondary);
             QCOMPARE(later.button->palette().color(QPalette::ButtonText), c.text);
+            for (const Page &page : pages) {
+                if (page.card->isVisible())
+                    QCOMPARE(page.card->findChild<QLabel *>(QStringLiteral("plain"))->palette().color(QPalette::WindowText),
+                             c.text);
+            }
         }
+    }
+
+    // Tab goes from a control to the next one, passing the scroll area between them, where
+    // it would stop without showing where it is.
+    void scrollAreasAreNoTabStop()
+    {
+        applyTheme(Brightness::light);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QPushButton(QStringLiteral("Before"));
+        auto *area = new QScrollArea;
+        auto *inside = new QPushButton(QStringLiteral("Inside"));
+        area->setWidget(inside);
+        layout->addWidget(before);
+        layout->addWidget(area);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), inside);
     }
 
     void disabledPrimaryButton()
