@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
+#include "widgets/ink.h"
 #include "widgets/layout.h"
 #include "widgets/loader.h"
 #include "widgets/text.h"
@@ -243,6 +244,8 @@ protected:
         p.setFont(Icons::font(18));
         p.setPen(c.textMuted);
         p.drawText(rect(), Qt::AlignCenter, text());
+        if (hasFocus())
+            paintFocusRing(p, QRectF(rect()), height() / 2.0);
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -123,8 +124,9 @@ void InkWell::paintInk(QPainter &painter, const QPainterPath &shape, const QColo
         painter.fillPath(clip, c);
     }
     if (hasFocus()) {
-        // The keyboard's ring, 2 px inside the edge (the clip keeps the outer half).
-        painter.strokePath(clip, QPen(ThemeX::c().text, 4));
+        // The keyboard's ring, 2 px inside the edge (the clip keeps the outer half), in the
+        // ink, which contrasts with the surface (light on a selected chip's dark fill).
+        painter.strokePath(clip, QPen(ink, 4));
     }
     const bool spreading = m_spread->state() == QAbstractAnimation::Running || isDown();
     const bool fading = m_fade->state() == QAbstractAnimation::Running;
@@ -141,5 +143,15 @@ void InkWell::paintInk(QPainter &painter, const QPainterPath &shape, const QColo
         const qreal radius = reach * spread;
         painter.drawEllipse(m_center, radius, radius);
     }
+    painter.restore();
+}
+
+void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color.isValid() ? color : ThemeX::c().text, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), std::max<qreal>(0, radius - 1), std::max<qreal>(0, radius - 1));
     painter.restore();
 }

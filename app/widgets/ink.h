@@ -5,7 +5,13 @@
 #include <QPointF>
 #include <functional>
 
+class QPainter;
+class QRectF;
 class QVariantAnimation;
+
+// The keyboard's ring for a control that paints itself: 2 px inside `rect` (its outline),
+// in the text colour unless given another (ink on yellow, light on ink).
+void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color = QColor());
 
 // A clickable surface that answers only while it has a tap action: with one it shows a hover
 // shade and a press ripple, takes keyboard focus and calls the action on a click (also on

@@ -74,6 +74,53 @@ QList<QLayoutItem *> WidthLayout::visibleItems() const
     return out;
 }
 
+namespace {
+
+// The widgets Tab stops at, in the order of the tree under `widget`. One with a focus proxy
+// is left to its proxy, which is found below it.
+void tabStops(QWidget *widget, QList<QWidget *> &out)
+{
+    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy())
+        out << widget;
+    for (QObject *child : widget->children()) {
+        if (child->isWidgetType() && !static_cast<QWidget *>(child)->isWindow())
+            tabStops(static_cast<QWidget *>(child), out);
+    }
+}
+
+// The last Tab stop before `target` in the tree under `widget`; false once `target` is reached.
+bool lastStopBefore(QWidget *widget, QWidget *target, QWidget *&last)
+{
+    if (widget == target)
+        return false;
+    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy())
+        last = widget;
+    for (QObject *child : widget->children()) {
+        if (child->isWidgetType() && !static_cast<QWidget *>(child)->isWindow()
+            && !lastStopBefore(static_cast<QWidget *>(child), target, last))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void placeInTabOrder(QWidget *rebuilt)
+{
+    if (!rebuilt)
+        return;
+    QList<QWidget *> stops;
+    tabStops(rebuilt, stops);
+    if (stops.isEmpty())
+        return;
+    QWidget *before = nullptr;
+    lastStopBefore(rebuilt->window(), rebuilt, before);
+    if (before)
+        QWidget::setTabOrder(before, stops.first());
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
 void clearScrollBackground(QScrollArea *area)
 {
     area->setProperty("clearBackground", true);

@@ -211,6 +211,12 @@ private:
 // sheet would fill them otherwise). Only those three: the content's own children keep theirs.
 void clearScrollBackground(QScrollArea *area);
 
+// Puts the controls inside `rebuilt` (content made anew in a window already built: a card's
+// new face, a loader's new content) where `rebuilt` stands in the Tab order, in the order of
+// the widget tree, which the layouts follow. Qt adds every widget made later at the end of
+// its window's Tab order, so Tab would reach them after everything else on the page.
+void placeInTabOrder(QWidget *rebuilt);
+
 // A row above a PageList (tabs, a filter bar) whose content starts and ends where the list's
 // column does at every width, with 4 above and below.
 //   column->addWidget(new ListAlignedRow(tabs, kMaxWidth));

@@ -1,6 +1,7 @@
 #include "widgets/loader.h"
 
 #include "widgets/icons.h"
+#include "widgets/layout.h"
 #include "core/format.h"
 #include "core/tasks.h"
 #include "widgets/theme.h"
@@ -448,6 +449,7 @@ void Loader::rebuild(bool newData)
             m_content = m_builder ? m_builder(m_state.data, this) : new QWidget;
             m_stack->addWidget(m_content);
             m_stack->setCurrentWidget(m_content);
+            placeInTabOrder(m_content);
             if (old) {
                 m_stack->removeWidget(old);
                 old->hide();

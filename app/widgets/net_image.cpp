@@ -244,7 +244,8 @@ QWidget *photoThumb(const QString &url, int side, const QString &objectName, con
     open->setAccessibleName(accessibleName);
     open->setFlat(true);
     open->setCursor(Qt::PointingHandCursor);
-    open->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+    open->setProperty("kind", QStringLiteral("bare"));
+    open->setStyleSheet(QStringLiteral("QPushButton { border-radius: %1px; }").arg(radius));
     open->setGeometry(0, 0, side, side);
     QObject::connect(open, &QPushButton::clicked, tile, std::move(onOpen));
     return tile;

@@ -138,9 +138,12 @@ int heightFor(const QWidget *widget, int width)
 }
 
 
-QWidget *hostFor(Navigator *nav, QWidget *context)
+// Every overlay dims the whole window, the sidebar and the bottom bar included, whichever
+// navigator it belongs to: it is laid over the window's own stack.
+QWidget *hostFor(QWidget *context)
 {
-    return nav ? static_cast<QWidget *>(nav) : context->window();
+    Navigator *outermost = Navigator::outermost(context);
+    return outermost ? static_cast<QWidget *>(outermost) : context->window();
 }
 
 // A scroll area that shows its widget at the area's width, without frame or background.
@@ -232,6 +235,9 @@ Overlay *Overlay::open(QWidget *host, Navigator *navigator, QWidget *panel, Layo
             if (guard)
                 guard->close(std::move(result));
         });
+        // Laid over an outer stack, it still goes with the navigator it belongs to.
+        if (navigator != host)
+            connect(navigator, &QObject::destroyed, overlay, [overlay] { overlay->close(); });
     }
     if (MessageHost *messages = MessageHost::lookup(host))
         messages->raiseBar();
@@ -463,7 +469,7 @@ QCoro::Task<JsonValue> showSheet(QWidget *context, ContentBuilder builder, Sheet
         column->addWidget(content);
         panel->closeButton = makeCloseButton(panel);
         Navigator *nav = Navigator::outermost(context);
-        overlay = Overlay::open(hostFor(nav, context), nav, panel, dialogLayout(0.88));
+        overlay = Overlay::open(hostFor(context), nav, panel, dialogLayout(0.88));
     } else {
         auto *panel = new Panel(kSheetRadius, true, options.showDragHandle);
         auto *column = new QVBoxLayout(panel);
@@ -474,7 +480,7 @@ QCoro::Task<JsonValue> showSheet(QWidget *context, ContentBuilder builder, Sheet
         layout.placement = Overlay::Placement::Bottom;
         layout.maxHeightFactor = options.isScrollControlled ? 1.0 : 9.0 / 16.0;
         Navigator *nav = Navigator::of(context);
-        overlay = Overlay::open(hostFor(nav, context), nav, panel, layout);
+        overlay = Overlay::open(hostFor(context), nav, panel, layout);
     }
     co_return co_await overlay->result();
 }
@@ -553,7 +559,7 @@ QCoro::Task<JsonValue> showFormSheet(QWidget *context, ContentBuilder builder,
     layout.naturalHeight = [inner, top](int width) { return top + heightFor(inner, width); };
 
     Navigator *nav = large ? Navigator::outermost(context) : Navigator::of(context);
-    Overlay *overlay = Overlay::open(hostFor(nav, context), nav, panel, std::move(layout));
+    Overlay *overlay = Overlay::open(hostFor(context), nav, panel, std::move(layout));
     overlay->watchLayoutOf(inner);
     co_return co_await overlay->result();
 }
@@ -594,7 +600,7 @@ QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, const QS
     };
 
     Navigator *nav = Navigator::outermost(context);
-    Overlay *overlay = Overlay::open(hostFor(nav, context), nav, panel, std::move(layout));
+    Overlay *overlay = Overlay::open(hostFor(context), nav, panel, std::move(layout));
     const JsonValue result = co_await overlay->result();
     co_return result.is_boolean() && result.get<bool>();
 }
@@ -640,7 +646,7 @@ QCoro::Task<std::optional<QString>> askText(QWidget *context, AskText ask)
     layout.naturalWidth = [] { return 400; };
 
     Navigator *nav = Navigator::outermost(context);
-    Overlay *overlay = Overlay::open(hostFor(nav, context), nav, panel, std::move(layout));
+    Overlay *overlay = Overlay::open(hostFor(context), nav, panel, std::move(layout));
     field->edit()->setFocus(Qt::OtherFocusReason);
     const JsonValue result = co_await overlay->result();
     if (!result.is_string())

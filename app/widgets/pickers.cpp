@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "widgets/button_row.h"
+#include "widgets/icons.h"
 #include "widgets/overlay.h"
 #include "widgets/text.h"
 #include "widgets/theme.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -103,6 +105,22 @@ QCalendarWidget *makeCalendar(QWidget *parent, QDate first, QDate last)
     // Qt's own bounds are wide open; only the given ones apply.
     calendar->setDateRange(first.isValid() ? first : QDate(1900, 1, 1), last.isValid() ? last : QDate(2200, 12, 31));
     calendar->setMinimumSize(300, 260);
+    // Saturday is a working day here: only Sunday is marked (Qt marks both by default).
+    const AppColors &c = ThemeX::c();
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+        QTextCharFormat format;
+        format.setForeground(day == Qt::Sunday ? c.bad : c.text);
+        calendar->setWeekdayTextFormat(Qt::DayOfWeek(day), format);
+    }
+    // The month arrows in the icon font, as every other arrow of the program.
+    const std::pair<const char *, char32_t> arrows[] = {{"qt_calendar_prevmonth", Icons::chevronLeft},
+                                                        {"qt_calendar_nextmonth", Icons::chevronRight}};
+    for (const auto &[name, glyph] : arrows) {
+        if (auto *arrow = calendar->findChild<QToolButton *>(QLatin1String(name))) {
+            arrow->setIcon(Icons::icon(glyph, c.text, 24));
+            arrow->setIconSize(QSize(24, 24));
+        }
+    }
     return calendar;
 }
 

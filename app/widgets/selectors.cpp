@@ -67,13 +67,8 @@ protected:
         p.setPen(mixColors(c.textSecondary, c.inverseText, shade));
         const QRect text = rect().adjusted(6, 8, -6, -8);
         p.drawText(text, Qt::AlignCenter, QFontMetrics(p.font()).elidedText(this->text(), Qt::ElideRight, text.width()));
-        if (hasFocus()) {
-            QColor ring = c.text;
-            ring.setAlphaF(0.35);
-            p.setPen(QPen(ring, 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
-        }
+        if (hasFocus())
+            paintFocusRing(p, QRectF(rect()), 9, shade > 0.5 ? c.inverseText : c.text);
     }
 };
 

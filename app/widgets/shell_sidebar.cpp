@@ -157,10 +157,8 @@ ShellSidebar::ShellSidebar(const QList<ShellItem> &items, QWidget *parent) : QWi
     m_signOut->setToolTip(QStringLiteral("Sign out"));
     m_signOut->setAccessibleName(QStringLiteral("Sign out"));
     m_signOut->setCursor(Qt::PointingHandCursor);
-    m_signOut->setStyleSheet(QStringLiteral("QPushButton { color: rgba(245, 243, 239, 0.62); }"
-                                            "QPushButton:hover { background: rgba(245, 243, 239, 0.08); }"
-                                            "QPushButton:pressed { background: rgba(245, 243, 239, 0.14); }"
-                                            "QPushButton:disabled { color: rgba(245, 243, 239, 0.28); }"));
+    // The sidebar is ink in both themes: the look's light icon colours and ring.
+    m_signOut->setProperty("tone", QStringLiteral("onInk"));
     m_footer->addWidget(m_signOut, 0, Qt::AlignVCenter);
     column->addLayout(m_footer);
     setExtended(true);

@@ -4,14 +4,21 @@
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QResource>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -110,6 +117,7 @@ QPushButton {
     border: 1px solid {outline}; border-radius: 12px;
     min-width: 62px; min-height: 48px; padding: 0 20px;
     font-family: "Manrope"; font-size: 15px; font-weight: 600;
+    outline: none; /* the ring below marks the focus; no platform focus rectangle inside it */
 }
 QPushButton:hover { background: {hover}; }
 QPushButton:pressed { background: {pressed}; }
@@ -143,6 +151,31 @@ QPushButton[kind="primary"]:focus { border: 2px solid {ink}; padding: 0 18px; mi
 QPushButton[kind="danger"]:focus { border: 2px solid {ink}; padding: 0 18px; min-height: 46px; }
 QPushButton[kind="text"]:focus { border: 2px solid {text}; padding: 0 10px; min-height: 36px; }
 QPushButton[kind="icon"]:focus { border: 2px solid {text}; padding: 0; min-width: 36px; min-height: 36px; }
+/* Buttons on the fixed ink surfaces (the today card, the sidebar): light in both themes. */
+QPushButton[kind="onInk"] {
+    color: {light}; background: transparent; border: 1px solid {onInkLine}; border-radius: 12px; padding: 0 16px;
+}
+QPushButton[kind="onInk"]:hover { background: {onInkHover}; }
+QPushButton[kind="onInk"]:pressed { background: {onInkPressed}; }
+QPushButton[kind="onInk"]:disabled { color: {onInkMuted}; border-color: {onInkFaint}; }
+QPushButton[kind="onInk"]:focus { border: 2px solid {light}; padding: 0 15px; }
+QPushButton[kind="icon"][tone="onInk"] { color: {onInkIcon}; }
+QPushButton[kind="icon"][tone="onInk"]:hover { background: {onInkHover}; }
+QPushButton[kind="icon"][tone="onInk"]:pressed { background: {onInkPressed}; }
+QPushButton[kind="icon"][tone="onInk"]:disabled { color: {onInkMuted}; }
+QPushButton[kind="icon"][tone="onInk"]:focus { border: 2px solid {light}; }
+QPushButton[kind="primary"][tone="onInk"]:focus { border: 2px solid {light}; }
+/* A press area laid over a picture: nothing of its own but the ring. */
+QPushButton[kind="bare"] {
+    background: transparent; border: none; border-radius: 12px; padding: 0; min-width: 0; min-height: 0;
+}
+QPushButton[kind="bare"]:focus { border: 2px solid {text}; padding: 0; min-width: 0; min-height: 0; }
+/* A large choice tile with content of its own; yellow when it adds. */
+QPushButton[kind="tile"] { background: {surfaceAlt}; border: 1px solid {border}; border-radius: 14px; }
+QPushButton[kind="tile"][tone="yellow"] { background: {yellowSoft}; border: 1px solid {yellow}; }
+QPushButton[kind="tile"]:hover { background: {hover}; }
+QPushButton[kind="tile"][tone="yellow"]:hover { background: {yellowSofter}; }
+QPushButton[kind="tile"]:focus, QPushButton[kind="tile"][tone="yellow"]:focus { border: 2px solid {text}; }
 
 QLineEdit, QPlainTextEdit, QTextEdit {
     background: {surface}; color: {text};
@@ -161,9 +194,32 @@ QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled {
 }
 /* Drawn by AppStyle; only their height is set here (their size hint ignores the style). */
 QAbstractSpinBox { min-height: 44px; }
+/* Drop-down lists (AppStyle makes them plain lists, so these rules reach their rows), menus
+   and the date picker's month bar in the program's look rather than the platform's. */
 QComboBox QAbstractItemView {
-    background: {surface}; color: {text}; border: 1px solid {border};
+    background: {surface}; color: {text}; border: 1px solid {outline}; padding: 4px 0; outline: none;
     selection-background-color: {fill}; selection-color: {text};
+}
+QComboBox QAbstractItemView::item { min-height: 40px; padding: 0 14px; border: none; }
+QComboBox QAbstractItemView::item:hover { background: {hover}; }
+QComboBox QAbstractItemView::item:selected { background: {fill}; color: {text}; }
+QMenu { background: {surface}; color: {text}; border: 1px solid {outline}; padding: 6px 0; }
+QMenu::item { padding: 10px 24px 10px 16px; background: transparent; }
+QMenu::item:selected { background: {fill}; color: {text}; }
+QMenu::item:disabled { color: {textMuted}; }
+QMenu::icon { padding-left: 12px; }
+QMenu::separator { height: 1px; background: {border}; margin: 6px 0; }
+QCalendarWidget QWidget#qt_calendar_navigationbar { background: {surface}; }
+QCalendarWidget QToolButton {
+    color: {text}; background: transparent; border: none; border-radius: 10px;
+    padding: 6px 10px; font-family: "Manrope"; font-size: 15px; font-weight: 600;
+}
+QCalendarWidget QToolButton:hover { background: {hover}; }
+QCalendarWidget QToolButton:pressed { background: {pressed}; }
+QCalendarWidget QToolButton:focus { border: 2px solid {text}; padding: 4px 8px; }
+QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }
+QCalendarWidget QAbstractItemView {
+    background: {surface}; color: {text}; selection-background-color: {yellow}; selection-color: {ink};
 }
 
 QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }
@@ -226,14 +282,74 @@ QString styleSheet(const AppColors &c)
         {"hover", blend(c.background, c.text, 0.06)},
         {"pressed", blend(c.background, c.text, 0.10)},
     };
+    const QColor light = QColor::fromRgba(0xFFF5F3EF);
+    const QList<std::pair<const char *, QString>> seeThrough = {
+        {"onInkLine", cssColor(Brand::white, 0.3)},
+        {"onInkHover", cssColor(Brand::white, 0.08)},
+        {"onInkPressed", cssColor(Brand::white, 0.14)},
+        {"onInkMuted", cssColor(light, 0.4)},
+        {"onInkFaint", cssColor(Brand::white, 0.12)},
+        {"onInkIcon", cssColor(light, 0.62)},
+        {"yellowSofter", cssColor(Brand::yellow, 0.24)},
+        {"yellowSoft", cssColor(Brand::yellow, 0.16)},
+        {"light", light.name(QColor::HexRgb)},
+    };
     QString sheet = QString::fromUtf8(kStyleSheet);
+    for (const auto &[name, value] : seeThrough)
+        sheet.replace(QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}'), value);
     for (const auto &[name, color] : names)
         sheet.replace(QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}'),
                       color.name(QColor::HexRgb));
     return sheet;
 }
 
-// Each look is built the first time it is asked for: a start needs only one of them.
+// The theme ThemeX answers with; light until something applies another.
+Brightness g_applied = Brightness::light;
+bool g_appliedToApp = false;
+
+// Both looks in one application sheet, each rule's subject narrowed to the widgets that carry
+// that look's name (`[qvLook="dark"]`; the app's style gives every widget the name of the look
+// in force as it polishes it). Setting an application sheet re-polishes every widget of the
+// process, pages long hidden included, which took seconds on a shell with every page visited;
+// with the sheet set once, a switch renames and re-polishes only the widgets on screen, and
+// the others as they show. Every rule gains the same one attribute, so their order of
+// precedence stays as written.
+constexpr const char *kLookProperty = "qvLook";
+
+QString lookName(Brightness brightness)
+{
+    return brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+QString scopedSheet(QString sheet, const QString &look)
+{
+    static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression type(QStringLiteral("^(\\*|[A-Za-z_][A-Za-z0-9_]*)"));
+    sheet.remove(comment);
+    const QString mark = QStringLiteral("[%1=\"%2\"]").arg(QLatin1String(kLookProperty), look);
+    QString out;
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype open = sheet.indexOf(QLatin1Char('{'), at);
+        const qsizetype close = open < 0 ? -1 : sheet.indexOf(QLatin1Char('}'), open);
+        if (close < 0)
+            break;
+        QStringList selectors;
+        for (QString selector : sheet.mid(at, open - at).split(QLatin1Char(','))) {
+            selector = selector.simplified();
+            const qsizetype subject = selector.lastIndexOf(QLatin1Char(' ')) + 1;
+            const QRegularExpressionMatch name = type.match(QStringView(selector).mid(subject));
+            selector.insert(subject + (name.hasMatch() ? name.capturedLength() : 0), mark);
+            selectors << selector;
+        }
+        out += selectors.join(QStringLiteral(", ")) + sheet.mid(open, close - open + 1) + QLatin1Char('\n');
+        at = close + 1;
+    }
+    return out;
+}
+
+// Each look is built the first time it is asked for (the application sheet holds both).
 const ThemeData &themeFor(Brightness brightness)
 {
     if (brightness == Brightness::dark) {
@@ -282,6 +398,47 @@ protected:
     }
 };
 
+// Return and Enter press a focused button everywhere, as Space does. Qt's push button takes
+// them only as a dialog's default candidate, and the other buttons (cards, rows, chips,
+// switches) never; a page is no dialog. Check boxes and radio buttons keep Qt's rule. A held
+// key presses once: a repeat would send the same form twice.
+bool pressesOnEnter(const QWidget *widget)
+{
+    return qobject_cast<const QAbstractButton *>(widget) && !qobject_cast<const QCheckBox *>(widget)
+           && !qobject_cast<const QRadioButton *>(widget);
+}
+
+class EnterPresses : public QObject {
+public:
+    using QObject::QObject;
+
+    static EnterPresses *instance()
+    {
+        static QPointer<EnterPresses> filter;
+        if (!filter)
+            filter = new EnterPresses(QCoreApplication::instance());
+        return filter;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return QObject::eventFilter(watched, event);
+        auto *button = static_cast<QAbstractButton *>(watched);
+        // A dialog's own default button handles the key itself.
+        if (const auto *push = qobject_cast<QPushButton *>(button); push && push->autoDefault())
+            return QObject::eventFilter(watched, event);
+        if (!key->isAutoRepeat() && button->isEnabled())
+            button->click();
+        return true;
+    }
+};
+
 class AppStyle : public QProxyStyle {
 public:
     AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -291,7 +448,17 @@ public:
 
     void polish(QWidget *widget) override
     {
+        // Before the style sheet picks the widget's rules (it polishes with this style first).
+        const QString look = lookName(g_applied);
+        if (widget->property(kLookProperty).toString() != look)
+            widget->setProperty(kLookProperty, look);
         QProxyStyle::polish(widget);
+        if (pressesOnEnter(widget))
+            widget->installEventFilter(EnterPresses::instance());
+        // A scroll area (a page, a sheet's body) is no control: Tab passes it, where it would
+        // stop without a ring; a click still gives it the keys that scroll it.
+        if (qobject_cast<QScrollArea *>(widget) && widget->focusPolicy() == Qt::StrongFocus)
+            widget->setFocusPolicy(Qt::ClickFocus);
         if (!stepsByWheel(widget))
             return;
         // The wheel passing over it must not give it the focus either.
@@ -302,9 +469,21 @@ public:
 
     void unpolish(QWidget *widget) override
     {
+        if (pressesOnEnter(widget))
+            widget->removeEventFilter(EnterPresses::instance());
         if (stepsByWheel(widget))
             widget->removeEventFilter(WheelGuard::instance());
         QProxyStyle::unpolish(widget);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        // A drop-down opens a plain list under it, whose rows the style sheet draws; Fusion's
+        // menu-like popup draws them as menu items of its own.
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
@@ -397,10 +576,6 @@ private:
     static constexpr int kPad = 15;
     static constexpr int kButtons = 24;
 };
-
-// The theme ThemeX answers with; light until something applies another.
-Brightness g_applied = Brightness::light;
-bool g_appliedToApp = false;
 
 } // namespace
 
@@ -497,6 +672,53 @@ bool registerAppFonts()
     return loaded;
 }
 
+namespace {
+
+const QString &bothLooks()
+{
+    static const QString sheet = scopedSheet(themeFor(Brightness::light).styleSheet, lookName(Brightness::light))
+                                 + scopedSheet(themeFor(Brightness::dark).styleSheet, lookName(Brightness::dark));
+    return sheet;
+}
+
+// A widget named for another look is polished again: the style sheet drops its old rules and
+// picks the ones of the look in force (the app's style renames it first).
+void catchUp(QWidget *widget, const QString &look)
+{
+    if (widget->testAttribute(Qt::WA_WState_Polished) && widget->property(kLookProperty).toString() != look) {
+        widget->style()->polish(widget);
+        widget->update();
+    }
+}
+
+// What is on screen now, top-level windows even hidden (they may be grabbed unshown). A hidden
+// child and all below it wait for their showing (LookCatchUp), which every widget that turns
+// visible gets.
+void catchUpShown(QWidget *widget, const QString &look)
+{
+    catchUp(widget, look);
+    for (QObject *child : widget->children()) {
+        if (child->isWidgetType() && !static_cast<QWidget *>(child)->isWindow()
+            && !static_cast<QWidget *>(child)->isHidden())
+            catchUpShown(static_cast<QWidget *>(child), look);
+    }
+}
+
+class LookCatchUp : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            catchUp(static_cast<QWidget *>(watched), lookName(g_applied));
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
 void applyTheme(Brightness brightness)
 {
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
@@ -513,9 +735,16 @@ void applyTheme(Brightness brightness)
         QApplication::setStyle(new AppStyle);
         QApplication::setFont(theme.text.bodyMedium.font);
     }
-    g_appliedToApp = true;
     QApplication::setPalette(theme.palette);
-    app->setStyleSheet(theme.styleSheet);
+    if (!g_appliedToApp) {
+        app->setStyleSheet(bothLooks());
+        app->installEventFilter(new LookCatchUp(app));
+        g_appliedToApp = true;
+        return;
+    }
+    const QString look = lookName(brightness);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        catchUpShown(window, look);
 }
 
 void repolish(QWidget *widget)

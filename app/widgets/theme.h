@@ -23,6 +23,12 @@ class QWidget;
 //     QPushButton[kind="text"]  text button
 //     QPushButton[kind="icon"]  borderless round icon button; its text is an icon glyph
 //                               (Icons::glyph), drawn in the icon font at 24 px
+//     QPushButton[kind="onInk"] outlined light button on the fixed ink surfaces
+//     [tone="onInk"] on an icon or primary button there: light icon colours / a light ring
+//     QPushButton[kind="bare"]  a press area over a picture: only the focus ring shows
+//     QPushButton[kind="tile"]  a choice tile (`surfaceAlt`, radius 14); [tone="yellow"] tinted
+//   A button with a style sheet of its own loses the look's focus ring (its own rules outrank
+//   the application's): use one of these kinds instead, or give it a `:focus` rule.
 //     QLineEdit etc.[error="true"]  error border in `bad`
 //     QFrame[card="true"]       card: `surface`, 1 px `border`, radius 16
 //     QFrame[card="alt"]        the same on the second surface `surfaceAlt`
@@ -97,8 +103,9 @@ struct ThemeData {
 ThemeData buildTheme(Brightness brightness);
 
 // Makes `brightness` the applied theme: ThemeX answers with it, and (when a QApplication
-// exists) the application palette, font and style sheet are set from it. Repeating the
-// brightness already applied does nothing. The maker of a ThemeController connects it
+// exists) the application palette is set from it; the font and the one style sheet holding
+// both looks are set the first time, and a later switch re-polishes the widgets on screen at
+// once and every other one as it shows. Repeating the brightness already applied does nothing. The maker of a ThemeController connects it
 // (setLookApplier), so that listeners of ThemeController::changed read the new colours;
 // tests may call it too.
 void applyTheme(Brightness brightness);

@@ -15,9 +15,12 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -348,7 +351,9 @@ private slots:
         ThemeController theme(&prefs, new FixedColorScheme());
         theme.setLookApplier(&applyTheme);
         QVERIFY(finish(theme.set(ThemeMode::light)).ok());
-        QCOMPARE(qApp->styleSheet(), buildTheme(Brightness::light).styleSheet);
+        // One application sheet holds both looks; a switch never sets another.
+        const QString sheet = qApp->styleSheet();
+        QVERIFY(sheet.contains(AppColors::light().surface.name()) && sheet.contains(AppColors::dark().surface.name()));
         QCOMPARE(QApplication::palette().color(QPalette::Window), AppColors::light().background);
 
         QFrame card;
@@ -362,13 +367,99 @@ private slots:
         QCOMPARE(pixelAt(&alt, {100, 60}), AppColors::light().surfaceAlt.rgba());
 
         QVERIFY(finish(theme.set(ThemeMode::dark)).ok());
-        QVERIFY(qApp->styleSheet().contains(AppColors::dark().surface.name()));
-        QCOMPARE(qApp->styleSheet(), buildTheme(Brightness::dark).styleSheet);
+        QCOMPARE(qApp->styleSheet(), sheet);
         QCOMPARE(QApplication::palette().color(QPalette::Window), AppColors::dark().background);
         QCOMPARE(pixelAt(&card, {100, 60}), AppColors::dark().surface.rgba());
         QCOMPARE(pixelAt(&card, {100, 0}), AppColors::dark().border.rgba());
         QCOMPARE(pixelAt(&alt, {100, 60}), AppColors::dark().surfaceAlt.rgba());
         QCOMPARE(QApplication::font().family(), QStringLiteral("Manrope"));
+    }
+
+    // A switch re-polishes what is on screen at once and the rest as it shows: a page visited
+    // before the switch, and a label hidden on the page shown, come back in the new look.
+    void switchRecoloursPagesShownLater()
+    {
+        applyTheme(Brightness::light);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *stack = new QStackedWidget(&window);
+        layout->addWidget(stack);
+        struct Page {
+            QFrame *card;
+            QLabel *label;
+            QLabel *note;
+            QPushButton *button;
+        };
+        QList<Page> pages;
+        for (int i = 0; i < 2; ++i) {
+            auto *card = new QFrame;
+            card->setProperty("card", true);
+            auto *column = new QVBoxLayout(card);
+            auto *label = new QLabel(QStringLiteral("Worked today"), card);
+            label->setProperty("textColor", "secondary");
+            auto *note = new QLabel(QStringLiteral("Saved"), card);
+            note->setProperty("textColor", "muted");
+            note->hide();
+            auto *button = new QPushButton(QStringLiteral("Open"), card);
+            // Text in the plain text colour, from the card it stands on.
+            auto *plain = new QLabel(QStringLiteral("Today"), card);
+            plain->setObjectName(QStringLiteral("plain"));
+            column->addWidget(plain);
+            column->addWidget(label);
+            column->addWidget(note);
+            column->addWidget(button);
+            stack->addWidget(card);
+            pages << Page{card, label, note, button};
+        }
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        stack->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        stack->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+
+        for (const Brightness b : {Brightness::dark, Brightness::light}) {
+            applyTheme(b);
+            const AppColors &c = AppColors::of(b);
+            const Page &shown = pages[stack->currentIndex()];
+            QCOMPARE(pixelAt(shown.card, {shown.card->width() / 2, shown.card->height() - 4}), c.surface.rgba());
+            QCOMPARE(shown.label->palette().color(QPalette::WindowText), c.textSecondary);
+            shown.note->show();
+            QCOMPARE(shown.note->palette().color(QPalette::WindowText), c.textMuted);
+            shown.note->hide();
+            stack->setCurrentIndex(1 - stack->currentIndex());
+            const Page &later = pages[stack->currentIndex()];
+            QCOMPARE(pixelAt(later.card, {later.card->width() / 2, later.card->height() - 4}), c.surface.rgba());
+            QCOMPARE(later.label->palette().color(QPalette::WindowText), c.textSecondary);
+            QCOMPARE(later.button->palette().color(QPalette::ButtonText), c.text);
+            for (const Page &page : pages) {
+                if (page.card->isVisible())
+                    QCOMPARE(page.card->findChild<QLabel *>(QStringLiteral("plain"))->palette().color(QPalette::WindowText),
+                             c.text);
+            }
+        }
+    }
+
+    // Tab goes from a control to the next one, passing the scroll area between them, where
+    // it would stop without showing where it is.
+    void scrollAreasAreNoTabStop()
+    {
+        applyTheme(Brightness::light);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QPushButton(QStringLiteral("Before"));
+        auto *area = new QScrollArea;
+        auto *inside = new QPushButton(QStringLiteral("Inside"));
+        area->setWidget(inside);
+        layout->addWidget(before);
+        layout->addWidget(area);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), inside);
     }
 
     void disabledPrimaryButton()
@@ -390,22 +481,30 @@ private slots:
     }
 
     // The keyboard's place shows on every kind of button in both looks (ink on the yellow and
-    // red ones), and the ring moves nothing: the size stays.
+    // red ones, light on the ink surfaces), and the ring moves nothing: the size stays.
     void focusRing_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("inkRing");
-        QTest::newRow("outlined") << "" << false;
-        QTest::newRow("primary") << "primary" << true;
-        QTest::newRow("danger") << "danger" << true;
-        QTest::newRow("text") << "text" << false;
-        QTest::newRow("icon") << "icon" << false;
+        QTest::addColumn<QString>("tone");
+        QTest::addColumn<QString>("ring");
+        QTest::newRow("outlined") << "" << "" << "text";
+        QTest::newRow("primary") << "primary" << "" << "ink";
+        QTest::newRow("danger") << "danger" << "" << "ink";
+        QTest::newRow("text") << "text" << "" << "text";
+        QTest::newRow("icon") << "icon" << "" << "text";
+        QTest::newRow("on the today card") << "onInk" << "" << "light";
+        QTest::newRow("icon on the sidebar") << "icon" << "onInk" << "light";
+        QTest::newRow("yellow on the today card") << "primary" << "onInk" << "light";
+        QTest::newRow("over a photo") << "bare" << "" << "text";
+        QTest::newRow("tile") << "tile" << "" << "text";
+        QTest::newRow("yellow tile") << "tile" << "yellow" << "text";
     }
 
     void focusRing()
     {
         QFETCH(QString, kind);
-        QFETCH(bool, inkRing);
+        QFETCH(QString, tone);
+        QFETCH(QString, ring);
         for (const Brightness b : {Brightness::light, Brightness::dark}) {
             applyTheme(b);
             const AppColors &c = AppColors::of(b);
@@ -415,6 +514,8 @@ private slots:
             auto *button = new QPushButton(kind == QLatin1String("icon") ? QStringLiteral("x") : QStringLiteral("Start break"), &window);
             if (!kind.isEmpty())
                 button->setProperty("kind", kind);
+            if (!tone.isEmpty())
+                button->setProperty("tone", tone);
             layout->addWidget(other);
             layout->addWidget(button);
             window.show();
@@ -422,12 +523,15 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&window));
             other->setFocus();
             const QSize size = button->sizeHint();
-            const QRgb ring = (inkRing ? Brand::ink : c.text).rgba();
+            const QRgb colour = (ring == QLatin1String("ink")     ? Brand::ink
+                                 : ring == QLatin1String("light") ? QColor(0xF5, 0xF3, 0xEF)
+                                                                  : c.text)
+                                    .rgba();
             const QPoint edge(button->width() / 2, 0);
-            QVERIFY(pixelAt(button, edge) != ring);
+            QVERIFY(pixelAt(button, edge) != colour);
             button->setFocus();
             QVERIFY(button->hasFocus());
-            QCOMPARE(pixelAt(button, edge), ring);
+            QCOMPARE(pixelAt(button, edge), colour);
             QCOMPARE(button->sizeHint(), size);
         }
     }

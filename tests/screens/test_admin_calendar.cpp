@@ -8,6 +8,7 @@
 #include "support/drain.h"
 #include "support/renders.h"
 #include "support/session_fixture.h"
+#include "support/tab_order.h"
 #include "support/tasks.h"
 #include "widgets/cards.h"
 #include "widgets/floating_button.h"
@@ -105,6 +106,7 @@ private slots:
     void submit_data();
     void submit();
     void refusalKeepsTheForm();
+    void formByKeyboard();
     void successWithoutDataClosesAndReloadsOnce();
 
     void remove_data();
@@ -567,6 +569,25 @@ void TestAdminCalendar::submit()
     QCOMPARE(qs(parsed(lastOf("POST").body)), qs(json(body)));
     QTRY_VERIFY(!form());
     QTRY_COMPARE(MessageHost::find(m_nav)->text(), QStringLiteral("Added to the calendar"));
+}
+
+// Tab walks the form as it reads, and Enter in a field hands it in (its one primary action).
+void TestAdminCalendar::formByKeyboard()
+{
+    AdminCalendarScreen *screen = openScreen();
+    m_nav->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_nav));
+    QTRY_VERIFY(grid(screen));
+    screen->addButton()->click();
+    QTRY_VERIFY(form());
+    CalendarEntryForm *f = form();
+    QCOMPARE(tabOrderFaults(overlay()->panel(), f->findChild<QWidget *>(QStringLiteral("qv_calendar_entry_date"))),
+             QStringList());
+    QWidget *title = f->titleField()->input();
+    title->setFocus();
+    QTest::keyClick(title, Qt::Key_Return);
+    QTRY_COMPARE(f->titleField()->error(), std::optional<QString>(QStringLiteral("Give it a title")));
+    QCOMPARE(count("POST", "/admin/calendar"), 0);
 }
 
 void TestAdminCalendar::refusalKeepsTheForm()

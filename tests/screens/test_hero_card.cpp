@@ -5,6 +5,9 @@
 #include "core/format.h"
 #include "screens/employee/hero_card.h"
 #include "screens/employee/requests_screen.h"
+#include "widgets/loader.h"
+
+#include <QPushButton>
 
 namespace {
 
@@ -34,6 +37,8 @@ private slots:
     void working();
     void workingNotesAndButtons_data();
     void workingNotesAndButtons();
+    void buttonsShowTheFocusRing();
+    void newFaceKeepsItsTabPlace();
     void closed_data();
     void closed();
 
@@ -190,6 +195,59 @@ void TestHeroCard::workingNotesAndButtons()
     QCOMPARE(hero->breakButton()->text(), breakLabel);
     QCOMPARE(hero->breakButton()->isEnabled(), breakEnabled);
     QVERIFY(hero->checkOutButton()->isEnabled());
+}
+
+// The card is ink in both looks: its buttons, outlined and yellow, ring in the light colour
+// when the keyboard is on them (an ink ring would not show, nor would the look's own ring
+// on a button that styles itself).
+void TestHeroCard::buttonsShowTheFocusRing()
+{
+    JsonValue day = baseDay();
+    day["attendance"] = parsed(R"({"status": "checked_in", "check_in": "2024-05-01T03:30:00Z"})");
+    HeroCard *hero = openWith(day);
+    QVERIFY(hero && hero->isVisible());
+    m_env->nav->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_env->nav));
+    const QRgb light = qRgb(0xF5, 0xF3, 0xEF);
+    for (QPushButton *button : {hero->breakButton(), static_cast<QPushButton *>(hero->checkOutButton())}) {
+        const QPoint edge(button->width() / 2, 0);
+        button->clearFocus();
+        QVERIFY(button->grab().toImage().pixel(edge) != light);
+        button->setFocus();
+        QVERIFY(button->hasFocus());
+        QCOMPARE(button->grab().toImage().pixel(edge), light);
+    }
+}
+
+// Checking in gives the card a new face; Tab still reaches its buttons where the card stands,
+// before the controls of the cards below it, not after everything else on the page.
+void TestHeroCard::newFaceKeepsItsTabPlace()
+{
+    JsonValue day = baseDay();
+    // One column, so that every other card stands below it.
+    m_env->open(day, QSize(420, 800));
+    HeroCard *hero = m_env->card<HeroCard>(TodaySlot::hero);
+    QVERIFY(hero && hero->isVisible());
+    QCOMPARE(hero->face(), HeroCard::Face::notStarted);
+    day["attendance"] = parsed(R"({"status": "checked_in", "check_in": "2024-05-01T03:30:00Z"})");
+    m_env->screen->setToday(day);
+    QTRY_COMPARE(hero->face(), HeroCard::Face::working);
+    QList<QWidget *> chain;
+    for (QWidget *w = m_env->nav->nextInFocusChain(); w && w != m_env->nav && chain.size() < 500; w = w->nextInFocusChain())
+        chain << w;
+    const int bottom = hero->mapTo(m_env->screen, QPoint(0, hero->height())).y();
+    QWidget *below = nullptr;
+    for (QWidget *w : chain) {
+        if (!hero->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible()
+            && w->mapTo(m_env->screen, QPoint()).y() >= bottom
+            && w->mapTo(m_env->screen, QPoint()).x() < hero->mapTo(m_env->screen, QPoint(hero->width(), 0)).x()) {
+            below = w;
+            break;
+        }
+    }
+    QVERIFY(below);
+    QVERIFY(chain.indexOf(hero->checkOutButton()) >= 0);
+    QVERIFY(chain.indexOf(hero->checkOutButton()) < chain.indexOf(below));
 }
 
 void TestHeroCard::closed_data()

@@ -4,12 +4,15 @@
 #include "support/drain.h"
 #include "support/tasks.h"
 
+#include "widgets/ink.h"
 #include "widgets/theme.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
 #include "widgets/responsive.h"
+#include "widgets/toggle_switch.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +91,8 @@ private slots:
     void sheetResults();
     void keysOnASheet_data();
     void keysOnASheet();
+    void keysOnAPage_data();
+    void keysOnAPage();
     void smallSheetOpensInNearestNavigator();
     void dialogsKeepWithinLimits();
     void popToFirstClosesDialogs();
@@ -340,20 +345,91 @@ void OverlaysTest::keysOnASheet()
     }
 }
 
+void OverlaysTest::keysOnAPage_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<int>("presses");
+    for (const char *kind : {"plain", "primary", "ink", "switch"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, Return").arg(kind))) << kind << int(Qt::Key_Return) << false << 1;
+        QTest::newRow(qPrintable(QStringLiteral("%1, Enter").arg(kind))) << kind << int(Qt::Key_Enter) << false << 1;
+        QTest::newRow(qPrintable(QStringLiteral("%1, Space").arg(kind))) << kind << int(Qt::Key_Space) << false << 1;
+    }
+    QTest::newRow("a held Return presses once") << "plain" << int(Qt::Key_Return) << true << 0;
+    QTest::newRow("a check box keeps Qt's rule") << "check" << int(Qt::Key_Return) << false << 0;
+}
+
+// On a page, outside any dialog, the keyboard presses the focused control as on a sheet.
+void OverlaysTest::keysOnAPage()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, key);
+    QFETCH(bool, repeat);
+    QFETCH(int, presses);
+    Window w(QSize(800, 600), true);
+    auto *column = new QVBoxLayout(w.home);
+    QAbstractButton *button = nullptr;
+    if (kind == QLatin1String("ink")) {
+        struct Row : InkWell {
+            void paintEvent(QPaintEvent *) override {}
+        };
+        auto *row = new Row;
+        row->setOnTap([] {});
+        row->setFixedSize(200, 48);
+        button = row;
+    } else if (kind == QLatin1String("switch")) {
+        button = new ToggleSwitch;
+    } else if (kind == QLatin1String("check")) {
+        button = new QCheckBox(QStringLiteral("Remember"));
+    } else {
+        button = new QPushButton(QStringLiteral("Go"));
+        if (kind == QLatin1String("primary"))
+            button->setProperty("kind", "primary");
+    }
+    column->addWidget(button);
+    column->addWidget(new QLineEdit);
+    int clicks = 0;
+    connect(button, &QAbstractButton::clicked, this, [&clicks] { ++clicks; });
+    button->show();
+    button->setFocus();
+    QCOMPARE(QApplication::focusWidget(), button);
+    if (repeat) {
+        QKeyEvent held(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(button, &held);
+    } else {
+        QTest::keyClick(button, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(clicks, presses);
+}
+
 void OverlaysTest::smallSheetOpensInNearestNavigator()
 {
-    // On a small window a sheet covers only the page's own stack; a dialog covers the window.
+    // On a small window a sheet belongs to the page's own stack, and a dialog to the window's;
+    // both dim the whole window, the parts of the shell around the page's stack included.
     Window w(QSize(420, 800));
+    auto *shell = new QWidget;
+    auto *around = new QVBoxLayout(shell);
+    around->setContentsMargins(0, 0, 0, 0);
     auto *inner = new Navigator;
-    w.root->push(inner);
+    around->addWidget(inner, 1);
+    auto *bar = new QWidget;
+    bar->setFixedHeight(72);
+    around->addWidget(bar);
+    w.root->push(shell);
     auto *page = new QWidget;
     inner->push(page);
+    QTRY_VERIFY(inner->height() < w.window.height());
 
     auto sheet = launch(showSheet(page, [] { return content(100); }));
     Overlay *overlay = w.overlay();
-    QCOMPARE(overlay->parentWidget(), inner);
+    QCOMPARE(QRect(overlay->mapTo(&w.window, QPoint()), overlay->size()), w.window.rect());
+    QVERIFY(overlay->panel()->geometry().bottom() >= overlay->height() - 1);
     auto confirm = launch(confirmDialog(page, "Title", "Message", "OK"));
     QVERIFY(inner->hasOverlay() && w.root->hasOverlay());
+    for (Overlay *open : w.window.findChildren<Overlay *>())
+        QCOMPARE(QRect(open->mapTo(&w.window, QPoint()), open->size()), w.window.rect());
     // The dialog opened last takes the keyboard.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(confirm->value.has_value());

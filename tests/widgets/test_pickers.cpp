@@ -99,6 +99,7 @@ private slots:
     void timeOpensWithinRange();
     void timeTakesTypedDigits_data();
     void timeTakesTypedDigits();
+    void onlySundayIsMarked();
     void dismissedGivesNothing_data();
     void dismissedGivesNothing();
     void wheelNeedsTheFocus_data();
@@ -299,6 +300,27 @@ void PickersTest::dismissedGivesNothing()
     QVERIFY(gaveNothing);
     drainDeferredWork();
     QVERIFY(!w.window.findChild<Overlay *>());
+}
+
+// Saturday is a working day: the calendar marks Sunday alone, in the danger colour of the
+// theme it opened in, and every other day (the heads included) in the text colour.
+void PickersTest::onlySundayIsMarked()
+{
+    Window w;
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        applyTheme(brightness);
+        const auto picking = launch(pickDate(w.home, QDate(2024, 3, 9), kFirst, kLast));
+        QCalendarWidget *calendar = w.calendar();
+        QVERIFY(calendar);
+        for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+            const QColor expected = day == Qt::Sunday ? ThemeX::c().bad : ThemeX::c().text;
+            QCOMPARE(calendar->weekdayTextFormat(Qt::DayOfWeek(day)).foreground().color(), expected);
+        }
+        QTest::mouseClick(w.ok(), Qt::LeftButton);
+        QTRY_VERIFY(picking->finished);
+        drainDeferredWork();
+    }
+    applyTheme(Brightness::light);
 }
 
 void PickersTest::wheelNeedsTheFocus_data()

@@ -11,6 +11,7 @@
 #include "screens/employee/today_screen.h"
 #include "core/json.h"
 #include "widgets/flow_layout.h"
+#include "widgets/layout.h"
 #include "widgets/loader.h"
 #include "widgets/text.h"
 
@@ -191,6 +192,7 @@ void HeroCard::rebuild(const QString &key)
         buildNotStarted();
     m_outer->addWidget(m_content);
     m_content->show();
+    placeInTabOrder(m_content);
 }
 
 void HeroCard::buildNotStarted()
@@ -255,6 +257,8 @@ void HeroCard::buildNotStarted()
     if (open && !checkInOff) {
         column->addSpacing(8);
         m_checkIn = new BusyButton(QStringLiteral("Check in"), {}, Icons::login, false, m_content);
+        // An ink ring would not show on the ink card: the look's light one.
+        m_checkIn->setProperty("tone", QStringLiteral("onInk"));
         m_checkIn->setObjectName(QStringLiteral("qv_hero_check_in"));
         QPointer<TodayScreen> s(&screen());
         m_checkIn->setOnPressed([s] { return checkInIfThere(s); });
@@ -342,10 +346,7 @@ void HeroCard::buildWorking()
     m_break->setText(onBreak ? QStringLiteral("Resume") : QStringLiteral("Break"));
     m_break->setIcon(Icons::icon(onBreak ? Icons::playArrow : Icons::onBreak, kLight, 22));
     m_break->setIconSize(QSize(22, 22));
-    m_break->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: 12px; "
-                       "padding: 0 16px; } QPushButton:disabled { color: %3; border-color: %4; }")
-            .arg(cssColor(kLight), cssColor(Qt::white, 0.3), cssColor(kLight, 0.4), cssColor(Qt::white, 0.12)));
+    m_break->setProperty("kind", QStringLiteral("onInk"));
     m_break->setFont(ThemeX::t().labelLarge.font);
     QPointer<TodayScreen> s(&screen());
     const auto self = watch(this);
@@ -366,6 +367,7 @@ void HeroCard::buildWorking()
     m_break->setEnabled(!onBreak || !blocked);
     buttons->addWidget(m_break, 1);
     m_checkOut = new BusyButton(QStringLiteral("Check out"), {}, Icons::logout, false, m_content);
+    m_checkOut->setProperty("tone", QStringLiteral("onInk"));
     m_checkOut->setObjectName(QStringLiteral("qv_hero_check_out"));
     m_checkOutAction = [s] { return checkOutIfThere(s); };
     m_checkOut->setOnPressed(m_checkOutAction);
@@ -469,10 +471,7 @@ void HeroCard::buildClosed()
         m_correction = new QPushButton(QStringLiteral("Send a correction"), m_content);
         m_correction->setObjectName(QStringLiteral("qv_hero_correction"));
         m_correction->setMinimumHeight(40);
-        m_correction->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: 12px; "
-                           "padding: 0 16px; }")
-                .arg(cssColor(kLight), cssColor(Qt::white, 0.3)));
+        m_correction->setProperty("kind", QStringLiteral("onInk"));
         const QString date = Json::s(today, "date");
         connect(m_correction, &QPushButton::clicked, this,
                 [this, date] { TodayPages::openRequests(this, screen().context(), date, false); });

@@ -47,7 +47,6 @@ PromoPicker::PromoPicker(const QString &title, const QString &subtitle, const Js
     column->addSpacing(12);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
-    const AppColors &c = ThemeX::c();
     for (const QString &type : types) {
         auto *tile = new QPushButton(this);
         tile->setObjectName(QStringLiteral("promo-") + (adding ? QStringLiteral("add") : QStringLiteral("remove")) +
@@ -55,11 +54,9 @@ PromoPicker::PromoPicker(const QString &title, const QString &subtitle, const Js
         tile->setMinimumHeight(104);
         tile->setCursor(Qt::PointingHandCursor);
         tile->setAccessibleName(ContentTypes::promoLabel(type));
-        tile->setStyleSheet(
-            adding ? QStringLiteral("QPushButton { border: 1px solid %1; background: %2; border-radius: 14px; }")
-                         .arg(Brand::yellow.name(), cssColor(Brand::yellow, 0.16))
-                   : QStringLiteral("QPushButton { border: 1px solid %1; background: %2; border-radius: 14px; }")
-                         .arg(c.border.name(), c.surfaceAlt.name()));
+        tile->setProperty("kind", QStringLiteral("tile"));
+        if (adding)
+            tile->setProperty("tone", QStringLiteral("yellow"));
         auto *inner = new QVBoxLayout(tile);
         inner->setContentsMargins(8, 12, 8, 12);
         inner->setSpacing(4);

@@ -13,6 +13,7 @@
 #include "screens/employee/work_form.h"
 #include "widgets/cards.h"
 #include "widgets/flow_layout.h"
+#include "widgets/ink.h"
 #include "core/json.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -51,7 +52,7 @@ public:
         open->setAccessibleName(QStringLiteral("Open photo"));
         open->setFlat(true);
         open->setCursor(Qt::PointingHandCursor);
-        open->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+        open->setProperty("kind", QStringLiteral("bare"));
         open->setGeometry(0, 0, 88, 88);
         connect(open, &QPushButton::clicked, this, std::move(onOpen));
         // The style sheet sets buttons' fonts, so the glyph goes in as an icon.
@@ -63,7 +64,9 @@ public:
         remove->setToolTip(QStringLiteral("Remove photo"));
         remove->setCursor(Qt::PointingHandCursor);
         remove->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(0, 0, 0, 138); border: none; "
-                                             "border-radius: 12px; padding: 0; min-height: 0; min-width: 0; }"));
+                                             "border-radius: 12px; padding: 0; min-height: 0; min-width: 0; }"
+                                             // Its own rules outrank the look's ring: white, as it sits on the photo.
+                                             "QPushButton:focus { border: 2px solid white; }"));
         remove->setGeometry(88 - 2 - 24, 2, 24, 24);
         // Without an id the service could not tell which photo to delete.
         remove->setVisible(bool(onRemove));
@@ -95,6 +98,8 @@ protected:
         p.setPen(QPen(c.outline, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        if (hasFocus())
+            paintFocusRing(p, QRectF(rect()), 12);
         if (m_busy) {
             p.setPen(QPen(c.accent, 2));
             p.drawArc(QRectF(33, 33, 22, 22), 90 * 16, 270 * 16);

@@ -2,6 +2,7 @@
 
 #include "core/content_types.h"
 #include "widgets/icons.h"
+#include "widgets/ink.h"
 #include "core/tasks.h"
 #include "widgets/theme.h"
 #include "screens/employee/today_screen.h"
@@ -223,6 +224,8 @@ void StepButton::paintEvent(QPaintEvent *)
         p.setBrush(shade);
         p.drawRoundedRect(box, 12, 12);
     }
+    if (hasFocus())
+        paintFocusRing(p, QRectF(rect()), 12, m_filled && isEnabled() ? Brand::ink : QColor());
     p.setPen(ink);
     p.setFont(Icons::font(20));
     p.drawText(rect(), Qt::AlignCenter, Icons::glyph(m_icon));
