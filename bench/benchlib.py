@@ -48,7 +48,7 @@ def build(targets):
 
 
 class Standin:
-    def __init__(self, binary, work, now=DEFAULT_NOW, people=None, days=None):
+    def __init__(self, binary, work, now=DEFAULT_NOW, people=None, days=None, timeout=30):
         args = [binary, "--port", "0", "--data", os.path.join(work, "standin.json"), "--now", now,
                 "--no-location-check", "--quiet"]
         if people:
@@ -59,7 +59,7 @@ class Standin:
         with open(out_path, "w") as out:
             self.process = subprocess.Popen(args, stdout=out, stderr=subprocess.DEVNULL)
         self.base = None
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + timeout
         while self.base is None and time.monotonic() < deadline and self.process.poll() is None:
             with open(out_path) as f:
                 line = f.readline()

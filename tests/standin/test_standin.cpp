@@ -16,6 +16,9 @@
 #include <QStringDecoder>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
 
 namespace {
 
@@ -699,6 +702,62 @@ private slots:
         const Reply photo = finish(m_net.get(QNetworkRequest(QUrl(sj::text(day["files"][0], "url")))));
         QCOMPARE(photo.raw, kJpeg);
     }
+
+#ifdef Q_OS_UNIX
+    // A save runs beside the service: replies go on while it writes, and a save stopped part
+    // way leaves the last whole file; the next one writes what changed.
+    void saveRunsBesideTheReplies()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("state.json"));
+        start(file);
+        const QString token = signIn(QStringLiteral("BW002"));
+        // Enough to write that the save is still running when it is looked at.
+        JsonValue &notes = m_service->state().list("notifications");
+        for (int i = 0; i < 40000; ++i)
+            notes.push_back({{"id", 900000 + i}, {"user_id", 3}, {"type", "bulk"}, {"title", std::string(400, 'x')}});
+        const auto saving = [&dir] {
+            const QStringList found = QDir(dir.path()).entryList({QStringLiteral(".state.json.saving-*")},
+                                                                 QDir::Files | QDir::Hidden);
+            return found.isEmpty() ? 0 : found.first().section(QLatin1Char('-'), -1).toInt();
+        };
+        QVERIFY(call("PUT", "/me", token, {{"phone", "+91 90000 00001"}}).ok());
+        int child = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (!(child = saving()) && waited.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QThread::usleep(300);
+        }
+        QVERIFY2(child > 0, "no save was seen running");
+        QCOMPARE(::kill(child, SIGSTOP), 0);
+        QElapsedTimer replied;
+        replied.start();
+        QVERIFY(call("GET", "/me", token).ok());
+        QVERIFY(call("PUT", "/me", token, {{"phone", "+91 90000 00002"}}).ok());
+        QVERIFY2(replied.elapsed() < 2000, qPrintable(QString::number(replied.elapsed())));
+
+        QCOMPARE(::kill(child, SIGKILL), 0);
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        const QByteArray text = kept.readAll();
+        const JsonValue before = JsonValue::parse(text.constBegin(), text.constEnd(), nullptr, false);
+        QVERIFY(before.is_object());
+        QVERIFY(!text.contains("+91 90000 0000")); // neither change was in the file yet
+
+        // The change waiting behind the killed save is written by the next.
+        const auto written = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains("+91 90000 00002");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(written() && !saving(), 20000);
+        QFile now(file);
+        QVERIFY(now.open(QIODevice::ReadOnly));
+        const QByteArray after = now.readAll();
+        QVERIFY(JsonValue::parse(after.constBegin(), after.constEnd(), nullptr, false).is_object());
+    }
+#endif
 
     void unreadableDataFileIsLeftAlone()
     {

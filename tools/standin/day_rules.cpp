@@ -263,7 +263,10 @@ qint64 extraSeconds(const JsonValue &session, const QDateTime &now)
 bool settle(StandinState &state, const QDateTime &now)
 {
     bool changed = false;
-    for (JsonValue &day : state.list("days")) {
+    JsonValue &days = state.list("days");
+    const QList<qsizetype> open = state.openDays(); // a copy: closing a day changes the list
+    for (const qsizetype at : open) {
+        JsonValue &day = days[size_t(at)];
         if (sj::text(day, "status") != QLatin1String("checked_in"))
             continue;
         const QDate date = Ist::parseDate(sj::text(day, "work_date"));

@@ -226,27 +226,32 @@ QDate weekday(QDate date)
 }
 
 // The administrators' alerts a past day would have brought as it happened: a late check-in and
-// an early check-out, worded as the day's endpoints word them.
-void addAlerts(StandinState &s, const Member &p, const QDate &d, const JsonValue &day)
+// an early check-out, worded as the day's endpoints word them, to the administrators `admins`.
+void addAlerts(StandinState &s, const QList<int> &admins, const Member &p, const QDate &d, const JsonValue &day)
 {
+    const auto notifyAdmins = [&](const QString &type, const QString &title, const QString &body, const JsonValue &data,
+                                  const QDateTime &at) {
+        for (int id : admins)
+            s.notify(id, type, title, body, data, at);
+    };
     const QDateTime in = Ist::parseIso(sj::text(day, "check_in"));
     const QString date = Ist::dateText(d);
     if (sj::flag(day, "is_late") && in.isValid())
-        s.notifyAdmins(QStringLiteral("late"), QStringLiteral("%1 checked in late").arg(p.name),
+        notifyAdmins(QStringLiteral("late"), QStringLiteral("%1 checked in late").arg(p.name),
                        QStringLiteral("In at %1.").arg(Ist::clock12(Ist::timeOf(in))),
                        {{"type", "late"}, {"date", sj::str(date)}}, in);
     const QString status = sj::text(day, "status");
     const QDateTime out = Ist::parseIso(sj::text(day, "check_out"));
     if ((status == QLatin1String("half_day") || status == QLatin1String("short_day")) && out.isValid()) {
         const QString reason = sj::text(day, "reason");
-        s.notifyAdmins(QStringLiteral("early_checkout"), QStringLiteral("%1 checked out early").arg(p.name),
+        notifyAdmins(QStringLiteral("early_checkout"), QStringLiteral("%1 checked out early").arg(p.name),
                        reason.isEmpty() ? QStringLiteral("Counts as a %1.").arg(DayRules::statusLabel(status).toLower()) : reason,
                        {{"type", "early_checkout"}, {"date", sj::str(date)}}, out);
     }
 }
 
-// One past day, `back` days before today; with `alerts`, the administrators' alerts of it too.
-void addPastDay(StandinState &s, const Member &p, const QDate &today, int back, bool alerts,
+// One past day, `back` days before today; with `alerts`, the alerts of it to those administrators too.
+void addPastDay(StandinState &s, const Member &p, const QDate &today, int back, const QList<int> *alerts,
                 QHash<QString, QByteArray> &uploads)
 {
     const QDate d = today.addDays(-back);
@@ -318,11 +323,11 @@ void addPastDay(StandinState &s, const Member &p, const QDate &today, int back, 
         day["check_out_location"] = "office";
     }
     if (alerts)
-        addAlerts(s, p, d, day);
+        addAlerts(s, *alerts, p, d, day);
 }
 
 // `days` back from yesterday; with `alerts`, the administrators' alerts of those days too.
-void addPastDays(StandinState &s, const Member &p, const QDate &today, int days, bool alerts,
+void addPastDays(StandinState &s, const Member &p, const QDate &today, int days, const QList<int> *alerts,
                  QHash<QString, QByteArray> &uploads)
 {
     // About four months by default, so the history's weeks and months and the calendar show real data.
@@ -627,10 +632,11 @@ bool roll(StandinState &s, const QDateTime &nowUtc, QHash<QString, QByteArray> &
                         sj::text(u, "work_mode"), sj::text(u, "designation"), sj::text(u, "department"), false});
         ids.insert(id);
     }
+    const QList<int> admins = s.adminIds();
     for (QDate d = from; d < today; d = d.addDays(1))
         for (const Member &p : company)
             if (!s.day(p.id, d))
-                addPastDay(s, p, today, int(d.daysTo(today)), alerts, uploads);
+                addPastDay(s, p, today, int(d.daysTo(today)), alerts ? &admins : nullptr, uploads);
     addToday(s, company, nowUtc);
 
     // Their desktop history of the days made now, and of the last day kept, which ended since;
@@ -752,9 +758,11 @@ Data build(const QDateTime &nowUtc, int people, int days)
     s.list("leaves").push_back(leave(s, 3, weekday(today.addDays(-40)), weekday(today.addDays(-40)), "casual",
                                      "Moving house.", "rejected", "Short-staffed that week.", nowUtc.addDays(-44)));
 
+    // Asked once: the list is the same for every alert of the history.
+    const QList<int> admins = s.adminIds();
     for (const Member &p : company)
         if (!p.isAdmin() && !p.temporary)
-            addPastDays(s, p, today, days > 0 ? days : kDefaultDays, days > 0, data.uploads);
+            addPastDays(s, p, today, days > 0 ? days : kDefaultDays, days > 0 ? &admins : nullptr, data.uploads);
     addToday(s, company, nowUtc);
 
     addExtra(s, 2, today.addDays(-3), "after_hours", QTime(19, 30), QTime(21, 0), "Finished the festive carousel.");

@@ -153,15 +153,24 @@ void StandinService::addAccountRoutes()
                 before = value.toLongLong();
         }
         // Newest first; `before` names the last notification of the previous page.
-        QList<const JsonValue *> mine;
+        // Each moment read once, not at every comparison: an administrator's list runs to a
+        // hundred thousand alerts in a large company.
+        struct Keyed {
+            QDateTime at;
+            long long id;
+            const JsonValue *item;
+        };
+        QList<Keyed> keyed;
         for (const JsonValue &item : m_state.list("notifications"))
             if (sj::integer(item, "user_id") == call.userId)
-                mine.append(&item);
-        std::sort(mine.begin(), mine.end(), [](const JsonValue *a, const JsonValue *b) {
-            const QDateTime ta = Ist::parseIso(sj::text(*a, "created_at"));
-            const QDateTime tb = Ist::parseIso(sj::text(*b, "created_at"));
-            return ta != tb ? ta > tb : sj::integer(*a, "id") > sj::integer(*b, "id");
+                keyed.append({Ist::parseIso(sj::text(item, "created_at")), sj::integer(item, "id"), &item});
+        std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+            return a.at != b.at ? a.at > b.at : a.id > b.id;
         });
+        QList<const JsonValue *> mine;
+        mine.reserve(keyed.size());
+        for (const Keyed &k : keyed)
+            mine.append(k.item);
         if (before > 0) {
             const auto cursor = std::find_if(mine.begin(), mine.end(),
                                              [&](const JsonValue *item) { return sj::integer(*item, "id") == before; });

@@ -126,11 +126,21 @@ QPair<QDate, QDate> range(const QString &fromText, const QString &toText, const 
 
 QDate earliestDay(const StandinState &state)
 {
+    // Dates in their one valid form sort as text, so only a text earlier than the best so far
+    // is read.
     QDate earliest;
+    std::string best;
     for (const JsonValue &d : state.list("days")) {
-        const QDate date = Ist::parseDate(sj::text(d, "work_date"));
-        if (date.isValid() && (!earliest.isValid() || date < earliest))
-            earliest = date;
+        const JsonValue *text = sj::find(d, "work_date");
+        if (!text || !text->is_string())
+            continue;
+        const std::string &date = text->get_ref<const std::string &>();
+        if (earliest.isValid() && date >= best)
+            continue;
+        if (const QDate parsed = Ist::parseDate(QString::fromStdString(date)); parsed.isValid()) {
+            earliest = parsed;
+            best = date;
+        }
     }
     return earliest;
 }

@@ -152,7 +152,7 @@ void StandinService::addAdminLiveRoutes()
         for (const JsonValue &r : m_state.list("corrections"))
             corrections += sj::text(r, "status") == QLatin1String("pending");
         for (const JsonValue &d : m_state.list("days"))
-            reviews += sj::text(d, "checkout_source") == QLatin1String("auto") && !sj::flag(d, "reviewed");
+            reviews += sj::is(d, "checkout_source", "auto") && !sj::flag(d, "reviewed");
         const auto n = [&counts](const char *key) { return counts.value(QString::fromLatin1(key)); };
         return {{"date", sj::str(Ist::dateText(today))},
                 {"server_now", sj::str(Ist::iso(at))},

@@ -15,15 +15,70 @@ QDateTime at(const QDate &date, const QTime &time)
     return QDateTime(date, time, Qt::OffsetFromUTC, kOffsetSeconds);
 }
 
+namespace {
+
+// Reads `count` ASCII digits at `at`; -1 when any is not one.
+int digits(const QString &text, int at, int count)
+{
+    int value = 0;
+    for (int i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+void put(char16_t *out, int value, int count)
+{
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+        out[i] = char16_t(u'0' + value % 10);
+}
+
+} // namespace
+
+// The stored records hold hundreds of thousands of these; Qt's general readers and writers
+// (a pattern, a format string) cost microseconds each, so the one form the service writes
+// is done by hand and everything else goes the general way.
 QString iso(const QDateTime &instant)
 {
     if (!instant.isValid())
         return {};
-    return toIst(instant).toString(Qt::ISODate);
+    const QDateTime local = toIst(instant);
+    const QDate d = local.date();
+    const QTime t = local.time();
+    if (d.year() < 1000 || d.year() > 9999)
+        return local.toString(Qt::ISODate);
+    QString out(25, Qt::Uninitialized);
+    char16_t *p = reinterpret_cast<char16_t *>(out.data());
+    put(p, d.year(), 4);
+    p[4] = u'-';
+    put(p + 5, d.month(), 2);
+    p[7] = u'-';
+    put(p + 8, d.day(), 2);
+    p[10] = u'T';
+    put(p + 11, t.hour(), 2);
+    p[13] = u':';
+    put(p + 14, t.minute(), 2);
+    p[16] = u':';
+    put(p + 17, t.second(), 2);
+    const char16_t zone[] = u"+05:30";
+    std::copy(zone, zone + 6, p + 19);
+    return out;
 }
 
 QDateTime parseIso(const QString &text)
 {
+    // "yyyy-MM-ddTHH:mm:ss+05:30", as every stored moment is written.
+    if (text.size() == 25 && text[4] == u'-' && text[7] == u'-' && text[10] == u'T' && text[13] == u':'
+        && text[16] == u':' && QStringView(text).mid(19) == u"+05:30") {
+        const int y = digits(text, 0, 4), mo = digits(text, 5, 2), d = digits(text, 8, 2);
+        const int h = digits(text, 11, 2), mi = digits(text, 14, 2), s = digits(text, 17, 2);
+        if (y >= kFirstYear && y <= kLastYear && mo >= 0 && d >= 0 && h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0
+            && s < 60 && QDate::isValid(y, mo, d))
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::OffsetFromUTC, kOffsetSeconds);
+    }
     QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!dt.isValid())
         dt = QDateTime::fromString(text, Qt::ISODate);
@@ -35,15 +90,28 @@ QDateTime parseIso(const QString &text)
     return year >= kFirstYear && year <= kLastYear ? dt : QDateTime();
 }
 
-QString dateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString dateText(const QDate &date)
+{
+    if (!date.isValid() || date.year() < 1000 || date.year() > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    QString out(10, Qt::Uninitialized);
+    char16_t *p = reinterpret_cast<char16_t *>(out.data());
+    put(p, date.year(), 4);
+    p[4] = u'-';
+    put(p + 5, date.month(), 2);
+    p[7] = u'-';
+    put(p + 8, date.day(), 2);
+    return out;
+}
 
 QDate parseDate(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (!form.match(text).hasMatch())
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
         return {};
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return date.year() >= kFirstYear && date.year() <= kLastYear ? date : QDate();
+    const int y = digits(text, 0, 4), m = digits(text, 5, 2), d = digits(text, 8, 2);
+    if (y < kFirstYear || y > kLastYear || m < 0 || d < 0 || !QDate::isValid(y, m, d))
+        return {};
+    return QDate(y, m, d);
 }
 
 std::optional<QTime> parseHm(const QString &text)

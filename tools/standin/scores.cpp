@@ -29,7 +29,8 @@ QString tierFor(double score)
     return QStringLiteral("Warming up");
 }
 
-Scored tally(const DayRules::View &view, const JsonValue &user, const Range &range)
+// `types`: the day type of each day of the range, from its first.
+Scored tally(const DayRules::View &view, const JsonValue &user, const Range &range, const QStringList &types)
 {
     const StandinState &state = view.state;
     const JsonValue &company = state.company();
@@ -45,28 +46,35 @@ Scored tally(const DayRules::View &view, const JsonValue &user, const Range &ran
             counts[key] = counts[key].get<long long>() + value.get<long long>();
         content += DayRules::totalContent(c);
     };
+    // Straight from the stored day, not through its full record (a copy with files, extra time
+    // and names, too dear for a year of a large company): the same figures, read the same way.
+    // A leave or a day without a record adds nothing.
     for (QDate d = range.from; d <= range.to && d <= today; d = d.addDays(1)) {
-        workingDays += DayRules::dayType(state, d) == QLatin1String("workday");
-        const JsonValue rec = DayRules::recordOn(view, userId, d);
+        const QString &type = types[range.from.daysTo(d)];
+        workingDays += type == QLatin1String("workday");
         for (const JsonValue *s : state.extrasOn(userId, d)) {
             overtime += DayRules::extraSeconds(*s, view.now) / 60;
             addCounts(s->value("counts", sj::object()));
         }
-        if (!rec.is_object())
+        const JsonValue *day = state.day(userId, d);
+        if (!day)
             continue;
-        const QString status = sj::text(rec, "status");
+        const QString status = sj::text(*day, "status");
         present += status == QLatin1String("present");
         half += status == QLatin1String("half_day") || status == QLatin1String("short_day");
         absent += status == QLatin1String("absent");
         offWorked += status == QLatin1String("off_day");
-        if (!sj::has(rec, "check_in"))
+        if (!sj::has(*day, "check_in"))
             continue;
         ++attended;
-        onTime += !sj::flag(rec, "is_late");
-        worked += sj::integer(rec, "worked_minutes");
-        overtime += sj::integer(rec, "overtime_minutes");
-        addCounts(rec.value("counts", sj::object()));
-        reported += !sj::text(rec, "summary").trimmed().isEmpty() || !rec.value("files", sj::array()).empty();
+        onTime += !sj::flag(*day, "is_late");
+        const int minutes = static_cast<int>(DayRules::workedSeconds(*day, view.now) / 60);
+        worked += minutes;
+        overtime += DayRules::overtimeMinutes(company, type, minutes);
+        addCounts(DayRules::normalCounts(day->value("counts", sj::object())));
+        const JsonValue *fileIds = sj::find(*day, "files");
+        reported += !sj::text(*day, "summary").trimmed().isEmpty()
+            || (fileIds && fileIds->is_array() && !fileIds->empty() && !DayRules::files(view, *fileIds).empty());
     }
     double pointTotal = 0;
     for (const char *key : DayRules::kContentKeys)
@@ -105,12 +113,15 @@ Scored tally(const DayRules::View &view, const JsonValue &user, const Range &ran
 JsonValue rank(const DayRules::View &view, const Range &range, const QString &department)
 {
     QList<Scored> people;
+    QStringList types; // the same for everyone
+    for (QDate d = range.from; d <= range.to; d = d.addDays(1))
+        types << DayRules::dayType(view.state, d);
     for (const JsonValue &u : view.state.list("users")) {
         if (StandinState::isAdmin(u) || !sj::flag(u, "is_active"))
             continue;
         if (!department.isEmpty() && sj::text(u, "department") != department)
             continue;
-        people.append(tally(view, u, range));
+        people.append(tally(view, u, range, types));
     }
     double bestPoints = 0, bestExtra = 0;
     for (const Scored &p : people) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 using JsonValue = nlohmann::ordered_json;
 
@@ -61,6 +62,13 @@ inline bool flag(const JsonValue &obj, const char *key)
 {
     const JsonValue *v = find(obj, key);
     return v && v->is_boolean() && v->get<bool>();
+}
+
+// True when the value at `key` is the text `wanted` (no conversion: for scans over many records).
+inline bool is(const JsonValue &obj, const char *key, std::string_view wanted)
+{
+    const JsonValue *v = find(obj, key);
+    return v && v->is_string() && v->get_ref<const std::string &>() == wanted;
 }
 
 inline JsonValue object() { return JsonValue::object(); }

@@ -44,8 +44,9 @@ QString legalPage(const QString &title, const QString &body)
 } // namespace
 
 StandinService::StandinService(StandinConfig config, QObject *parent)
-    : QObject(parent), m_config(std::move(config)), m_server(new HttpServer(this))
+    : QObject(parent), m_config(std::move(config)), m_server(new HttpServer(this)), m_saver(new SnapshotSaver(this))
 {
+    connect(m_saver, &SnapshotSaver::finished, this, &StandinService::saveEnded);
     while (m_config.apiPath.endsWith(QLatin1Char('/')))
         m_config.apiPath.chop(1);
     if (!m_config.apiPath.startsWith(QLatin1Char('/')))
@@ -82,9 +83,12 @@ StandinService::StandinService(StandinConfig config, QObject *parent)
 
 StandinService::~StandinService()
 {
-    // A change whose reply went out just before the end is still written.
-    if (m_saveQueued)
-        saveNow();
+    // A change whose reply went out just before the end is still written, after a write that
+    // is running.
+    m_saver->wait();
+    QString error;
+    if (m_saveQueued && !m_state.saveFile(m_config.dataFile, &error))
+        std::fprintf(stderr, "could not save %s: %s\n", qPrintable(m_config.dataFile), qPrintable(error));
 }
 
 QDateTime StandinService::now() const
@@ -199,12 +203,21 @@ void StandinService::persist()
 
 void StandinService::saveNow()
 {
-    if (!m_saveQueued)
+    // While a write runs, the changes since wait for its end (saveEnded).
+    if (!m_saveQueued || m_saver->running())
         return;
     m_saveQueued = false;
     QString error;
-    if (!m_state.saveFile(m_config.dataFile, &error))
+    if (!m_saver->start(m_state.doc(), m_config.dataFile, &error) && !m_state.saveFile(m_config.dataFile, &error))
         std::fprintf(stderr, "could not save %s: %s\n", qPrintable(m_config.dataFile), qPrintable(error));
+}
+
+void StandinService::saveEnded(bool ok)
+{
+    if (!ok)
+        std::fprintf(stderr, "could not save %s\n", qPrintable(m_config.dataFile));
+    if (m_saveQueued)
+        QTimer::singleShot(kSaveDelayMs, this, &StandinService::saveNow);
 }
 
 void StandinService::answer(HttpResponder &responder, const HttpRequest &request, int status,
@@ -307,6 +320,10 @@ void StandinService::handleApi(const HttpRequest &request, const QStringList &se
     const bool noted = OfficeNetworks::learn(m_state, call.userId, request.header("X-App-Network"),
                                              !platform.isEmpty() && platform != "windows", call.body);
     const bool write = request.method != "GET";
+    // A write may start a day again (a refused one may have changed some of it): the next
+    // settling looks through every day.
+    if (write)
+        m_state.forgetOpenDays();
     try {
         JsonValue data = match.route->handler(call);
         if (write && !data.is_object())

@@ -6,6 +6,7 @@
 #include "demo_data.h"
 #include "http_server.h"
 #include "router.h"
+#include "snapshot_saver.h"
 #include "standin_state.h"
 
 #include <QDateTime>
@@ -49,7 +50,13 @@ public:
     quint16 port() const;
     QString apiUrl() const; // http://127.0.0.1:PORT + the API path
 
-    StandinState &state() { return m_state; }
+    // Whoever changes the state from outside may start a day again: the running days are looked
+    // for afresh.
+    StandinState &state()
+    {
+        m_state.forgetOpenDays();
+        return m_state;
+    }
     QDateTime now() const;
     // The hostile mix, when a seed turned it on; else null.
     Chaos *chaos() const { return m_chaos; }
@@ -64,10 +71,11 @@ private:
     QString exportDir();
     void answer(HttpResponder &responder, const HttpRequest &request, int status, const JsonValue &envelope);
     // Marks the state changed. The file is written a moment later, once for a burst of
-    // changes, and at the latest when the service ends: a save is a whole-file write and
-    // sync, which no reply should wait for.
+    // changes, by a SnapshotSaver so that no reply waits for it (a change made while one runs
+    // is written by the next), and at the latest when the service ends.
     void persist();
     void saveNow();
+    void saveEnded(bool ok);
 
     void addAccountRoutes();
     void addDayRoutes();
@@ -111,6 +119,7 @@ private:
     HttpServer *m_server;
     static constexpr int kSaveDelayMs = 200;
     bool m_saveQueued = false;
+    SnapshotSaver *m_saver;
     QString m_uploadDir;                   // beside the data file; empty keeps photos in memory
     QHash<QString, QByteArray> m_uploads;  // stored name -> bytes, when kept in memory
     std::unique_ptr<QTemporaryDir> m_exportTemp; // export files when there is no data file

@@ -1,12 +1,12 @@
 #include "standin_state.h"
 
 #include "ist_time.h"
+#include "snapshot_saver.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace {
 
@@ -73,21 +73,7 @@ bool StandinState::loadFile(const QString &path, bool *missing, QString *error)
 
 bool StandinState::saveFile(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    const std::string text = m_doc.dump(1);
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    file.write("\n");
-    // Sign-in and password hashes: readable by the owner only.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SnapshotSaver::writeNow(m_doc, path, error);
 }
 
 int StandinState::nextId(const char *kind)
@@ -100,7 +86,25 @@ int StandinState::nextId(const char *kind)
 
 JsonValue *StandinState::user(int id)
 {
-    for (JsonValue &u : m_doc["users"])
+    JsonValue &users = m_doc["users"];
+    if (!users.is_array())
+        return nullptr;
+    // People are only ever appended; the index follows, and a list that shrank or was
+    // replaced is indexed again.
+    if (static_cast<qsizetype>(users.size()) < m_usersIndexed) {
+        m_userIndex.clear();
+        m_usersIndexed = 0;
+    }
+    for (; m_usersIndexed < static_cast<qsizetype>(users.size()); ++m_usersIndexed) {
+        const long long uid = sj::integer(users[static_cast<size_t>(m_usersIndexed)], "id");
+        if (!m_userIndex.contains(uid))
+            m_userIndex.insert(uid, m_usersIndexed);
+    }
+    const auto it = m_userIndex.constFind(id);
+    if (it != m_userIndex.constEnd() && sj::integer(users[static_cast<size_t>(*it)], "id") == id)
+        return &users[static_cast<size_t>(*it)];
+    // An id edited in place since it was indexed: look the slow way.
+    for (JsonValue &u : users)
         if (sj::integer(u, "id") == id)
             return &u;
     return nullptr;
@@ -138,12 +142,9 @@ QList<int> StandinState::adminIds() const
     return out;
 }
 
-bool StandinState::isAdmin(const JsonValue &user) { return sj::text(user, "role") == QLatin1String("admin"); }
+bool StandinState::isAdmin(const JsonValue &user) { return sj::is(user, "role", "admin"); }
 
-bool StandinState::isReportWriter(const JsonValue &user)
-{
-    return sj::text(user, "work_mode") == QLatin1String("report");
-}
+bool StandinState::isReportWriter(const JsonValue &user) { return sj::is(user, "work_mode", "report"); }
 
 JsonValue StandinState::hashPassword(const QString &password)
 {
@@ -278,11 +279,11 @@ quint64 dayKey(qint64 userId, const QDate &date)
 
 void StandinState::indexDays(JsonValue &days)
 {
-    const void *base = days.empty() ? nullptr : static_cast<const void *>(&days.front());
-    if (base != m_daysBase || static_cast<qsizetype>(days.size()) < m_daysIndexed) {
+    // Positions stay true when the list grows into new storage; only a list that shrank (one
+    // replaced) is indexed again.
+    if (static_cast<qsizetype>(days.size()) < m_daysIndexed) {
         m_dayIndex.clear();
         m_daysIndexed = 0;
-        m_daysBase = base;
     }
     for (; m_daysIndexed < static_cast<qsizetype>(days.size()); ++m_daysIndexed) {
         const JsonValue &d = days[static_cast<size_t>(m_daysIndexed)];
@@ -322,31 +323,51 @@ JsonValue &StandinState::ensureDay(int userId, const QDate &date)
     if (JsonValue *existing = day(userId, date))
         return *existing;
     const JsonValue *owner = user(userId);
-    JsonValue rec = {{"id", nextId("day")},
-                     {"user_id", userId},
-                     {"work_date", sj::str(Ist::dateText(date))},
-                     {"work_mode", owner ? owner->value("work_mode", std::string("content")) : "content"},
-                     {"status", "absent"},
-                     {"check_in", nullptr},
-                     {"check_out", nullptr},
-                     {"breaks", sj::array()},
-                     {"work_location", nullptr},
-                     {"check_in_place", nullptr},
-                     {"check_out_location", nullptr},
-                     {"check_out_place", nullptr},
-                     {"checkout_source", nullptr},
-                     {"reason", nullptr},
-                     {"counts", sj::object()},
-                     {"summary", ""},
-                     {"notes", nullptr},
-                     {"files", sj::array()},
-                     {"is_late", false},
-                     {"late_minutes", 0},
-                     {"late_after", nullptr},
-                     {"late_excused", false},
-                     {"extra_minutes", 0}};
+    // Built in place, with room for the one key a day may gain: a long history holds hundreds
+    // of thousands of these, and the general initialiser makes and drops a copy of every pair.
+    JsonValue rec = JsonValue::object();
+    auto &fields = rec.get_ref<JsonValue::object_t &>();
+    fields.reserve(24);
+    const auto add = [&fields](const char *key, JsonValue value) { fields.emplace_back(key, std::move(value)); };
+    add("id", nextId("day"));
+    add("user_id", userId);
+    add("work_date", sj::str(Ist::dateText(date)));
+    add("work_mode", owner ? owner->value("work_mode", std::string("content")) : "content");
+    add("status", "absent");
+    for (const char *key : {"check_in", "check_out"})
+        add(key, nullptr);
+    add("breaks", sj::array());
+    for (const char *key : {"work_location", "check_in_place", "check_out_location", "check_out_place", "checkout_source",
+                            "reason"})
+        add(key, nullptr);
+    add("counts", sj::object());
+    add("summary", "");
+    add("notes", nullptr);
+    add("files", sj::array());
+    add("is_late", false);
+    add("late_minutes", 0);
+    add("late_after", nullptr);
+    add("late_excused", false);
+    add("extra_minutes", 0);
     m_doc["days"].push_back(std::move(rec));
     return m_doc["days"].back();
+}
+
+const QList<qsizetype> &StandinState::openDays()
+{
+    const JsonValue &days = m_doc["days"];
+    const qsizetype count = days.is_array() ? qsizetype(days.size()) : 0;
+    if (!m_openKnown || count < m_openLooked) {
+        m_openDays.clear();
+        m_openLooked = 0;
+        m_openKnown = true;
+    }
+    const auto open = [&days](qsizetype at) { return sj::is(days[size_t(at)], "status", "checked_in"); };
+    m_openDays.removeIf([&](qsizetype at) { return !open(at); });
+    for (; m_openLooked < count; ++m_openLooked)
+        if (open(m_openLooked))
+            m_openDays.append(m_openLooked);
+    return m_openDays;
 }
 
 JsonValue *StandinState::dayById(int id)

@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in's whole state: one JSON document (company rules, people, sign-ins, days,
 // extra sessions, photos, requests, notifications, targets, activity), with the lookups
-// the endpoints share. Kept as JSON so that a data file is the document itself.
+// the endpoints share. Kept as JSON so that a data file is the document itself (written
+// compact, one line; an indented file of an earlier version reads the same).
 #include "standin_json.h"
 
 #include <QDate>
@@ -21,7 +22,8 @@ public:
 
     // A data file that is missing is not an error (`*missing` tells); one that is unreadable is.
     bool loadFile(const QString &path, bool *missing, QString *error);
-    // Atomic: the old file stays whole until the new one is complete.
+    // Atomic: the old file stays whole until the new one is complete. In this process and
+    // on this thread; the service saves through SnapshotSaver instead.
     bool saveFile(const QString &path, QString *error) const;
 
     int nextId(const char *kind);
@@ -66,6 +68,12 @@ public:
     JsonValue &ensureDay(int userId, const QDate &date);
     const JsonValue *dayById(int id) const;
     JsonValue *dayById(int id);
+    // Positions in the days list of the days that may still be running ("checked_in"): every
+    // such day is among them. Found by one look through every day after forgetOpenDays (or at
+    // first); after that only the days added since are looked at, so a change that starts a
+    // day again must call forgetOpenDays.
+    const QList<qsizetype> &openDays();
+    void forgetOpenDays() { m_openKnown = false; }
 
     // Extra-time sessions
     JsonValue *openExtra(int userId);
@@ -87,12 +95,15 @@ public:
 
 private:
     // Days by person and date, as positions in the days list. Days are only ever appended, so
-    // new ones are indexed as they appear; a list that moved (replaced, or grown into new
-    // storage) is indexed again.
+    // new ones are indexed as they appear.
     void indexDays(JsonValue &days);
 
     JsonValue m_doc;
     QHash<quint64, qsizetype> m_dayIndex;
     qsizetype m_daysIndexed = 0;
-    const void *m_daysBase = nullptr;
+    QList<qsizetype> m_openDays;
+    qsizetype m_openLooked = 0; // days looked at for openDays
+    bool m_openKnown = false;
+    QHash<long long, qsizetype> m_userIndex; // people by id, as positions in the users list
+    qsizetype m_usersIndexed = 0;
 };
