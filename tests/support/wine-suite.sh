@@ -22,7 +22,11 @@ while IFS='=' read -r name _; do
   [[ $name == QT_* ]] && export "WINE$name=${!name}"
 done < <(env)
 status=0
-timeout -k 10 "$limit" "$wine" "$suite" "$@" -o "$(winpath "$out"),txt" </dev/null >"$log" 2>&1 || status=$?
+timeout -k 10 "$limit" "$wine" "$suite" "$@" -o "$(winpath "$out"),txt" </dev/null >"$log" 2>&1 &
+child=$!
+# Ended from outside (CTest's own limit, an interrupt): the suite goes too.
+trap 'kill -TERM "$child" 2>/dev/null; wait "$child"; exit 143' TERM INT
+wait "$child" || status=$?
 tr -d '\r' <"$out"
 if [ "$status" != 0 ]; then
   [ "$status" = 124 ] && echo "wine-suite: $(basename "$suite") ended after ${limit} s"
