@@ -28,7 +28,12 @@ private slots:
     {
         const QByteArray zone = qgetenv("QV_ZONE");
         QVERIFY2(!zone.isEmpty(), "each registration names its zone in QV_ZONE");
+#ifdef Q_OS_WIN
+        // Windows names its zones itself; Qt maps India's back to its older IANA name.
+        QCOMPARE(QTimeZone::systemTimeZoneId(), zone == "Asia/Kolkata" ? QByteArray("Asia/Calcutta") : zone);
+#else
         QCOMPARE(QTimeZone::systemTimeZoneId(), zone);
+#endif
         Clock::setInstance(&m_clock);
     }
     void cleanupTestCase() { Clock::setInstance(nullptr); }

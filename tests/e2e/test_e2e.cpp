@@ -177,8 +177,10 @@ void EndToEndTest::initTestCase()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QV_TEST_KEYRING"))
         qWarning("not under with-keyring.sh: the second start cannot find the token");
+#endif
 }
 
 void EndToEndTest::init()

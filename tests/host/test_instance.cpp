@@ -17,11 +17,14 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include "platform/host.h"
+#else
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -45,6 +48,8 @@ struct Profile {
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // A Windows program without a console of its own sends its messages to the debugger.
+        env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
         return env;
     }
     // Written through the program's own store, in the folder the program reads.
@@ -90,6 +95,7 @@ private:
     QString m_log;
 };
 
+#ifndef Q_OS_WIN
 // The soft and hard core file limits of a running process, as the system shows them.
 QString coreLimits(qint64 pid)
 {
@@ -104,12 +110,19 @@ QString coreLimits(qint64 pid)
     }
     return QStringLiteral("(no line)");
 }
+#endif
 
 // The running instance listens in `runtime`; a probe that only connects asks for nothing.
+// Windows has one place a logon session, whatever the folder.
 bool listening(const QString &runtime)
 {
     QLocalSocket probe;
+#ifdef Q_OS_WIN
+    Q_UNUSED(runtime);
+    probe.connectToServer(QString::fromStdString(platform::instanceServerName()));
+#else
     probe.connectToServer(QDir(runtime).filePath(QStringLiteral("quorvane.socket")));
+#endif
     return probe.waitForConnected(200);
 }
 
@@ -127,9 +140,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(QFileInfo(qEnvironmentVariable("QV_PROGRAM")).isExecutable());
-        QVERIFY(profile.prepare());
+        // The program's names first: the address goes where the program reads it.
         QCoreApplication::setOrganizationName(QStringLiteral("Quorvane"));
         QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+        QVERIFY(profile.prepare());
     }
 
     void laterStartBringsTheHiddenWindowForward_data();
@@ -178,12 +192,14 @@ void InstanceTest::killedInstanceNeverBlocksTheNext()
     {
         Program killed(profile, runtime.path(), {QStringLiteral("--hidden")});
         QTRY_VERIFY_WITH_TIMEOUT(listening(runtime.path()), kStartMs);
-        ::kill(pid_t(killed.process().processId()), SIGKILL);
+        killed.process().kill(); // SIGKILL; TerminateProcess on Windows
         QVERIFY(killed.process().waitForFinished(5000));
     }
-    // Its lock and socket are left behind.
+#ifndef Q_OS_WIN
+    // Its lock and socket are left behind (Windows ends its mutex and pipe with it).
     QVERIFY(QFileInfo::exists(runtime.filePath(QStringLiteral("quorvane.lock"))));
     QVERIFY(QFileInfo::exists(runtime.filePath(QStringLiteral("quorvane.socket"))));
+#endif
     QVERIFY(!listening(runtime.path()));
 
     Program next(profile, runtime.path(), {QStringLiteral("--hidden")});
@@ -196,6 +212,9 @@ void InstanceTest::killedInstanceNeverBlocksTheNext()
 
 void InstanceTest::runtimeFoldersAreSeparate()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps one instance a logon session: there is no runtime folder to tell apart");
+#endif
     QTemporaryDir one;
     QTemporaryDir two;
     Program first(profile, one.path(), {QStringLiteral("--hidden")});
@@ -306,6 +325,9 @@ void InstanceTest::quitEndsTheEventLoopWithZero()
 // Its memory holds the token and, while signing in, the password: a crash writes no core.
 void InstanceTest::coreDumpsAreOff()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows writes no core files (its crash dumps are Windows Error Reporting's, outside the program)");
+#else
     QTemporaryDir runtime;
     Program program(profile, runtime.path(), {QStringLiteral("--hidden")});
     QTRY_VERIFY_WITH_TIMEOUT(listening(runtime.path()), kStartMs);
@@ -318,6 +340,7 @@ void InstanceTest::coreDumpsAreOff()
     QCOMPARE(::getrlimit(RLIMIT_CORE, &core), 0);
     QCOMPARE(core.rlim_cur, rlim_t(0));
     QCOMPARE(core.rlim_max, rlim_t(0));
+#endif
 }
 
 // This process's platform has no system tray, as some desktops have none.
@@ -382,6 +405,9 @@ void InstanceTest::windowFitsAScaledScreen()
 // and ends; it starts no stand-in of its own.
 void InstanceTest::secondLocalRunBringsTheFirstForward()
 {
+#ifdef Q_OS_WIN
+    QSKIP("scripts/run is the Linux demo run (bash, dbus-run-session, flock)");
+#endif
     if (!QFileInfo(QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"))).isExecutable()
         || QStandardPaths::findExecutable(QStringLiteral("flock")).isEmpty())
         QSKIP("needs dbus-run-session and flock");

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "support/wine.h"
 #include "support/renders.h"
 #include "widgets/legal_links.h"
 #include "support/session_fixture.h"
@@ -245,6 +246,8 @@ void LoginTest::failedSignIn()
     QFETCH(QByteArray, body);
     QFETCH(QString, message);
     QFETCH(bool, untrusted);
+    if (untrusted && runningUnderWine())
+        QSKIP("wine's schannel has no server side: the suite's own TLS server cannot answer there");
 
     restoreSignedOut();
     env->server.on("POST", "/auth/login", dropped ? TestReply::dropped() : TestReply::raw(status, body, "application/json"));

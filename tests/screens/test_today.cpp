@@ -1,6 +1,7 @@
 // The today screen against the test server: loading and its failures, the periodic reload,
 // replies that arrive after newer writes, the refill of the work form, and the autosave.
 #include "core/clock.h"
+#include "support/wine.h"
 #include "support/drain.h"
 #include "support/session_fixture.h"
 #include "widgets/theme.h"
@@ -328,6 +329,8 @@ void TestToday::periodicReload()
 {
     QFETCH(QString, condition);
     QFETCH(bool, reloads);
+    if (runningUnderWine())
+        QSKIP("a reload every 30 ms outpaces a loopback request under wine: the first load often never settles");
     m_env->server.on("GET", "/today", TestReply::ok(officeDay(1, 0, "")));
     // The quiet period is long enough that a pending edit stays pending.
     open({1000ms, 30ms, condition == QLatin1String("pending") ? 60s : 10ms});
@@ -697,6 +700,8 @@ void TestToday::failedSave()
 
 void TestToday::transportFailureEndsInFailed()
 {
+    if (runningUnderWine())
+        QSKIP("wine's schannel waits for more of a short plain answer and then reports the close, not a failed handshake");
     m_env->server.on("GET", "/today", TestReply::ok(officeDay(2, 1, "server")));
     open({1000ms, 30000ms, 10ms});
     QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));

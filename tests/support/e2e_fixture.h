@@ -13,7 +13,9 @@
 #include "widgets/loader.h"
 #include "widgets/navigator.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -104,6 +106,20 @@ private:
     QString m_base;
 };
 
+// Points this process's data and config folders at `profile`. Windows takes them from the
+// shell's known folders, never from the environment: there the application's name carries
+// the profile, so each profile still has a storage folder (and secure store file) of its own.
+inline void useProfile(const QString &profile)
+{
+    qputenv("XDG_DATA_HOME", QDir(profile).filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(profile).filePath(QStringLiteral("config")).toUtf8());
+#ifdef Q_OS_WIN
+    const QByteArray key = QDir::cleanPath(QFileInfo(profile).absoluteFilePath()).toUtf8();
+    QCoreApplication::setApplicationName(
+        QStringLiteral("Quorvane-") + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(12)));
+#endif
+}
+
 // One start of the client: a window of its own, the entry run on it, and the profile's
 // folders in the environment while it lives. Ending it tears every object of the run down,
 // so a second Client on the same profile is a second start of the program.
@@ -113,8 +129,7 @@ public:
     // written into the preferences before the entry reads them.
     bool start(const QString &profile, const QString &base, const QStringList &args = {})
     {
-        qputenv("XDG_DATA_HOME", QDir(profile).filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(profile).filePath(QStringLiteral("config")).toUtf8());
+        useProfile(profile);
         if (!base.isEmpty()) {
             Preferences prefs(Preferences::defaultFilePath());
             if (!prefs.setString(QStringLiteral("api_base"), base))
