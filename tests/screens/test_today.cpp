@@ -568,6 +568,8 @@ void TestToday::countLimits_data()
     QTest::newRow("typed 7") << "7" << qint64(7);
     QTest::newRow("typed nothing") << "" << qint64(600);
     QTest::newRow("cancelled") << "cancel" << qint64(600);
+    // Digits typed on the focused value, without a click: the first opens the editor with it.
+    QTest::newRow("keys 4 2") << "keys 42" << qint64(42);
 }
 
 void TestToday::countLimits()
@@ -585,15 +587,27 @@ void TestToday::countLimits()
     QVERIFY(!row->plus()->isEnabled());
     QVERIFY(row->minus()->isEnabled());
 
-    row->valueButton()->click();
     QLineEdit *field = nullptr;
-    QTRY_VERIFY((field = m_nav->findChild<QLineEdit *>("qv_count_field")));
-    QCOMPARE(field->text(), QStringLiteral("600"));
-    if (typed == QLatin1String("cancel")) {
-        m_nav->findChild<QPushButton *>("qv_count_cancel")->click();
-    } else {
-        field->setText(typed);
+    if (typed.startsWith(QLatin1String("keys "))) {
+        QApplication::setActiveWindow(m_nav);
+        QVERIFY(QTest::qWaitForWindowActive(m_nav));
+        row->valueButton()->setFocus();
+        QTest::keyClick(row->valueButton(), Qt::Key_4);
+        QTRY_VERIFY((field = m_nav->findChild<QLineEdit *>("qv_count_field")));
+        QCOMPARE(field->text(), QStringLiteral("4"));
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_2);
         QTest::keyClick(field, Qt::Key_Return);
+    } else {
+        row->valueButton()->click();
+        QTRY_VERIFY((field = m_nav->findChild<QLineEdit *>("qv_count_field")));
+        QCOMPARE(field->text(), QStringLiteral("600"));
+        if (typed == QLatin1String("cancel")) {
+            m_nav->findChild<QPushButton *>("qv_count_cancel")->click();
+        } else {
+            field->setText(typed);
+            QTest::keyClick(field, Qt::Key_Return);
+        }
     }
     QTRY_VERIFY(!m_nav->findChild<QLineEdit *>("qv_count_field") ||
                 !m_nav->findChild<QLineEdit *>("qv_count_field")->isVisible());

@@ -281,7 +281,26 @@ CounterRow::CounterRow(char32_t icon, const QString &label, QWidget *parent)
     connect(m_valueButton, &QPushButton::clicked, this, [this] {
         if (m_actions.onTap)
             m_actions.onTap();
+        m_typed.clear();
     });
+    m_valueButton->installEventFilter(this);
+}
+
+bool CounterRow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A digit typed on the focused value starts the count's editor with it, as a field would.
+    if (watched == m_valueButton && event->type() == QEvent::KeyPress && m_actions.onTap) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128 &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            m_typed = text;
+            m_actions.onTap();
+            m_typed.clear();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CounterRow::setActions(Actions actions)
@@ -315,7 +334,7 @@ void CounterRow::updateSteps()
 // ---------------------------------------------------------------------------------------
 // The typed-count dialog
 
-QCoro::Task<std::optional<int>> askCount(QWidget *context, const QString &title, qint64 current)
+QCoro::Task<std::optional<int>> askCount(QWidget *context, const QString &title, qint64 current, QString typed)
 {
     if (!context)
         co_return std::nullopt;
@@ -327,12 +346,15 @@ QCoro::Task<std::optional<int>> askCount(QWidget *context, const QString &title,
 
     column->addWidget(Text::label(title, Text::style(ThemeX::t().titleLarge).noWrap(), panel));
 
-    auto *field = new QLineEdit(QString::number(current), panel);
+    auto *field = new QLineEdit(typed.isEmpty() ? QString::number(current) : typed, panel);
     field->setObjectName(QStringLiteral("qv_count_field"));
     field->setMaxLength(3);
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), field));
     field->setInputMethodHints(Qt::ImhDigitsOnly);
-    field->selectAll();
+    if (typed.isEmpty())
+        field->selectAll();
+    else
+        field->end(false);
     column->addWidget(field);
 
     auto *buttons = new ButtonRow(panel);
@@ -405,7 +427,9 @@ WorkCard::WorkCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen, par
             row->setStepsAvailable(bool(registered.remove), bool(registered.add));
         } else {
             actions.onChanged = [this, type](qint64 v) { this->screen().form().changeCount(type, v); };
-            actions.onTap = [this, type] { startDetached(editCount(type), QStringLiteral("Count: ")); };
+            actions.onTap = [this, type, row] {
+                startDetached(editCount(type, row->takeTyped()), QStringLiteral("Count: "));
+            };
         }
         row->setActions(std::move(actions));
         m_rows.append(row);
@@ -451,10 +475,11 @@ CounterRow *WorkCard::row(const QString &type) const
     return at < 0 ? nullptr : m_rows.at(at);
 }
 
-QCoro::Task<> WorkCard::editCount(QString type)
+QCoro::Task<> WorkCard::editCount(QString type, QString typedStart)
 {
     const auto self = watch(this);
-    const std::optional<int> typed = co_await askCount(this, ContentTypes::label(type), screen().form().count(type));
+    const std::optional<int> typed =
+        co_await askCount(this, ContentTypes::label(type), screen().form().count(type), std::move(typedStart));
     if (!alive(self) || !typed)
         co_return;
     screen().form().changeCount(type, *typed);

@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -118,6 +119,12 @@ public:
     StepButton *plus() const { return m_plus; }
     QPushButton *valueButton() const { return m_valueButton; }
     QLabel *subtitleLabel() const { return m_subtitle; }
+    // The digit typed on the focused value that opened the tap's editor, once; empty when a
+    // click or Enter opened it.
+    QString takeTyped() { return std::exchange(m_typed, QString()); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateSteps();
@@ -128,13 +135,16 @@ private:
     StepButton *m_plus;
     Actions m_actions;
     qint64 m_value = 0;
+    QString m_typed;
     bool m_minusAvailable = true;
     bool m_plusAvailable = true;
 };
 
-// Asks for a typed count (digits only, at most 3) in a dialog titled `title`; none when
-// cancelled or left empty.
-QCoro::Task<std::optional<int>> askCount(QWidget *context, const QString &title, qint64 current);
+// Asks for a typed count (digits only, at most 3) in a dialog titled `title`, starting from
+// `current` selected, or from `typed` (what the user began typing) with the cursor after it;
+// none when cancelled or left empty.
+QCoro::Task<std::optional<int>> askCount(QWidget *context, const QString &title, qint64 current,
+                                         QString typed = QString());
 
 // The counts-mode work card of the today screen.
 class WorkCard : public TodayCard {
@@ -152,7 +162,7 @@ public:
     QLineEdit *notesEdit() const { return m_notes; }
 
     // The typed-count dialog of one content type, then the count set.
-    QCoro::Task<> editCount(QString type);
+    QCoro::Task<> editCount(QString type, QString typedStart = QString());
 
 private:
 
