@@ -7,6 +7,7 @@
 #include "screens/admin/admin_requests_screen.h"
 #include "standin_service.h"
 #include "support/drain.h"
+#include "support/standin_calls.h"
 #include "support/renders.h"
 #include "support/session_fixture.h"
 #include "support/shared_demo.h"
@@ -551,25 +552,10 @@ void TestAdminRequests::renders()
     StandinService standin(config);
     QString error;
     QVERIFY2(standin.loadOrCreate(&error) && standin.listen(0, &error), qPrintable(error));
-    QNetworkAccessManager net;
-    const auto call = [&](const QString &path, const QByteArray &token, const QByteArray &body) {
-        QNetworkRequest request(QUrl(standin.apiUrl() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        if (!token.isEmpty())
-            request.setRawHeader("Authorization", "Bearer " + token);
-        QNetworkReply *reply = body.isNull() ? net.get(request) : net.post(request, body);
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            done.wait(10000);
-        const JsonValue answer = parsed(reply->readAll());
-        reply->deleteLater();
-        return answer.is_object() ? answer.value("data", JsonValue()) : JsonValue();
-    };
-    const JsonValue login = call(QStringLiteral("/auth/login"), {}, R"({"email":"BW001","password":"demo1234","device":"windows"})");
-    const QByteArray token = QByteArray::fromStdString(login.value("token", std::string()));
-    const JsonValue leaves = call(QStringLiteral("/admin/leaves"), token, QByteArray());
-    const JsonValue corrections = call(QStringLiteral("/admin/corrections"), token, QByteArray());
-    const JsonValue deletions = call(QStringLiteral("/admin/deletion-requests"), token, QByteArray());
+    StandinCalls api(standin.apiUrl());
+    const JsonValue leaves = api.call(QStringLiteral("/admin/leaves"));
+    const JsonValue corrections = api.call(QStringLiteral("/admin/corrections"));
+    const JsonValue deletions = api.call(QStringLiteral("/admin/deletion-requests"));
     int pendingLeaves = 0;
     for (const JsonValue &l : leaves)
         pendingLeaves += Json::s(l, "status") == QLatin1String("pending");

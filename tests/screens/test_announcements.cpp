@@ -7,6 +7,7 @@
 #include "screens/admin/announcements_screen.h"
 #include "standin_service.h"
 #include "support/drain.h"
+#include "support/standin_calls.h"
 #include "support/renders.h"
 #include "support/session_fixture.h"
 #include "support/shared_demo.h"
@@ -719,26 +720,11 @@ void TestAnnouncements::renders()
     StandinService standin(config);
     QString error;
     QVERIFY2(standin.loadOrCreate(&error) && standin.listen(0, &error), qPrintable(error));
-    QNetworkAccessManager net;
-    const auto call = [&](const QString &path, const QByteArray &token, const QByteArray &body) {
-        QNetworkRequest request(QUrl(standin.apiUrl() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        if (!token.isEmpty())
-            request.setRawHeader("Authorization", "Bearer " + token);
-        QNetworkReply *answer = body.isNull() ? net.get(request) : net.post(request, body);
-        QSignalSpy done(answer, &QNetworkReply::finished);
-        if (!answer->isFinished())
-            done.wait(10000);
-        const JsonValue reply = parsed(answer->readAll());
-        answer->deleteLater();
-        return reply.is_object() ? reply.value("data", JsonValue()) : JsonValue();
-    };
-    const JsonValue login = call(QStringLiteral("/auth/login"), {}, R"({"email":"BW001","password":"demo1234","device":"windows"})");
-    const QByteArray token = QByteArray::fromStdString(login.value("token", std::string()));
-    const JsonValue list = call(QStringLiteral("/admin/announcements"), token, QByteArray());
+    StandinCalls api(standin.apiUrl());
+    const JsonValue list = api.call(QStringLiteral("/admin/announcements"));
     QCOMPARE(AnnouncementsScreen::accept(list).size(), 4);
-    m_env->server.on("GET", "/admin/org", TestReply::ok(call(QStringLiteral("/admin/org"), token, QByteArray())));
-    m_env->server.on("GET", "/admin/employees", TestReply::ok(call(QStringLiteral("/admin/employees"), token, QByteArray())));
+    m_env->server.on("GET", "/admin/org", TestReply::ok(api.call(QStringLiteral("/admin/org"))));
+    m_env->server.on("GET", "/admin/employees", TestReply::ok(api.call(QStringLiteral("/admin/employees"))));
 
     applyTheme(dark ? Brightness::dark : Brightness::light);
     AnnouncementsScreen *screen = openScreen(list, size);

@@ -11,6 +11,7 @@
 #include "screens/admin/register_screen.h"
 #include "standin_service.h"
 #include "support/drain.h"
+#include "support/standin_calls.h"
 #include "support/renders.h"
 #include "support/session_fixture.h"
 #include "support/shared_demo.h"
@@ -527,26 +528,11 @@ void TestDailyReview::sameDaySameText()
     absent(6, holiday);
     state.list("calendar").push_back({{"id", state.nextId("calendar")}, {"date", "2026-12-14"}, {"kind", "holiday"}, {"title", "Founders' Day"}});
 
-    QNetworkAccessManager net;
-    const auto call = [&](const QString &path, const QByteArray &token, const QByteArray &body) {
-        QNetworkRequest request(QUrl(standin.apiUrl() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        if (!token.isEmpty())
-            request.setRawHeader("Authorization", "Bearer " + token);
-        QNetworkReply *reply = body.isNull() ? net.get(request) : net.post(request, body);
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            done.wait(10000);
-        const JsonValue answer = parsed(reply->readAll());
-        reply->deleteLater();
-        return answer.is_object() ? answer.value("data", JsonValue()) : JsonValue();
-    };
-    const JsonValue login = call(QStringLiteral("/auth/login"), {}, R"({"email":"BW001","password":"demo1234","device":"windows"})");
-    const QByteArray token = QByteArray::fromStdString(login.value("token", std::string()));
-    const JsonValue month = call(QStringLiteral("/admin/register?month=2026-12"), token, QByteArray());
-    const JsonValue daily = call(QStringLiteral("/admin/daily?date=2026-12-15"), token, QByteArray());
-    const JsonValue dailyHoliday = call(QStringLiteral("/admin/daily?date=2026-12-14"), token, QByteArray());
-    const JsonValue live = call(QStringLiteral("/admin/live"), token, QByteArray());
+    StandinCalls api(standin.apiUrl());
+    const JsonValue month = api.call(QStringLiteral("/admin/register?month=2026-12"));
+    const JsonValue daily = api.call(QStringLiteral("/admin/daily?date=2026-12-15"));
+    const JsonValue dailyHoliday = api.call(QStringLiteral("/admin/daily?date=2026-12-14"));
+    const JsonValue live = api.call(QStringLiteral("/admin/live"));
 
     // The register: the cell's letter and its tooltip's second line (the status, when the
     // cell has one).
@@ -671,23 +657,8 @@ void TestDailyReview::renders()
     session(2, "after_hours", QTime(19, 0), QTime(20, 45), "Finished the festive carousel and two reels for the weekend.",
             R"({"carousel_posts":1,"reels":2})");
     session(3, "wfh", QTime(21, 0), QTime(22, 10), "", "{}");
-    QNetworkAccessManager net;
-    const auto call = [&](const QString &path, const QByteArray &token, const QByteArray &body) {
-        QNetworkRequest request(QUrl(standin.apiUrl() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        if (!token.isEmpty())
-            request.setRawHeader("Authorization", "Bearer " + token);
-        QNetworkReply *reply = body.isNull() ? net.get(request) : net.post(request, body);
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            done.wait(10000);
-        const JsonValue answer = parsed(reply->readAll());
-        reply->deleteLater();
-        return answer.is_object() ? answer.value("data", JsonValue()) : JsonValue();
-    };
-    const JsonValue login = call(QStringLiteral("/auth/login"), {}, R"({"email":"BW001","password":"demo1234","device":"windows"})");
-    const QByteArray token = QByteArray::fromStdString(login.value("token", std::string()));
-    const JsonValue daily = call(QStringLiteral("/admin/daily?date=2026-12-15"), token, QByteArray());
+    StandinCalls api(standin.apiUrl());
+    const JsonValue daily = api.call(QStringLiteral("/admin/daily?date=2026-12-15"));
     QVERIFY(Json::list(daily, "content_people").size() >= 20);
 
     applyTheme(dark ? Brightness::dark : Brightness::light);

@@ -9,6 +9,7 @@
 #include "screens/admin/live_screen.h"
 #include "standin_service.h"
 #include "support/drain.h"
+#include "support/standin_calls.h"
 #include "support/renders.h"
 #include "support/session_fixture.h"
 #include "support/shared_demo.h"
@@ -615,23 +616,8 @@ void TestLive::renders()
     StandinService standin(config);
     QString error;
     QVERIFY2(standin.loadOrCreate(&error) && standin.listen(0, &error), qPrintable(error));
-    QNetworkAccessManager net;
-    const auto call = [&](const QString &path, const QByteArray &token, const QByteArray &body) {
-        QNetworkRequest request(QUrl(standin.apiUrl() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        if (!token.isEmpty())
-            request.setRawHeader("Authorization", "Bearer " + token);
-        QNetworkReply *reply = body.isNull() ? net.get(request) : net.post(request, body);
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            done.wait(10000);
-        const JsonValue answer = parsed(reply->readAll());
-        reply->deleteLater();
-        return answer.is_object() ? answer.value("data", JsonValue()) : JsonValue();
-    };
-    const JsonValue login = call(QStringLiteral("/auth/login"), {}, R"({"email":"BW001","password":"demo1234","device":"windows"})");
-    const QByteArray token = QByteArray::fromStdString(login.value("token", std::string()));
-    const JsonValue live = call(QStringLiteral("/admin/live"), token, QByteArray());
+    StandinCalls api(standin.apiUrl());
+    const JsonValue live = api.call(QStringLiteral("/admin/live"));
     QVERIFY(Json::list(live, "people").size() >= 40);
 
     applyTheme(dark ? Brightness::dark : Brightness::light);
