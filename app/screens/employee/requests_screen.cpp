@@ -1,6 +1,6 @@
 #include "screens/employee/requests_screen.h"
 
-#include "core/api.h"
+#include "core/services/requests.h"
 #include "core/app_context.h"
 #include "core/format.h"
 #include "core/json.h"
@@ -67,28 +67,9 @@ QString clockText(QTime time)
                                            : system.toString(time, QLocale::ShortFormat);
 }
 
-QCoro::Task<JsonValue> fetchRows(Api *api, QString path)
+RequestsService::Kind kindOf(const QString &tab)
 {
-    auto request = api->get(path);
-    JsonValue data = co_await std::move(request);
-    // A list that is not one shows as empty, not as a failed load.
-    if (!data.is_array())
-        data = JsonValue::array();
-    co_return data;
-}
-
-// The replies of these requests carry nothing the screen reads, and a success may come with
-// no data at all: as actions without a value, guard tells success from failure.
-QCoro::Task<> postRequest(Api *api, QString path, JsonValue body)
-{
-    auto request = api->post(path, std::move(body));
-    co_await std::move(request);
-}
-
-QCoro::Task<> deleteRequest(Api *api, QString path)
-{
-    auto request = api->del(path);
-    co_await std::move(request);
+    return tab == QLatin1String("leave") ? RequestsService::Kind::leave : RequestsService::Kind::correction;
 }
 
 FormField *reasonField(const QString &label, const QString &name, QWidget *parent)
@@ -129,8 +110,8 @@ QCoro::Task<bool> sendFromForm(QWidget *form, RequestPage target, Action::Send j
 // The leave form: dates, type and reason; closes with true once the request went out.
 class LeaveForm : public QWidget {
 public:
-    LeaveForm(Api &api, const QString &today, RequestPage page)
-        : m_api(api), m_page(std::move(page)), m_today(Fmt::date(today).date())
+    LeaveForm(RequestsService service, const QString &today, RequestPage page)
+        : m_service(service), m_page(std::move(page)), m_today(Fmt::date(today).date())
     {
         setObjectName(QStringLiteral("qv_leave_form"));
         m_range = DateRange{m_today, m_today};
@@ -177,13 +158,9 @@ private:
         }
         // Closed through the sheet taken now: after the await this form may be gone.
         const QPointer<Overlay> sheet = Overlay::of(this);
-        JsonValue body = JsonValue::object();
-        body["from_date"] = m_range.start.toString(kRequestDateFormat).toStdString();
-        body["to_date"] = m_range.end.toString(kRequestDateFormat).toStdString();
-        body["leave_type"] = m_type.toStdString();
-        body["reason"] = reason.toStdString();
-        Api *api = &m_api;
-        const Action::Send job = [api, body] { return postRequest(api, QStringLiteral("/leaves"), body); };
+        const Action::Send job = [service = m_service, range = m_range, type = m_type, reason] {
+            return service.requestLeave(range.start, range.end, type, reason);
+        };
         auto send = sendFromForm(this, m_page, job);
         const bool sent = co_await std::move(send);
         if (!alive(self) || !sent || !sheet)
@@ -191,7 +168,7 @@ private:
         sheet->close(JsonValue(true));
     }
 
-    Api &m_api;
+    RequestsService m_service;
     const RequestPage m_page;
     const QDate m_today;
     DateRange m_range;
@@ -204,8 +181,8 @@ private:
 // The correction form: the day, the right check-in and/or check-out, and what happened.
 class CorrectionForm : public QWidget {
 public:
-    CorrectionForm(Api &api, const QString &day, const QString &today, RequestPage page)
-        : m_api(api), m_page(std::move(page)), m_date(day), m_today(Fmt::date(today).date())
+    CorrectionForm(RequestsService service, const QString &day, const QString &today, RequestPage page)
+        : m_service(service), m_page(std::move(page)), m_date(day), m_today(Fmt::date(today).date())
     {
         setObjectName(QStringLiteral("qv_correction_form"));
         QVBoxLayout *layout = Box::columnLayout(this, 14);
@@ -283,16 +260,9 @@ private:
             co_return;
         }
         const QPointer<Overlay> sheet = Overlay::of(this);
-        const auto hm = [](const std::optional<QTime> &t) {
-            return t ? JsonValue(t->toString(QStringLiteral("HH:mm")).toStdString()) : JsonValue();
+        const Action::Send job = [service = m_service, day = m_date, in = m_in, out = m_out, reason] {
+            return service.requestCorrection(day, in, out, reason);
         };
-        JsonValue body = JsonValue::object();
-        body["work_date"] = m_date.toStdString();
-        body["check_in"] = hm(m_in);
-        body["check_out"] = hm(m_out);
-        body["reason"] = reason.toStdString();
-        Api *api = &m_api;
-        const Action::Send job = [api, body] { return postRequest(api, QStringLiteral("/corrections"), body); };
         auto send = sendFromForm(this, m_page, job);
         const bool sent = co_await std::move(send);
         if (!alive(self) || !sent || !sheet)
@@ -300,7 +270,7 @@ private:
         sheet->close(JsonValue(true));
     }
 
-    Api &m_api;
+    RequestsService m_service;
     const RequestPage m_page;
     QString m_date;
     const QDate m_today;
@@ -364,9 +334,7 @@ RequestsScreen::RequestsScreen(AppContext &ctx, const QString &date, bool leave,
     m_tabs->setObjectName(QStringLiteral("qv_requests_tabs"));
     bodyColumn->addWidget(new ListAlignedRow(m_tabs, kRequestsWidth));
 
-    Api *api = m_ctx.api.get();
-    const QString path = m_tab == QLatin1String("leave") ? QStringLiteral("/leaves") : QStringLiteral("/corrections");
-    m_loader = new Loader([api, path] { return fetchRows(api, path); },
+    m_loader = new Loader([service = RequestsService(*m_ctx.api), kind = kindOf(m_tab)] { return service.list(kind); },
                           [this](const JsonValue &data, Loader *) { return buildList(data); });
     m_loader->setObjectName(QStringLiteral("qv_requests_loader"));
     m_loader->setUpdate([this](QWidget *content, const JsonValue &data) {
@@ -431,9 +399,7 @@ bool RequestsScreen::applyTab(const QString &tab)
     m_add->setText(tab == QLatin1String("leave") ? QStringLiteral("Request leave") : QStringLiteral("New correction"));
     m_add->anchorTo(m_page);
     if (m_loader) {
-        Api *api = m_ctx.api.get();
-        const QString path = tab == QLatin1String("leave") ? QStringLiteral("/leaves") : QStringLiteral("/corrections");
-        m_loader->setLoad([api, path] { return fetchRows(api, path); });
+        m_loader->setLoad([service = RequestsService(*m_ctx.api), kind = kindOf(tab)] { return service.list(kind); });
     }
     return true;
 }
@@ -538,21 +504,18 @@ QWidget *RequestsScreen::correctionCard(const JsonValue &row)
 QCoro::Task<> RequestsScreen::cancelLeave(QPointer<QWidget> row, JsonValue id)
 {
     const auto self = watch(this);
-    const std::optional<QString> target = Api::idPath(QStringLiteral("/leaves/"), id);
-    if (!target) {
+    if (!RequestsService::canAddress(id)) {
         // Nothing could address it; asking first would only end in nothing.
         showMessage(this, QStringLiteral("This request has no id, so it cannot be cancelled. Reload the list and try again."),
                     true);
         co_return;
     }
-    const QString path = *target;
     auto ask = confirmDialog(this, QStringLiteral("Cancel this request?"), QStringLiteral("You can always send a new one."),
                              QStringLiteral("Cancel request"), true);
     const bool confirmed = co_await std::move(ask);
     if (!alive(self) || !confirmed || !alive(row))
         co_return;
-    Api *api = m_ctx.api.get();
-    const Action::Send job = [api, path] { return deleteRequest(api, path); };
+    const Action::Send job = [service = RequestsService(*m_ctx.api), id] { return service.cancelLeave(id); };
     auto run = Action::run(this, Action::unmarked, job, QStringLiteral("Request cancelled"));
     co_await std::move(run);
     if (!alive(self))
@@ -578,7 +541,7 @@ QCoro::Task<> RequestsScreen::newLeave()
     AppContext *ctx = &m_ctx;
     const QString today = todayText();
     const RequestPage page = requestPage();
-    const ContentBuilder build = [ctx, today, page] { return new LeaveForm(*ctx->api, today, page); };
+    const ContentBuilder build = [ctx, today, page] { return new LeaveForm(RequestsService(*ctx->api), today, page); };
     const QString title = QStringLiteral("Request leave");
     auto sheet = showFormSheet(this, build, title);
     const JsonValue result = co_await std::move(sheet);
@@ -595,7 +558,7 @@ QCoro::Task<> RequestsScreen::newCorrection(QString date)
     const QString today = todayText();
     const QString day = date.isEmpty() ? today : date;
     const RequestPage page = requestPage();
-    const ContentBuilder build = [ctx, day, today, page] { return new CorrectionForm(*ctx->api, day, today, page); };
+    const ContentBuilder build = [ctx, day, today, page] { return new CorrectionForm(RequestsService(*ctx->api), day, today, page); };
     const QString title = QStringLiteral("Request a correction");
     auto sheet = showFormSheet(this, build, title);
     const JsonValue result = co_await std::move(sheet);
