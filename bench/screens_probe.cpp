@@ -17,6 +17,7 @@
 #include "core/preferences.h"
 #include "core/secure_store.h"
 #include "core/session.h"
+#include "support/fake_secure_store.h"
 #include "screens/admin/analytics_screen.h"
 #include "screens/admin/attendance_log_screen.h"
 #include "screens/admin/live_screen.h"
@@ -48,30 +49,6 @@
 namespace {
 
 constexpr int kRows = 1000;
-
-class MemoryStore : public SecureStore {
-public:
-    QCoro::Task<std::optional<QString>> read(const QString &key) override
-    {
-        std::optional<QString> value;
-        if (m_values.contains(key))
-            value = m_values.value(key);
-        co_return value;
-    }
-    QCoro::Task<bool> write(const QString &key, const QString &value) override
-    {
-        m_values.insert(key, value);
-        co_return true;
-    }
-    QCoro::Task<bool> remove(const QString &key) override
-    {
-        m_values.remove(key);
-        co_return true;
-    }
-
-private:
-    QHash<QString, QString> m_values;
-};
 
 // One measurement: armed for a request path, it keeps the time of that path's last parsed
 // reply and ends at the first paint inside `content()` once `content()` is not null.
@@ -240,7 +217,7 @@ int main(int argc, char **argv)
     applyTheme(Brightness::light);
     QTemporaryDir dir;
     AppContext ctx(std::make_unique<Preferences>(dir.filePath(QStringLiteral("preferences.json"))),
-                   std::make_unique<MemoryStore>());
+                   std::make_unique<FakeSecureStore>());
     ctx.isDesktop = true;
     ctx.api->saveBase(QString::fromUtf8(argv[1]));
     try {

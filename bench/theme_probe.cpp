@@ -10,6 +10,7 @@
 #include "core/preferences.h"
 #include "core/secure_store.h"
 #include "core/session.h"
+#include "support/fake_secure_store.h"
 #include "screens/admin/admin_shell.h"
 #include "screens/employee/employee_shell.h"
 #include "widgets/adaptive_shell.h"
@@ -31,30 +32,6 @@
 #include <optional>
 
 namespace {
-
-class MemoryStore : public SecureStore {
-public:
-    QCoro::Task<std::optional<QString>> read(const QString &key) override
-    {
-        std::optional<QString> value;
-        if (m_values.contains(key))
-            value = m_values.value(key);
-        co_return value;
-    }
-    QCoro::Task<bool> write(const QString &key, const QString &value) override
-    {
-        m_values.insert(key, value);
-        co_return true;
-    }
-    QCoro::Task<bool> remove(const QString &key) override
-    {
-        m_values.remove(key);
-        co_return true;
-    }
-
-private:
-    QHash<QString, QString> m_values;
-};
 
 void spin(int ms)
 {
@@ -88,7 +65,7 @@ int main(int argc, char **argv)
     applyTheme(Brightness::light);
     QTemporaryDir dir;
     AppContext ctx(std::make_unique<Preferences>(dir.filePath(QStringLiteral("preferences.json"))),
-                   std::make_unique<MemoryStore>());
+                   std::make_unique<FakeSecureStore>());
     ctx.isDesktop = true;
     ctx.api->saveBase(QString::fromUtf8(argv[1]));
     try {
