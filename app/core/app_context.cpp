@@ -5,6 +5,7 @@
 #include "core/preferences.h"
 #include "core/push.h"
 #include "core/secure_store.h"
+#include "core/services/services.h"
 #include "core/session.h"
 #include "core/tasks.h"
 #include "core/theme.h"
@@ -56,7 +57,8 @@ AppContext::AppContext(std::unique_ptr<Preferences> prefs_, std::unique_ptr<Secu
       session(std::make_unique<Session>(*api, *prefs, *secureStore)),
       inbox(std::make_unique<Inbox>(*api)),
       push(std::make_unique<Push>()),
-      liveLocation(std::make_unique<LiveLocation>())
+      liveLocation(std::make_unique<LiveLocation>()),
+      services(std::make_unique<Services>(*api))
 {
 }
 

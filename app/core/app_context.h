@@ -20,6 +20,7 @@ class Preferences;
 class Push;
 class QUrl;
 class SecureStore;
+class Services;
 class Session;
 class ThemeController;
 class QWidget;
@@ -94,8 +95,8 @@ struct NotificationLink {
     std::optional<qint64> targetId; // "target" links: the target to highlight
 };
 
-// What every screen is handed when it is made: the shared objects of the process. The first
-// five are made here, in this order, and are never replaced; they are destroyed in reverse
+// What every screen is handed when it is made: the shared objects of the process. The owned
+// members are made here, in this order, and are never replaced; they are destroyed in reverse
 // order, after every screen that holds the context is gone.
 class AppContext {
 public:
@@ -111,6 +112,8 @@ public:
     const std::unique_ptr<Inbox> inbox;
     const std::unique_ptr<Push> push;
     const std::unique_ptr<LiveLocation> liveLocation;
+    // Every area of the web service; screens call these, never `api` or a path.
+    const std::unique_ptr<Services> services;
     // Made by the entry, which awaits its load before the first screen; may stay null in
     // tests.
     std::unique_ptr<ThemeController> theme;

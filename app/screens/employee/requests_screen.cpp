@@ -1,6 +1,6 @@
 #include "screens/employee/requests_screen.h"
 
-#include "core/services/requests.h"
+#include "core/services/services.h"
 #include "core/app_context.h"
 #include "core/format.h"
 #include "core/json.h"
@@ -334,7 +334,7 @@ RequestsScreen::RequestsScreen(AppContext &ctx, const QString &date, bool leave,
     m_tabs->setObjectName(QStringLiteral("qv_requests_tabs"));
     bodyColumn->addWidget(new ListAlignedRow(m_tabs, kRequestsWidth));
 
-    m_loader = new Loader([service = RequestsService(*m_ctx.api), kind = kindOf(m_tab)] { return service.list(kind); },
+    m_loader = new Loader([service = m_ctx.services->requests, kind = kindOf(m_tab)] { return service.list(kind); },
                           [this](const JsonValue &data, Loader *) { return buildList(data); });
     m_loader->setObjectName(QStringLiteral("qv_requests_loader"));
     m_loader->setUpdate([this](QWidget *content, const JsonValue &data) {
@@ -399,7 +399,7 @@ bool RequestsScreen::applyTab(const QString &tab)
     m_add->setText(tab == QLatin1String("leave") ? QStringLiteral("Request leave") : QStringLiteral("New correction"));
     m_add->anchorTo(m_page);
     if (m_loader) {
-        m_loader->setLoad([service = RequestsService(*m_ctx.api), kind = kindOf(tab)] { return service.list(kind); });
+        m_loader->setLoad([service = m_ctx.services->requests, kind = kindOf(tab)] { return service.list(kind); });
     }
     return true;
 }
@@ -515,7 +515,7 @@ QCoro::Task<> RequestsScreen::cancelLeave(QPointer<QWidget> row, JsonValue id)
     const bool confirmed = co_await std::move(ask);
     if (!alive(self) || !confirmed || !alive(row))
         co_return;
-    const Action::Send job = [service = RequestsService(*m_ctx.api), id] { return service.cancelLeave(id); };
+    const Action::Send job = [service = m_ctx.services->requests, id] { return service.cancelLeave(id); };
     auto run = Action::run(this, Action::unmarked, job, QStringLiteral("Request cancelled"));
     co_await std::move(run);
     if (!alive(self))
@@ -541,7 +541,7 @@ QCoro::Task<> RequestsScreen::newLeave()
     AppContext *ctx = &m_ctx;
     const QString today = todayText();
     const RequestPage page = requestPage();
-    const ContentBuilder build = [ctx, today, page] { return new LeaveForm(RequestsService(*ctx->api), today, page); };
+    const ContentBuilder build = [ctx, today, page] { return new LeaveForm(ctx->services->requests, today, page); };
     const QString title = QStringLiteral("Request leave");
     auto sheet = showFormSheet(this, build, title);
     const JsonValue result = co_await std::move(sheet);
@@ -558,7 +558,7 @@ QCoro::Task<> RequestsScreen::newCorrection(QString date)
     const QString today = todayText();
     const QString day = date.isEmpty() ? today : date;
     const RequestPage page = requestPage();
-    const ContentBuilder build = [ctx, day, today, page] { return new CorrectionForm(RequestsService(*ctx->api), day, today, page); };
+    const ContentBuilder build = [ctx, day, today, page] { return new CorrectionForm(ctx->services->requests, day, today, page); };
     const QString title = QStringLiteral("Request a correction");
     auto sheet = showFormSheet(this, build, title);
     const JsonValue result = co_await std::move(sheet);
