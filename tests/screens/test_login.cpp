@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "core/api.h"
 #include "support/wine.h"
 #include "support/renders.h"
 #include "widgets/legal_links.h"

@@ -6,7 +6,7 @@
 #include "core/json.h"
 #include "core/tasks.h"
 #include "screens/shared/notifications_screen.h"
-#include "screens/shared/record.h"
+#include "core/record.h"
 #include "widgets/action.h"
 #include "widgets/cards.h"
 #include "widgets/flow_layout.h"

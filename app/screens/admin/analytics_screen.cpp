@@ -6,7 +6,7 @@
 #include "core/format.h"
 #include "core/json.h"
 #include "screens/admin/admin_figures.h"
-#include "screens/shared/record.h"
+#include "core/record.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
 #include "widgets/icons.h"

@@ -12,7 +12,7 @@
 #include "screens/admin/work_parts.h"
 #include "screens/employee/day_card.h"
 #include "screens/shared/notifications_screen.h"
-#include "screens/shared/record.h"
+#include "core/record.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
 #include "widgets/clamped_text.h"

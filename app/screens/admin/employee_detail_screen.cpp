@@ -13,7 +13,7 @@
 #include "screens/admin/export_sheet.h"
 #include "screens/admin/team_screen.h"
 #include "screens/employee/day_card.h"
-#include "screens/shared/record.h"
+#include "core/record.h"
 #include "screens/shared/score_parts.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"

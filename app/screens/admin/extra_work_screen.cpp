@@ -1,5 +1,6 @@
 #include "screens/admin/extra_work_screen.h"
 
+#include "core/api.h"
 #include "core/app_context.h"
 #include "core/clock.h"
 #include "core/day_records.h"
@@ -11,7 +12,7 @@
 #include "screens/admin/work_parts.h"
 #include "screens/employee/day_card.h"
 #include "screens/shared/notifications_screen.h"
-#include "screens/shared/record.h"
+#include "core/record.h"
 #include "widgets/action.h"
 #include "widgets/cards.h"
 #include "widgets/clamped_text.h"

@@ -9,7 +9,7 @@
 #include "screens/admin/employee_detail_screen.h"
 #include "screens/shared/activity_views.h"
 #include "screens/shared/notifications_screen.h"
-#include "screens/shared/record.h"
+#include "core/record.h"
 #include "widgets/cards.h"
 #include "widgets/clamped_text.h"
 #include "widgets/flow_layout.h"

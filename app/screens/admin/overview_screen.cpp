@@ -12,7 +12,7 @@
 #include "screens/admin/attendance_log_screen.h"
 #include "screens/admin/daily_review_screen.h"
 #include "screens/shared/notifications_screen.h"
-#include "screens/shared/record.h"
+#include "core/record.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
 #include "widgets/icons.h"

@@ -9,7 +9,7 @@
 #include "screens/employee/day_card.h"
 #include "screens/employee/requests_screen.h"
 #include "screens/shared/notifications_screen.h"
-#include "screens/shared/record.h"
+#include "core/record.h"
 #include "widgets/cards.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"

@@ -6,7 +6,7 @@
 #include "core/format.h"
 #include "core/json.h"
 #include "core/session.h"
-#include "screens/shared/record.h"
+#include "core/record.h"
 #include "screens/shared/score_parts.h"
 #include "widgets/cards.h"
 #include "widgets/layout.h"

@@ -7,6 +7,7 @@
 #include "screens/employee/report_card.h"
 #include "screens/shared/notifications_screen.h"
 
+#include "core/api.h"
 #include "core/app_context.h"
 #include "core/clock.h"
 #include "core/events.h"

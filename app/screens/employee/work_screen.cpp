@@ -8,7 +8,7 @@
 #include "core/session.h"
 #include "screens/employee/card_parts.h"
 #include "screens/shared/notifications_screen.h"
-#include "screens/shared/record.h"
+#include "core/record.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
 #include "widgets/flow_layout.h"

@@ -6,7 +6,7 @@
 #include "core/json.h"
 #include "core/tasks.h"
 #include "screens/employee/card_parts.h"
-#include "screens/shared/record.h"
+#include "core/record.h"
 #include "widgets/cards.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"

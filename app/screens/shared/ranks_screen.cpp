@@ -9,7 +9,7 @@
 #include "core/tasks.h"
 #include "screens/employee/card_parts.h"
 #include "screens/shared/notifications_screen.h"
-#include "screens/shared/record.h"
+#include "core/record.h"
 #include "screens/shared/score_parts.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"

@@ -1,4 +1,4 @@
-#include "screens/shared/record.h"
+#include "core/record.h"
 
 #include "core/json.h"
 
