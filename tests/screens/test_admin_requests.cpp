@@ -2,6 +2,7 @@
 // deletion cards say, the decision sent (its path and note) and the reload after it, the
 // rejection dialog's way out, a tab's late reply, one's own account, and pictures of the
 // stand-in's demo company.
+#include "core/admin_requests.h"
 #include "core/clock.h"
 #include "core/json.h"
 #include "screens/admin/admin_requests_screen.h"
@@ -308,7 +309,7 @@ void TestAdminRequests::requestedTime()
 {
     QFETCH(QString, value);
     QFETCH(QString, shown);
-    QCOMPARE(AdminRequestsScreen::requestedTime(json(value)), shown);
+    QCOMPARE(AdminRequests::requestedTime(json(value)), shown);
 }
 
 void TestAdminRequests::leaveCard_data()

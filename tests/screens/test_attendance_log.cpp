@@ -3,6 +3,7 @@
 // start values, the body it sends, and editDay's result.
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/services/services.h"
 #include "screens/admin/attendance_log_screen.h"
 #include "screens/employee/day_card.h"
 #include "support/drain.h"
@@ -352,7 +353,7 @@ void TestAttendanceLog::startValues()
     JsonValue record = json(day);
     record["user_id"] = 2;
     record["work_date"] = "2024-05-03";
-    auto *form = new DayForm(*m_env->ctx->api, record);
+    auto *form = new DayForm(m_env->ctx->services->adminAttendance, record);
     host()->layout()->addWidget(form);
 
     QCOMPARE(form->mode(), mode);
@@ -404,7 +405,7 @@ void TestAttendanceLog::body()
     QFETCH(QString, day);
     QFETCH(QString, edits);
     QFETCH(QString, sent);
-    auto *form = new DayForm(*m_env->ctx->api, json(day));
+    auto *form = new DayForm(m_env->ctx->services->adminAttendance, json(day));
     host()->layout()->addWidget(form);
     for (const QString &edit : edits.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString key = edit.section(QLatin1Char('='), 0, 0);

@@ -1,6 +1,7 @@
 // The monthly register against the test server: the month steps in India time, the queries
 // for the chosen department, opening a day (the lookup, the blank day, a saved day, a
 // refusal, a second tap), what a cell shows and the totals, and the empty month.
+#include "core/admin_days.h"
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/json.h"
@@ -517,7 +518,7 @@ void TestRegister::tooltips()
 {
     QFETCH(QString, cell);
     QFETCH(QString, lines);
-    QCOMPARE(RegisterGrid::tooltipFor(json(cell.toUtf8().constData())).replace(QLatin1Char('\n'), QLatin1Char('|')), lines);
+    QCOMPARE(MonthRegister::tooltip(json(cell.toUtf8().constData())).replace(QLatin1Char('\n'), QLatin1Char('|')), lines);
 }
 
 // A day reads on the register as its status reads everywhere else: a short day is never

@@ -8,6 +8,9 @@
 // The employees' areas.
 
 // The administrators' areas.
+#include "core/services/admin_attendance.h"
+#include "core/services/admin_requests.h"
+#include "core/services/admin_review.h"
 
 class Api;
 
@@ -24,4 +27,7 @@ public:
     RequestsService requests{api};
 
     // ---- The administrators' areas ----
+    AdminAttendanceService adminAttendance{api};
+    AdminRequestsService adminRequests{api};
+    AdminReviewService adminReview{api};
 };

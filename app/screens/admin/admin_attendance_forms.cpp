@@ -1,8 +1,8 @@
 #include "screens/admin/admin_attendance_forms.h"
 
-#include "core/api.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "core/record.h"
 #include "core/tasks.h"
 #include "widgets/action.h"
 #include "widgets/form_field.h"
@@ -25,13 +25,6 @@ namespace {
 constexpr int kAttendanceNoteLimit = 255;
 const QString kRightNow = QStringLiteral("Right now");
 
-// The replies carry nothing the board reads: success is the absence of a refusal.
-QCoro::Task<> send(Api *api, QString path, JsonValue body)
-{
-    auto request = api->post(std::move(path), std::move(body));
-    co_await std::move(request);
-}
-
 PickerField *timePicker(const QString &label, QWidget *form)
 {
     auto *field = new PickerField(label, Icons::schedule, form);
@@ -50,9 +43,9 @@ BusyButton *makeSubmit(const QString &label, QWidget *form)
 QString shown(const std::optional<QTime> &time) { return time ? Pickers::clockText(*time) : kRightNow; }
 
 // Runs one request under guard and closes the form's sheet with true when it was taken.
-QCoro::Task<> submitAttendance(QPointer<QWidget> form, Api *api, QString path, JsonValue body, QString success)
+// The replies carry nothing the board reads: success is the absence of a refusal.
+QCoro::Task<> submitAttendance(QPointer<QWidget> form, Action::Send job, QString success)
 {
-    const Action::Send job = [api, path, body] { return send(api, path, body); };
     auto run = Action::run(form, Action::Busy{form.data(), "qv_admin_attendance_busy"}, job, success);
     const bool sent = co_await std::move(run);
     if (!alive(form) || !sent)
@@ -63,41 +56,8 @@ QCoro::Task<> submitAttendance(QPointer<QWidget> form, Api *api, QString path, J
 
 } // namespace
 
-namespace AdminAttendance {
-
-JsonValue timeValue(const std::optional<QTime> &time)
-{
-    if (!time || !time->isValid())
-        return nullptr;
-    return QStringLiteral("%1:%2").arg(time->hour(), 2, 10, QLatin1Char('0')).arg(time->minute(), 2, 10, QLatin1Char('0')).toStdString();
-}
-
-JsonValue checkInBody(qint64 userId, const std::optional<QTime> &time)
-{
-    JsonValue body = JsonValue::object();
-    body["user_id"] = userId;
-    body["time"] = timeValue(time);
-    return body;
-}
-
-JsonValue checkOutBody(const std::optional<QTime> &time, const QString &note)
-{
-    JsonValue body = JsonValue::object();
-    body["time"] = timeValue(time);
-    body["reason"] = note.trimmed().toStdString();
-    return body;
-}
-
-std::optional<QString> checkOutPath(const JsonValue &attendance)
-{
-    const JsonValue id = attendance.is_object() ? attendance.value("id", JsonValue()) : JsonValue();
-    return Api::idPath(QStringLiteral("/admin/attendance/"), id, QStringLiteral("/check-out"));
-}
-
-} // namespace AdminAttendance
-
-AdminCheckInForm::AdminCheckInForm(Api &api, JsonValue person, QWidget *parent)
-    : QWidget(parent), m_api(api), m_person(std::move(person))
+AdminCheckInForm::AdminCheckInForm(AdminAttendanceService service, JsonValue person, QWidget *parent)
+    : QWidget(parent), m_service(service), m_person(std::move(person))
 {
     setObjectName(QStringLiteral("qv_admin_check_in_form"));
     QVBoxLayout *layout = Box::columnLayout(this, 14);
@@ -134,14 +94,16 @@ QCoro::Task<> AdminCheckInForm::chooseTime()
 QCoro::Task<> AdminCheckInForm::submit()
 {
     const QString name = Json::s(m_person, "name");
-    auto run = submitAttendance(this, &m_api, QStringLiteral("/admin/attendance/check-in"),
-                                AdminAttendance::checkInBody(Json::i(m_person, "user_id"), m_time),
-                                QStringLiteral("Checked in. ") + name + QStringLiteral(" has been notified."));
+    const AdminAttendanceService service = m_service;
+    const qint64 userId = Json::i(m_person, "user_id");
+    const std::optional<QTime> time = m_time;
+    const Action::Send job = [service, userId, time] { return service.checkIn(userId, time); };
+    auto run = submitAttendance(this, job, QStringLiteral("Checked in. ") + name + QStringLiteral(" has been notified."));
     co_await std::move(run);
 }
 
-AdminCheckOutForm::AdminCheckOutForm(Api &api, JsonValue attendance, QWidget *parent)
-    : QWidget(parent), m_api(api), m_attendance(std::move(attendance))
+AdminCheckOutForm::AdminCheckOutForm(AdminAttendanceService service, JsonValue attendance, QWidget *parent)
+    : QWidget(parent), m_service(service), m_attendance(std::move(attendance))
 {
     setObjectName(QStringLiteral("qv_admin_check_out_form"));
     QVBoxLayout *layout = Box::columnLayout(this, 14);
@@ -182,10 +144,13 @@ QCoro::Task<> AdminCheckOutForm::chooseTime()
 QCoro::Task<> AdminCheckOutForm::submit()
 {
     // The board offers no check-out without an attendance id; a form opened anyway sends nothing.
-    const std::optional<QString> path = AdminAttendance::checkOutPath(m_attendance);
-    if (!path)
+    const JsonValue id = Record::id(m_attendance);
+    if (!AdminAttendanceService::canAddress(id))
         co_return;
-    auto run = submitAttendance(this, &m_api, *path, AdminAttendance::checkOutBody(m_time, m_note->text()),
-                                QStringLiteral("Checked out. The employee has been notified."));
+    const AdminAttendanceService service = m_service;
+    const std::optional<QTime> time = m_time;
+    const QString note = m_note->text();
+    const Action::Send job = [service, id, time, note] { return service.checkOut(id, time, note); };
+    auto run = submitAttendance(this, job, QStringLiteral("Checked out. The employee has been notified."));
     co_await std::move(run);
 }

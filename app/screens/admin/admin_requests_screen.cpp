@@ -1,9 +1,10 @@
 #include "screens/admin/admin_requests_screen.h"
 
-#include "core/api.h"
+#include "core/admin_requests.h"
 #include "core/app_context.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "core/services/services.h"
 #include "core/session.h"
 #include "core/tasks.h"
 #include "screens/employee/requests_screen.h"
@@ -33,28 +34,11 @@ const QString kLeaves = QStringLiteral("leaves");
 const QString kCorrections = QStringLiteral("corrections");
 const QString kDeletions = QStringLiteral("deletions");
 
-// A list, also one inside an object's `items`; anything else reads as an empty list.
-JsonValue listOf(JsonValue data, bool inItems)
+QCoro::Task<JsonValue> fetchTab(AdminRequestsService service, QString tab)
 {
-    if (inItems)
-        data = data.is_object() && data.contains("items") ? JsonValue(data.at("items")) : JsonValue();
-    return data.is_array() ? data : JsonValue::array();
-}
-
-QCoro::Task<JsonValue> fetchTab(Api *api, QString tab)
-{
-    const bool deletions = tab == kDeletions;
-    auto request = api->get(deletions ? QStringLiteral("/admin/deletion-requests") : QStringLiteral("/admin/") + tab);
-    JsonValue data = co_await std::move(request);
-    co_return listOf(std::move(data), deletions);
-}
-
-// The replies carry nothing the page reads, and a success may carry no data at all: as
-// actions without a value, guard tells success from failure.
-QCoro::Task<> postBody(Api *api, QString path, JsonValue body)
-{
-    auto request = api->post(path, std::move(body));
-    co_await std::move(request);
+    if (tab == kDeletions)
+        return service.deletionRequests();
+    return service.list(tab == kLeaves ? AdminRequestsService::Kind::leave : AdminRequestsService::Kind::correction);
 }
 
 } // namespace
@@ -96,9 +80,9 @@ void AdminRequestsScreen::placeLoader()
 {
     // The former tab's loader goes at once, so a load still running for it is dropped.
     delete m_loader;
-    Api *api = m_ctx.api.get();
+    const AdminRequestsService service = m_ctx.services->adminRequests;
     const QString tab = m_tab;
-    m_loader = new Loader([api, tab] { return fetchTab(api, tab); },
+    m_loader = new Loader([service, tab] { return fetchTab(service, tab); },
                           [this](const JsonValue &data, Loader *loader) { return build(data, loader); });
     m_loader->setObjectName(QStringLiteral("qv_admin_requests_loader"));
     m_column->addWidget(m_loader, 1);
@@ -174,7 +158,7 @@ QWidget *AdminRequestsScreen::leaveCard(const JsonValue &leave, Loader *loader)
     layout->addWidget(Text::label(Json::s(leave, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), body));
     addNote(layout, leave, body);
     if (leave.contains("status") && leave.at("status") == "pending")
-        layout->addWidget(actions(leave, QStringLiteral("/admin/leaves/"), loader));
+        layout->addWidget(actions(leave, AdminRequestsService::Kind::leave, loader));
     auto *card = new AppCard(body);
     card->setObjectName(QStringLiteral("qv_leave_request_card"));
     return card;
@@ -193,7 +177,7 @@ QWidget *AdminRequestsScreen::correctionCard(const JsonValue &correction, Loader
     current->setObjectName(QStringLiteral("qv_request_current"));
     layout->addWidget(current);
     const auto asked = [&correction](const char *key) {
-        return requestedTime(correction.contains(key) ? correction.at(key) : JsonValue());
+        return AdminRequests::requestedTime(correction.contains(key) ? correction.at(key) : JsonValue());
     };
     auto *requested = new KvRow(QStringLiteral("Requested"), asked("check_in") + QStringLiteral(" to ") + asked("check_out"), true, body);
     requested->setObjectName(QStringLiteral("qv_request_asked"));
@@ -201,29 +185,28 @@ QWidget *AdminRequestsScreen::correctionCard(const JsonValue &correction, Loader
     layout->addWidget(Text::label(Json::s(correction, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), body));
     addNote(layout, correction, body);
     if (correction.contains("status") && correction.at("status") == "pending")
-        layout->addWidget(actions(correction, QStringLiteral("/admin/corrections/"), loader));
+        layout->addWidget(actions(correction, AdminRequestsService::Kind::correction, loader));
     auto *card = new AppCard(body);
     card->setObjectName(QStringLiteral("qv_correction_request_card"));
     return card;
 }
 
-QWidget *AdminRequestsScreen::actions(const JsonValue &request, const QString &prefix, Loader *loader)
+QWidget *AdminRequestsScreen::actions(const JsonValue &request, AdminRequestsService::Kind kind, Loader *loader)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(8);
     // The id goes into the path as the service sent it; one that names nothing offers nothing.
-    const std::optional<QString> path = Api::idPath(prefix, request.contains("id") ? request.at("id") : JsonValue(), QStringLiteral("/decide"));
+    const JsonValue id = request.contains("id") ? request.at("id") : JsonValue();
     const QPointer<Loader> where(loader);
     auto *reject = new BusyButton(QStringLiteral("Reject"), {}, std::nullopt, true, row);
     reject->setObjectName(QStringLiteral("qv_request_reject"));
     auto *approve = new BusyButton(QStringLiteral("Approve"), {}, std::nullopt, false, row);
     approve->setObjectName(QStringLiteral("qv_request_approve"));
-    if (path) {
-        const QString target = *path;
-        reject->setOnPressed([this, target, where] { return decide(target, false, where); });
-        approve->setOnPressed([this, target, where] { return decide(target, true, where); });
+    if (AdminRequestsService::canAddress(id)) {
+        reject->setOnPressed([this, kind, id, where] { return decide(kind, id, false, where); });
+        approve->setOnPressed([this, kind, id, where] { return decide(kind, id, true, where); });
     }
     // One decision at a time: the other button waits while one runs.
     connect(reject, &BusyButton::busyChanged, approve, [approve](bool busy) { approve->setEnabled(!busy); });
@@ -233,10 +216,10 @@ QWidget *AdminRequestsScreen::actions(const JsonValue &request, const QString &p
     return row;
 }
 
-QCoro::Task<> AdminRequestsScreen::decide(QString path, bool approve, QPointer<Loader> loader)
+QCoro::Task<> AdminRequestsScreen::decide(AdminRequestsService::Kind kind, JsonValue id, bool approve, QPointer<Loader> loader)
 {
     const auto self = watch(this);
-    JsonValue note;
+    std::optional<QString> note;
     if (!approve) {
         AskText ask;
         ask.title = QStringLiteral("Reject this request?");
@@ -249,13 +232,10 @@ QCoro::Task<> AdminRequestsScreen::decide(QString path, bool approve, QPointer<L
         const std::optional<QString> typed = co_await std::move(asking);
         if (!alive(self) || !typed)
             co_return;
-        note = typed->toStdString();
+        note = *typed;
     }
-    JsonValue body = JsonValue::object();
-    body["approve"] = approve;
-    body["note"] = note;
-    Api *api = m_ctx.api.get();
-    const Action::Send job = [api, path, body] { return postBody(api, path, body); };
+    const AdminRequestsService service = m_ctx.services->adminRequests;
+    const Action::Send job = [service, kind, id, approve, note] { return service.decide(kind, id, approve, note); };
     auto run = Action::run(this, Action::unmarked, job,
                            approve ? QStringLiteral("Approved. The employee has been notified.")
                                    : QStringLiteral("Rejected. The employee has been notified."));
@@ -285,7 +265,7 @@ QWidget *AdminRequestsScreen::deletionCard(const JsonValue &request, Loader *loa
     row->addWidget(who, 1);
     layout->addWidget(head);
 
-    layout->addWidget(Text::label(askedLine(request), Text::caption().named(QStringLiteral("qv_deletion_asked")), body));
+    layout->addWidget(Text::label(AdminRequests::askedLine(request), Text::caption().named(QStringLiteral("qv_deletion_asked")), body));
     const QString reason = Json::s(request, "reason");
     if (!reason.isEmpty())
         layout->addWidget(Text::label(QStringLiteral("\"") + reason + QStringLiteral("\""),
@@ -294,14 +274,12 @@ QWidget *AdminRequestsScreen::deletionCard(const JsonValue &request, Loader *loa
     auto *remove = new BusyButton(QStringLiteral("Delete account"), {}, std::nullopt, false, body);
     remove->setObjectName(QStringLiteral("qv_deletion_delete"));
     const qint64 userId = Json::i(request, "user_id");
-    const std::optional<QString> path = Api::idPath(QStringLiteral("/admin/employees/"), JsonValue(userId), QStringLiteral("/delete-account"));
     // One's own account is never carried out from here (the service refuses it too), and an id
     // that reads as no account offers nothing.
     const bool own = m_ctx.session && userId == m_ctx.session->userId();
-    if (path && userId > 0 && !own) {
-        const QString target = *path;
+    if (userId > 0 && !own) {
         const QPointer<Loader> where(loader);
-        remove->setOnPressed([this, target, name, where] { return deleteAccount(target, name, where); });
+        remove->setOnPressed([this, userId, name, where] { return deleteAccount(userId, name, where); });
     }
     if (own)
         remove->setToolTip(QStringLiteral("Another administrator has to delete your account."));
@@ -312,7 +290,7 @@ QWidget *AdminRequestsScreen::deletionCard(const JsonValue &request, Loader *loa
     return card;
 }
 
-QCoro::Task<> AdminRequestsScreen::deleteAccount(QString path, QString name, QPointer<Loader> loader)
+QCoro::Task<> AdminRequestsScreen::deleteAccount(qint64 userId, QString name, QPointer<Loader> loader)
 {
     const auto self = watch(this);
     auto ask = confirmDialog(this, QStringLiteral("Delete ") + name + QStringLiteral("'s account?"),
@@ -322,9 +300,8 @@ QCoro::Task<> AdminRequestsScreen::deleteAccount(QString path, QString name, QPo
     const bool confirmed = co_await std::move(ask);
     if (!alive(self) || !confirmed)
         co_return;
-    Api *api = m_ctx.api.get();
-    const JsonValue body = JsonValue::object();
-    const Action::Send job = [api, path, body] { return postBody(api, path, body); };
+    const AdminRequestsService service = m_ctx.services->adminRequests;
+    const Action::Send job = [service, userId] { return service.deleteAccount(userId); };
     auto run = Action::run(this, Action::unmarked, job, QStringLiteral("Account deleted"));
     co_await std::move(run);
     if (!alive(self))
@@ -340,27 +317,4 @@ QString AdminRequestsScreen::leaveLine(const JsonValue &leave)
     const QString dates = from == to ? Fmt::dayMedium(from) : Fmt::dayShort(from) + QStringLiteral(" to ") + Fmt::dayShort(to);
     const QString dot = QStringLiteral(" \u00B7 ");
     return dates + dot + RequestsScreen::dayCount(Json::i(leave, "days")) + dot + Json::s(leave, "leave_type");
-}
-
-QString AdminRequestsScreen::requestedTime(const JsonValue &value)
-{
-    if (value.is_null())
-        return QStringLiteral("keep");
-    const QString text = Json::text(value);
-    const QStringList parts = text.split(QLatin1Char(':'));
-    bool ok = false;
-    const int hour = parts.size() >= 2 ? parts.first().toInt(&ok) : 0;
-    if (!ok)
-        return text;
-    const int shown = ((hour % 12) + 12) % 12;
-    return QString::number(shown == 0 ? 12 : shown) + QLatin1Char(':') + parts.at(1)
-           + (hour > 11 ? QStringLiteral(" PM") : QStringLiteral(" AM"));
-}
-
-QString AdminRequestsScreen::askedLine(const JsonValue &request)
-{
-    const QString at = Json::s(request, "requested_at");
-    const QString source = Json::s(request, "source") == QLatin1String("web") ? QStringLiteral("web page") : QStringLiteral("app");
-    return QStringLiteral("Asked ") + Fmt::dayMedium(at.size() >= 10 ? at.left(10) : QString()) + QStringLiteral(" from the ")
-           + source + QStringLiteral(" \u00B7 delete by ") + Json::s(request, "due_by");
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/json_value.h"
+#include "core/services/admin_requests.h"
 #include "widgets/selectors.h"
 
 #include <QPointer>
@@ -28,11 +29,6 @@ public:
 
     // A leave's line: "Mon, 5 Jan · 1 day · casual", "5 Jan to 6 Jan · 2 days · sick".
     static QString leaveLine(const JsonValue &leave);
-    // An asked-for time: "keep" for null (or missing), "H:MM AM" for a clock text, any other
-    // text unchanged.
-    static QString requestedTime(const JsonValue &value);
-    // A deletion's line: "Asked Mon, 5 Jan from the app · delete by 2027-02-04".
-    static QString askedLine(const JsonValue &request);
 
 private:
     void placeLoader();
@@ -41,10 +37,10 @@ private:
     QWidget *leaveCard(const JsonValue &leave, Loader *loader);
     QWidget *correctionCard(const JsonValue &correction, Loader *loader);
     QWidget *deletionCard(const JsonValue &request, Loader *loader);
-    QWidget *actions(const JsonValue &request, const QString &prefix, Loader *loader);
+    QWidget *actions(const JsonValue &request, AdminRequestsService::Kind kind, Loader *loader);
     void addNote(QVBoxLayout *layout, const JsonValue &request, QWidget *parent);
-    QCoro::Task<> decide(QString path, bool approve, QPointer<Loader> loader);
-    QCoro::Task<> deleteAccount(QString path, QString name, QPointer<Loader> loader);
+    QCoro::Task<> decide(AdminRequestsService::Kind kind, JsonValue id, bool approve, QPointer<Loader> loader);
+    QCoro::Task<> deleteAccount(qint64 userId, QString name, QPointer<Loader> loader);
 
     AppContext &m_ctx;
     QString m_tab = QStringLiteral("leaves");

@@ -1,7 +1,7 @@
 #include "screens/admin/analytics_screen.h"
 
-#include "core/api.h"
 #include "core/app_context.h"
+#include "core/services/services.h"
 #include "core/content_types.h"
 #include "core/format.h"
 #include "core/json.h"
@@ -225,15 +225,6 @@ AnalyticsScreen::AnalyticsScreen(AppContext &ctx, QWidget *parent)
     placeLoader();
 }
 
-QCoro::Task<JsonValue> AnalyticsScreen::load(Api *api, int days)
-{
-    auto request = api->getMap(QStringLiteral("/admin/analytics"), AdminFigures::rangeQuery(days));
-    JsonValue reply = co_await std::move(request);
-    if (!reply.is_object())
-        reply = JsonValue::object();
-    co_return reply;
-}
-
 void AnalyticsScreen::selectDays(int days)
 {
     if (days == m_days)
@@ -248,9 +239,9 @@ void AnalyticsScreen::placeLoader()
     // A loader of its own for every period, so a reply for a period no longer chosen has
     // nowhere to land.
     delete m_loader.data();
-    Api *api = m_ctx.api.get();
+    const AdminReviewService service = m_ctx.services->adminReview;
     const int days = m_days;
-    m_loader = new Loader([api, days] { return load(api, days); },
+    m_loader = new Loader([service, days] { return service.analytics(days); },
                           [days](const JsonValue &data, Loader *) { return build(data, days); });
     m_loader->setObjectName(QStringLiteral("qv_analytics_loader"));
     // The period ends today: shown again on a later day, it asks again.

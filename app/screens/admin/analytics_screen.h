@@ -8,20 +8,16 @@
 #include "widgets/selectors.h"
 
 class AppContext;
-class Api;
 class Loader;
 class Page;
 class QVBoxLayout;
 
 // Content figures of the company for a period: tiles, charts and one card per employee, from
-// one GET /admin/analytics. Only reads.
+// one analytics reply. Only reads.
 class AnalyticsScreen : public QWidget {
     Q_OBJECT
 public:
     explicit AnalyticsScreen(AppContext &ctx, QWidget *parent = nullptr);
-
-    // The reply over the last `days` days; data that is not an object reads as an empty map.
-    static QCoro::Task<JsonValue> load(Api *api, int days);
 
     int days() const { return m_days; }
     SegTabs<int> *tabs() const { return m_tabs; }

@@ -1,10 +1,11 @@
 #include "screens/admin/attendance_log_screen.h"
 
-#include "core/api.h"
+#include "core/admin_days.h"
 #include "core/app_context.h"
 #include "core/content_types.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "core/services/services.h"
 #include "core/tasks.h"
 #include "screens/admin/admin_figures.h"
 #include "screens/employee/day_card.h"
@@ -41,12 +42,6 @@ constexpr int kLogWidth = 1200;
 constexpr int kCardGap = 8;
 constexpr int kDayFormReasonLimit = 255;
 const QTime kPickerStart(9, 30);
-
-QCoro::Task<> postDay(Api *api, JsonValue body)
-{
-    auto request = api->post(QStringLiteral("/admin/attendance"), std::move(body));
-    co_await std::move(request);
-}
 
 // One log row: the day's card in the list's column (the page list's insets at the view's
 // width), the gap under it.
@@ -91,72 +86,14 @@ QString timeText(const std::optional<QTime> &time) { return time ? Pickers::cloc
 
 // ---- the day form ----
 
-const QList<DayForm::Count> &DayForm::countFields()
-{
-    static const QList<Count> fields = [] {
-        QList<Count> out;
-        const QStringList &keys = ContentTypes::keys();
-        const QStringList &labels = ContentTypes::labels();
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            if (keys.at(i) != QLatin1String("promotions")) {
-                out.append({keys.at(i), labels.at(i)});
-                continue;
-            }
-            for (const QString &promo : ContentTypes::promoKeys())
-                out.append({promo, QStringLiteral("Promotions: ") + ContentTypes::promoLabel(promo).toLower()});
-        }
-        return out;
-    }();
-    return fields;
-}
-
-const QList<DayForm::Mode> &DayForm::modes()
-{
-    static const QList<Mode> list = {
-        {QStringLiteral("auto"), QStringLiteral("Worked: status from the hours"),
-         QStringLiteral("Present, half day or short day is worked out from the check-in and check-out times.")},
-        {QStringLiteral("present"), QStringLiteral("Present"),
-         QStringLiteral("Counts as a full present day, whatever the hours. Times are optional.")},
-        {QStringLiteral("half_day"), QStringLiteral("Half day"),
-         QStringLiteral("Counts as a half day, whatever the hours. Times are optional.")},
-        {QStringLiteral("absent"), QStringLiteral("Absent"), QStringLiteral("Counts as absent. Times and work are cleared.")},
-        {QStringLiteral("leave"), QStringLiteral("On leave"), QStringLiteral("Counts as leave. It does not lower their score.")},
-    };
-    return list;
-}
-
-std::optional<QTime> DayForm::parseTime(const JsonValue &value)
-{
-    if (!value.is_string())
-        return std::nullopt;
-    const QDateTime moment = QDateTime::fromString(QString::fromStdString(value.get<std::string>()), Qt::ISODate);
-    if (!moment.isValid())
-        return std::nullopt;
-    const QTime wall = moment.toUTC().addSecs(Fmt::kIstOffsetSecs).time();
-    return QTime(wall.hour(), wall.minute());
-}
-
-JsonValue DayForm::hm(const std::optional<QTime> &time)
-{
-    if (!time || !time->isValid())
-        return nullptr;
-    return time->toString(QStringLiteral("HH:mm")).toStdString();
-}
-
-qint64 DayForm::countValue(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok, 10);
-    return ok ? value : -1;
-}
-
-DayForm::DayForm(Api &api, JsonValue day, QWidget *parent) : QWidget(parent), m_api(api), m_day(std::move(day))
+DayForm::DayForm(AdminAttendanceService service, JsonValue day, QWidget *parent)
+    : QWidget(parent), m_service(service), m_day(std::move(day))
 {
     setObjectName(QStringLiteral("qv_day_form"));
     const QString stored = Json::s(m_day, "status");
     m_mode = stored == QLatin1String("absent") || stored == QLatin1String("leave") ? stored : QStringLiteral("auto");
-    m_in = parseTime(m_day.is_object() ? m_day.value("check_in", JsonValue()) : JsonValue());
-    m_out = parseTime(m_day.is_object() ? m_day.value("check_out", JsonValue()) : JsonValue());
+    m_in = DayCorrection::parseTime(m_day.is_object() ? m_day.value("check_in", JsonValue()) : JsonValue());
+    m_out = DayCorrection::parseTime(m_day.is_object() ? m_day.value("check_out", JsonValue()) : JsonValue());
     m_excused = Json::b(m_day, "late_excused");
 
     auto *column = new QVBoxLayout(this);
@@ -174,7 +111,7 @@ DayForm::DayForm(Api &api, JsonValue day, QWidget *parent) : QWidget(parent), m_
     }
 
     ChoiceField::Options options;
-    for (const Mode &m : modes())
+    for (const DayCorrection::Mode &m : DayCorrection::modes())
         options.append({m.key, m.label});
     m_modeField = new ChoiceField(QStringLiteral("Attendance"), options, m_mode, this);
     m_modeField->setObjectName(QStringLiteral("qv_day_mode"));
@@ -231,7 +168,7 @@ DayForm::DayForm(Api &api, JsonValue day, QWidget *parent) : QWidget(parent), m_
     const JsonValue promos = ContentTypes::promoCounts(counts);
     auto *grid = new CardGrid(170, 12, 2, m_worked);
     grid->setObjectName(QStringLiteral("qv_day_counts"));
-    for (const Count &c : countFields()) {
+    for (const DayCorrection::Count &c : DayCorrection::countFields()) {
         auto *field = new FormField(c.label, FormField::number, grid);
         field->setObjectName(QStringLiteral("qv_day_count_") + c.key);
         const std::string key = c.key.toStdString();
@@ -295,7 +232,7 @@ void DayForm::setTime(bool checkOut, const std::optional<QTime> &time)
 
 void DayForm::redraw()
 {
-    for (const Mode &m : modes())
+    for (const DayCorrection::Mode &m : DayCorrection::modes())
         if (m.key == m_mode)
             m_help->setText(m.help);
     const bool worked = m_mode != QLatin1String("absent") && m_mode != QLatin1String("leave");
@@ -327,15 +264,15 @@ JsonValue DayForm::body() const
     out["user_id"] = held("user_id");
     out["work_date"] = held("work_date");
     out["status"] = m_mode.toStdString();
-    out["check_in"] = hm(m_in);
-    out["check_out"] = hm(m_out);
+    out["check_in"] = DayCorrection::hm(m_in);
+    out["check_out"] = DayCorrection::hm(m_out);
     out["break_minutes"] = m_break->text().trimmed().toStdString();
     out["late_excused"] = m_excused;
     out["reason"] = m_reason->text().toStdString();
     out["summary"] = m_summary->text().toStdString();
     out["notes"] = m_notes->text().toStdString();
-    for (const Count &c : countFields())
-        out[c.key.toStdString()] = countValue(m_counts.value(c.key)->text());
+    for (const DayCorrection::Count &c : DayCorrection::countFields())
+        out[c.key.toStdString()] = DayCorrection::countValue(m_counts.value(c.key)->text());
     return out;
 }
 
@@ -344,9 +281,9 @@ QCoro::Task<> DayForm::submit()
     const auto self = watch(this);
     // Closed through the sheet taken now: after the await this form may be gone.
     const QPointer<Overlay> sheet = Overlay::of(this);
-    Api *api = &m_api;
+    const AdminAttendanceService service = m_service;
     const JsonValue sent = body();
-    const Action::Send job = [api, sent] { return postDay(api, sent); };
+    const Action::Send job = [service, sent] { return service.saveDay(sent); };
     auto run = Action::run(this, Action::Busy{this, "qv_day_form_busy"}, job, QStringLiteral("Saved"));
     const bool saved = co_await std::move(run);
     if (!alive(self) || !saved || !sheet)
@@ -356,8 +293,8 @@ QCoro::Task<> DayForm::submit()
 
 QCoro::Task<bool> editDay(QWidget *context, AppContext &ctx, JsonValue day)
 {
-    Api *api = ctx.api.get();
-    const ContentBuilder build = [api, day] { return new DayForm(*api, day); };
+    const AdminAttendanceService service = ctx.services->adminAttendance;
+    const ContentBuilder build = [service, day] { return new DayForm(service, day); };
     const QString title = QStringLiteral("Edit ") + Fmt::dayMedium(Json::s(day, "work_date"));
     auto sheet = showFormSheet(context, build, title);
     const JsonValue result = co_await std::move(sheet);
@@ -365,20 +302,6 @@ QCoro::Task<bool> editDay(QWidget *context, AppContext &ctx, JsonValue day)
 }
 
 // ---- the log ----
-
-const QList<QPair<QString, QString>> &AttendanceLogScreen::statusOptions()
-{
-    static const QList<QPair<QString, QString>> options = {
-        {QString(), QStringLiteral("All")},
-        {QStringLiteral("absent"), QStringLiteral("Absent")},
-        {QStringLiteral("half"), QStringLiteral("Half days")},
-        {QStringLiteral("late"), QStringLiteral("Late")},
-        {QStringLiteral("overtime"), QStringLiteral("Extra time")},
-        {QStringLiteral("leave"), QStringLiteral("Leave")},
-        {QStringLiteral("review"), QStringLiteral("Needs review")},
-    };
-    return options;
-}
 
 AttendanceLogScreen::AttendanceLogScreen(AppContext &ctx, QString filter, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_status(std::move(filter))
@@ -399,7 +322,7 @@ AttendanceLogScreen::AttendanceLogScreen(AppContext &ctx, QString filter, QWidge
     m_tabs = AdminFigures::periodTabs(m_days, [this](int days) { setFilter(days, m_status); });
     column->addWidget(new ListAlignedRow(m_tabs, kLogWidth));
     auto *filters = new FilterBar;
-    m_chips = filters->addChips<QString>(statusOptions(), m_status,
+    m_chips = filters->addChips<QString>(AttendanceLog::statusOptions(), m_status,
                                          [this](const QString &status) { setFilter(m_days, status); });
     m_chips->setObjectName(QStringLiteral("qv_log_status"));
     column->addWidget(new ListAlignedRow(filters, kLogWidth));
@@ -421,15 +344,6 @@ AttendanceLogScreen::AttendanceLogScreen(AppContext &ctx, QString filter, QWidge
     layout->addWidget(m_page);
 }
 
-QueryItems AttendanceLogScreen::query(qsizetype offset) const
-{
-    QueryItems items = AdminFigures::rangeQuery(m_days);
-    items.emplace_back(QStringLiteral("status"), m_status.toStdString());
-    items.emplace_back(QStringLiteral("limit"), kPerPage);
-    items.emplace_back(QStringLiteral("offset"), offset);
-    return items;
-}
-
 void AttendanceLogScreen::setFilter(int days, const QString &status)
 {
     m_days = days;
@@ -443,12 +357,12 @@ QCoro::Task<ReplyPage> AttendanceLogScreen::loadPage(QPointer<AttendanceLogScree
 {
     if (!screen)
         co_return ReplyPage();
-    Api *api = screen->m_ctx.api.get();
+    const AdminAttendanceService service = screen->m_ctx.services->adminAttendance;
     std::optional<ApiException> failure;
-    JsonValue reply;
+    ReplyPage page;
     try {
-        auto get = api->get(QStringLiteral("/admin/attendance"), screen->query(request.offset));
-        reply = co_await std::move(get);
+        auto get = service.log(screen->m_days, screen->m_status, request.page, request.perPage, request.offset);
+        page = co_await std::move(get);
     } catch (const ApiException &e) {
         failure = e;
     }
@@ -458,12 +372,6 @@ QCoro::Task<ReplyPage> AttendanceLogScreen::loadPage(QPointer<AttendanceLogScree
             showMessage(screen, failure->message, true);
         throw *failure;
     }
-    if (!reply.is_object())
-        reply = JsonValue::object();
-    ReplyPage page = Api::pageOf(reply, "rows", request.page, request.perPage, request.offset);
-    std::erase_if(page.rows, [](const JsonValue &row) { return !row.is_object(); });
-    page.total = Json::i(reply, "total");
-    page.hasMore = request.offset + qsizetype(page.rows.size()) < *page.total && !page.rows.empty();
     co_return page;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-#include "core/api.h"
+#include "core/api_types.h"
 #include "core/json_value.h"
+#include "core/services/admin_attendance.h"
 #include "widgets/selectors.h"
 
 #include <QCoro/QCoroTask>
@@ -35,31 +36,11 @@ QCoro::Task<bool> editDay(QWidget *context, AppContext &ctx, JsonValue day);
 // The form editDay shows. It takes its start values from the record once; a mode change only
 // shows or hides fields and keeps what they hold. Every key goes out in every mode, and the
 // service decides what a mode keeps; the form checks nothing itself.
-//   auto *form = new DayForm(*ctx.api, day);   // Save closes its sheet with true
+//   auto *form = new DayForm(ctx.services->adminAttendance, day);   // Save closes its sheet with true
 class DayForm : public QWidget {
     Q_OBJECT
 public:
-    struct Count {
-        QString key;
-        QString label;
-    };
-    // The eight count keys in the form's order: the content types with promotions split by type.
-    static const QList<Count> &countFields();
-    // The attendance modes in the order offered: key, label in the list, help line.
-    struct Mode {
-        QString key;
-        QString label;
-        QString help;
-    };
-    static const QList<Mode> &modes();
-    // A timestamp's India wall-clock hour and minute; nothing for a value that is not one.
-    static std::optional<QTime> parseTime(const JsonValue &value);
-    // "HH:mm", or null without a time.
-    static JsonValue hm(const std::optional<QTime> &time);
-    // A count field's text as sent: a whole decimal number, else -1 ("keep what is stored").
-    static qint64 countValue(const QString &text);
-
-    DayForm(Api &api, JsonValue day, QWidget *parent = nullptr);
+    DayForm(AdminAttendanceService service, JsonValue day, QWidget *parent = nullptr);
 
     QString mode() const;
     // As choosing it in the list.
@@ -95,7 +76,7 @@ private:
     QCoro::Task<> chooseTime(bool checkOut);
     PickerField *makeTimeField(const QString &label, bool checkOut, QAction **clear);
 
-    Api &m_api;
+    AdminAttendanceService m_service;
     JsonValue m_day;
     QString m_mode;
     std::optional<QTime> m_in;
@@ -126,15 +107,11 @@ class AttendanceLogScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kPerPage = 30;
-    // The status filter keys and their chips, "" being all days.
-    static const QList<QPair<QString, QString>> &statusOptions();
 
     explicit AttendanceLogScreen(AppContext &ctx, QString filter = {}, QWidget *parent = nullptr);
 
     QString status() const { return m_status; }
     int days() const { return m_days; }
-    // The query of a page starting at `offset` under the choice in force.
-    QueryItems query(qsizetype offset) const;
 
     Page *page() const { return m_page; }
     SegTabs<int> *periodTabs() const { return m_tabs; }

@@ -1,11 +1,11 @@
 #include "screens/admin/extra_work_screen.h"
 
-#include "core/api.h"
 #include "core/app_context.h"
 #include "core/clock.h"
 #include "core/day_records.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "core/services/services.h"
 #include "core/tasks.h"
 #include "screens/admin/admin_figures.h"
 #include "screens/admin/employee_detail_screen.h"
@@ -44,16 +44,6 @@ namespace {
 
 // One end or removal at a time: a second press while one is on its way is ignored.
 constexpr const char *kSessionBusy = "qv_extra_work_busy";
-
-QCoro::Task<JsonValue> fetchPeriod(Api *api, QueryItems query)
-{
-    auto request = api->get(QStringLiteral("/admin/extra"), std::move(query));
-    JsonValue data = co_await std::move(request);
-    // Anything but a record is an empty period, not a failed load.
-    if (!data.is_object())
-        data = JsonValue::object();
-    co_return data;
-}
 
 // A text button whose icon follows its text's colour role across theme switches.
 class ActionButton : public QPushButton {
@@ -118,19 +108,10 @@ void fillHead(QWidget *row, const QString &name, const QString &line, const QStr
                       0, Qt::AlignVCenter);
 }
 
-QString personLine(const JsonValue &person)
-{
-    const auto part = [&person](const char *key, const char *word) {
-        const qint64 n = Json::i(person, key);
-        return QString::number(n) + QLatin1Char(' ') + QString::fromLatin1(word) + (n == 1 ? QString() : QStringLiteral("s"));
-    };
-    return part("days", "day") + Text::dot + part("sessions", "session") + Text::dot + part("total_content", "piece");
-}
-
 AppCard *extraPersonCard(const JsonValue &person, std::function<void()> onTap)
 {
     auto *body = new QWidget;
-    fillHead(body, Json::s(person, "name"), personLine(person), Fmt::duration(double(Json::i(person, "minutes"))), "qv_extra_person");
+    fillHead(body, Json::s(person, "name"), ExtraWork::personLine(person), Fmt::duration(double(Json::i(person, "minutes"))), "qv_extra_person");
     auto *card = new AppCard(body);
     card->setObjectName(QStringLiteral("qv_extra_person_card"));
     card->setAccessibleName(Json::s(person, "name"));
@@ -210,8 +191,7 @@ AppCard *extraSessionCard(const JsonValue &session, const SessionActions &action
     layout->addStretch(1);
 
     // Without an id that can name the session in a path there is nothing to end or remove.
-    const JsonValue id = session.is_object() ? session.value("id", JsonValue()) : JsonValue();
-    const bool named = Api::idSegment(id).has_value();
+    const bool named = AdminAttendanceService::canAddress(Record::id(session));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(4);
     buttons->addStretch(1);
@@ -253,24 +233,6 @@ std::function<void(qint64)> liveDuration(QLabel *label, qint64 minutes, qint64 r
 
 namespace ExtraWork {
 
-QueryItems query(const Filters &f)
-{
-    QueryItems out;
-    if (f.date && f.days == 1) {
-        out.emplace_back(QStringLiteral("from"), f.date->toStdString());
-        out.emplace_back(QStringLiteral("to"), f.date->toStdString());
-    } else {
-        out = AdminFigures::rangeQuery(f.days);
-    }
-    if (f.userId)
-        out.emplace_back(QStringLiteral("user_id"), QString::number(*f.userId).toStdString());
-    if (!f.kind.isEmpty())
-        out.emplace_back(QStringLiteral("kind"), f.kind.toStdString());
-    return out;
-}
-
-QString plural(qint64 n, const QString &word) { return QString::number(n) + QLatin1Char(' ') + word + (n == 1 ? QString() : QStringLiteral("s")); }
-
 QString placeText(const JsonValue &session)
 {
     const auto it = session.is_object() ? session.find("start_distance") : session.end();
@@ -309,9 +271,9 @@ ExtraWorkScreen::ExtraWorkScreen(AppContext &ctx, std::optional<QString> date, Q
     auto *body = new QWidget;
     QVBoxLayout *inner = Box::columnLayout(body, 0);
     inner->addWidget(m_tabs);
-    Api *api = m_ctx.api.get();
-    // The query is read at each load, so a reload always asks for the filters in force.
-    m_loader = new Loader([this, api] { return fetchPeriod(api, ExtraWork::query(filters())); },
+    const AdminAttendanceService service = m_ctx.services->adminAttendance;
+    // The filters are read at each load, so a reload always asks for the ones in force.
+    m_loader = new Loader([this, service] { return service.extraTime(filters()); },
                           [this](const JsonValue &data, Loader *) { return build(data); });
     m_loader->setObjectName(QStringLiteral("qv_extra_loader"));
     // The periods end today: a page shown again on a later day asks again.
@@ -384,9 +346,8 @@ void ExtraWorkScreen::openPerson(qint64 userId)
 QCoro::Task<> ExtraWorkScreen::end(JsonValue session)
 {
     const auto self = watch(this);
-    const std::optional<QString> path = Api::idPath(QStringLiteral("/admin/extra/"), session.is_object() ? session.value("id", JsonValue()) : JsonValue(),
-                                                    QStringLiteral("/stop"));
-    if (!path)
+    const JsonValue id = Record::id(session);
+    if (!AdminAttendanceService::canAddress(id))
         co_return;
     const QString title = QStringLiteral("End ") + Json::s(session, "employee_name") + QStringLiteral("'s extra time now?");
     const QString message = QStringLiteral("It stops now, and they are told.");
@@ -394,9 +355,8 @@ QCoro::Task<> ExtraWorkScreen::end(JsonValue session)
     const bool confirmed = co_await confirmDialog(self, title, message, confirm);
     if (!confirmed || !alive(self))
         co_return;
-    Api *api = m_ctx.api.get();
-    const QString target = *path;
-    const Action::Job send = [api, target]() { return api->post(target, JsonValue::object()); };
+    const AdminAttendanceService service = m_ctx.services->adminAttendance;
+    const Action::Job send = [service, id]() { return service.endExtra(id); };
     auto run = Action::run(self, Action::Busy{self, kSessionBusy}, send, QStringLiteral("Extra time ended"));
     const std::optional<JsonValue> reply = co_await std::move(run);
     if (!reply || !alive(self))
@@ -407,8 +367,8 @@ QCoro::Task<> ExtraWorkScreen::end(JsonValue session)
 QCoro::Task<> ExtraWorkScreen::remove(JsonValue session)
 {
     const auto self = watch(this);
-    const std::optional<QString> path = Api::idPath(QStringLiteral("/admin/extra/"), session.is_object() ? session.value("id", JsonValue()) : JsonValue());
-    if (!path)
+    const JsonValue id = Record::id(session);
+    if (!AdminAttendanceService::canAddress(id))
         co_return;
     const QString title = QStringLiteral("Remove this extra time?");
     const QString message = QStringLiteral("Its hours and content will no longer count.");
@@ -416,9 +376,8 @@ QCoro::Task<> ExtraWorkScreen::remove(JsonValue session)
     const bool confirmed = co_await confirmDialog(self, title, message, confirm, true);
     if (!confirmed || !alive(self))
         co_return;
-    Api *api = m_ctx.api.get();
-    const QString target = *path;
-    const Action::Job send = [api, target]() { return api->del(target); };
+    const AdminAttendanceService service = m_ctx.services->adminAttendance;
+    const Action::Job send = [service, id]() { return service.removeExtra(id); };
     auto run = Action::run(self, Action::Busy{self, kSessionBusy}, send, QStringLiteral("Removed"));
     const std::optional<JsonValue> reply = co_await std::move(run);
     if (!reply || !alive(self))

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/api.h"
+#include "core/extra_work.h"
 #include "core/json_value.h"
 #include "widgets/selectors.h"
 
@@ -14,21 +14,9 @@ class AppContext;
 class Loader;
 class QTimer;
 
-// What the page writes, as plain functions, so the page and its tests agree on every line.
+// The page's text that needs the kit (the rest of ExtraWork is in core).
 namespace ExtraWork {
 
-// What the page asks for: `days` ending today in India, or the opened day alone while `days`
-// is 1; the person and the kind only while set.
-struct Filters {
-    std::optional<QString> date;
-    int days = 30;
-    std::optional<qint64> userId;
-    QString kind;
-};
-QueryItems query(const Filters &filters);
-
-// "1 session", "2 sessions".
-QString plural(qint64 n, const QString &word);
 // Where a session started: "1.5 km from office" from a numeric `start_distance`, else "On the
 // computer" for a session started on the computer, else "Location not shared".
 QString placeText(const JsonValue &session);

@@ -1,9 +1,10 @@
 #include "screens/admin/live_screen.h"
 
-#include "core/api.h"
+#include "core/admin_days.h"
 #include "core/app_context.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "core/services/services.h"
 #include "core/tasks.h"
 #include "screens/admin/admin_attendance_forms.h"
 #include "screens/admin/employee_detail_screen.h"
@@ -33,16 +34,6 @@
 #include <functional>
 
 namespace {
-
-QCoro::Task<JsonValue> fetchLiveBoard(Api *api)
-{
-    auto request = api->get(QStringLiteral("/admin/live"));
-    JsonValue data = co_await std::move(request);
-    // Anything but a record is an empty board, not a failed load.
-    if (!data.is_object())
-        data = JsonValue::object();
-    co_return data;
-}
 
 bool isText(const JsonValue &record, const char *key, const char *text) { return Json::s(record, key) == QLatin1String(text); }
 
@@ -254,8 +245,8 @@ LiveScreen::LiveScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ct
     page->setObjectName(QStringLiteral("qv_live_page"));
     page->setRefresh([this] { return reloadOf(m_loader); });
     page->header()->addBell(m_ctx, &NotificationsScreen::make);
-    Api *api = m_ctx.api.get();
-    m_loader = new Loader([api] { return fetchLiveBoard(api); },
+    const AdminAttendanceService service = m_ctx.services->adminAttendance;
+    m_loader = new Loader([service] { return service.live(); },
                           [this](const JsonValue &data, Loader *) { return buildBoard(data); });
     m_loader->setObjectName(QStringLiteral("qv_live_loader"));
     m_loader->setUpdate([this](QWidget *content, const JsonValue &data) { fillBoard(content, data); });
@@ -277,39 +268,6 @@ void LiveScreen::showEvent(QShowEvent *event)
     }
 }
 
-QList<QPair<QString, QString>> LiveScreen::chips(const JsonValue &live)
-{
-    const JsonValue &s = Json::obj(live, "summary");
-    const auto label = [](const char *text, qint64 count) { return QString::fromLatin1(text) + QString::number(count); };
-    QList<QPair<QString, QString>> out;
-    out.append({QStringLiteral("all"), label("All ", Json::i(s, "total"))});
-    out.append({QStringLiteral("working"), label("Working ", Json::i(s, "working") + Json::i(s, "on_break"))});
-    if (Record::isTrue(live, "live_location")) {
-        out.append({QStringLiteral("office"), label("At office ", Json::i(s, "at_office"))});
-        out.append({QStringLiteral("away"), label("Out of office ", Json::i(s, "away"))});
-    }
-    out.append({QStringLiteral("extra"), label("Extra / WFH ", Json::i(s, "extra"))});
-    out.append({QStringLiteral("done"), label("Done ", Json::i(s, "done"))});
-    out.append({QStringLiteral("not_in"), label("Not in ", Json::i(s, "not_in"))});
-    out.append({QStringLiteral("absent"), label("Absent ", Json::i(s, "absent"))});
-    out.append({QStringLiteral("leave"), label("Leave ", Json::i(s, "leave"))});
-    return out;
-}
-
-bool LiveScreen::matches(const JsonValue &person, const QString &filter)
-{
-    const QString state = Json::s(person, "state");
-    if (filter == QLatin1String("all"))
-        return true;
-    if (filter == QLatin1String("working"))
-        return state == QLatin1String("working") || state == QLatin1String("on_break");
-    if (filter == QLatin1String("office") || filter == QLatin1String("away")) {
-        const JsonValue *presence = Json::mapOrNull(person, "presence");
-        return presence && Json::s(*presence, "state") == filter;
-    }
-    return state == filter;
-}
-
 QWidget *LiveScreen::buildBoard(const JsonValue &data)
 {
     auto *board = new LiveBoard;
@@ -325,14 +283,14 @@ void LiveScreen::fillBoard(QWidget *content, const JsonValue &data)
     board->m_day->setText(Fmt::dayLong(Json::s(data, "date")) + Text::dot + Fmt::countText(Json::i(Json::obj(data, "summary"), "content"), u"piece", u"pieces")
                           + QStringLiteral(" so far"));
 
-    auto *chipRow = new FilterRow<QString>(chips(data), m_filter, [this](QString key) { selectFilter(key); });
+    auto *chipRow = new FilterRow<QString>(LiveFilter::chips(data), m_filter, [this](QString key) { selectFilter(key); });
     chipRow->setObjectName(QStringLiteral("qv_live_chips"));
     replaceChild(board->m_chipSlot, chipRow);
 
     const qint64 standard = Json::i(data, "standard_minutes");
     QList<JsonValue> shown;
     for (const JsonValue &person : Json::list(data, "people"))
-        if (person.is_object() && matches(person, m_filter))
+        if (person.is_object() && LiveFilter::matches(person, m_filter))
             shown << person;
     if (shown.isEmpty()) {
         board->m_cards->setCards(1, [](int) {
@@ -388,8 +346,8 @@ void LiveScreen::openPerson(qint64 userId)
 QCoro::Task<> LiveScreen::checkIn(JsonValue person)
 {
     const auto self = watch(this);
-    Api *api = m_ctx.api.get();
-    const ContentBuilder build = [api, person] { return new AdminCheckInForm(*api, person); };
+    const AdminAttendanceService service = m_ctx.services->adminAttendance;
+    const ContentBuilder build = [service, person] { return new AdminCheckInForm(service, person); };
     const QString title = QStringLiteral("Check in ") + Json::s(person, "name");
     const JsonValue result = co_await showFormSheet(self, build, title);
     if (!alive(self) || result != JsonValue(true) || !m_loader)
@@ -400,10 +358,10 @@ QCoro::Task<> LiveScreen::checkIn(JsonValue person)
 QCoro::Task<> LiveScreen::checkOut(JsonValue person)
 {
     const auto self = watch(this);
-    Api *api = m_ctx.api.get();
+    const AdminAttendanceService service = m_ctx.services->adminAttendance;
     const JsonValue *found = Json::mapOrNull(person, "attendance");
     const JsonValue attendance = found ? *found : JsonValue::object();
-    const ContentBuilder build = [api, attendance] { return new AdminCheckOutForm(*api, attendance); };
+    const ContentBuilder build = [service, attendance] { return new AdminCheckOutForm(service, attendance); };
     const QString title = QStringLiteral("Check out ") + Json::s(person, "name");
     const JsonValue result = co_await showFormSheet(self, build, title);
     if (!alive(self) || result != JsonValue(true) || !m_loader)

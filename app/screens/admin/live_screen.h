@@ -28,10 +28,6 @@ public:
     Loader *loader() const { return m_loader; }
     QString filter() const { return m_filter; }
 
-    // The chips of a board (key, label), in order; the labels carry the summary's counts.
-    static QList<QPair<QString, QString>> chips(const JsonValue &live);
-    static bool matches(const JsonValue &person, const QString &filter);
-
 protected:
     void showEvent(QShowEvent *event) override;
 

@@ -1,7 +1,7 @@
 #include "screens/admin/overview_screen.h"
 
-#include "core/api.h"
 #include "core/app_context.h"
+#include "core/services/services.h"
 #include "core/content_types.h"
 #include "core/format.h"
 #include "core/json.h"
@@ -222,23 +222,6 @@ QWidget *OverviewScreen::linkedPage(AppContext &ctx, Link link)
     return new AttendanceLogScreen(ctx);
 }
 
-QCoro::Task<JsonValue> OverviewScreen::load(Api *api, int days)
-{
-    QueryItems board;
-    board.emplace_back(QStringLiteral("period"), "month");
-    std::vector<QCoro::Task<JsonValue>> tasks;
-    tasks.push_back(api->get(QStringLiteral("/admin/live")));
-    tasks.push_back(api->get(QStringLiteral("/admin/analytics"), AdminFigures::rangeQuery(days)));
-    tasks.push_back(api->get(QStringLiteral("/leaderboard"), std::move(board)));
-    auto all = awaitAll(std::move(tasks));
-    std::vector<JsonValue> replies = co_await std::move(all);
-    JsonValue data = JsonValue::object();
-    data["live"] = std::move(replies.at(0));
-    data["analytics"] = std::move(replies.at(1));
-    data["board"] = std::move(replies.at(2));
-    co_return data;
-}
-
 void OverviewScreen::updateHeader()
 {
     m_page->header()->setTitle(m_ctx.session->companyName());
@@ -262,9 +245,9 @@ void OverviewScreen::placeLoader()
         old->hide();
         old->deleteLater();
     }
-    Api *api = m_ctx.api.get();
+    const AdminReviewService service = m_ctx.services->adminReview;
     const int days = m_days;
-    m_loader = new Loader([api, days] { return load(api, days); },
+    m_loader = new Loader([service, days] { return service.overview(days); },
                           [this](const JsonValue &data, Loader *) { return build(data); });
     m_loader->setObjectName(QStringLiteral("qv_overview_loader"));
     // Today's figures and a period ending today: shown again on a later day, it asks again.

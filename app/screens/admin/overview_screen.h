@@ -6,15 +6,12 @@
 #include <QCoro/QCoroTask>
 
 class AppContext;
-class Api;
 class Loader;
 class Page;
 class QVBoxLayout;
 
 // The administrators' first page: who is in, what waits for a decision, the period's figures.
-// Its data is one map of three replies taken exactly as received: `live` (GET /admin/live),
-// `analytics` (GET /admin/analytics over the chosen period) and `board` (the month's
-// leaderboard).
+// Its data is the overview's three replies in one map (AdminReviewService::overview).
 class OverviewScreen : public QWidget {
     Q_OBJECT
 public:
@@ -25,9 +22,6 @@ public:
     // The page pushed for `link`; the requests review is still the kit's page that says it
     // is not there yet.
     static QWidget *linkedPage(AppContext &ctx, Link link);
-
-    // The three replies, started together; the first failure fails the load.
-    static QCoro::Task<JsonValue> load(Api *api, int days);
 
     int days() const { return m_days; }
     // The loader of the period shown; a change of period makes a new one.

@@ -1,10 +1,12 @@
 #include "screens/admin/register_screen.h"
 
 #include "core/api.h"
+#include "core/admin_days.h"
 #include "core/app_context.h"
 #include "core/day_records.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "core/services/services.h"
 #include "core/tasks.h"
 #include "screens/admin/attendance_log_screen.h"
 #include "screens/shared/notifications_screen.h"
@@ -109,38 +111,6 @@ QWidget *codeLegend(QWidget *parent)
     return holder;
 }
 
-QCoro::Task<JsonValue> fetchRegister(Api *api, QueryItems query)
-{
-    auto request = api->getMap(QStringLiteral("/admin/register"), std::move(query));
-    JsonValue reply = co_await std::move(request);
-    if (!reply.is_object())
-        reply = JsonValue::object();
-    co_return reply;
-}
-
-QueryItems dayQuery(qint64 userId, const QString &date)
-{
-    QueryItems query;
-    query.emplace_back(QStringLiteral("user_id"), JsonValue(userId));
-    query.emplace_back(QStringLiteral("from"), JsonValue(date.toStdString()));
-    query.emplace_back(QStringLiteral("to"), JsonValue(date.toStdString()));
-    query.emplace_back(QStringLiteral("limit"), JsonValue(1));
-    return query;
-}
-
-// The first row of the lookup, or a blank day of that person and date for the form to fill.
-JsonValue dayToEdit(const JsonValue &reply, qint64 userId, const QString &date)
-{
-    const QList<JsonValue> rows = Json::list(reply, "rows");
-    if (!rows.isEmpty())
-        return rows.first();
-    JsonValue blank = JsonValue::object();
-    blank["user_id"] = userId;
-    blank["work_date"] = date.toStdString();
-    blank["counts"] = JsonValue::object();
-    return blank;
-}
-
 } // namespace
 
 // ---- RegisterGrid ----
@@ -203,8 +173,8 @@ void RegisterGrid::setReply(const JsonValue &reply)
             const JsonValue &summary = Json::obj(p, "summary");
             for (int k = 0; k < 5; ++k)
                 person.totals[k] = QString::number(Json::i(summary, kCountKeys[k]));
-            person.totals[5] = hoursOf(summary, "worked_minutes");
-            person.totals[6] = hoursOf(summary, "overtime_minutes");
+            person.totals[5] = MonthRegister::hours(summary, "worked_minutes");
+            person.totals[6] = MonthRegister::hours(summary, "overtime_minutes");
         }
     }
     m_pressed = {-1, -1};
@@ -254,7 +224,7 @@ QString RegisterGrid::tooltip(int person, int day) const
     const Cell *c = cell(person, day);
     if (!c)
         return {};
-    return tooltipFor(c->date, c->code, c->hasStatus ? std::optional<QString>(c->status) : std::nullopt, c->in, c->out,
+    return MonthRegister::tooltip(c->date, c->code, c->hasStatus ? std::optional<QString>(c->status) : std::nullopt, c->in, c->out,
                       c->worked, c->late, c->extra);
 }
 
@@ -286,44 +256,6 @@ RegisterGrid::Look RegisterGrid::look(const QString &code)
     if (code == QLatin1String("E"))
         return {QColor::fromRgba(0xFFFFC900), QColor::fromRgba(0xFF08090B)};
     return {QColor(), c.textMuted};
-}
-
-QString RegisterGrid::tooltipFor(const QString &date, const QString &code, const std::optional<QString> &status,
-                                 const QString &in, const QString &out, qint64 worked, bool late, qint64 extra)
-{
-    QStringList lines;
-    if (!date.isEmpty())
-        lines << Fmt::dayMedium(date);
-    if (status && !status->isEmpty())
-        lines << Fmt::status(*status);
-    else if (code == QLatin1String("O"))
-        lines << QStringLiteral("Weekly off");
-    else if (code == QLatin1String("X"))
-        lines << QStringLiteral("Holiday");
-    else if (code == QLatin1String("-"))
-        lines << QStringLiteral("Nothing recorded");
-    if (!in.isEmpty())
-        lines << in + QStringLiteral(" to ") + (out.isEmpty() ? QStringLiteral("\u2026") : out);
-    if (worked > 0)
-        lines << QStringLiteral("Worked ") + Fmt::duration(double(worked));
-    if (late)
-        lines << QStringLiteral("Late");
-    if (extra > 0)
-        lines << QStringLiteral("+") + Fmt::duration(double(extra)) + QStringLiteral(" extra");
-    lines.removeAll(QString());
-    return lines.join(QLatin1Char('\n'));
-}
-
-QString RegisterGrid::tooltipFor(const JsonValue &cell)
-{
-    return tooltipFor(Json::s(cell, "date"), Json::s(cell, "code"), Json::sOrNull(cell, "status"), Json::s(cell, "in"),
-                      Json::s(cell, "out"), Json::i(cell, "worked"), Json::b(cell, "late"), Json::i(cell, "extra"));
-}
-
-QString RegisterGrid::hoursOf(const JsonValue &summary, const char *key)
-{
-    const JsonValue minutes = Json::n(summary, key);
-    return Fmt::hours(minutes.is_number() ? minutes.get<double>() : 0.0);
 }
 
 int RegisterGrid::scrollingWidth() const { return totalX(dayCount(), kTotals); }
@@ -647,13 +579,11 @@ void RegisterScreen::showContent()
         old->hide();
         old->deleteLater();
     }
-    Api *api = m_ctx.api.get();
+    const AdminAttendanceService service = m_ctx.services->adminAttendance;
     const QString key = Fmt::monthKey(QDateTime(m_month, QTime(0, 0)));
-    QueryItems query;
-    query.emplace_back(QStringLiteral("month"), JsonValue(key.toStdString()));
-    if (m_department)
-        query.emplace_back(QStringLiteral("department"), JsonValue(m_department->toStdString()));
-    Loader::Load load = [api, query] { return fetchRegister(api, query); };
+    const QDate month = m_month;
+    const std::optional<QString> department = m_department;
+    Loader::Load load = [service, month, department] { return service.monthRegister(month, department); };
     Loader::Builder builder = [this](const JsonValue &reply, Loader *loader) { return buildContent(reply, loader); };
     m_loader = new Loader(std::move(load), std::move(builder));
     m_loader->setObjectName(QStringLiteral("qv_register_loader"));
@@ -755,14 +685,13 @@ QCoro::Task<> RegisterScreen::openDay(int person, int day)
     const qint64 userId = shown->userId(person);
     const QString name = shown->name(person);
     const auto self = watch(this);
-    Api *api = m_ctx.api.get();
-    const QueryItems query = dayQuery(userId, date);
-    const Action::Job lookup = [api, query]() { return api->getMap(QStringLiteral("/admin/attendance"), query); };
+    const AdminAttendanceService service = m_ctx.services->adminAttendance;
+    const Action::Job lookup = [service, userId, date]() { return service.day(userId, date); };
     auto run = Action::run(this, Action::unmarked, lookup);
     const std::optional<JsonValue> reply = co_await std::move(run);
     if (!alive(self) || !reply)
         co_return;
-    JsonValue record = dayToEdit(*reply, userId, date);
+    JsonValue record = *reply;
     // A day never recorded comes without the person's name; the form names whose day it is.
     if (Json::s(record, "employee_name").isEmpty() && record.is_object())
         record["employee_name"] = name.toStdString();

@@ -65,12 +65,6 @@ public:
 
     // The square and letter colours of a code in the applied theme.
     static Look look(const QString &code);
-    // The hover text of a cell: its lines, each only when not empty, joined by line breaks.
-    static QString tooltipFor(const JsonValue &cell);
-    static QString tooltipFor(const QString &date, const QString &code, const std::optional<QString> &status,
-                              const QString &in, const QString &out, qint64 worked, bool late, qint64 extra);
-    // Minutes as hours with one decimal, read as Json::n reads them.
-    static QString hoursOf(const JsonValue &summary, const char *key);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
