@@ -1,9 +1,7 @@
 // The administrators' attendance service against the test server: what each call sends, ids
 // that cannot name a path, replies of another shape and failures.
-#include "core/clock.h"
 #include "core/services/services.h"
 #include "services/service_suite.h"
-#include "support/session_fixture.h"
 #include "support/tasks.h"
 
 #include <QtTest>
@@ -13,9 +11,6 @@
 using ServiceSuite::dropValue;
 
 namespace {
-
-// 17 Dec 2026, 01:00 in India: still the 16th in UTC.
-const QDateTime kNow = QDateTime(QDate(2026, 12, 16), QTime(19, 30), Qt::UTC);
 
 using Call = std::function<QCoro::Task<>(const AdminAttendanceService &)>;
 
@@ -89,25 +84,19 @@ private slots:
     void failureSurfaces();
 
 private:
-    const AdminAttendanceService &service() const { return m_env->ctx->services->adminAttendance; }
+    const AdminAttendanceService &service() const { return m_env->env.ctx->services->adminAttendance; }
+    TestServer &server() { return m_env->env.server; }
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
+    std::unique_ptr<ServiceSuite::ClockedEnv> m_env;
 };
 
 void TestAdminAttendance::init()
 {
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.setFallback(TestReply::ok());
+    m_env = std::make_unique<ServiceSuite::ClockedEnv>();
+    server().setFallback(TestReply::ok());
 }
 
-void TestAdminAttendance::cleanup()
-{
-    m_env.reset();
-    Clock::setInstance(nullptr);
-}
+void TestAdminAttendance::cleanup() { m_env.reset(); }
 
 void TestAdminAttendance::sends_data()
 {
@@ -122,8 +111,8 @@ void TestAdminAttendance::sends()
     const Sent &c = sentCases()[std::size_t(row)];
     const Ended end = finish(c.call(service()));
     QVERIFY2(end.ok(), qPrintable(end.error));
-    QCOMPARE(m_env->server.requests().size(), 1);
-    QCOMPARE(ServiceSuite::line(m_env->server.last()), c.line);
+    QCOMPARE(server().requests().size(), 1);
+    QCOMPARE(ServiceSuite::line(server().last()), c.line);
 }
 
 void TestAdminAttendance::refusedIds_data()
@@ -140,7 +129,7 @@ void TestAdminAttendance::refusedIds()
     QVERIFY(end.apiError);
     QCOMPARE(end.apiError->code, QStringLiteral("bad_request"));
     QTest::qWait(0);
-    QVERIFY(m_env->server.requests().isEmpty());
+    QVERIFY(server().requests().isEmpty());
 }
 
 void TestAdminAttendance::logPages_data()
@@ -167,7 +156,7 @@ void TestAdminAttendance::logPages()
     QFETCH(QList<qint64>, ids);
     QFETCH(qint64, total);
     QFETCH(bool, more);
-    m_env->server.on("GET", "/admin/attendance", TestReply::ok(parsed(reply)));
+    server().on("GET", "/admin/attendance", TestReply::ok(parsed(reply)));
     const Outcome<ReplyPage> got = finish(service().log(30, QString(), 2, 30, offset));
     QVERIFY2(got.ok(), qPrintable(got.error));
     QList<qint64> shown;
@@ -182,28 +171,28 @@ void TestAdminAttendance::logPages()
 void TestAdminAttendance::otherShapes()
 {
     // A day never recorded opens blank for that person and date; a found one as it came.
-    m_env->server.on("GET", "/admin/attendance", TestReply::ok(parsed(R"({"rows":"none"})")));
+    server().on("GET", "/admin/attendance", TestReply::ok(parsed(R"({"rows":"none"})")));
     QCOMPARE(*finish(service().day(5, QStringLiteral("2026-12-01"))).value,
              parsed(R"({"user_id":5,"work_date":"2026-12-01","counts":{}})"));
-    m_env->server.on("GET", "/admin/attendance", TestReply::ok(parsed(R"({"rows":[7,{"id":3,"status":"leave"},{"id":4}]})")));
+    server().on("GET", "/admin/attendance", TestReply::ok(parsed(R"({"rows":[7,{"id":3,"status":"leave"},{"id":4}]})")));
     QCOMPARE(*finish(service().day(5, QStringLiteral("2026-12-01"))).value, parsed(R"({"id":3,"status":"leave"})"));
 
     // Boards, registers and periods that are not records read as empty ones, not failures.
-    m_env->server.on("GET", "/admin/live", TestReply::ok(parsed("[1,2]")));
-    m_env->server.on("GET", "/admin/register", TestReply::ok(JsonValue()));
-    m_env->server.on("GET", "/admin/extra", TestReply::ok(parsed(R"("busy")")));
+    server().on("GET", "/admin/live", TestReply::ok(parsed("[1,2]")));
+    server().on("GET", "/admin/register", TestReply::ok(JsonValue()));
+    server().on("GET", "/admin/extra", TestReply::ok(parsed(R"("busy")")));
     QCOMPARE(*finish(service().live()).value, JsonValue::object());
     QCOMPARE(*finish(service().monthRegister(QDate(2026, 12, 1), std::nullopt)).value, JsonValue::object());
     QCOMPARE(*finish(service().extraTime(ExtraWork::Filters{})).value, JsonValue::object());
 
     // An end without data gives null: the page then shows its message and does not reload.
-    m_env->server.on("POST", "/admin/extra/3/stop", TestReply::ok(JsonValue()));
+    server().on("POST", "/admin/extra/3/stop", TestReply::ok(JsonValue()));
     QVERIFY(finish(service().endExtra(JsonValue(3))).value->is_null());
 }
 
 void TestAdminAttendance::failureSurfaces()
 {
-    m_env->server.on("POST", "/admin/attendance/check-in", TestReply::fail(409, QStringLiteral("already_in"), QStringLiteral("Already checked in.")));
+    server().on("POST", "/admin/attendance/check-in", TestReply::fail(409, QStringLiteral("already_in"), QStringLiteral("Already checked in.")));
     const Ended end = finish(service().checkIn(7, std::nullopt));
     QVERIFY(end.apiError);
     QCOMPARE(end.apiError->code, QStringLiteral("already_in"));

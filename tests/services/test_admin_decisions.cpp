@@ -2,7 +2,6 @@
 // shapes, decisions and deletions sent, ids that cannot name a path, and failures.
 #include "core/services/services.h"
 #include "services/service_suite.h"
-#include "support/session_fixture.h"
 #include "support/tasks.h"
 
 #include <QtTest>
@@ -63,10 +62,7 @@ void TestAdminDecisions::writes()
     QVERIFY(finish(service().decide(Kind::correction, JsonValue(3), true, std::nullopt)).ok());
     QVERIFY(finish(service().decide(Kind::leave, JsonValue(4.0), false, QString())).ok());
     QVERIFY(finish(service().deleteAccount(42)).ok());
-    QStringList sent;
-    for (const HttpRequest &r : m_env->server.requests())
-        sent << ServiceSuite::line(r);
-    QCOMPARE(sent, QStringList({QStringLiteral(R"(POST /admin/leaves/7%2F8/decide {"approve":false,"note":" not now "})"),
+    QCOMPARE(ServiceSuite::lines(m_env->server), QStringList({QStringLiteral(R"(POST /admin/leaves/7%2F8/decide {"approve":false,"note":" not now "})"),
                                 QStringLiteral(R"(POST /admin/corrections/3/decide {"approve":true,"note":null})"),
                                 QStringLiteral(R"(POST /admin/leaves/4/decide {"approve":false,"note":""})"),
                                 QStringLiteral("POST /admin/employees/42/delete-account {}")}));

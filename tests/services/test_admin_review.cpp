@@ -1,27 +1,10 @@
 // The daily review, analytics and overview service against the test server: what each call
 // sends, the overview's three requests together, replies of another shape and failures.
-#include "core/clock.h"
 #include "core/services/services.h"
 #include "services/service_suite.h"
-#include "support/session_fixture.h"
 #include "support/tasks.h"
 
 #include <QtTest>
-
-namespace {
-
-// 17 Dec 2026, 01:00 in India: still the 16th in UTC.
-const QDateTime kNow = QDateTime(QDate(2026, 12, 16), QTime(19, 30), Qt::UTC);
-
-QStringList sentLines(const TestServer &server)
-{
-    QStringList out;
-    for (const HttpRequest &r : server.requests())
-        out << ServiceSuite::line(r);
-    return out;
-}
-
-} // namespace
 
 class TestAdminReview : public QObject {
     Q_OBJECT
@@ -33,33 +16,23 @@ private slots:
     void overviewFailsWithTheFirstFailure();
 
 private:
-    const AdminReviewService &service() const { return m_env->ctx->services->adminReview; }
+    const AdminReviewService &service() const { return m_env->env.ctx->services->adminReview; }
+    TestServer &server() { return m_env->env.server; }
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
+    std::unique_ptr<ServiceSuite::ClockedEnv> m_env;
 };
 
-void TestAdminReview::init()
-{
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-}
-
-void TestAdminReview::cleanup()
-{
-    m_env.reset();
-    Clock::setInstance(nullptr);
-}
+void TestAdminReview::init() { m_env = std::make_unique<ServiceSuite::ClockedEnv>(); }
+void TestAdminReview::cleanup() { m_env.reset(); }
 
 void TestAdminReview::dayAndPeriod()
 {
-    m_env->server.on("GET", "/admin/daily", TestReply::ok(parsed(R"({"tiles":1})")));
-    m_env->server.on("GET", "/admin/analytics", TestReply::ok(parsed("[3]")));
+    server().on("GET", "/admin/daily", TestReply::ok(parsed(R"({"tiles":1})")));
+    server().on("GET", "/admin/analytics", TestReply::ok(parsed("[3]")));
     QCOMPARE(*finish(service().daily(QStringLiteral("2026-12-02"))).value, parsed(R"({"tiles":1})"));
     // A period reply that is not a record is an empty one.
     QCOMPARE(*finish(service().analytics(7)).value, JsonValue::object());
-    QCOMPARE(sentLines(m_env->server),
+    QCOMPARE(ServiceSuite::lines(server()),
              QStringList({QStringLiteral("GET /admin/daily?date=2026-12-02"), QStringLiteral("GET /admin/analytics?from=2026-12-11&to=2026-12-17")}));
 }
 
@@ -67,13 +40,13 @@ void TestAdminReview::overviewAsksThreeTogether()
 {
     // The live board is held unanswered: the other two are asked for without waiting for it.
     std::shared_ptr<HttpResponder> live;
-    m_env->server.onRaw("GET", "/admin/live", [&live](const HttpRequest &, std::shared_ptr<HttpResponder> responder) { live = std::move(responder); });
-    m_env->server.on("GET", "/admin/analytics", TestReply::ok(parsed(R"({"kpis":{}})")));
-    m_env->server.on("GET", "/leaderboard", TestReply::ok(parsed("null")));
+    server().onRaw("GET", "/admin/live", [&live](const HttpRequest &, std::shared_ptr<HttpResponder> responder) { live = std::move(responder); });
+    server().on("GET", "/admin/analytics", TestReply::ok(parsed(R"({"kpis":{}})")));
+    server().on("GET", "/leaderboard", TestReply::ok(parsed("null")));
     const auto got = launch(service().overview(30));
-    QTRY_COMPARE(m_env->server.requests().size(), 3);
+    QTRY_COMPARE(server().requests().size(), 3);
     QVERIFY(!got->finished);
-    QStringList sent = sentLines(m_env->server);
+    QStringList sent = ServiceSuite::lines(server());
     sent.sort();
     QCOMPARE(sent, QStringList({QStringLiteral("GET /admin/analytics?from=2026-11-18&to=2026-12-17"), QStringLiteral("GET /admin/live"),
                                 QStringLiteral("GET /leaderboard?period=month")}));
@@ -86,14 +59,14 @@ void TestAdminReview::overviewAsksThreeTogether()
 
 void TestAdminReview::overviewFailsWithTheFirstFailure()
 {
-    m_env->server.on("GET", "/admin/live", TestReply::ok());
-    m_env->server.on("GET", "/admin/analytics", TestReply::fail(403, QStringLiteral("forbidden"), QStringLiteral("Administrators only.")));
-    m_env->server.on("GET", "/leaderboard", TestReply::fail(500, QStringLiteral("server"), QStringLiteral("Later.")));
+    server().on("GET", "/admin/live", TestReply::ok());
+    server().on("GET", "/admin/analytics", TestReply::fail(403, QStringLiteral("forbidden"), QStringLiteral("Administrators only.")));
+    server().on("GET", "/leaderboard", TestReply::fail(500, QStringLiteral("server"), QStringLiteral("Later.")));
     const Outcome<JsonValue> got = finish(service().overview(7));
     QVERIFY(got.apiError);
     QCOMPARE(got.apiError->code, QStringLiteral("forbidden"));
     QCOMPARE(got.apiError->message, QStringLiteral("Administrators only."));
-    QCOMPARE(m_env->server.requests().size(), 3);
+    QCOMPARE(server().requests().size(), 3);
 }
 
 QTEST_MAIN(TestAdminReview)
