@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/app_context.h"
+#include "core/services/services.h"
 #include "core/day_records.h"
 #include "core/format.h"
 #include "core/json.h"
@@ -570,10 +571,10 @@ void RegisterScreen::showEvent(QShowEvent *event)
 QCoro::Task<> RegisterScreen::loadDepartments()
 {
     const auto self = watch(this);
-    Api *api = m_ctx.api.get();
+    OrgLists &org = m_ctx.services->org;
     JsonValue reply;
     try {
-        auto request = api->getMap(QStringLiteral("/admin/org"));
+        auto request = org.lists();
         reply = co_await std::move(request);
     } catch (const ApiException &) {
         // Without departments the chips simply stay away.
@@ -581,10 +582,7 @@ QCoro::Task<> RegisterScreen::loadDepartments()
     }
     if (!alive(self))
         co_return;
-    QStringList names;
-    for (const JsonValue &d : Json::list(std::as_const(reply), "departments"))
-        if (const QString name = Json::s(d, "name"); !name.isEmpty())
-            names << name;
+    const QStringList names = OrgLists::names(reply, "departments");
     m_departments = names;
     if (names.isEmpty())
         co_return;

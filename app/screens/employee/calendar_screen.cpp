@@ -1,7 +1,7 @@
 #include "screens/employee/calendar_screen.h"
 
-#include "core/api.h"
 #include "core/app_context.h"
+#include "core/services/services.h"
 #include "core/format.h"
 #include "core/json.h"
 #include "core/session.h"
@@ -107,17 +107,6 @@ QWidget *monthTiles(const JsonValue &summary, bool reportWriter, QWidget *parent
     return grid;
 }
 
-QCoro::Task<JsonValue> fetchWorkMonth(Api *api, QString month)
-{
-    QueryItems query;
-    query.emplace_back(QStringLiteral("month"), month.toStdString());
-    auto request = api->getMap(QStringLiteral("/work/month"), std::move(query));
-    JsonValue reply = co_await std::move(request);
-    if (!reply.is_object())
-        reply = JsonValue::object();
-    co_return reply;
-}
-
 } // namespace
 
 CalendarScreen::CalendarScreen(AppContext &ctx, QWidget *parent)
@@ -133,8 +122,7 @@ CalendarScreen::CalendarScreen(AppContext &ctx, QWidget *parent)
     m_requests->setObjectName(QStringLiteral("qv_calendar_requests"));
     connect(m_requests, &QPushButton::clicked, this, [this] { openRequests(QString()); });
 
-    Api *api = m_ctx.api.get();
-    MonthPager::Load load = [api](QDate month) { return fetchWorkMonth(api, Fmt::monthKey(QDateTime(month, QTime(0, 0)))); };
+    MonthPager::Load load = [calendar = m_ctx.services->calendar](QDate month) { return calendar.workMonth(month); };
     MonthPager::Builder builder = [this](QDate month, const JsonValue &reply, MonthNav *nav) {
         return buildMonth(month, reply, nav);
     };
