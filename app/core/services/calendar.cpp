@@ -1,8 +1,12 @@
 #include "core/services/calendar.h"
 #include "core/api.h"
 #include "core/format.h"
+#include "core/json.h"
+
+#include <algorithm>
 
 #include <QDateTime>
+#include <QList>
 
 namespace {
 
@@ -15,6 +19,11 @@ QCoro::Task<JsonValue> monthRecord(Api *api, QString path, QDate month)
     if (!reply.is_object())
         reply = JsonValue::object();
     co_return reply;
+}
+
+bool hasKind(const QList<JsonValue> &items, const char *kind)
+{
+    return std::any_of(items.cbegin(), items.cend(), [kind](const JsonValue &item) { return Json::s(item, "kind") == QLatin1String(kind); });
 }
 
 } // namespace
@@ -47,3 +56,48 @@ QCoro::Task<JsonValue> CalendarService::workMonth(QDate month) const
 }
 
 bool CalendarService::canAddress(const JsonValue &id) { return Api::idPath(QString(), id).has_value(); }
+
+namespace CalendarDay {
+
+Mark entryMark(const JsonValue &day)
+{
+    const QList<JsonValue> items = Json::list(day, "items");
+    if (hasKind(items, "holiday"))
+        return Mark::holiday;
+    if (hasKind(items, "working_day"))
+        return Mark::workingDay;
+    if (hasKind(items, "event"))
+        return Mark::event;
+    return Mark::none;
+}
+
+Mark ownMark(const JsonValue &day)
+{
+    const QList<JsonValue> items = Json::list(day, "items");
+    const JsonValue *attendance = Json::mapOrNull(day, "attendance");
+    const QString status = attendance ? Json::s(*attendance, "status") : QString();
+    // A holiday is the whole company's: a leave spanning it does not hide its dot (an absence
+    // shows the same colour); only a day worked on it shows the work instead.
+    if (hasKind(items, "holiday") && (!attendance || status == QLatin1String("leave")))
+        return Mark::holiday;
+    if (attendance) {
+        if (status == QLatin1String("present"))
+            return Mark::present;
+        if (status == QLatin1String("half_day") || status == QLatin1String("short_day"))
+            return Mark::partial;
+        if (status == QLatin1String("absent"))
+            return Mark::absent;
+        if (status == QLatin1String("leave"))
+            return Mark::leave;
+        if (status == QLatin1String("checked_in"))
+            return Mark::checkedIn;
+        return Mark::none;
+    }
+    return hasKind(items, "event") ? Mark::event : Mark::none;
+}
+
+QString kindText(const JsonValue &item) { return Json::s(item, "kind").replace(QLatin1Char('_'), QLatin1Char(' ')); }
+
+QString today() { return Fmt::ymd(Fmt::nowIst()); }
+
+} // namespace CalendarDay

@@ -3,6 +3,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDate>
+#include <QString>
 
 class Api;
 
@@ -27,3 +28,21 @@ public:
 private:
     Api *m_api;
 };
+
+// How the calendars read a day record; the screens give each mark its colour.
+namespace CalendarDay {
+
+enum class Mark { none, holiday, workingDay, event, present, partial, absent, leave, checkedIn };
+
+// The administrators' grid: a holiday among the day's entries over a working day over an
+// event; none for other kinds.
+Mark entryMark(const JsonValue &day);
+// The employee's grid: a holiday not worked on (a leave spanning it keeps the holiday), else
+// the day's attendance, else an event.
+Mark ownMark(const JsonValue &day);
+// An entry's kind as read ("working day").
+QString kindText(const JsonValue &item);
+// India's date now, "yyyy-MM-dd".
+QString today();
+
+} // namespace CalendarDay

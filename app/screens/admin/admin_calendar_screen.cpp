@@ -190,7 +190,7 @@ AdminCalendarScreen::AdminCalendarScreen(AppContext &ctx, QWidget *parent) : QWi
     m_add->setObjectName(QStringLiteral("qv_admin_calendar_add"));
     m_add->anchorTo(this);
     connect(m_add, &QPushButton::clicked, this,
-            [self] { startDetached(addFor(self, today()), QStringLiteral("Work calendar: ")); });
+            [self] { startDetached(addFor(self, CalendarDay::today()), QStringLiteral("Work calendar: ")); });
     connect(m_months, &MonthPager::monthChanged, m_add, &QWidget::raise);
 }
 
@@ -200,28 +200,19 @@ Loader *AdminCalendarScreen::loader() const { return m_months->loader(); }
 
 void AdminCalendarScreen::showMonth(QDate first) { m_months->showMonth(first); }
 
-QString AdminCalendarScreen::today() { return Fmt::ymd(Fmt::nowIst()); }
-
 QColor AdminCalendarScreen::dotColor(const JsonValue &day)
 {
-    const QList<JsonValue> items = itemsOf(day);
-    const auto any = [&items](const char *kind) {
-        return std::any_of(items.cbegin(), items.cend(),
-                           [kind](const JsonValue &item) { return Json::s(item, "kind") == QLatin1String(kind); });
-    };
     const AppColors &c = ThemeX::c();
-    if (any("holiday"))
+    switch (CalendarDay::entryMark(day)) {
+    case CalendarDay::Mark::holiday:
         return c.bad;
-    if (any("working_day"))
+    case CalendarDay::Mark::workingDay:
         return c.good;
-    if (any("event"))
+    case CalendarDay::Mark::event:
         return c.info;
-    return QColor();
-}
-
-QString AdminCalendarScreen::kindText(const JsonValue &item)
-{
-    return Json::s(item, "kind").replace(QLatin1Char('_'), QLatin1Char(' '));
+    default:
+        return QColor();
+    }
 }
 
 QWidget *AdminCalendarScreen::buildMonth(QDate month, const JsonValue &reply, MonthNav *nav)
@@ -237,7 +228,7 @@ QWidget *AdminCalendarScreen::buildMonth(QDate month, const JsonValue &reply, Mo
         Box::columnOf(left)->addWidget(nav);
         Box::columnOf(left)->addSpacing(4);
     }
-    auto *grid = new MonthGrid(month, today(), days, [self](const JsonValue &day) {
+    auto *grid = new MonthGrid(month, CalendarDay::today(), days, [self](const JsonValue &day) {
         if (alive(self))
             self->openDay(day);
     }, &AdminCalendarScreen::dotColor);
@@ -254,7 +245,7 @@ QWidget *AdminCalendarScreen::buildMonth(QDate month, const JsonValue &reply, Mo
     for (const JsonValue &day : days) {
         const QString date = Json::s(day, "date");
         for (const JsonValue &item : itemsOf(day)) {
-            const QString line = Fmt::dayMedium(date) + Text::dot + kindText(item);
+            const QString line = Fmt::dayMedium(date) + Text::dot + CalendarDay::kindText(item);
             if (Box::columnOf(entries)->count() > 0)
                 Box::columnOf(entries)->addSpacing(12);
             Box::columnOf(entries)->addWidget(entryRow(item, line, false, [self, item] {
@@ -307,7 +298,7 @@ void AdminCalendarScreen::openDay(const JsonValue &day)
         };
         for (const JsonValue &item : items) {
             const std::optional<QString> description = Json::sOrNull(item, "description");
-            const QString line = description ? *description : kindText(item);
+            const QString line = description ? *description : CalendarDay::kindText(item);
             layout->addWidget(entryRow(item, line, true, [self, item, closeSheet] {
                 closeSheet();
                 startDetached(removeFor(self, item), QStringLiteral("Work calendar: "));

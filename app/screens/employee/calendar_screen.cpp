@@ -138,38 +138,25 @@ QDate CalendarScreen::month() const { return m_months->month(); }
 
 Loader *CalendarScreen::loader() const { return m_months->loader(); }
 
-QString CalendarScreen::today() { return Fmt::ymd(Fmt::nowIst()); }
-
 QColor CalendarScreen::dotColor(const JsonValue &day)
 {
     const AppColors &c = ThemeX::c();
-    const QList<JsonValue> items = Json::list(day, "items");
-    const auto any = [&items](const char *kind) {
-        return std::any_of(items.cbegin(), items.cend(),
-                           [kind](const JsonValue &item) { return Json::s(item, "kind") == QLatin1String(kind); });
-    };
-    const JsonValue *attendance = Json::mapOrNull(day, "attendance");
-    const QString status = attendance ? Json::s(*attendance, "status") : QString();
-    // A holiday is the whole company's: a leave spanning it does not hide its dot (an absence
-    // shows the same colour); only a day worked on it shows the work instead.
-    if (any("holiday") && (!attendance || status == QLatin1String("leave")))
+    switch (CalendarDay::ownMark(day)) {
+    case CalendarDay::Mark::holiday:
+    case CalendarDay::Mark::absent:
         return c.bad;
-    if (attendance) {
-        if (status == QLatin1String("present"))
-            return c.good;
-        if (status == QLatin1String("half_day") || status == QLatin1String("short_day"))
-            return c.warn;
-        if (status == QLatin1String("absent"))
-            return c.bad;
-        if (status == QLatin1String("leave"))
-            return c.faint;
-        if (status == QLatin1String("checked_in"))
-            return c.info;
+    case CalendarDay::Mark::present:
+        return c.good;
+    case CalendarDay::Mark::partial:
+        return c.warn;
+    case CalendarDay::Mark::leave:
+        return c.faint;
+    case CalendarDay::Mark::checkedIn:
+    case CalendarDay::Mark::event:
+        return c.info;
+    default:
         return QColor();
     }
-    if (any("event"))
-        return c.info;
-    return QColor();
 }
 
 QWidget *CalendarScreen::buildMonth(QDate first, const JsonValue &reply, MonthNav *nav)
@@ -185,7 +172,7 @@ QWidget *CalendarScreen::buildMonth(QDate first, const JsonValue &reply, MonthNa
         Box::columnOf(left)->addWidget(nav);
         Box::columnOf(left)->addSpacing(4);
     }
-    auto *grid = new MonthGrid(first, today(), days, [this](const JsonValue &day) { openDay(day); }, &dotColor);
+    auto *grid = new MonthGrid(first, CalendarDay::today(), days, [this](const JsonValue &day) { openDay(day); }, &dotColor);
     grid->setObjectName(QStringLiteral("qv_calendar_grid"));
     auto *gridCard = new AppCard(grid, left);
     gridCard->setPadding(10);
@@ -243,7 +230,7 @@ void CalendarScreen::openDay(const JsonValue &day)
 {
     const QString date = Json::s(day, "date");
     const QList<JsonValue> items = Json::list(day, "items");
-    const bool past = date <= today();
+    const bool past = date <= CalendarDay::today();
     const auto screen = watch(this);
 
     if (const JsonValue *attendance = Json::mapOrNull(day, "attendance")) {
