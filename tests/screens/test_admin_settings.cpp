@@ -1,6 +1,7 @@
 // The company rules page against the test server: what a save sends for each way the page was
 // used, how times, weekly days off, minutes and score weights read, the office network rows
 // and their decisions, and the page's states (first load, save, Undo).
+#include "core/company_rules.h"
 #include "core/json.h"
 #include "screens/admin/admin_settings_screen.h"
 #include "support/drain.h"
@@ -206,7 +207,7 @@ void TestAdminSettings::fieldText()
     JsonValue rules = JsonValue::object();
     if (!value.isEmpty())
         rules["k"] = parsed(value.toUtf8());
-    QCOMPARE(AdminSettingsScreen::fieldText(rules, QStringLiteral("k")), shown);
+    QCOMPARE(CompanyRules::fieldText(rules, QStringLiteral("k")), shown);
 }
 
 void TestAdminSettings::readTime_data()
@@ -232,7 +233,7 @@ void TestAdminSettings::readTime()
     JsonValue rules = JsonValue::object();
     if (!value.isEmpty())
         rules["window_start"] = parsed(value.toUtf8());
-    QCOMPARE(AdminSettingsScreen::readTime(rules, QStringLiteral("window_start")), time);
+    QCOMPARE(CompanyRules::readTime(rules, QStringLiteral("window_start")), time);
 }
 
 void TestAdminSettings::minutesNote_data()
@@ -255,7 +256,7 @@ void TestAdminSettings::minutesNote()
     QFETCH(QString, text);
     QFETCH(QString, note);
     QFETCH(QString, shown);
-    QCOMPARE(AdminSettingsScreen::minutesNote(text, note), shown);
+    QCOMPARE(CompanyRules::minutesNote(text, note), shown);
 }
 
 void TestAdminSettings::weightsLine_data()
@@ -286,7 +287,7 @@ void TestAdminSettings::weightsLine()
     QFETCH(QStringList, weights);
     QFETCH(QString, line);
     QFETCH(bool, warning);
-    const QPair<QString, bool> got = AdminSettingsScreen::weightsLine(weights);
+    const QPair<QString, bool> got = CompanyRules::weightsLine(weights);
     QCOMPARE(got.first, line);
     QCOMPARE(got.second, warning);
 }
@@ -520,10 +521,10 @@ void TestAdminSettings::networkTexts()
     QFETCH(QString, line);
     QFETCH(QStringList, choices);
     const JsonValue network = parsed(item.toUtf8());
-    QCOMPARE(AdminSettingsScreen::networkTitle(network), title);
-    QCOMPARE(AdminSettingsScreen::networkLine(network), line);
+    QCOMPARE(CompanyRules::networkTitle(network), title);
+    QCOMPARE(CompanyRules::networkLine(network), line);
     QStringList labels;
-    for (const auto &choice : AdminSettingsScreen::networkChoices(network))
+    for (const auto &choice : CompanyRules::networkChoices(network))
         labels << choice.first;
     QCOMPARE(labels, choices);
 }

@@ -4,6 +4,7 @@
 // pictures of the demo company's announcements.
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/services/announcements.h"
 #include "screens/admin/announcements_screen.h"
 #include "standin_service.h"
 #include "support/drain.h"
@@ -53,7 +54,7 @@ const char *kEmployees = R"({"departments":["Marketing"],"people":[
     {"id":3,"name":"Meera Pillai","designation":"Video Editor","department":"Marketing","is_active":"1"},
     {"id":4,"name":"Rahul Menon","designation":"Field Executive","department":"Operations","is_active":false}]})";
 
-QString clockText(const JsonValue &item) { return AnnouncementCard::metaText(item); }
+QString clockText(const JsonValue &item) { return Announcement::metaText(item); }
 
 QAbstractButton *chip(AnnouncementForm *form, const QString &name)
 {
@@ -226,7 +227,7 @@ void TestAnnouncements::accept()
     QFETCH(QString, reply);
     QFETCH(QStringList, titles);
     QStringList got;
-    for (const JsonValue &item : AnnouncementsScreen::accept(parsed(reply.toUtf8())))
+    for (const JsonValue &item : AnnouncementsService::items(parsed(reply.toUtf8())))
         got << Json::s(item, "title");
     QCOMPARE(got, titles);
 
@@ -722,7 +723,7 @@ void TestAnnouncements::renders()
     QVERIFY2(standin.loadOrCreate(&error) && standin.listen(0, &error), qPrintable(error));
     StandinCalls api(standin.apiUrl());
     const JsonValue list = api.call(QStringLiteral("/admin/announcements"));
-    QCOMPARE(AnnouncementsScreen::accept(list).size(), 4);
+    QCOMPARE(AnnouncementsService::items(list).size(), 4);
     m_env->server.on("GET", "/admin/org", TestReply::ok(api.call(QStringLiteral("/admin/org"))));
     m_env->server.on("GET", "/admin/employees", TestReply::ok(api.call(QStringLiteral("/admin/employees"))));
 

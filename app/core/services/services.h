@@ -11,6 +11,14 @@
 #include "core/services/admin_attendance.h"
 #include "core/services/admin_requests.h"
 #include "core/services/admin_review.h"
+// People, departments, announcements, calendar, rules, targets:
+#include "core/services/announcements.h"
+#include "core/services/calendar.h"
+#include "core/services/company.h"
+#include "core/services/exports.h"
+#include "core/services/org_lists.h"
+#include "core/services/targets.h"
+#include "core/services/team.h"
 
 class Api;
 
@@ -30,4 +38,15 @@ public:
     AdminAttendanceService adminAttendance{api};
     AdminRequestsService adminRequests{api};
     AdminReviewService adminReview{api};
+    // People, departments, announcements, calendar, rules, targets:
+    TeamService team{api};
+    ExportsService exports{api};
+    // Departments and designations: one cached list for every screen that offers them.
+    OrgLists org{api};
+    AnnouncementsService announcements{api};
+    // The administrators' calendar and the employee's month.
+    CalendarService calendar{api};
+    // The company's rules and office networks, and the rules as an employee sees them.
+    CompanyService company{api};
+    TargetsService targets{api};
 };

@@ -1,7 +1,7 @@
 #include "screens/admin/admin_calendar_screen.h"
 
-#include "core/api.h"
 #include "core/app_context.h"
+#include "core/services/services.h"
 #include "core/format.h"
 #include "core/json.h"
 #include "core/tasks.h"
@@ -47,29 +47,6 @@ QList<JsonValue> itemsOf(const JsonValue &day)
         if (item.is_object())
             items << item;
     return items;
-}
-
-QCoro::Task<JsonValue> fetchCalendarMonth(Api *api, QString month)
-{
-    QueryItems query;
-    query.emplace_back(QStringLiteral("month"), month.toStdString());
-    auto request = api->get(QStringLiteral("/admin/calendar"), std::move(query));
-    JsonValue reply = co_await std::move(request);
-    if (!reply.is_object())
-        reply = JsonValue::object();
-    co_return reply;
-}
-
-QCoro::Task<> postEntry(Api *api, JsonValue body)
-{
-    auto request = api->post(QStringLiteral("/admin/calendar"), std::move(body));
-    co_await std::move(request);
-}
-
-QCoro::Task<> deleteEntry(Api *api, QString path)
-{
-    auto request = api->del(std::move(path));
-    co_await std::move(request);
 }
 
 QCoro::Task<> addFor(QPointer<AdminCalendarScreen> screen, QString date)
@@ -163,7 +140,7 @@ QWidget *entryRow(const JsonValue &item, const QString &line, bool dangerButton,
     Box::columnOf(texts)->addWidget(
         Text::label(line, Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_item_line")), texts));
     layout->addWidget(texts, 1);
-    if (Api::idPath(QStringLiteral("/admin/calendar/"), Record::id(item))) {
+    if (CalendarService::canAddress(Record::id(item))) {
         QPushButton *remove = removeButton(row, dangerButton);
         QObject::connect(remove, &QPushButton::clicked, row, std::move(onRemove));
         layout->addSpacing(8);
@@ -198,8 +175,7 @@ AdminCalendarScreen::AdminCalendarScreen(AppContext &ctx, QWidget *parent) : QWi
     page->header()->addBackButton();
     page->header()->addBell(m_ctx, &NotificationsScreen::make);
 
-    Api *api = m_ctx.api.get();
-    MonthPager::Load load = [api](QDate month) { return fetchCalendarMonth(api, Fmt::monthKey(QDateTime(month, QTime(0, 0)))); };
+    MonthPager::Load load = [calendar = m_ctx.services->calendar](QDate month) { return calendar.entries(month); };
     const auto self = watch(this);
     MonthPager::Builder builder = [self](QDate month, const JsonValue &reply, MonthNav *nav) -> QWidget * {
         return alive(self) ? self->buildMonth(month, reply, nav) : new QWidget;
@@ -214,7 +190,7 @@ AdminCalendarScreen::AdminCalendarScreen(AppContext &ctx, QWidget *parent) : QWi
     m_add->setObjectName(QStringLiteral("qv_admin_calendar_add"));
     m_add->anchorTo(this);
     connect(m_add, &QPushButton::clicked, this,
-            [self] { startDetached(addFor(self, today()), QStringLiteral("Work calendar: ")); });
+            [self] { startDetached(addFor(self, CalendarDay::today()), QStringLiteral("Work calendar: ")); });
     connect(m_months, &MonthPager::monthChanged, m_add, &QWidget::raise);
 }
 
@@ -224,28 +200,19 @@ Loader *AdminCalendarScreen::loader() const { return m_months->loader(); }
 
 void AdminCalendarScreen::showMonth(QDate first) { m_months->showMonth(first); }
 
-QString AdminCalendarScreen::today() { return Fmt::ymd(Fmt::nowIst()); }
-
 QColor AdminCalendarScreen::dotColor(const JsonValue &day)
 {
-    const QList<JsonValue> items = itemsOf(day);
-    const auto any = [&items](const char *kind) {
-        return std::any_of(items.cbegin(), items.cend(),
-                           [kind](const JsonValue &item) { return Json::s(item, "kind") == QLatin1String(kind); });
-    };
     const AppColors &c = ThemeX::c();
-    if (any("holiday"))
+    switch (CalendarDay::entryMark(day)) {
+    case CalendarDay::Mark::holiday:
         return c.bad;
-    if (any("working_day"))
+    case CalendarDay::Mark::workingDay:
         return c.good;
-    if (any("event"))
+    case CalendarDay::Mark::event:
         return c.info;
-    return QColor();
-}
-
-QString AdminCalendarScreen::kindText(const JsonValue &item)
-{
-    return Json::s(item, "kind").replace(QLatin1Char('_'), QLatin1Char(' '));
+    default:
+        return QColor();
+    }
 }
 
 QWidget *AdminCalendarScreen::buildMonth(QDate month, const JsonValue &reply, MonthNav *nav)
@@ -261,7 +228,7 @@ QWidget *AdminCalendarScreen::buildMonth(QDate month, const JsonValue &reply, Mo
         Box::columnOf(left)->addWidget(nav);
         Box::columnOf(left)->addSpacing(4);
     }
-    auto *grid = new MonthGrid(month, today(), days, [self](const JsonValue &day) {
+    auto *grid = new MonthGrid(month, CalendarDay::today(), days, [self](const JsonValue &day) {
         if (alive(self))
             self->openDay(day);
     }, &AdminCalendarScreen::dotColor);
@@ -278,7 +245,7 @@ QWidget *AdminCalendarScreen::buildMonth(QDate month, const JsonValue &reply, Mo
     for (const JsonValue &day : days) {
         const QString date = Json::s(day, "date");
         for (const JsonValue &item : itemsOf(day)) {
-            const QString line = Fmt::dayMedium(date) + Text::dot + kindText(item);
+            const QString line = Fmt::dayMedium(date) + Text::dot + CalendarDay::kindText(item);
             if (Box::columnOf(entries)->count() > 0)
                 Box::columnOf(entries)->addSpacing(12);
             Box::columnOf(entries)->addWidget(entryRow(item, line, false, [self, item] {
@@ -331,7 +298,7 @@ void AdminCalendarScreen::openDay(const JsonValue &day)
         };
         for (const JsonValue &item : items) {
             const std::optional<QString> description = Json::sOrNull(item, "description");
-            const QString line = description ? *description : kindText(item);
+            const QString line = description ? *description : CalendarDay::kindText(item);
             layout->addWidget(entryRow(item, line, true, [self, item, closeSheet] {
                 closeSheet();
                 startDetached(removeFor(self, item), QStringLiteral("Work calendar: "));
@@ -369,9 +336,9 @@ QCoro::Task<> AdminCalendarScreen::add(QString date)
 QCoro::Task<> AdminCalendarScreen::remove(JsonValue item)
 {
     const auto self = watch(this);
-    const std::optional<QString> path = Api::idPath(QStringLiteral("/admin/calendar/"), Record::id(item));
+    const JsonValue id = Record::id(item);
     // An entry that cannot be addressed is never offered for removal; nothing goes out for it.
-    if (!path)
+    if (!CalendarService::canAddress(id))
         co_return;
     const QString title = QStringLiteral("Remove \"") + Json::s(item, "title") + QStringLiteral("\"?");
     auto question = confirmDialog(this, title, QStringLiteral("It will disappear from everyone's calendar."),
@@ -379,7 +346,7 @@ QCoro::Task<> AdminCalendarScreen::remove(JsonValue item)
     const bool confirmed = co_await std::move(question);
     if (!confirmed || !alive(self))
         co_return;
-    const std::function<QCoro::Task<>()> drop = [api = m_ctx.api.get(), target = *path]() { return deleteEntry(api, target); };
+    const std::function<QCoro::Task<>()> drop = [calendar = m_ctx.services->calendar, id]() { return calendar.remove(id); };
     auto run = Action::run(this, Action::unmarked, drop, QStringLiteral("Removed"));
     co_await std::move(run);
     if (!alive(self))
@@ -476,7 +443,7 @@ QCoro::Task<> CalendarEntryForm::submit()
     const auto self = watch(this);
     // An action without a value: any success closes the form, also one answered with null,
     // so a second press cannot add the entry twice.
-    const std::function<QCoro::Task<>()> send = [api = m_ctx.api.get(), b = body()]() { return postEntry(api, b); };
+    const std::function<QCoro::Task<>()> send = [calendar = m_ctx.services->calendar, b = body()]() { return calendar.add(b); };
     auto run = Action::run(this, Action::Busy{this, kAddBusy}, send, QStringLiteral("Added to the calendar"));
     const bool added = co_await std::move(run);
     if (!added || !alive(self))

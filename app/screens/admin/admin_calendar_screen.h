@@ -27,12 +27,8 @@ class AdminCalendarScreen : public QWidget {
 public:
     explicit AdminCalendarScreen(AppContext &ctx, QWidget *parent = nullptr);
 
-    // India's today, "yyyy-MM-dd".
-    static QString today();
     // The grid's dot for a day: holiday over working day over event; none for other kinds.
     static QColor dotColor(const JsonValue &day);
-    // An entry's kind as read ("working day").
-    static QString kindText(const JsonValue &item);
 
     QDate month() const;
     Loader *loader() const;

@@ -1,7 +1,9 @@
 #include "screens/admin/admin_settings_screen.h"
 
-#include "core/api.h"
+#include "core/api_types.h"
 #include "core/app_context.h"
+#include "core/company_rules.h"
+#include "core/services/services.h"
 #include "core/content_types.h"
 #include "core/format.h"
 #include "core/json.h"
@@ -169,51 +171,12 @@ const QList<CardSpec> &cardSpecs()
     return cards;
 }
 
-const QStringList &timeKeys()
-{
-    static const QStringList keys{QStringLiteral("window_start"), QStringLiteral("window_end"), QStringLiteral("shift_start"),
-                                  QStringLiteral("checkin_reminder_time"), QStringLiteral("daily_review_time")};
-    return keys;
-}
-
 const QList<QPair<int, QString>> &weekDays()
 {
     static const QList<QPair<int, QString>> days{
         {1, QStringLiteral("Mon")}, {2, QStringLiteral("Tue")}, {3, QStringLiteral("Wed")}, {4, QStringLiteral("Thu")},
         {5, QStringLiteral("Fri")}, {6, QStringLiteral("Sat")}, {0, QStringLiteral("Sun")}};
     return days;
-}
-
-std::optional<qint64> wholeNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
-int wholeOr(const QString &text, int fallback)
-{
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok, 10);
-    return ok ? n : fallback;
-}
-
-QCoro::Task<JsonValue> fetchSettings(Api *api)
-{
-    auto request = api->getMap(QStringLiteral("/admin/settings"));
-    co_return co_await std::move(request);
-}
-
-QCoro::Task<JsonValue> putSettings(Api *api, JsonValue body)
-{
-    auto request = api->putMap(QStringLiteral("/admin/settings"), std::move(body));
-    co_return co_await std::move(request);
-}
-
-QCoro::Task<JsonValue> putNetwork(Api *api, JsonValue body)
-{
-    auto request = api->putMap(QStringLiteral("/admin/office-networks"), std::move(body));
-    co_return co_await std::move(request);
 }
 
 // A label with its note under it, as the left part of a switch or time row.
@@ -398,7 +361,7 @@ QWidget *AdminSettingsScreen::makeControl(Control &c, const QString &label)
             field->setHelp(note);
         connect(field, &FormField::edited, this, [this, field, minutes, note](const QString &text) {
             if (minutes)
-                field->setHelp(minutesNote(text, note));
+                field->setHelp(CompanyRules::minutesNote(text, note));
             setDirty();
         });
         c.row = field;
@@ -411,127 +374,7 @@ QWidget *AdminSettingsScreen::makeControl(Control &c, const QString &label)
 
 // ---- reading ----
 
-QString AdminSettingsScreen::fieldText(const JsonValue &rules, const QString &key)
-{
-    const std::string k = key.toStdString();
-    if (!rules.is_object() || !rules.contains(k))
-        return QString();
-    const JsonValue &v = rules.at(k);
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-            return QString::number(qint64(d));
-    }
-    return Json::s(rules, k);
-}
-
-QTime AdminSettingsScreen::readTime(const JsonValue &rules, const QString &key)
-{
-    const QStringList pieces = Json::s(rules, key.toStdString()).split(QLatin1Char(':'));
-    const int hour = wholeOr(pieces.value(0), 9);
-    const int minute = pieces.size() > 1 ? wholeOr(pieces.at(1), 0) : 0;
-    return QTime(std::clamp(hour, 0, 23), std::clamp(minute, 0, 59));
-}
-
-QList<int> AdminSettingsScreen::weeklyOff(const JsonValue &rules)
-{
-    QList<int> days;
-    const JsonValue *value = rules.is_object() && rules.contains("weekly_off") ? &rules.at("weekly_off") : nullptr;
-    QStringList pieces;
-    if (value && value->is_array()) {
-        for (const JsonValue &entry : *value)
-            pieces << Json::text(entry);
-    } else if (value && value->is_string()) {
-        pieces = Json::text(*value).split(QLatin1Char(','));
-    }
-    for (const QString &piece : pieces)
-        if (const int day = wholeOr(piece, -1); day >= 0)
-            days << day;
-    return days;
-}
-
-QString AdminSettingsScreen::minutesNote(const QString &text, const QString &note)
-{
-    QStringList parts;
-    if (const std::optional<qint64> n = wholeNumber(text))
-        parts << QStringLiteral("= ") + Fmt::duration(double(*n));
-    if (!note.isEmpty())
-        parts << note;
-    return parts.join(QStringLiteral(". "));
-}
-
-QPair<QString, bool> AdminSettingsScreen::weightsLine(const QStringList &texts)
-{
-    QList<qint64> values;
-    qint64 total = 0;
-    for (qsizetype i = 0; i < qsizetype(scoreParts().size()); ++i) {
-        const qint64 v = wholeNumber(texts.value(i)).value_or(0);
-        values << v;
-        if (v > 0)
-            total += v;
-    }
-    if (total <= 0)
-        return {QStringLiteral("At least one part must be above 0."), true};
-    QStringList items;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        if (values.at(i) > 0)
-            items << QStringLiteral("%1 %2%").arg(scoreParts()[std::size_t(i)].label).arg(qint64(std::round(100.0 * double(values.at(i)) / double(total))));
-    return {QStringLiteral("Each part counts as its share of the total (%1): %2.").arg(total).arg(items.join(QStringLiteral(", "))),
-            false};
-}
-
-QString AdminSettingsScreen::networkTitle(const JsonValue &item)
-{
-    QString title;
-    if (const std::optional<QString> label = Json::sOrNull(item, "label"))
-        title = *label;
-    else
-        title = QStringLiteral("Router ") + Json::s(item, "mac").right(8).toUpper();
-    if (item.is_object() && item.value("this_computer", JsonValue()) == JsonValue(true))
-        title += QStringLiteral(" (this computer)");
-    return title;
-}
-
-QString AdminSettingsScreen::networkLine(const JsonValue &item)
-{
-    const QString status = Json::s(item, "status");
-    QStringList parts;
-    if (status == QLatin1String("office"))
-        parts << (item.is_object() && item.value("learned", JsonValue()) == JsonValue(true)
-                      ? QStringLiteral("Office, learned from phones")
-                      : QStringLiteral("Office"));
-    else if (status == QLatin1String("not_office"))
-        parts << QStringLiteral("Not the office");
-    else
-        parts << QStringLiteral("Learning: ") + Json::s(item, "confirmed") + QStringLiteral(" of 2 phones confirmed");
-    const QString people = Json::s(item, "people");
-    parts << (people == QLatin1String("1") ? QStringLiteral("1 person") : people + QStringLiteral(" people"));
-    if (item.is_object() && item.contains("names") && item.at("names").is_array())
-        parts << Json::strings(item, "names").join(QStringLiteral(", "));
-    parts.removeAll(QString());
-    return parts.join(QStringLiteral(" · "));
-}
-
-QList<QPair<QString, QString>> AdminSettingsScreen::networkChoices(const JsonValue &item)
-{
-    static const QList<QPair<QString, QString>> all{{QStringLiteral("This is the office"), QStringLiteral("office")},
-                                                    {QStringLiteral("Not the office"), QStringLiteral("not_office")},
-                                                    {QStringLiteral("Learn from phones again"), QStringLiteral("learning")}};
-    QList<QPair<QString, QString>> out;
-    const QString status = Json::s(item, "status");
-    for (const auto &choice : all)
-        if (choice.second != status)
-            out << choice;
-    return out;
-}
-
 // ---- state ----
-
-// Switches, days off and times go into a save from the held rules; text fields from their text.
-bool AdminSettingsScreen::isHeldInBody(const std::string &key, const JsonValue &value)
-{
-    return value.is_boolean() || value.is_array() || timeKeys().contains(QString::fromStdString(key));
-}
 
 bool AdminSettingsScreen::holds(const QStringList &when) const
 {
@@ -572,9 +415,9 @@ void AdminSettingsScreen::refill()
     for (Control &c : m_controls) {
         if (!c.field)
             continue;
-        c.field->setText(fieldText(rules, c.key));
+        c.field->setText(CompanyRules::fieldText(rules, c.key));
         if (c.kind == SettingKind::minutes)
-            c.field->setHelp(minutesNote(c.field->text(), c.note));
+            c.field->setHelp(CompanyRules::minutesNote(c.field->text(), c.note));
     }
 }
 
@@ -603,9 +446,9 @@ void AdminSettingsScreen::redraw()
         if (c.toggle)
             c.toggle->setOn(rules.contains(c.key.toStdString()) && rules.at(c.key.toStdString()) == JsonValue(true));
         if (c.timeButton)
-            c.timeButton->setText(Pickers::clockText(readTime(rules, c.key)));
+            c.timeButton->setText(Pickers::clockText(CompanyRules::readTime(rules, c.key)));
     }
-    const QList<int> off = weeklyOff(rules);
+    const QList<int> off = CompanyRules::weeklyOff(rules);
     for (const auto &[day, chip] : m_chips)
         chip->setChecked(off.contains(day));
     if (AppCard *networks = card(QStringLiteral("Computers at the office")))
@@ -619,7 +462,7 @@ void AdminSettingsScreen::redraw()
         m_pushProject->setValue(project ? *project : QStringLiteral("-"));
         m_pushDevices->setValue(Json::s(m_push, "registered_devices"));
     }
-    const QPair<QString, bool> line = weightsLine(weightTexts());
+    const QPair<QString, bool> line = CompanyRules::weightsLine(weightTexts());
     m_weights->setText(line.first);
     Text::setRole(m_weights, line.second ? Text::Role::bad : Text::Role::secondary);
     m_bar->setVisible(m_dirty);
@@ -643,9 +486,9 @@ void AdminSettingsScreen::fillNetworks()
         return;
     }
     for (const JsonValue &item : items) {
-        auto *row = new MenuRow(kRouterIcon, networkTitle(item));
+        auto *row = new MenuRow(kRouterIcon, CompanyRules::networkTitle(item));
         row->setObjectName(QStringLiteral("qv_settings_network"));
-        row->setSubtitle(networkLine(item));
+        row->setSubtitle(CompanyRules::networkLine(item));
         auto *change = new QPushButton;
         change->setObjectName(QStringLiteral("qv_settings_network_change"));
         change->setProperty("kind", QStringLiteral("icon"));
@@ -653,7 +496,7 @@ void AdminSettingsScreen::fillNetworks()
         change->setAccessibleName(QStringLiteral("Change"));
         auto *menu = new QMenu(change);
         menu->setObjectName(QStringLiteral("qv_settings_network_menu"));
-        for (const auto &[label, status] : networkChoices(item)) {
+        for (const auto &[label, status] : CompanyRules::networkChoices(item)) {
             QAction *action = menu->addAction(label);
             connect(action, &QAction::triggered, this, [this, item, status = status] {
                 startDetached(decideNetwork(item, status), QStringLiteral("Office network: "));
@@ -703,11 +546,11 @@ void AdminSettingsScreen::apply(JsonValue reply)
 QCoro::Task<> AdminSettingsScreen::load()
 {
     const auto self = watch(this);
-    Api *api = m_ctx.api.get();
+    const CompanyService company = m_ctx.services->company;
     std::optional<ApiException> failure;
     JsonValue reply;
     try {
-        auto request = fetchSettings(api);
+        auto request = company.settings();
         reply = co_await std::move(request);
     } catch (const ApiException &e) {
         failure = e;
@@ -732,7 +575,7 @@ JsonValue AdminSettingsScreen::saveBody() const
     JsonValue body = JsonValue::object();
     if (m_settings) {
         for (const auto &[key, value] : m_settings->items()) {
-            if (isHeldInBody(key, value))
+            if (CompanyRules::isHeldInBody(key, value))
                 body[key] = value;
         }
     }
@@ -745,9 +588,8 @@ JsonValue AdminSettingsScreen::saveBody() const
 QCoro::Task<> AdminSettingsScreen::save()
 {
     const auto self = watch(this);
-    Api *api = m_ctx.api.get();
     const JsonValue body = saveBody();
-    const Action::Job send = [api, body]() { return putSettings(api, body); };
+    const Action::Job send = [company = m_ctx.services->company, body]() { return company.saveSettings(body); };
     auto run = Action::run(this, Action::unmarked, send, QStringLiteral("Settings saved"));
     const std::optional<JsonValue> reply = co_await std::move(run);
     if (!alive(self) || !reply)
@@ -760,7 +602,7 @@ QCoro::Task<> AdminSettingsScreen::save()
         JsonValue rules = *settings;
         if (m_settings && rules.is_object()) {
             for (const auto &[key, value] : m_settings->items())
-                if (isHeldInBody(key, value) && (!body.contains(key) || body.at(key) != value))
+                if (CompanyRules::isHeldInBody(key, value) && (!body.contains(key) || body.at(key) != value))
                     rules[key] = value;
         }
         m_settings = std::move(rules);
@@ -772,13 +614,8 @@ QCoro::Task<> AdminSettingsScreen::save()
 QCoro::Task<> AdminSettingsScreen::decideNetwork(JsonValue item, QString status)
 {
     const auto self = watch(this);
-    Api *api = m_ctx.api.get();
-    JsonValue body = JsonValue::object();
-    body["mac"] = Json::s(item, "mac").toStdString();
-    body["status"] = status.toStdString();
-    const std::optional<QString> label = Json::sOrNull(item, "label");
-    body["label"] = label ? JsonValue(label->toStdString()) : JsonValue();
-    const Action::Job send = [api, body]() { return putNetwork(api, body); };
+    const Action::Job send = [company = m_ctx.services->company, mac = Json::s(item, "mac"), status,
+                              label = Json::sOrNull(item, "label")]() { return company.decideNetwork(mac, status, label); };
     const QString success = status == QLatin1String("office")
                                 ? QStringLiteral("Computers on this network now count as at the office")
                                 : QStringLiteral("Saved");
@@ -797,7 +634,7 @@ QCoro::Task<> AdminSettingsScreen::chooseTime(QString key)
     const auto self = watch(this);
     if (!m_settings)
         co_return;
-    auto picking = pickTime(this, readTime(*m_settings, key));
+    auto picking = pickTime(this, CompanyRules::readTime(*m_settings, key));
     const std::optional<QTime> chosen = co_await std::move(picking);
     if (!alive(self) || !chosen || !m_settings)
         co_return;
@@ -809,7 +646,7 @@ void AdminSettingsScreen::pressDay(int day)
 {
     if (!m_settings)
         return;
-    QList<int> days = weeklyOff(*m_settings);
+    QList<int> days = CompanyRules::weeklyOff(*m_settings);
     if (days.contains(day))
         days.removeOne(day);
     else

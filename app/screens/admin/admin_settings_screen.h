@@ -37,23 +37,6 @@ public:
 
     enum class Kind { text, email, time, minutes, number, decimal, toggle, days };
 
-    // The value as a text field shows it: "" for missing or null, 12.0 as "12", else the
-    // value's plain text.
-    static QString fieldText(const JsonValue &rules, const QString &key);
-    // The held time: hour and minute read from "H:M", 09:00 where unreadable, clamped.
-    static QTime readTime(const JsonValue &rules, const QString &key);
-    // The weekly days off (0 Sunday .. 6 Saturday; other numbers kept, unreadable dropped).
-    static QList<int> weeklyOff(const JsonValue &rules);
-    // The note under a minutes field: "= 8h 30m" for a whole number, then the own note.
-    static QString minutesNote(const QString &text, const QString &note);
-    // The line under the score weights (the five field texts in order) and whether it is the
-    // warning that nothing counts.
-    static QPair<QString, bool> weightsLine(const QStringList &texts);
-    // A network row's title and second line, and the statuses its menu offers (label, status).
-    static QString networkTitle(const JsonValue &item);
-    static QString networkLine(const JsonValue &item);
-    static QList<QPair<QString, QString>> networkChoices(const JsonValue &item);
-
     // The PUT body of "Save changes" for what is held and shown now.
     JsonValue saveBody() const;
 
@@ -109,7 +92,6 @@ private:
     void setDirty();
     void setHeld(const QString &key, JsonValue value);
     bool holds(const QStringList &when) const;
-    static bool isHeldInBody(const std::string &key, const JsonValue &value);
     QCoro::Task<> chooseTime(QString key);
     void pressDay(int day);
     QStringList weightTexts() const;

@@ -1,7 +1,8 @@
 #include "screens/admin/announcements_screen.h"
 
-#include "core/api.h"
+#include "core/api_types.h"
 #include "core/app_context.h"
+#include "core/services/services.h"
 #include "core/format.h"
 #include "core/json.h"
 #include "core/tasks.h"
@@ -42,48 +43,6 @@ constexpr char32_t kCampaignIcon = 0xEF49; // "campaign"
 constexpr const char *kSendBusy = "qv_announcement_send_busy";
 constexpr const char *kChoicesBusy = "qv_announcement_choices_busy";
 constexpr const char *kCancelBusy = "qv_announcement_cancel_busy";
-const QString kListPath = QStringLiteral("/admin/announcements");
-
-QCoro::Task<JsonValue> fetchList(Api *api)
-{
-    auto request = api->get(kListPath);
-    const JsonValue reply = co_await std::move(request);
-    JsonValue items = JsonValue::array();
-    for (const JsonValue &item : AnnouncementsScreen::accept(reply))
-        items.push_back(item);
-    co_return items;
-}
-
-// Both lists of the form, asked for together; the first failure is the one shown.
-QCoro::Task<JsonValue> fetchChoices(Api *api)
-{
-    std::vector<QCoro::Task<JsonValue>> requests;
-    requests.push_back(api->getMap(QStringLiteral("/admin/org")));
-    requests.push_back(api->getMap(QStringLiteral("/admin/employees")));
-    auto all = awaitAll(std::move(requests));
-    const std::vector<JsonValue> replies = co_await std::move(all);
-    JsonValue lists = JsonValue::object();
-    lists["org"] = replies.at(0).is_object() ? replies.at(0) : JsonValue::object();
-    lists["employees"] = replies.at(1).is_object() ? replies.at(1) : JsonValue::object();
-    co_return lists;
-}
-
-// Any success closes the form: a reply without data reads as an empty one, so a second
-// press can never send the message twice.
-QCoro::Task<JsonValue> postAnnouncement(Api *api, JsonValue body)
-{
-    auto request = api->post(kListPath, std::move(body));
-    JsonValue reply = co_await std::move(request);
-    if (!reply.is_object())
-        reply = JsonValue::object();
-    co_return reply;
-}
-
-QCoro::Task<JsonValue> deleteAnnouncement(Api *api, QString path)
-{
-    auto request = api->del(std::move(path));
-    co_return co_await std::move(request);
-}
 
 QCoro::Task<> submitAnnouncement(QPointer<AnnouncementForm> form)
 {
@@ -109,10 +68,10 @@ QCoro::Task<> composeFor(QPointer<AnnouncementsScreen> screen)
         co_await screen->compose();
 }
 
-std::optional<QString> cancelPath(const JsonValue &item)
+JsonValue idOf(const JsonValue &item)
 {
     const JsonValue *id = item.is_object() && item.contains("id") ? &item.at("id") : nullptr;
-    return Api::idPath(QStringLiteral("/admin/announcements/"), id ? *id : JsonValue());
+    return id ? *id : JsonValue();
 }
 
 QDateTime indiaMoment(const IndiaMoment &moment)
@@ -141,20 +100,6 @@ protected:
 
 // ---- the page ----
 
-QList<JsonValue> AnnouncementsScreen::accept(const JsonValue &data)
-{
-    const JsonValue *taken = &data;
-    if (data.is_object()) {
-        static const JsonValue none;
-        const auto items = data.find("items");
-        const auto rows = data.find("rows");
-        if (items != data.end() && !items->is_null())
-            taken = &*items;
-        else
-            taken = rows != data.end() ? &*rows : &none;
-    }
-    return asMaps(*taken);
-}
 
 AnnouncementsScreen::AnnouncementsScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
@@ -168,8 +113,8 @@ AnnouncementsScreen::AnnouncementsScreen(AppContext &ctx, QWidget *parent) : QWi
     m_page->setRefresh([this] { return reloadOf(m_loader); });
     m_page->header()->addBell(ctx, &NotificationsScreen::make);
 
-    Api *api = ctx.api.get();
-    m_loader = new Loader([api] { return fetchList(api); },
+    const AnnouncementsService announcements = ctx.services->announcements;
+    m_loader = new Loader([announcements] { return announcements.list(); },
                           [this](const JsonValue &data, Loader *) { return build(data); });
     m_loader->setObjectName(QStringLiteral("qv_announcements_loader"));
     m_page->setBody(m_loader);
@@ -214,8 +159,8 @@ QWidget *AnnouncementsScreen::build(const JsonValue &data)
 QCoro::Task<> AnnouncementsScreen::cancel(JsonValue item)
 {
     const auto self = watch(this);
-    const std::optional<QString> path = cancelPath(item);
-    if (!path)
+    const JsonValue id = idOf(item);
+    if (!AnnouncementsService::canAddress(id))
         co_return;
     Action::Mark asking(*this, kCancelBusy);
     auto ask = confirmDialog(this, QStringLiteral("Cancel this announcement?"),
@@ -224,7 +169,7 @@ QCoro::Task<> AnnouncementsScreen::cancel(JsonValue item)
     const bool confirmed = co_await std::move(ask);
     if (!confirmed || !alive(self))
         co_return;
-    const Action::Job drop = [api = m_ctx.api.get(), p = *path]() { return deleteAnnouncement(api, p); };
+    const Action::Job drop = [announcements = m_ctx.services->announcements, id]() { return announcements.cancel(id); };
     auto run = Action::run(this, Action::unmarked, drop, QStringLiteral("Announcement cancelled"));
     const std::optional<JsonValue> cancelled = co_await std::move(run);
     if (!cancelled || !alive(self))
@@ -236,8 +181,8 @@ QCoro::Task<> AnnouncementsScreen::cancel(JsonValue item)
 QCoro::Task<> AnnouncementsScreen::compose()
 {
     const auto self = watch(this);
-    Api *api = m_ctx.api.get();
-    const Action::Job job = [api]() { return fetchChoices(api); };
+    // Both lists of the form, asked for together; the first failure is the one shown.
+    const Action::Job job = [services = m_ctx.services.get()]() { return services->team.listWithOrg(services->org); };
     auto run = Action::run(this, Action::Busy{this, kChoicesBusy}, job);
     const std::optional<JsonValue> lists = co_await std::move(run);
     if (!alive(self) || !lists)
@@ -252,36 +197,6 @@ QCoro::Task<> AnnouncementsScreen::compose()
 }
 
 // ---- the card ----
-
-QString AnnouncementCard::statusOf(const JsonValue &item)
-{
-    const QString status = Json::s(item, "status");
-    return status.isEmpty() ? QStringLiteral("sent") : status;
-}
-
-QString AnnouncementCard::metaText(const JsonValue &item)
-{
-    const QString status = Json::s(item, "status");
-    QString timing;
-    if (status == QLatin1String("scheduled")) {
-        timing = QStringLiteral("Sends ") + Fmt::pattern(Fmt::ist(Json::s(item, "scheduled_at")), u"d MMM, h:mm a");
-    } else if (status == QLatin1String("cancelled")) {
-        timing = QStringLiteral("Cancelled");
-    } else {
-        const std::optional<QString> sent = Json::sOrNull(item, "sent_at");
-        timing = Fmt::ago(sent ? *sent : Json::s(item, "created_at"));
-    }
-    return Json::s(item, "audience_label") + QStringLiteral(" \u00B7 ") + timing;
-}
-
-std::optional<double> AnnouncementCard::readShare(const JsonValue &item)
-{
-    const double recipients = Json::n(item, "recipient_count").get<double>();
-    if (Json::s(item, "status") != QLatin1String("sent") || !(recipients > 0))
-        return std::nullopt;
-    const double share = Json::n(item, "read_count").get<double>() / recipients;
-    return std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : 0.0;
-}
 
 AnnouncementCard::AnnouncementCard(JsonValue item, std::function<void()> onCancel, QWidget *parent)
     : AppCard(nullptr, parent), m_item(std::move(item))
@@ -303,7 +218,7 @@ AnnouncementCard::AnnouncementCard(JsonValue item, std::function<void()> onCance
     head->addWidget(Text::label(Json::s(m_item, "title"),
                                 Text::style(ThemeX::t().titleMedium).named(QStringLiteral("qv_announcement_title")), content),
                     1);
-    auto *pill = new Pill(Pill::status(statusOf(m_item)), content);
+    auto *pill = new Pill(Pill::status(Announcement::statusOf(m_item)), content);
     pill->setObjectName(QStringLiteral("qv_announcement_status"));
     head->addWidget(pill, 0, Qt::AlignTop);
     column->addLayout(head);
@@ -312,11 +227,11 @@ AnnouncementCard::AnnouncementCard(JsonValue item, std::function<void()> onCance
     body->setObjectName(QStringLiteral("qv_announcement_body"));
     column->addWidget(body);
 
-    auto *meta = new ClampedText(metaText(m_item), &TextTheme::bodySmall, &AppColors::textMuted, 2, content);
+    auto *meta = new ClampedText(Announcement::metaText(m_item), &TextTheme::bodySmall, &AppColors::textMuted, 2, content);
     meta->setObjectName(QStringLiteral("qv_announcement_meta"));
     column->addWidget(meta);
 
-    if (const std::optional<double> share = readShare(m_item)) {
+    if (const std::optional<double> share = Announcement::readShare(m_item)) {
         auto *reads = new QWidget(content);
         reads->setObjectName(QStringLiteral("qv_announcement_reads"));
         auto *row = new QHBoxLayout(reads);
@@ -335,7 +250,7 @@ AnnouncementCard::AnnouncementCard(JsonValue item, std::function<void()> onCance
         column->addWidget(reads);
     }
 
-    if (Json::s(m_item, "status") == QLatin1String("scheduled") && cancelPath(m_item)) {
+    if (Json::s(m_item, "status") == QLatin1String("scheduled") && AnnouncementsService::canAddress(idOf(m_item))) {
         auto *foot = new ButtonRow(content);
         m_cancel = foot->add(QStringLiteral("Cancel"), ButtonRow::danger, QStringLiteral("qv_announcement_cancel"));
         connect(m_cancel, &QPushButton::clicked, this, [onCancel = std::move(onCancel)] {
@@ -504,7 +419,9 @@ QCoro::Task<> AnnouncementForm::submit()
         co_return;
     }
     const auto self = watch(this);
-    const Action::Job send = [api = m_ctx.api.get(), b = body()]() { return postAnnouncement(api, b); };
+    // Any success closes the form: a reply without data reads as an empty one, so a second
+    // press can never send the message twice.
+    const Action::Job send = [announcements = m_ctx.services->announcements, b = body()]() { return announcements.send(b); };
     const GuardErrorSink toForm = [self](const ApiException &e) {
         if (alive(self))
             self->setError(e.message);

@@ -30,9 +30,6 @@ class AnnouncementsScreen : public QWidget {
 public:
     explicit AnnouncementsScreen(AppContext &ctx, QWidget *parent = nullptr);
 
-    // The list in a reply: an object's `items`, or its `rows` when `items` is missing or null,
-    // else the data itself; of a list only the records, anything else none.
-    static QList<JsonValue> accept(const JsonValue &data);
 
     Page *page() const { return m_page; }
     Loader *loader() const { return m_loader; }
@@ -60,12 +57,6 @@ public:
     AnnouncementCard(JsonValue item, std::function<void()> onCancel, QWidget *parent = nullptr);
 
     const JsonValue &item() const { return m_item; }
-    // The status a card shows: `status`, or "sent" when it is empty.
-    static QString statusOf(const JsonValue &item);
-    // The audience line: the label, " · ", then the timing.
-    static QString metaText(const JsonValue &item);
-    // The bar's share, held to 0 .. 1; none when no bar is shown.
-    static std::optional<double> readShare(const JsonValue &item);
 
     QPushButton *cancelButton() const { return m_cancel; }
 

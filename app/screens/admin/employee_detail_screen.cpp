@@ -1,15 +1,15 @@
 #include "screens/admin/employee_detail_screen.h"
 
-#include "core/api.h"
 #include "core/app_context.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "core/people.h"
 #include "core/preferences.h"
+#include "core/services/services.h"
 #include "core/session.h"
 #include "core/tasks.h"
 #include "screens/admin/admin_figures.h"
 #include "screens/admin/attendance_log_screen.h"
-#include "screens/admin/employee_record.h"
 #include "screens/admin/export_sheet.h"
 #include "screens/admin/team_screen.h"
 #include "screens/employee/day_card.h"
@@ -38,30 +38,7 @@ namespace {
 constexpr int kDetailWidth = 1200;
 constexpr int kRecentLimit = 15;
 
-QCoro::Task<JsonValue> fetchDetail(Api *api, qint64 userId, int days)
-{
-    const QueryItems range = AdminFigures::rangeQuery(days);
-    QueryItems recentQuery = range;
-    recentQuery.emplace_back(QStringLiteral("user_id"), JsonValue(userId));
-    recentQuery.emplace_back(QStringLiteral("limit"), JsonValue(kRecentLimit));
-    std::vector<QCoro::Task<JsonValue>> tasks;
-    tasks.push_back(api->get(QStringLiteral("/admin/employees/%1").arg(userId), range));
-    tasks.push_back(api->get(QStringLiteral("/admin/attendance"), recentQuery));
-    auto both = awaitAll(std::move(tasks));
-    std::vector<JsonValue> replies = co_await std::move(both);
-    JsonValue data = replies[0].is_object() ? std::move(replies[0]) : JsonValue::object();
-    data["recent"] = replies[1].is_object() ? std::move(replies[1]) : JsonValue::object();
-    co_return data;
-}
-
 QCoro::Task<> nothing() { co_return; }
-
-QCoro::Task<JsonValue> postTo(Api *api, QString path, JsonValue body)
-{
-    auto request = api->post(std::move(path), std::move(body));
-    JsonValue reply = co_await std::move(request);
-    co_return reply;
-}
 
 bool isScored(const JsonValue &user, const JsonValue &performance)
 {
@@ -151,8 +128,8 @@ EmployeeDetailScreen::EmployeeDetailScreen(AppContext &ctx, qint64 userId, QWidg
     m_menu->hide();
     connect(m_menu, &QPushButton::clicked, this, [this] { openMenu(); });
 
-    Api *api = ctx.api.get();
-    m_loader = new Loader([this, api] { return fetchDetail(api, m_userId, m_asked); },
+    const TeamService team = ctx.services->team;
+    m_loader = new Loader([this, team] { return team.detail(m_userId, AdminFigures::rangeQuery(m_asked), kRecentLimit); },
                           [this](const JsonValue &data, Loader *) { return build(data); });
     m_loader->setObjectName(QStringLiteral("qv_detail_loader"));
     // The period ends today: shown again on a later day, it asks again.
@@ -170,14 +147,14 @@ QString EmployeeDetailScreen::deletedSuffix(const AppContext &ctx)
 
 QList<MenuEntry> EmployeeDetailScreen::menuFor(const JsonValue &user, qint64 ownId, const QString &deletedSuffix)
 {
-    const bool deleted = !deletedSuffix.isEmpty() && Json::s(user, "email").endsWith(deletedSuffix, Qt::CaseInsensitive);
+    const bool deleted = People::isDeleted(user, deletedSuffix);
     const bool own = ownId > 0 && Json::i(user, "id") == ownId;
     QList<MenuEntry> entries{{QStringLiteral("edit"), QStringLiteral("Edit profile")},
                              {QStringLiteral("csv"), QStringLiteral("Download CSV")}};
     if (!deleted)
         entries.append({QStringLiteral("reset"), QStringLiteral("Reset password")});
     if (!deleted && !own) {
-        entries.append({QStringLiteral("toggle"), isActiveEmployee(user) ? QStringLiteral("Deactivate") : QStringLiteral("Activate")});
+        entries.append({QStringLiteral("toggle"), People::isActive(user) ? QStringLiteral("Deactivate") : QStringLiteral("Activate")});
         entries.append({QStringLiteral("delete"), QStringLiteral("Delete account"), true});
     }
     return entries;
@@ -191,15 +168,16 @@ bool EmployeeDetailScreen::isOwn(const JsonValue &user) const
 
 bool EmployeeDetailScreen::isDeleted(const JsonValue &user) const
 {
-    const QString suffix = deletedSuffix(m_ctx);
-    return Json::s(user, "email").endsWith(suffix, Qt::CaseInsensitive);
+    return People::isDeleted(user, deletedSuffix(m_ctx));
 }
 
-std::optional<QString> EmployeeDetailScreen::path(const QString &action) const
+std::optional<JsonValue> EmployeeDetailScreen::accountId() const
 {
     // The id as the record has it: a numeric text stays that text.
     const JsonValue id = m_user && m_user->is_object() ? m_user->value("id", JsonValue()) : JsonValue();
-    return Api::idPath(QStringLiteral("/admin/employees/"), id, QLatin1Char('/') + action);
+    if (!TeamService::canAddress(id))
+        return std::nullopt;
+    return id;
 }
 
 void EmployeeDetailScreen::reload() { startDetached(m_loader->reload(), QStringLiteral("Employee: ")); }
@@ -345,7 +323,7 @@ QWidget *EmployeeDetailScreen::headerCard(const JsonValue &data)
                                                Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_detail_role")), texts));
     texts->layout()->addWidget(Text::label(Json::s(user, "employee_code") + QStringLiteral(" · Joined ") + Fmt::dayShort(Json::s(user, "joined_on")),
                                            Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_detail_code")), texts));
-    if (!isActiveEmployee(user)) {
+    if (!People::isActive(user)) {
         auto *pill = new Pill(Pill::status(QStringLiteral("cancelled"), QStringLiteral("Inactive")), texts);
         pill->setObjectName(QStringLiteral("qv_detail_inactive"));
         static_cast<QVBoxLayout *>(texts->layout())->addWidget(pill, 0, Qt::AlignLeft);
@@ -435,12 +413,10 @@ QCoro::Task<> EmployeeDetailScreen::reset()
     const bool confirmed = co_await std::move(asking);
     if (!alive(self) || !confirmed)
         co_return;
-    Api *api = m_ctx.api.get();
-    const std::optional<QString> target = path(QStringLiteral("reset-password"));
-    if (!target)
+    const std::optional<JsonValue> id = accountId();
+    if (!id)
         co_return;
-    const QString to = *target;
-    const auto send = [api, to] { return postTo(api, to, JsonValue::object()); };
+    const auto send = [team = m_ctx.services->team, to = *id] { return team.resetPassword(to); };
     auto sending = guard(this, send);
     const std::optional<JsonValue> reply = co_await std::move(sending);
     if (!alive(self) || !reply)
@@ -461,7 +437,7 @@ QCoro::Task<> EmployeeDetailScreen::toggle()
     if (!m_user)
         co_return;
     const QString name = Json::s(*m_user, "name");
-    const bool active = isActiveEmployee(*m_user);
+    const bool active = People::isActive(*m_user);
     auto asking = active ? confirmDialog(this, QStringLiteral("Deactivate ") + name + QStringLiteral("?"),
                                          QStringLiteral("They will no longer be able to sign in. Their history is kept."),
                                          QStringLiteral("Deactivate"), true)
@@ -470,14 +446,10 @@ QCoro::Task<> EmployeeDetailScreen::toggle()
     const bool confirmed = co_await std::move(asking);
     if (!alive(self) || !confirmed)
         co_return;
-    Api *api = m_ctx.api.get();
-    const std::optional<QString> target = path(QStringLiteral("active"));
-    if (!target)
+    const std::optional<JsonValue> id = accountId();
+    if (!id)
         co_return;
-    const QString to = *target;
-    JsonValue body = JsonValue::object();
-    body["active"] = !active;
-    const auto send = [api, to, body] { return postTo(api, to, body); };
+    const auto send = [team = m_ctx.services->team, to = *id, active] { return team.setActive(to, !active); };
     auto sending = guard(this, send, active ? QStringLiteral("Deactivated") : QStringLiteral("Activated"));
     co_await std::move(sending);
     if (!alive(self))
@@ -499,12 +471,10 @@ QCoro::Task<> EmployeeDetailScreen::deleteAccount()
     const bool confirmed = co_await std::move(asking);
     if (!alive(self) || !confirmed)
         co_return;
-    Api *api = m_ctx.api.get();
-    const std::optional<QString> target = path(QStringLiteral("delete-account"));
-    if (!target)
+    const std::optional<JsonValue> id = accountId();
+    if (!id)
         co_return;
-    const QString to = *target;
-    const auto send = [api, to] { return postTo(api, to, JsonValue::object()); };
+    const auto send = [team = m_ctx.services->team, to = *id] { return team.deleteAccount(to); };
     auto sending = guard(this, send, QStringLiteral("Account deleted"));
     co_await std::move(sending);
     if (!alive(self))

@@ -56,7 +56,8 @@ private:
     void reload();
     bool isOwn(const JsonValue &user) const;
     bool isDeleted(const JsonValue &user) const;
-    std::optional<QString> path(const QString &action) const;
+    // The record's id when it can name the account in a request.
+    std::optional<JsonValue> accountId() const;
 
     AppContext &m_ctx;
     qint64 m_userId;

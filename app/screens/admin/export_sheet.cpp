@@ -1,9 +1,9 @@
 #include "screens/admin/export_sheet.h"
 
-#include "core/api.h"
 #include "core/app_context.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "core/services/services.h"
 #include "core/tasks.h"
 #include "widgets/cards.h"
 #include "widgets/guard.h"
@@ -16,14 +16,11 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QHostAddress>
 #include <QLabel>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
-
-QString dateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QWidget *sheetContent(bool onePerson, const QString &name)
 {
@@ -57,47 +54,7 @@ QWidget *sheetContent(bool onePerson, const QString &name)
     return content;
 }
 
-QCoro::Task<JsonValue> postExport(Api *api, JsonValue body)
-{
-    auto request = api->post(QStringLiteral("/admin/exports"), std::move(body));
-    JsonValue reply = co_await std::move(request);
-    co_return reply;
-}
-
 } // namespace
-
-std::optional<std::pair<QString, QString>> exportRange(const QString &key, const QDate &today)
-{
-    if (key == QLatin1String("month"))
-        return std::pair{dateText(QDate(today.year(), today.month(), 1)), dateText(today)};
-    if (key == QLatin1String("last_month")) {
-        const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
-        return std::pair{dateText(first), dateText(first.addMonths(1).addDays(-1))};
-    }
-    if (key == QLatin1String("30"))
-        return std::pair{dateText(today.addDays(-29)), dateText(today)};
-    if (key == QLatin1String("all"))
-        return std::pair{QString(), dateText(today)};
-    return std::nullopt;
-}
-
-bool isExportLink(const QUrl &link)
-{
-    if (!link.isValid() || link.host().isEmpty())
-        return false;
-    const QString scheme = link.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return true;
-    if (scheme != QLatin1String("http"))
-        return false;
-    // Plain http only to this computer (the stand-in); a file from elsewhere could be read
-    // or changed on its way.
-    const QString host = link.host().toLower();
-    if (host == QLatin1String("localhost"))
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && (address == QHostAddress(QHostAddress::LocalHost) || address == QHostAddress(QHostAddress::LocalHostIPv6));
-}
 
 QCoro::Task<> downloadEmployeesCsv(QWidget *context, AppContext &ctx, std::optional<qint64> userId, QString name)
 {
@@ -108,27 +65,19 @@ QCoro::Task<> downloadEmployeesCsv(QWidget *context, AppContext &ctx, std::optio
     const JsonValue chosen = co_await std::move(sheet);
     if (!alive(self) || !chosen.is_string())
         co_return;
-    const auto range = exportRange(QString::fromStdString(chosen.get<std::string>()), Fmt::nowIst().date());
+    const auto range = ExportsService::range(QString::fromStdString(chosen.get<std::string>()), Fmt::nowIst().date());
     if (!range)
         co_return;
 
-    JsonValue body = JsonValue::object();
-    body["kind"] = onePerson ? "employee" : "employees";
-    if (onePerson)
-        body["user_id"] = *userId;
-    body["from"] = range->first.toStdString();
-    body["to"] = range->second.toStdString();
-    Api *api = ctx.api.get();
-    const auto send = [api, body] { return postExport(api, body); };
+    const auto send = [exports = ctx.services->exports, userId, from = range->first, to = range->second] {
+        return exports.create(userId, from, to);
+    };
     auto sending = guard(context, send);
-    const std::optional<JsonValue> reply = co_await std::move(sending);
-    if (!alive(self) || !reply)
+    const std::optional<std::optional<QString>> reply = co_await std::move(sending);
+    if (!alive(self) || !reply || !*reply)
         co_return;
-    const JsonValue *url = reply->is_object() && reply->contains("url") ? &reply->at("url") : nullptr;
-    if (!url || !url->is_string() || url->get<std::string>().empty())
-        co_return;
-    const QUrl link(QString::fromStdString(url->get<std::string>()));
-    const bool opened = isExportLink(link) && ctx.openLink && ctx.openLink(link);
+    const QUrl link(**reply);
+    const bool opened = ExportsService::isOpenable(link) && ctx.openLink && ctx.openLink(link);
     showMessage(context, opened ? QStringLiteral("Downloading in your browser")
                                 : QStringLiteral("Could not open the browser to download the file"));
 }

@@ -1,9 +1,10 @@
 #include "screens/admin/org_screen.h"
 
-#include "core/api.h"
 #include "core/app_context.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "core/org_texts.h"
+#include "core/services/services.h"
 #include "core/tasks.h"
 #include "widgets/action.h"
 #include "widgets/cards.h"
@@ -35,13 +36,9 @@ constexpr int kNameLimit = 80;
 
 bool isDepartment(const QString &kind) { return kind == QLatin1String("department"); }
 
-QCoro::Task<JsonValue> fetchLists(Api *api)
-{
-    auto request = api->getMap(QStringLiteral("/admin/org"));
-    JsonValue reply = co_await std::move(request);
-    // Never null: a null load would count as "brought nothing" and keep the spinner.
-    co_return Api::asMap(reply);
-}
+OrgLists::Kind kindOf(const QString &tab) { return isDepartment(tab) ? OrgLists::Kind::department : OrgLists::Kind::designation; }
+
+JsonValue idOf(const JsonValue &entry) { return entry.is_object() ? entry.value("id", JsonValue()) : JsonValue(); }
 
 // One entry of a list: the name on one line, the head count under it and the menu button at
 // the end; the whole row is tappable (the card clips its ink at the corners).
@@ -123,8 +120,10 @@ OrgScreen::OrgScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(
     m_tabs = tabs;
     bodyColumn->addWidget(new ListAlignedRow(tabs, kOrgWidth));
 
-    Api *api = m_ctx.api.get();
-    m_loader = new Loader([api] { return fetchLists(api); },
+    // Always read anew here (never null: a null load would count as "brought nothing" and
+    // keep the spinner); other screens share what this reads.
+    OrgLists *org = &m_ctx.services->org;
+    m_loader = new Loader([org] { return org->refresh(); },
                           [this](const JsonValue &data, Loader *) { return build(data); });
     m_loader->setObjectName(QStringLiteral("qv_org_loader"));
     m_loader->setUpdate([this](QWidget *content, const JsonValue &data) {
@@ -138,25 +137,6 @@ OrgScreen::OrgScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(
     outer->addWidget(m_page);
 
     placeButton();
-}
-
-qint64 OrgScreen::peopleOf(const JsonValue &entry) { return Json::i(entry, "people"); }
-
-QString OrgScreen::peopleText(qint64 people)
-{
-    return people == 1 ? QStringLiteral("1 person") : QString::number(people) + QStringLiteral(" people");
-}
-
-QString OrgScreen::renamedText(qint64 people)
-{
-    return people < 1 ? QStringLiteral("Renamed")
-                      : QStringLiteral("Renamed. ") + Fmt::countText(people, u"person", u"people") + QStringLiteral(" updated.");
-}
-
-QString OrgScreen::inUseText(qint64 people, const QString &kind)
-{
-    return Fmt::countText(people, u"person", u"people") + (people == 1 ? QStringLiteral(" has this ") : QStringLiteral(" have this ")) + kind
-           + QStringLiteral(". Move them first, or rename it instead.");
 }
 
 void OrgScreen::selectTab(const QString &tab)
@@ -244,7 +224,7 @@ void OrgScreen::fill(PageList *list, const JsonValue &data)
 
 QWidget *OrgScreen::rowFor(const QString &kind, const JsonValue &entry)
 {
-    auto *row = new OrgRow(Json::s(entry, "name"), peopleText(peopleOf(entry)));
+    auto *row = new OrgRow(Json::s(entry, "name"), OrgTexts::peopleText(OrgTexts::peopleOf(entry)));
     const auto self = watch(this);
     row->setOnTap([self, kind, entry] {
         if (alive(self))
@@ -302,10 +282,8 @@ QCoro::Task<> OrgScreen::add()
     const std::optional<QString> name = co_await std::move(asking);
     if (!alive(self) || !isMounted(this) || !name || name->isEmpty())
         co_return;
-    Api *api = m_ctx.api.get();
-    const QString path = QStringLiteral("/admin/org/") + kind;
-    const JsonValue body = {{"name", name->toStdString()}};
-    const Action::Job job = [api, path, body]() { return api->post(path, body); };
+    OrgLists *org = &m_ctx.services->org;
+    const Action::Job job = [org, k = kindOf(kind), n = *name]() { return org->add(k, n); };
     auto run = Action::run(this, Action::Busy{this, "qv_org_busy"}, job, QStringLiteral("Added ") + *name);
     const std::optional<JsonValue> reply = co_await std::move(run);
     if (!alive(self) || !reply)
@@ -319,19 +297,16 @@ QCoro::Task<> OrgScreen::rename(QString kind, JsonValue entry)
     const auto self = watch(this);
     const QString current = Json::s(entry, "name");
     // Checked before asking: an entry without a usable id cannot be written.
-    const std::optional<QString> path = Api::idPath(QStringLiteral("/admin/org/") + kind + QLatin1Char('/'),
-                                                    entry.is_object() ? entry.value("id", JsonValue()) : JsonValue());
-    if (!path)
+    const JsonValue id = idOf(entry);
+    if (!OrgLists::canAddress(id))
         co_return;
     auto asking = askName(kind, current);
     const std::optional<QString> name = co_await std::move(asking);
     if (!alive(self) || !isMounted(this) || !name || name->isEmpty() || *name == current.trimmed())
         co_return;
-    Api *api = m_ctx.api.get();
-    const JsonValue body = {{"name", name->toStdString()}};
-    const QString target = *path;
-    const Action::Job job = [api, target, body]() { return api->put(target, body); };
-    auto run = Action::run(this, Action::Busy{this, "qv_org_busy"}, job, renamedText(peopleOf(entry)));
+    OrgLists *org = &m_ctx.services->org;
+    const Action::Job job = [org, k = kindOf(kind), id, n = *name]() { return org->rename(k, id, n); };
+    auto run = Action::run(this, Action::Busy{this, "qv_org_busy"}, job, OrgTexts::renamedText(OrgTexts::peopleOf(entry)));
     const std::optional<JsonValue> reply = co_await std::move(run);
     if (!alive(self) || !reply)
         co_return;
@@ -342,14 +317,13 @@ QCoro::Task<> OrgScreen::rename(QString kind, JsonValue entry)
 QCoro::Task<> OrgScreen::remove(QString kind, JsonValue entry)
 {
     const auto self = watch(this);
-    const qint64 people = peopleOf(entry);
+    const qint64 people = OrgTexts::peopleOf(entry);
     if (people >= 1) {
-        showMessage(this, inUseText(people, kind), true);
+        showMessage(this, OrgTexts::inUseText(people, kind), true);
         co_return;
     }
-    const std::optional<QString> path = Api::idPath(QStringLiteral("/admin/org/") + kind + QLatin1Char('/'),
-                                                    entry.is_object() ? entry.value("id", JsonValue()) : JsonValue());
-    if (!path)
+    const JsonValue id = idOf(entry);
+    if (!OrgLists::canAddress(id))
         co_return;
     auto asking = confirmDialog(this, QStringLiteral("Remove ") + Json::s(entry, "name") + QStringLiteral("?"),
                                 QStringLiteral("Nobody has this ") + kind + QStringLiteral(", so nothing else changes."),
@@ -357,9 +331,8 @@ QCoro::Task<> OrgScreen::remove(QString kind, JsonValue entry)
     const bool yes = co_await std::move(asking);
     if (!alive(self) || !isMounted(this) || !yes)
         co_return;
-    Api *api = m_ctx.api.get();
-    const QString target = *path;
-    const Action::Job job = [api, target]() { return api->del(target); };
+    OrgLists *org = &m_ctx.services->org;
+    const Action::Job job = [org, k = kindOf(kind), id]() { return org->remove(k, id); };
     auto run = Action::run(this, Action::Busy{this, "qv_org_busy"}, job, QStringLiteral("Removed"));
     const std::optional<JsonValue> reply = co_await std::move(run);
     if (!alive(self) || !reply)

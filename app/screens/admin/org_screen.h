@@ -32,13 +32,6 @@ public:
     QCoro::Task<> rename(QString kind, JsonValue entry);
     QCoro::Task<> remove(QString kind, JsonValue entry);
 
-    // How many people have an entry: a number, a numeric text or true; anything else 0.
-    static qint64 peopleOf(const JsonValue &entry);
-    // "1 person", else the count and " people".
-    static QString peopleText(qint64 people);
-    static QString renamedText(qint64 people);
-    static QString inUseText(qint64 people, const QString &kind);
-
 private:
     QWidget *build(const JsonValue &data);
     void fill(PageList *list, const JsonValue &data);

@@ -3,6 +3,7 @@
 #include "core/api.h"
 #include "core/admin_days.h"
 #include "core/app_context.h"
+#include "core/services/services.h"
 #include "core/day_records.h"
 #include "core/format.h"
 #include "core/json.h"
@@ -502,10 +503,10 @@ void RegisterScreen::showEvent(QShowEvent *event)
 QCoro::Task<> RegisterScreen::loadDepartments()
 {
     const auto self = watch(this);
-    Api *api = m_ctx.api.get();
+    OrgLists &org = m_ctx.services->org;
     JsonValue reply;
     try {
-        auto request = api->getMap(QStringLiteral("/admin/org"));
+        auto request = org.lists();
         reply = co_await std::move(request);
     } catch (const ApiException &) {
         // Without departments the chips simply stay away.
@@ -513,10 +514,7 @@ QCoro::Task<> RegisterScreen::loadDepartments()
     }
     if (!alive(self))
         co_return;
-    QStringList names;
-    for (const JsonValue &d : Json::list(std::as_const(reply), "departments"))
-        if (const QString name = Json::s(d, "name"); !name.isEmpty())
-            names << name;
+    const QStringList names = OrgLists::names(reply, "departments");
     m_departments = names;
     if (names.isEmpty())
         co_return;

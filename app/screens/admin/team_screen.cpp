@@ -1,11 +1,12 @@
 #include "screens/admin/team_screen.h"
 
-#include "core/api.h"
+#include "core/api_types.h"
 #include "core/app_context.h"
+#include "core/services/services.h"
 #include "core/json.h"
+#include "core/people.h"
 #include "core/tasks.h"
 #include "screens/admin/employee_detail_screen.h"
-#include "screens/admin/employee_record.h"
 #include "screens/shared/notifications_screen.h"
 #include "widgets/cards.h"
 #include "widgets/filter_bar.h"
@@ -36,7 +37,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -44,15 +44,6 @@ namespace {
 
 constexpr int kTeamWidth = 1200;
 constexpr char32_t kAdminIcon = 0xEF3D;    // "admin_panel_settings"
-
-QCoro::Task<JsonValue> fetchTeam(Api *api)
-{
-    auto request = api->getMap(QStringLiteral("/admin/employees"));
-    JsonValue reply = co_await std::move(request);
-    if (!reply.is_object())
-        reply = JsonValue::object();
-    co_return reply;
-}
 
 void clear(QLayout *column)
 {
@@ -100,8 +91,8 @@ TeamScreen::TeamScreen(AppContext &ctx, QWidget *parent)
     });
     column->addWidget(new ListAlignedRow(m_filters, kTeamWidth));
 
-    Api *api = ctx.api.get();
-    m_loader = new Loader([api] { return fetchTeam(api); }, [this](const JsonValue &reply, Loader *) { return build(reply); });
+    const TeamService team = ctx.services->team;
+    m_loader = new Loader([team] { return team.list(); }, [this](const JsonValue &reply, Loader *) { return build(reply); });
     m_loader->setObjectName(QStringLiteral("qv_team_loader"));
     // New data goes into the list shown, which keeps its scroll position.
     m_loader->setUpdate([this](QWidget *, const JsonValue &reply) { take(reply); });
@@ -115,36 +106,15 @@ TeamScreen::TeamScreen(AppContext &ctx, QWidget *parent)
     connect(m_add, &QPushButton::clicked, this, [this] { startDetached(add(), QStringLiteral("Team: ")); });
 }
 
-bool TeamScreen::passes(const JsonValue &person, const QString &query, const std::optional<QString> &department)
-{
-    if (department && Json::s(person, "department") != *department)
-        return false;
-    if (query.isEmpty())
-        return true;
-    QStringList fields;
-    for (const char *key : {"name", "email", "employee_code", "department", "designation"})
-        fields << Json::s(person, key);
-    return fields.join(QLatin1Char(' ')).toLower().contains(query);
-}
-
 std::optional<PillSpec> TeamScreen::pillFor(const JsonValue &person)
 {
-    if (!isActiveEmployee(person))
+    if (!People::isActive(person))
         return Pill::status(QStringLiteral("cancelled"), QStringLiteral("Inactive"));
     if (Json::s(person, "role") == QLatin1String("admin"))
         return PillSpec{QStringLiteral("Admin"), Tone::mute, kAdminIcon, 150};
     if (const std::optional<QString> status = Json::sOrNull(person, "today_status"))
         return Pill::status(*status);
     return std::nullopt;
-}
-
-QString TeamScreen::detailLine(const JsonValue &person)
-{
-    QStringList parts;
-    for (const char *key : {"designation", "department", "employee_code"})
-        if (const QString part = Json::s(person, key); !part.isEmpty())
-            parts << part;
-    return parts.join(QStringLiteral(" · "));
 }
 
 QWidget *TeamScreen::build(const JsonValue &reply)
@@ -195,7 +165,7 @@ void TeamScreen::fill()
 
     QList<JsonValue> shown;
     for (const JsonValue &person : Json::list(reply, "people"))
-        if (passes(person, m_query, m_department))
+        if (People::matches(person, m_query, m_department))
             shown << person;
 
     if (shown.isEmpty()) {
@@ -233,7 +203,7 @@ QWidget *TeamScreen::card(const JsonValue &person)
     auto *title = new ElidedLabel(name, &TextTheme::titleSmall, &AppColors::text, row);
     title->setObjectName(QStringLiteral("qv_team_name"));
     texts->addWidget(title);
-    auto *detail = new ElidedLabel(detailLine(person), &TextTheme::bodySmall, &AppColors::textSecondary, row);
+    auto *detail = new ElidedLabel(People::detailLine(person), &TextTheme::bodySmall, &AppColors::textSecondary, row);
     detail->setObjectName(QStringLiteral("qv_team_detail"));
     texts->addWidget(detail);
     line->addLayout(texts, 1);
@@ -306,14 +276,6 @@ namespace {
 constexpr const char *kEmployeeSaveBusy = "qv_employee_save_busy";
 constexpr const char *kNoLists = "Add them under More > Departments & roles";
 
-QCoro::Task<JsonValue> sendEmployee(Api *api, bool editing, QString path, JsonValue body)
-{
-    // Unshaped replies: only an object closes the form.
-    if (editing)
-        co_return co_await api->put(std::move(path), std::move(body));
-    co_return co_await api->post(std::move(path), std::move(body));
-}
-
 QCoro::Task<> submitEmployeeForm(QPointer<EmployeeForm> form)
 {
     if (form)
@@ -340,61 +302,7 @@ QCoro::Task<> pickJoined(QPointer<EmployeeForm> form)
 
 std::optional<QString> heldText(const JsonValue &record, const char *key) { return Json::sOrNull(record, key); }
 
-QStringList namesOf(const JsonValue &reply, const char *key)
-{
-    QStringList names;
-    for (const JsonValue &entry : Json::list(reply, key))
-        if (const QString name = Json::s(entry, "name"); !name.isEmpty())
-            names << name;
-    return names;
-}
-
 } // namespace
-
-std::optional<QString> EmployeeForm::checkName(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return QStringLiteral("Enter a name");
-    return std::nullopt;
-}
-
-std::optional<QString> EmployeeForm::checkEmail(const QString &text)
-{
-    if (!text.contains(QLatin1Char('@')))
-        return QStringLiteral("Enter a valid email");
-    return std::nullopt;
-}
-
-std::optional<QString> EmployeeForm::checkCode(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return QStringLiteral("Enter a code");
-    return std::nullopt;
-}
-
-std::optional<QString> EmployeeForm::checkIdle(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
-    if (digits.match(t).hasMatch()) {
-        const int minutes = t.toInt();
-        if (minutes >= 1 && minutes <= 120)
-            return std::nullopt;
-    }
-    return QStringLiteral("Enter 1 to 120, or leave empty");
-}
-
-QList<QPair<QString, QString>> EmployeeForm::pickerOptions(const QStringList &names, const std::optional<QString> &held)
-{
-    QList<QPair<QString, QString>> options{{QString(), QStringLiteral("Not set")}};
-    for (const QString &name : names)
-        options.append({name, name});
-    if (held && !held->isEmpty() && !names.contains(*held))
-        options.append({*held, *held});
-    return options;
-}
 
 EmployeeForm::EmployeeForm(AppContext &ctx, std::optional<JsonValue> employee, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_employee(std::move(employee))
@@ -427,10 +335,10 @@ EmployeeForm::EmployeeForm(AppContext &ctx, std::optional<JsonValue> employee, Q
         return f;
     };
     m_name = field(QStringLiteral("Full name"), "qv_employee_name", Json::s(u, "name"));
-    m_name->setCheck(&EmployeeForm::checkName);
+    m_name->setCheck(&People::checkName);
     m_email = field(QStringLiteral("Email"), "qv_employee_email", Json::s(u, "email"));
     m_email->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
-    m_email->setCheck(&EmployeeForm::checkEmail);
+    m_email->setCheck(&People::checkEmail);
     m_phone = field(QStringLiteral("Phone (optional)"), "qv_employee_phone", Json::s(u, "phone"));
     m_phone->edit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
 
@@ -441,7 +349,7 @@ EmployeeForm::EmployeeForm(AppContext &ctx, std::optional<JsonValue> employee, Q
 
     if (isEditing()) {
         m_code = field(QStringLiteral("Employee code"), "qv_employee_code", Json::s(u, "employee_code"));
-        m_code->setCheck(&EmployeeForm::checkCode);
+        m_code->setCheck(&People::checkCode);
     }
 
     m_joinedField = new PickerField(QStringLiteral("Joining date"), Icons::calendarToday, this);
@@ -475,7 +383,7 @@ EmployeeForm::EmployeeForm(AppContext &ctx, std::optional<JsonValue> employee, Q
     m_idle->setHelp(QStringLiteral("No keyboard or mouse use for this long counts as idle on the Windows app. Leave "
                                    "empty for the company default."));
     m_idle->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_idle->setCheck(&EmployeeForm::checkIdle);
+    m_idle->setCheck(&People::checkIdle);
 
     m_save = new BusyButton(isEditing() ? QStringLiteral("Save") : QStringLiteral("Create account"),
                             [self] { return submitEmployeeForm(self); }, std::nullopt, false, this);
@@ -487,7 +395,7 @@ EmployeeForm::EmployeeForm(AppContext &ctx, std::optional<JsonValue> employee, Q
 
 ChoiceField *EmployeeForm::picker(const QString &label, const QString &name, std::optional<QString> *held)
 {
-    auto *f = new ChoiceField(label, pickerOptions({}, *held), held->value_or(QString()), this);
+    auto *f = new ChoiceField(label, People::pickerOptions({}, *held), held->value_or(QString()), this);
     f->setObjectName(name);
     connect(f, &ChoiceField::chosen, this, [held](const QString &key) {
         *held = key.isEmpty() ? std::nullopt : std::optional<QString>(key);
@@ -508,7 +416,7 @@ void EmployeeForm::showLists()
         const auto &[names, held] = state;
         const bool loaded = names->has_value();
         f->setBusy(!loaded && !m_listsError);
-        f->setOptions(pickerOptions(names->value_or(QStringList()), held), held.value_or(QString()));
+        f->setOptions(People::pickerOptions(names->value_or(QStringList()), held), held.value_or(QString()));
         f->combo()->setEnabled(loaded);
         f->setError(loaded ? std::nullopt : m_listsError);
         f->setHelp(loaded && (*names)->isEmpty() ? QString::fromLatin1(kNoLists) : QString());
@@ -532,11 +440,11 @@ QCoro::Task<> EmployeeForm::loadLists()
     m_listsAsked = true;
     for (QPushButton *retry : std::as_const(m_retry))
         retry->setEnabled(false);
-    Api *api = m_ctx.api.get();
+    OrgLists &org = m_ctx.services->org;
     JsonValue reply;
     std::optional<QString> failure;
     try {
-        auto request = api->get(QStringLiteral("/admin/org"));
+        auto request = org.lists();
         reply = co_await std::move(request);
     } catch (const ApiException &e) {
         failure = e.message;
@@ -548,8 +456,8 @@ QCoro::Task<> EmployeeForm::loadLists()
     if (failure) {
         m_listsError = failure;
     } else {
-        m_departments = namesOf(reply, "departments");
-        m_designations = namesOf(reply, "designations");
+        m_departments = OrgLists::names(reply, "departments");
+        m_designations = OrgLists::names(reply, "designations");
         m_listsError.reset();
     }
     showLists();
@@ -595,10 +503,10 @@ QCoro::Task<> EmployeeForm::submit()
         co_return;
     const auto self = watch(this);
     const bool editing = isEditing();
-    const QString path = editing ? Api::idPath(QStringLiteral("/admin/employees/"), JsonValue(Json::i(*m_employee, "id"))).value_or(QString())
-                                 : QStringLiteral("/admin/employees");
-    const Action::Job send = [api = m_ctx.api.get(), editing, path, b = body()]() {
-        return sendEmployee(api, editing, path, b);
+    const JsonValue id = editing ? JsonValue(Json::i(*m_employee, "id")) : JsonValue();
+    // Unshaped replies: only an object closes the form.
+    const Action::Job send = [team = m_ctx.services->team, editing, id, b = body()]() {
+        return editing ? team.update(id, b) : team.create(b);
     };
     // A new account says nothing here: the sign-in details follow.
     auto run = Action::run(this, Action::Busy{this, kEmployeeSaveBusy}, send, editing ? QStringLiteral("Profile saved") : QString());

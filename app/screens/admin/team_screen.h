@@ -26,7 +26,7 @@ class QPushButton;
 // Creates an employee account (no record) or edits an employee's profile (with their
 // record), placed by its opener in showFormSheet ("Add employee" or "Edit profile"). A
 // successful save closes the sheet with the reply's data object. The department and
-// designation names come from GET /admin/org when the form first shows.
+// designation names come from the shared org lists when the form first shows.
 class EmployeeForm : public QWidget {
     Q_OBJECT
 public:
@@ -35,14 +35,6 @@ public:
     const std::optional<JsonValue> &employee() const { return m_employee; }
     bool isEditing() const { return m_employee.has_value(); }
 
-    // The checks run on submission, each the message under its field or nothing.
-    static std::optional<QString> checkName(const QString &text);
-    static std::optional<QString> checkEmail(const QString &text);
-    static std::optional<QString> checkCode(const QString &text);
-    static std::optional<QString> checkIdle(const QString &text);
-    // A picker's options: "Not set" (the empty key), the names in order, and a held value
-    // missing from them last, so a renamed or removed one still shows as chosen.
-    static QList<QPair<QString, QString>> pickerOptions(const QStringList &names, const std::optional<QString> &held);
 
     // Every field's check (each shows its message); true when all pass.
     bool validate();
@@ -50,7 +42,7 @@ public:
     // while no joining date is set, `employee_code` only when editing.
     JsonValue body() const;
     QCoro::Task<> submit();
-    // GET /admin/org into both pickers; a failure shows in both with "Try again".
+    // The org lists into both pickers; a failure shows in both with "Try again".
     QCoro::Task<> loadLists();
 
     void setJoined(QDate day);
@@ -138,14 +130,8 @@ public:
     // The chosen department; none for all.
     std::optional<QString> department() const { return m_department; }
 
-    // Whether `person` passes: the department exactly when one is chosen, and the lower-cased
-    // query (when not empty) within name, e-mail, code, department and designation joined
-    // by single blanks, lower-cased.
-    static bool passes(const JsonValue &person, const QString &query, const std::optional<QString> &department);
     // The pill at a card's end: "Inactive", "Admin", today's status, or none.
     static std::optional<PillSpec> pillFor(const JsonValue &person);
-    // The line under the name: designation, department and code, the empty ones left out.
-    static QString detailLine(const JsonValue &person);
 
     // The add button's action: the form, then, once something was added, a reload and the
     // new sign-in details.

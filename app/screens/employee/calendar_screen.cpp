@@ -1,7 +1,7 @@
 #include "screens/employee/calendar_screen.h"
 
-#include "core/api.h"
 #include "core/app_context.h"
+#include "core/services/services.h"
 #include "core/format.h"
 #include "core/json.h"
 #include "core/session.h"
@@ -107,17 +107,6 @@ QWidget *monthTiles(const JsonValue &summary, bool reportWriter, QWidget *parent
     return grid;
 }
 
-QCoro::Task<JsonValue> fetchWorkMonth(Api *api, QString month)
-{
-    QueryItems query;
-    query.emplace_back(QStringLiteral("month"), month.toStdString());
-    auto request = api->getMap(QStringLiteral("/work/month"), std::move(query));
-    JsonValue reply = co_await std::move(request);
-    if (!reply.is_object())
-        reply = JsonValue::object();
-    co_return reply;
-}
-
 } // namespace
 
 CalendarScreen::CalendarScreen(AppContext &ctx, QWidget *parent)
@@ -133,8 +122,7 @@ CalendarScreen::CalendarScreen(AppContext &ctx, QWidget *parent)
     m_requests->setObjectName(QStringLiteral("qv_calendar_requests"));
     connect(m_requests, &QPushButton::clicked, this, [this] { openRequests(QString()); });
 
-    Api *api = m_ctx.api.get();
-    MonthPager::Load load = [api](QDate month) { return fetchWorkMonth(api, Fmt::monthKey(QDateTime(month, QTime(0, 0)))); };
+    MonthPager::Load load = [calendar = m_ctx.services->calendar](QDate month) { return calendar.workMonth(month); };
     MonthPager::Builder builder = [this](QDate month, const JsonValue &reply, MonthNav *nav) {
         return buildMonth(month, reply, nav);
     };
@@ -150,38 +138,25 @@ QDate CalendarScreen::month() const { return m_months->month(); }
 
 Loader *CalendarScreen::loader() const { return m_months->loader(); }
 
-QString CalendarScreen::today() { return Fmt::ymd(Fmt::nowIst()); }
-
 QColor CalendarScreen::dotColor(const JsonValue &day)
 {
     const AppColors &c = ThemeX::c();
-    const QList<JsonValue> items = Json::list(day, "items");
-    const auto any = [&items](const char *kind) {
-        return std::any_of(items.cbegin(), items.cend(),
-                           [kind](const JsonValue &item) { return Json::s(item, "kind") == QLatin1String(kind); });
-    };
-    const JsonValue *attendance = Json::mapOrNull(day, "attendance");
-    const QString status = attendance ? Json::s(*attendance, "status") : QString();
-    // A holiday is the whole company's: a leave spanning it does not hide its dot (an absence
-    // shows the same colour); only a day worked on it shows the work instead.
-    if (any("holiday") && (!attendance || status == QLatin1String("leave")))
+    switch (CalendarDay::ownMark(day)) {
+    case CalendarDay::Mark::holiday:
+    case CalendarDay::Mark::absent:
         return c.bad;
-    if (attendance) {
-        if (status == QLatin1String("present"))
-            return c.good;
-        if (status == QLatin1String("half_day") || status == QLatin1String("short_day"))
-            return c.warn;
-        if (status == QLatin1String("absent"))
-            return c.bad;
-        if (status == QLatin1String("leave"))
-            return c.faint;
-        if (status == QLatin1String("checked_in"))
-            return c.info;
+    case CalendarDay::Mark::present:
+        return c.good;
+    case CalendarDay::Mark::partial:
+        return c.warn;
+    case CalendarDay::Mark::leave:
+        return c.faint;
+    case CalendarDay::Mark::checkedIn:
+    case CalendarDay::Mark::event:
+        return c.info;
+    default:
         return QColor();
     }
-    if (any("event"))
-        return c.info;
-    return QColor();
 }
 
 QWidget *CalendarScreen::buildMonth(QDate first, const JsonValue &reply, MonthNav *nav)
@@ -197,7 +172,7 @@ QWidget *CalendarScreen::buildMonth(QDate first, const JsonValue &reply, MonthNa
         Box::columnOf(left)->addWidget(nav);
         Box::columnOf(left)->addSpacing(4);
     }
-    auto *grid = new MonthGrid(first, today(), days, [this](const JsonValue &day) { openDay(day); }, &dotColor);
+    auto *grid = new MonthGrid(first, CalendarDay::today(), days, [this](const JsonValue &day) { openDay(day); }, &dotColor);
     grid->setObjectName(QStringLiteral("qv_calendar_grid"));
     auto *gridCard = new AppCard(grid, left);
     gridCard->setPadding(10);
@@ -255,7 +230,7 @@ void CalendarScreen::openDay(const JsonValue &day)
 {
     const QString date = Json::s(day, "date");
     const QList<JsonValue> items = Json::list(day, "items");
-    const bool past = date <= today();
+    const bool past = date <= CalendarDay::today();
     const auto screen = watch(this);
 
     if (const JsonValue *attendance = Json::mapOrNull(day, "attendance")) {

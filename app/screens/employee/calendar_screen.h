@@ -32,8 +32,6 @@ public:
     Page *page() const { return m_page; }
     QPushButton *requestsButton() const { return m_requests; }
 
-    // India's date now, "yyyy-MM-dd".
-    static QString today();
     // The colour of a day's dot: its attendance's, else its calendar entries'; invalid for none.
     static QColor dotColor(const JsonValue &day);
 

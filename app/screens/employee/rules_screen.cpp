@@ -1,7 +1,7 @@
 #include "screens/employee/rules_screen.h"
 
-#include "core/api.h"
 #include "core/app_context.h"
+#include "core/services/services.h"
 #include "core/content_types.h"
 #include "core/format.h"
 #include "core/json.h"
@@ -20,20 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Both answers are awaited, so a failure of either one fails the load and nothing partial
-// is shown; a reply that is not an object reads as an empty one.
-QCoro::Task<JsonValue> fetchRules(Api *api)
-{
-    auto todayRequest = api->get(QStringLiteral("/today"));
-    auto performanceRequest = api->get(QStringLiteral("/performance/me"));
-    JsonValue today = co_await std::move(todayRequest);
-    JsonValue performance = co_await std::move(performanceRequest);
-    JsonValue both = JsonValue::array();
-    both.push_back(today.is_object() ? std::move(today) : JsonValue::object());
-    both.push_back(performance.is_object() ? std::move(performance) : JsonValue::object());
-    co_return both;
-}
 
 struct CardBody {
     QWidget *widget;
@@ -175,10 +161,12 @@ RulesScreen::RulesScreen(AppContext &ctx, QWidget *parent)
     m_page->header()->addBackButton();
     QPushButton *refresh = m_page->header()->addRefreshButton();
 
-    Api *api = ctx.api.get();
+    // Both answers are awaited, so a failure of either one fails the load and nothing
+    // partial is shown.
+    const CompanyService company = ctx.services->company;
     // Read once: a later change of the flag rebuilds the whole shell anyway.
     const bool reportWriter = ctx.session->isReportWriter();
-    m_loader = new Loader([api] { return fetchRules(api); },
+    m_loader = new Loader([company] { return company.employeeRules(); },
                           [reportWriter](const JsonValue &data, Loader *) { return body(data, reportWriter); });
     m_loader->setObjectName(QStringLiteral("qv_rules_loader"));
     connect(refresh, &QPushButton::clicked, m_loader, &Loader::refresh);

@@ -1,7 +1,8 @@
 #include "screens/shared/ranks_screen.h"
 
-#include "core/api.h"
+#include "core/api_types.h"
 #include "core/app_context.h"
+#include "core/services/services.h"
 #include "core/content_types.h"
 #include "core/format.h"
 #include "core/json.h"
@@ -54,50 +55,6 @@ std::optional<double> rankChange(const JsonValue &row)
     if (!row.is_object() || it == row.end() || !it->is_number())
         return std::nullopt;
     return it->get<double>();
-}
-
-QCoro::Task<JsonValue> fetchLeaderboard(Api *api, QueryItems query)
-{
-    bool hidden = false;
-    JsonValue board;
-    try {
-        auto request = api->get(QStringLiteral("/leaderboard"), std::move(query));
-        board = co_await std::move(request);
-    } catch (const ApiException &error) {
-        if (error.code != QLatin1String("hidden"))
-            throw;
-        hidden = true;
-    }
-    if (hidden) {
-        board = JsonValue::object();
-        board["hidden"] = true;
-        board["rows"] = JsonValue::array();
-        board["range"] = JsonValue::object();
-    }
-    co_return board;
-}
-
-// Both requests start together; either failing fails the load.
-QCoro::Task<JsonValue> fetchRanks(Api *api, QString period, std::optional<QString> department, bool admin)
-{
-    QueryItems query;
-    query.emplace_back(QStringLiteral("period"), JsonValue(period.toStdString()));
-    if (department)
-        query.emplace_back(QStringLiteral("department"), JsonValue(department->toStdString()));
-    std::vector<QCoro::Task<JsonValue>> requests;
-    requests.push_back(fetchLeaderboard(api, query));
-    if (!admin) {
-        QueryItems own;
-        own.emplace_back(QStringLiteral("period"), JsonValue(period.toStdString()));
-        requests.push_back(api->get(QStringLiteral("/performance/me"), std::move(own)));
-    }
-    auto all = awaitAll(std::move(requests));
-    const std::vector<JsonValue> replies = co_await std::move(all);
-    JsonValue result = JsonValue::object();
-    result["board"] = replies.at(0);
-    if (replies.size() > 1)
-        result["me"] = replies.at(1);
-    co_return result;
 }
 
 // The rank change as a mark: "New", a neutral dash, or an arrow and the places.
@@ -495,16 +452,6 @@ RanksScreen::RanksScreen(AppContext &ctx, ProfileOpener onOpenProfile, QWidget *
     placeLoader();
 }
 
-JsonValue RanksScreen::weightsOf(const JsonValue &board, const JsonValue &performance)
-{
-    if (const JsonValue *weights = Json::mapOrNull(board, "weights"))
-        return *weights;
-    if (performance.is_object())
-        if (const JsonValue *weights = Json::mapOrNull(Json::obj(performance, "rules"), "weights"))
-            return *weights;
-    return JsonValue::object();
-}
-
 void RanksScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -517,10 +464,10 @@ void RanksScreen::showEvent(QShowEvent *event)
 QCoro::Task<> RanksScreen::loadDepartments()
 {
     const auto self = watch(this);
-    Api *api = m_ctx.api.get();
+    OrgLists &lists = m_ctx.services->org;
     JsonValue org;
     try {
-        auto request = api->getMap(QStringLiteral("/admin/org"));
+        auto request = lists.lists();
         org = co_await std::move(request);
     } catch (const ApiException &) {
         // Without the names the filter stays hidden; the ranking itself still shows.
@@ -528,13 +475,7 @@ QCoro::Task<> RanksScreen::loadDepartments()
     }
     if (!alive(self))
         co_return;
-    QStringList names;
-    const JsonValue &reply = org;
-    for (const JsonValue &entry : Json::list(reply, "departments")) {
-        const QString name = Json::s(entry, "name");
-        if (!name.isEmpty())
-            names << name;
-    }
+    const QStringList names = OrgLists::names(org, "departments");
     m_departments = names;
     if (names.isEmpty() || m_departmentField)
         co_return;
@@ -575,11 +516,12 @@ void RanksScreen::placeLoader()
     // A loader of its own for every period and department: the one it replaces goes at once,
     // so a reply for a choice no longer made has nowhere to land.
     delete m_loader.data();
-    Api *api = m_ctx.api.get();
+    const TargetsService targets = m_ctx.services->targets;
     const QString period = m_period;
     const std::optional<QString> department = m_department;
-    const bool admin = m_admin;
-    m_loader = new Loader([api, period, department, admin] { return fetchRanks(api, period, department, admin); },
+    // Administrators have no own performance to show.
+    const bool withOwn = !m_admin;
+    m_loader = new Loader([targets, period, department, withOwn] { return targets.ranking(period, department, withOwn); },
                           [this](const JsonValue &data, Loader *) { return build(data); });
     m_loader->setObjectName(QStringLiteral("qv_ranks_loader"));
     // The week, month, quarter or year is the one holding the day of the load.
@@ -636,7 +578,7 @@ QWidget *RanksScreen::build(const JsonValue &data)
     const JsonValue *performance = Json::mapOrNull(data, "me");
     const JsonValue none = JsonValue();
     const JsonValue *me = performance ? Json::mapOrNull(*performance, "me") : nullptr;
-    const JsonValue weights = weightsOf(board, performance ? *performance : none);
+    const JsonValue weights = ScoreParts::weightsOf(board, performance ? *performance : none);
 
     if (!me) {
         auto *list = new PageList(nullptr, kBoardWidth, 28);

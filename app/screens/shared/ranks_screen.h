@@ -39,9 +39,6 @@ public:
     // The loader of the period and department chosen; a change of either makes a new one.
     Loader *loader() const { return m_loader; }
 
-    // The weights the bars and the explanation use: the board's, else the performance
-    // reply's rules, else none.
-    static JsonValue weightsOf(const JsonValue &board, const JsonValue &performance);
     // The score breakdown of one row in a sheet.
     QCoro::Task<> showDetail(JsonValue row, JsonValue weights);
 

@@ -1,7 +1,7 @@
 #include "screens/shared/target_form.h"
 
-#include "core/api.h"
 #include "core/app_context.h"
+#include "core/services/services.h"
 #include "core/format.h"
 #include "core/json.h"
 #include "core/tasks.h"
@@ -66,16 +66,6 @@ private:
 };
 
 QDate dayOf(const JsonValue &target, const char *key) { return Fmt::date(Json::s(target, key)).date(); }
-
-QCoro::Task<> sendTarget(Api *api, bool editing, QString path, JsonValue body)
-{
-    if (editing)
-        co_await api->put(std::move(path), std::move(body));
-    else
-        co_await api->post(std::move(path), std::move(body));
-}
-
-QCoro::Task<JsonValue> deleteTarget(Api *api, QString path) { co_return co_await api->del(std::move(path)); }
 
 QCoro::Task<> submitTargetForm(QPointer<TargetForm> form)
 {
@@ -371,10 +361,9 @@ QCoro::Task<> TargetForm::submit()
     }
     const auto self = watch(this);
     const bool editing = isEditing();
-    const QString path = editing ? Api::idPath(QStringLiteral("/admin/targets/"), JsonValue(targetId())).value_or(QString())
-                                 : QStringLiteral("/admin/targets");
-    const std::function<QCoro::Task<>()> send = [api = m_ctx.api.get(), editing, path, b = body()]() {
-        return sendTarget(api, editing, path, b);
+    const std::optional<JsonValue> id = editing ? std::optional<JsonValue>(JsonValue(targetId())) : std::nullopt;
+    const std::function<QCoro::Task<>()> send = [targets = m_ctx.services->targets, id, b = body()]() {
+        return targets.save(id, b);
     };
     const GuardErrorSink toForm = [self](const ApiException &e) {
         if (alive(self))
@@ -409,10 +398,7 @@ QCoro::Task<> TargetForm::remove()
                                                   QStringLiteral("Remove"), true);
     if (!confirmed || !alive(self))
         co_return;
-    const Action::Job drop = [api = m_ctx.api.get(),
-                              path = Api::idPath(QStringLiteral("/admin/targets/"), JsonValue(targetId())).value_or(QString())]() {
-        return deleteTarget(api, path);
-    };
+    const Action::Job drop = [targets = m_ctx.services->targets, id = JsonValue(targetId())]() { return targets.remove(id); };
     auto run = Action::run(self, Action::unmarked, drop, QStringLiteral("Target removed"));
     const std::optional<JsonValue> removed = co_await std::move(run);
     if (!removed || !alive(self))

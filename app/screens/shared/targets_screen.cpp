@@ -1,7 +1,7 @@
 #include "screens/shared/targets_screen.h"
 
-#include "core/api.h"
 #include "core/app_context.h"
+#include "core/services/services.h"
 #include "core/json.h"
 #include "core/session.h"
 #include "core/tasks.h"
@@ -33,31 +33,6 @@ struct StateGroup {
     const char *heading;
 };
 constexpr std::array<StateGroup, 3> kStateGroups{{{"active", "Running now"}, {"upcoming", "Coming up"}, {"ended", "Ended"}}};
-
-QCoro::Task<JsonValue> fetchTargets(Api *api)
-{
-    auto request = api->getMap(QStringLiteral("/targets"));
-    JsonValue reply = co_await std::move(request);
-    if (!reply.is_object())
-        reply = JsonValue::object();
-    co_return reply;
-}
-
-// Both lists the form offers, asked for together; the first failure is the one shown.
-QCoro::Task<JsonValue> fetchFormLists(Api *api)
-{
-    std::vector<QCoro::Task<JsonValue>> requests;
-    requests.push_back(api->getMap(QStringLiteral("/admin/org")));
-    requests.push_back(api->getMap(QStringLiteral("/admin/employees")));
-    auto all = awaitAll(std::move(requests));
-    const std::vector<JsonValue> replies = co_await std::move(all);
-    const JsonValue &org = replies.at(0);
-    const JsonValue &employees = replies.at(1);
-    JsonValue lists = JsonValue::object();
-    lists["org"] = org.is_object() ? org : JsonValue::object();
-    lists["employees"] = employees.is_object() ? employees : JsonValue::object();
-    co_return lists;
-}
 
 QString formTitle(bool editing, const QString &kind)
 {
@@ -92,8 +67,8 @@ TargetsScreen::TargetsScreen(AppContext &ctx, std::optional<qint64> highlightId,
     m_tabs->setObjectName(QStringLiteral("qv_targets_tabs"));
     column->addWidget(new ListAlignedRow(m_tabs, kTargetsWidth));
 
-    Api *api = ctx.api.get();
-    m_loader = new Loader([api] { return fetchTargets(api); },
+    const TargetsService targets = ctx.services->targets;
+    m_loader = new Loader([targets] { return targets.list(); },
                           [this](const JsonValue &reply, Loader *) { return build(reply); });
     m_loader->setObjectName(QStringLiteral("qv_targets_loader"));
     // Days left and the running, coming and ended groups are as of the day of the load.
@@ -232,8 +207,8 @@ void TargetsScreen::placeButton()
 QCoro::Task<> TargetsScreen::edit(QStringList platforms, JsonValue target)
 {
     const auto self = watch(this);
-    Api *api = m_ctx.api.get();
-    const Action::Job job = [api]() { return fetchFormLists(api); };
+    // Both lists the form offers, asked for together; the first failure is the one shown.
+    const Action::Job job = [services = m_ctx.services.get()]() { return services->team.listWithOrg(services->org); };
     auto run = Action::run(this, Action::Busy{this, "qv_target_lists_busy"}, job);
     const std::optional<JsonValue> lists = co_await std::move(run);
     if (!alive(self) || !lists)
