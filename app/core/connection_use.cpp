@@ -22,6 +22,8 @@ public:
     explicit Turns(QNetworkAccessManager *client) : QObject(client), m_client(client)
     {
         setObjectName(QStringLiteral("qv_background_turns"));
+        // Made at the first wait, perhaps just after a reply this did not see end.
+        m_lastEnd.start();
         connect(client, &QNetworkAccessManager::finished, this, [this] {
             m_lastEnd.start();
             schedule();
@@ -40,7 +42,13 @@ public:
         m_waiters.emplace_back(waiter);
         schedule();
     }
-    void remove(QTimer *waiter) { std::erase(m_waiters, QPointer<QTimer>(waiter)); }
+    // The waiter's turn came (or its limit): the next one is looked at once the event loop is
+    // back, after what the waiter sent on resuming.
+    void remove(QTimer *waiter)
+    {
+        std::erase(m_waiters, QPointer<QTimer>(waiter));
+        schedule();
+    }
 
 private:
     bool inFlight() const
@@ -71,12 +79,11 @@ private:
             schedule(kQuietMs - m_lastEnd.elapsed());
             return;
         }
-        // Its timer fires in the next turn, before the next grant: the waiter sends first, and
-        // the one after it finds that request in flight.
+        // The next grant waits for this waiter to resume (remove), so it finds its request in
+        // flight.
         const QPointer<QTimer> next = m_waiters.front();
         m_waiters.erase(m_waiters.begin());
         next->start(0);
-        schedule();
     }
 
     QNetworkAccessManager *m_client;
@@ -89,6 +96,8 @@ private:
 
 void preconnect(Api &api)
 {
+    // From now on the turns see every reply end.
+    Turns::of(api);
     const QUrl url(api.base());
     QNetworkAccessManager *client = api.client();
     const auto before = client->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
