@@ -2,12 +2,14 @@
 profiles with a session restored from a private keyring, and starting a program inside its
 own D-Bus session (the client's secure store needs one; the bare program gets the same so
 that both pay for the same surroundings)."""
+import asyncio
 import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.error
 import urllib.request
@@ -136,14 +138,118 @@ class Profile:
         return env
 
     def start(self, program, extra_env=None):
-        """The program in its own D-Bus session; returns the Popen of that session."""
-        return subprocess.Popen(["dbus-run-session", "--", "sh", "-c", INNER, "bench", program],
+        """The program in its own D-Bus session, on the benchmark's cores (pinned, so that
+        both sides of a comparison get the same two); returns the Popen of that session."""
+        return subprocess.Popen(pinned(["dbus-run-session", "--", "sh", "-c", INNER, "bench", program]),
                                 env=self.environment(extra_env), stdout=subprocess.PIPE,
                                 stderr=subprocess.DEVNULL, text=True, start_new_session=True)
 
     def started_ns(self):
         with open(os.path.join(self.dir, "started")) as f:
             return int(f.read().strip())
+
+
+def pinned(args):
+    """args under taskset on QV_BENCH_CPUS (default "0,1"; empty: not pinned)."""
+    cpus = os.environ.get("QV_BENCH_CPUS", "0,1")
+    return (["taskset", "-c", cpus] + args) if cpus and shutil.which("taskset") else args
+
+
+def load_line():
+    """The machine's load while the figures were taken; a loaded machine flatters the ratios
+    (the bare window slows down more than the client)."""
+    with open("/proc/loadavg") as f:
+        one, five, fifteen = f.read().split()[:3]
+    cpus = os.environ.get("QV_BENCH_CPUS", "0,1")
+    return "load average %s / %s / %s (1, 5, 15 min) on %d CPUs; pinned to %s" % (
+        one, five, fifteen, os.cpu_count() or 0, cpus or "no CPUs")
+
+
+def timed_start(name, profile, program, paint_class, extra_env=None):
+    """Milliseconds from the program's exec to its first paint of a `paint_class` widget, and
+    that paint's moment (ns since the epoch)."""
+    env = {"QV_BENCH_PAINTED": paint_class}
+    env.update(extra_env or {})
+    process = profile.start(program, env)
+    try:
+        out, _ = process.communicate(timeout=60)
+    except Exception:
+        kill_session(process)
+        fail(name, "%s did not paint %s within 60 s" % (os.path.basename(program), paint_class))
+    painted = [line for line in out.splitlines() if line.startswith("painted ")]
+    if not painted:
+        fail(name, "%s ended (%s) without painting %s" % (os.path.basename(program), process.returncode, paint_class))
+    at = int(painted[0].split()[1])
+    return (at - profile.started_ns()) / 1e6, at
+
+
+class DelayingProxy:
+    """A TCP proxy on loopback in front of `target` ("host", port) that behaves like a network
+    with the given round-trip time: a new connection's first bytes wait one round trip (the
+    handshake), and every chunk waits half of one in each direction. Notes the moment of each
+    connection it accepts."""
+
+    def __init__(self, target, rtt_ms):
+        self.target = target
+        self.half = rtt_ms / 2000.0
+        self.connections = []
+        self._loop = asyncio.new_event_loop()
+        ready = threading.Event()
+        self._thread = threading.Thread(target=self._run, args=(ready,), daemon=True)
+        self._thread.start()
+        ready.wait(10)
+        self.base_port = self._port
+
+    def _run(self, ready):
+        asyncio.set_event_loop(self._loop)
+        server = self._loop.run_until_complete(asyncio.start_server(self._serve, "127.0.0.1", 0))
+        self._port = server.sockets[0].getsockname()[1]
+        ready.set()
+        self._loop.run_forever()
+
+    async def _pipe(self, reader, writer, first_not_before):
+        # Chunks go out in order, each half a round trip after it came in.
+        queue = asyncio.Queue()
+
+        async def send():
+            while True:
+                due, chunk = await queue.get()
+                if chunk is None:
+                    break
+                await asyncio.sleep(max(0.0, due - self._loop.time()))
+                writer.write(chunk)
+                await writer.drain()
+            writer.close()
+
+        sender = self._loop.create_task(send())
+        try:
+            while True:
+                chunk = await reader.read(65536)
+                if not chunk:
+                    break
+                queue.put_nowait((max(self._loop.time(), first_not_before) + self.half, chunk))
+        except ConnectionError:
+            pass
+        queue.put_nowait((0, None))
+        try:
+            await sender
+        except ConnectionError:
+            pass
+
+    async def _serve(self, client_reader, client_writer):
+        self.connections.append(time.time_ns())
+        handshake_done = self._loop.time() + 2 * self.half
+        try:
+            server_reader, server_writer = await asyncio.open_connection(*self.target)
+        except OSError:
+            client_writer.close()
+            return
+        await asyncio.gather(self._pipe(client_reader, server_writer, handshake_done),
+                             self._pipe(server_reader, client_writer, 0.0))
+
+    def stop(self):
+        self._loop.call_soon_threadsafe(self._loop.stop)
+        self._thread.join(5)
 
 
 def kill_session(process):

@@ -1,6 +1,7 @@
 #include "core/session.h"
 
 #include "core/api.h"
+#include "core/connection_use.h"
 #include "core/preferences.h"
 #include "core/secure_store.h"
 #include "core/tasks.h"
@@ -307,9 +308,25 @@ void Session::startPushRegistration()
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// A poll waits for the background turn, so it neither holds up what a screen is loading nor
+// makes Qt open a second connection beside it.
+QCoro::Task<> pollInTurn(Inbox *inbox, Api &api)
+{
+    const auto self = watch(inbox);
+    co_await backgroundTurn(api);
+    if (!alive(self))
+        co_return;
+    if (self->isPolling())
+        co_await self->refresh();
+}
+
+} // namespace
+
 Inbox::Inbox(Api &api, QObject *parent) : QObject(parent), m_api(api), m_timer(new QTimer(this))
 {
-    connect(m_timer, &QTimer::timeout, this, [this] { startDetached(refresh()); });
+    connect(m_timer, &QTimer::timeout, this, [this] { startDetached(pollInTurn(this, m_api)); });
 }
 
 Inbox::~Inbox() = default;
@@ -342,8 +359,8 @@ QCoro::Task<> Inbox::refresh()
 void Inbox::start()
 {
     m_timer->stop();
-    startDetached(refresh());
     m_timer->start(m_period);
+    startDetached(pollInTurn(this, m_api));
 }
 
 void Inbox::stop()

@@ -63,6 +63,11 @@ public:
 
     // Prepares `window` (not owned) and the tray; shows the window unless `hidden`.
     QCoro::Task<> init(QWidget *window, bool hidden);
+    // Called before init by a start-up that builds the first screen after it: init then
+    // prepares the window but leaves the showing it would do to releaseFirstShow(), so that
+    // no empty window is ever on screen.
+    void holdFirstShow() { m_holdFirstShow = true; }
+    void releaseFirstShow();
     // Shows the window, restored when minimised, and gives it the focus.
     QCoro::Task<> show() override;
     // show(), then keeps the window on top for a moment.
@@ -150,6 +155,8 @@ private:
     // The first show still has to check the frame the window manager gave it.
     bool m_framePending = true;
     bool m_trayReady = false;
+    bool m_holdFirstShow = false;
+    bool m_firstShowHeld = false;
     bool m_quitting = false;
     // Close requests reach the window (the session ends, or the app quits).
     bool m_letClose = false;

@@ -650,6 +650,10 @@ ThemeData buildTheme(Brightness brightness)
 bool registerAppFonts()
 {
     static const bool loaded = [] {
+        // The system's faces first: a face added before them is shadowed by a system copy of
+        // its family (the icon font's .woff2, decompressed at every start), one added after
+        // takes its place. Filling the list costs nothing extra, the first font match does it.
+        QFontDatabase::families();
         bool all = true;
         for (const char *file : {"Manrope-Regular.ttf", "Manrope-Medium.ttf", "Manrope-SemiBold.ttf",
                                  "Manrope-Bold.ttf", "Manrope-ExtraBold.ttf",

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/api.h"
+#include "core/connection_use.h"
 #include "core/json.h"
 #include "core/tasks.h"
 #include "core/preferences.h"
@@ -9,6 +10,7 @@
 #include "support/test_server.h"
 #include "support/wire_server.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <memory>
@@ -20,6 +22,24 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(WireServer::Framing)
 
 namespace {
+
+// Sends `path` as background work does: after its turn.
+QCoro::Task<> sendInTurn(Api &api, QString path)
+{
+    co_await backgroundTurn(api);
+    try {
+        co_await api.get(path);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> sendNow(Api &api, QString path)
+{
+    try {
+        co_await api.get(path);
+    } catch (...) {
+    }
+}
 
 const QString kTimeoutMessage = QStringLiteral("The server took too long to answer. Please try again.");
 const QString kNetworkMessage = QStringLiteral("Can't reach the server. Check your internet connection.");
@@ -110,6 +130,8 @@ private slots:
     void bodyAndHeaders_data();
     void bodyAndHeaders();
     void oneClientReusesConnection();
+    void backgroundTakesItsTurn();
+    void backgroundTurnHasALimit();
     void uploadThreeFiles();
     void saveBase_data();
     void saveBase();
@@ -652,6 +674,45 @@ void ApiTest::oneClientReusesConnection()
     QVERIFY(!finish(m_api->get(QStringLiteral("/a"))).apiError);
     QCOMPARE(m_server->requests().size(), 2);
     QCOMPARE(m_server->requests()[0].connection, m_server->requests()[1].connection);
+}
+
+// Background work asked first still goes after a screen's load sent soon after a reply, one
+// request at a time, all on the connection the load opened.
+void ApiTest::backgroundTakesItsTurn()
+{
+    m_server->on("GET", "/me", TestReply::ok());
+    m_server->on("GET", "/today", TestReply::ok().after(100ms));
+    m_server->on("GET", "/activity", TestReply::ok().after(30ms));
+    m_server->on("GET", "/count", TestReply::ok());
+    startDetached(sendNow(*m_api, QStringLiteral("/me")));
+    startDetached(sendInTurn(*m_api, QStringLiteral("/activity")));
+    startDetached(sendInTurn(*m_api, QStringLiteral("/count")));
+    Api *api = m_api.get();
+    // The screen built from that reply sends its load a moment later.
+    QTimer::singleShot(80, api, [api] { startDetached(sendNow(*api, QStringLiteral("/today"))); });
+    QTRY_COMPARE(m_server->requests().size(), 4);
+    QStringList paths;
+    for (const HttpRequest &r : m_server->requests()) {
+        paths << QString::fromLatin1(r.path);
+        QCOMPARE(r.connection, m_server->requests().first().connection);
+    }
+    QCOMPARE(paths, (QStringList{QStringLiteral("/me"), QStringLiteral("/today"), QStringLiteral("/activity"),
+                                 QStringLiteral("/count")}));
+
+    // Nothing in flight for a while: the turn comes at once.
+    QVERIFY(finish(backgroundTurn(*m_api), 1000).finished);
+}
+
+// A request that never ends holds background work back only up to the limit.
+void ApiTest::backgroundTurnHasALimit()
+{
+    m_server->onRaw("GET", "/hang", [](const HttpRequest &, std::shared_ptr<HttpResponder>) {});
+    startDetached(sendNow(*m_api, QStringLiteral("/hang")));
+    QVERIFY(m_server->waitForRequests(1));
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(finish(backgroundTurn(*m_api, 200ms), 5000).finished);
+    QVERIFY(waited.elapsed() >= 150);
 }
 
 void ApiTest::uploadThreeFiles()

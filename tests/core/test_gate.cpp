@@ -192,7 +192,8 @@ void GateTest::lateRecord()
 
     QTRY_COMPARE(gate().kind(), kind);
     QTRY_COMPARE(tracker.calls, tracking);
-    QCOMPARE(unreadPolls(), 1);
+    // The first poll waits for the background turn, once the record's request is over.
+    QTRY_COMPARE(unreadPolls(), 1);
 }
 
 void GateTest::recordBecomingAdminStopsTracking()

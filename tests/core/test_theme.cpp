@@ -12,12 +12,14 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -578,6 +580,14 @@ private slots:
         const QStringList manropeStyles = QFontDatabase::styles(QStringLiteral("Manrope"));
         for (const char *style : {"Regular", "Medium", "SemiBold", "Bold", "ExtraBold"})
             QVERIFY2(manropeStyles.contains(QLatin1String(style)), style);
+
+        // The face drawn is the embedded one, not a system copy of the family (a .woff2 copy
+        // decodes with its own head table: the transformed-font flag set).
+        QFile embedded(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+        QVERIFY(embedded.open(QIODevice::ReadOnly));
+        const QByteArray head = QRawFont(embedded.readAll(), 24).fontTable("head");
+        QVERIFY(!head.isEmpty());
+        QCOMPARE(QRawFont::fromFont(Icons::font(24)).fontTable("head").toHex(), head.toHex());
 
         // Every code point the app names exists in the embedded icon font.
         const QFontMetricsF metrics(Icons::font(24));

@@ -83,6 +83,8 @@ private slots:
     void windowOptions_data();
     void windowOptions();
     void hiddenStartShowsOnlyTheTray();
+    void heldFirstShowWaitsForRelease_data();
+    void heldFirstShowWaitsForRelease();
     void closeHidesUntilTheSessionEnds_data();
     void closeHidesUntilTheSessionEnds();
     void trayGoneWhileHiddenShowsTheWindow();
@@ -194,6 +196,41 @@ void DesktopShellTest::hiddenStartShowsOnlyTheTray()
     menu->actions().first()->trigger();
     QTRY_VERIFY(!window->isMinimized());
     QVERIFY(window->isVisible());
+}
+
+// The start-up builds its first screen after init and shows the window only then: init shows
+// nothing, the release shows what init would have shown.
+void DesktopShellTest::heldFirstShowWaitsForRelease_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("plain start") << false << true << true;
+    QTest::newRow("hidden start") << true << true << false;
+    QTest::newRow("hidden start, no tray") << true << false << true;
+}
+
+void DesktopShellTest::heldFirstShowWaitsForRelease()
+{
+    QFETCH(bool, hidden);
+    QFETCH(bool, tray);
+    QFETCH(bool, shown);
+    shell->setTrayAvailable([tray] { return tray; });
+    shell->holdFirstShow();
+    initShell(hidden);
+    QCoreApplication::processEvents();
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->size(), QSize(1280, 820));
+    shell->releaseFirstShow();
+    if (shown)
+        QTRY_VERIFY(window->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(window->isVisible(), shown);
+    // Released once: a later release shows nothing more.
+    window->hide();
+    shell->releaseFirstShow();
+    QCoreApplication::processEvents();
+    QVERIFY(!window->isVisible());
 }
 
 void DesktopShellTest::closeHidesUntilTheSessionEnds_data()

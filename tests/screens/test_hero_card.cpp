@@ -7,6 +7,7 @@
 #include "screens/employee/requests_screen.h"
 #include "widgets/loader.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -37,6 +38,7 @@ private slots:
     void working();
     void workingNotesAndButtons_data();
     void workingNotesAndButtons();
+    void ringFollowsTheClock();
     void buttonsShowTheFocusRing();
     void newFaceKeepsItsTabPlace();
     void closed_data();
@@ -195,6 +197,34 @@ void TestHeroCard::workingNotesAndButtons()
     QCOMPARE(hero->breakButton()->text(), breakLabel);
     QCOMPARE(hero->breakButton()->isEnabled(), breakEnabled);
     QVERIFY(hero->checkOutButton()->isEnabled());
+}
+
+// The ring is drawn from a picture kept between ticks; a longer day must still lengthen it.
+void TestHeroCard::ringFollowsTheClock()
+{
+    JsonValue day = baseDay();
+    const QDateTime in = kCardsNow.addSecs(-3600);
+    day["attendance"] = {{"status", "checked_in"}, {"check_in", in.toString(Qt::ISODate).toStdString()}};
+    HeroCard *hero = openWith(day);
+    QVERIFY(hero && hero->isVisible());
+    auto *clock = hero->findChild<QLabel *>(QStringLiteral("qv_hero_clock"));
+    QVERIFY(clock);
+    QWidget *ring = clock->parentWidget();
+    // On the stroke at six o'clock (half the standard day) and at one o'clock.
+    const QPoint bottom(ring->width() / 2, ring->height() - 3);
+    const QPoint nearTop(ring->width() / 2 + 46, 14);
+    const QRgb yellow = qRgb(0xFF, 0xC9, 0x00);
+    const auto shows = [&](QPoint at) { return ring->grab().toImage().pixel(at) == yellow; };
+    QVERIFY(shows(nearTop));
+    QVERIFY(!shows(bottom));
+    for (int second = 0; second < 3; ++second) {
+        m_env->clock.advanceMs(1000);
+        QTRY_COMPARE(hero->clockText(), Fmt::clock(3601 + second));
+    }
+    QVERIFY(!shows(bottom));
+    m_env->clock.advanceMs(4 * 3600 * 1000);
+    QTRY_VERIFY(hero->progress() > 0.6);
+    QVERIFY(shows(bottom));
 }
 
 // The card is ink in both looks: its buttons, outlined and yellow, ring in the light colour

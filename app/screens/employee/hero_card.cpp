@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -96,38 +97,57 @@ QCoro::Task<> checkOutIfThere(QPointer<TodayScreen> screen)
 } // namespace
 
 // The 188 × 188 ring: a track in white at 12 %, the fill in brand yellow with round caps.
+// The clock inside it changes every second and repaints what lies under it; the ring comes
+// from a picture drawn only when the arc's length changes, since its antialiased stroke goes
+// through the raster engine's parallel fill, which wakes a pool of threads at every paint.
 class ProgressRing : public QWidget {
 public:
     explicit ProgressRing(QWidget *parent) : QWidget(parent) { setFixedSize(188, 188); }
     void setValue(double v)
     {
         v = std::clamp(v, 0.0, 1.0);
-        if (v != m_value) {
-            m_value = v;
+        if (v == m_value)
+            return;
+        m_value = v;
+        if (span(v) != m_drawnSpan)
             update();
-        }
     }
     double value() const { return m_value; }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-        QPen track(QColor(255, 255, 255, 31), 4);
-        p.setPen(track);
-        p.drawEllipse(r);
-        if (m_value > 0) {
-            QPen fill(kYellow, 4);
-            fill.setCapStyle(Qt::RoundCap);
-            p.setPen(fill);
-            p.drawArc(r, 90 * 16, -int(m_value * 360 * 16));
+        const qreal ratio = devicePixelRatioF();
+        const int wanted = span(m_value);
+        if (m_picture.isNull() || m_drawnSpan != wanted || m_picture.devicePixelRatio() != ratio) {
+            m_picture = QPixmap(size() * ratio);
+            m_picture.setDevicePixelRatio(ratio);
+            m_picture.fill(Qt::transparent);
+            QPainter p(&m_picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+            p.setPen(QPen(QColor(255, 255, 255, 31), 4));
+            p.drawEllipse(r);
+            if (wanted != 0) {
+                QPen fill(kYellow, 4);
+                fill.setCapStyle(Qt::RoundCap);
+                p.setPen(fill);
+                p.drawArc(r, 90 * 16, wanted);
+            }
+            m_drawnSpan = wanted;
         }
+        QPainter(this).drawPixmap(0, 0, m_picture);
     }
 
 private:
+    // The arc as the painter takes it (sixteenths of a degree, clockwise from the top), in
+    // whole degrees: about 1.6 px of the ring, so an eight-hour day redraws it every 80 s
+    // rather than every few seconds. A value above 0 always shows at least a dot.
+    static int span(double v) { return v > 0 ? -16 * std::max(1, int(v * 360)) : 0; }
+
     double m_value = 0;
+    int m_drawnSpan = 0;
+    QPixmap m_picture;
 };
 
 HeroCard::HeroCard(TodayScreen &screen, QWidget *parent) : KeyedTodayCard(screen, parent)

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -18,11 +19,18 @@ namespace {
 // A press that wanders further than this is a drag, not a hold.
 constexpr int kSlop = 18;
 
-const QImage &image(const QString &path)
+// Read from the file's header: the picture is decoded only at the size a mark draws it and
+// kept by that mark, not at full size for the whole run.
+QSize logoSize(const QString &path)
 {
-    static const QImage light = Icons::readAsset(QStringLiteral(":/assets/images/logo_on_light.png"), "png");
-    static const QImage dark = Icons::readAsset(QStringLiteral(":/assets/images/logo_on_dark.png"), "png");
-    return path.endsWith(QLatin1String("on_dark.png")) ? dark : light;
+    static QSize light, dark;
+    QSize &size = path.endsWith(QLatin1String("on_dark.png")) ? dark : light;
+    if (!size.isValid()) {
+        QImageReader reader(path, "png");
+        reader.setAutoDetectImageFormat(false);
+        size = reader.size();
+    }
+    return size;
 }
 
 } // namespace
@@ -45,24 +53,33 @@ QString BrandMark::imagePath()
 
 QSize BrandMark::sizeHint() const
 {
-    const QImage &img = image(imagePath());
+    const QSize source = logoSize(imagePath());
     const int width = int(std::lround(m_size));
-    if (img.isNull() || img.width() == 0)
+    if (!source.isValid() || source.width() == 0)
         return {width, width / 4};
-    return {width, int(std::lround(m_size * img.height() / img.width()))};
+    return {width, int(std::lround(m_size * source.height() / source.width()))};
 }
 
 void BrandMark::setHoldTime(std::chrono::milliseconds time) { m_hold->setInterval(time); }
 
 void BrandMark::paintEvent(QPaintEvent *)
 {
-    const QImage &img = image(imagePath());
-    if (img.isNull())
+    const QString path = imagePath();
+    const QSize hint = sizeHint();
+    const qreal ratio = devicePixelRatioF();
+    if (m_picturePath != path || m_picture.deviceIndependentSize().toSize() != hint
+        || m_picture.devicePixelRatio() != ratio) {
+        const QImage full = Icons::readAsset(path, "png");
+        m_picture = full.isNull() ? QPixmap()
+                                  : QPixmap::fromImage(full.scaled(hint * ratio, Qt::IgnoreAspectRatio,
+                                                                   Qt::SmoothTransformation));
+        m_picture.setDevicePixelRatio(ratio);
+        m_picturePath = path;
+    }
+    if (m_picture.isNull())
         return;
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize hint = sizeHint();
-    p.drawImage(QRect(QPoint(0, (height() - hint.height()) / 2), hint), img);
+    p.drawPixmap(QPoint(0, (height() - hint.height()) / 2), m_picture);
 }
 
 void BrandMark::mousePressEvent(QMouseEvent *event)

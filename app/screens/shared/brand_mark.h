@@ -1,5 +1,7 @@
 #pragma once
+#include <QPixmap>
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 #include <chrono>
 
@@ -40,6 +42,9 @@ protected:
 
 private:
     double m_size;
+    // The logo decoded at the size and resolution drawn, for this mark only.
+    QPixmap m_picture;
+    QString m_picturePath;
     QTimer *m_hold;
     QPoint m_pressAt;
 };
