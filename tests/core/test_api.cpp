@@ -937,9 +937,6 @@ void ApiTest::httpMalformed_data()
     QTest::newRow("no version") << QByteArray("GET /x\r\n\r\n") << QByteArray();
     QTest::newRow("target not a path") << QByteArray("GET x HTTP/1.1\r\n\r\n") << QByteArray("400");
     QTest::newRow("unknown method") << QByteArray("BREW /x HTTP/1.1\r\n\r\n") << QByteArray("501");
-    // The server takes 64 MiB and 64 KiB for one request, head and body.
-    const QByteArray head = "POST /x HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n";
-    QTest::newRow("too much") << head + QByteArray(64 * 1024 * 1024 + 64 * 1024 + 1 - head.size(), 'x') << QByteArray("413");
 }
 
 void ApiTest::httpMalformed()

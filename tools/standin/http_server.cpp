@@ -311,8 +311,9 @@ private:
         const qint64 fresh = m_socket->bytesAvailable();
         if (!m_seenBytes && fresh > 0) {
             m_seenBytes = true;
+            // A request starts with its method's letters (or a stray line end before it).
             const char first = m_socket->peek(1).front();
-            if (!QChar::isLetter(uchar(first)) && first != '\r' && first != '\n') {
+            if (!(first >= 'A' && first <= 'Z') && !(first >= 'a' && first <= 'z') && first != '\r' && first != '\n') {
                 refuse(400);
                 return;
             }
