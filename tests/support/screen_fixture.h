@@ -40,9 +40,9 @@ struct ScreenFixtureClock {
 };
 
 struct ScreenFixtureOptions {
-    std::optional<QDateTime> now;                          // none: the system's clock
+    std::optional<QDateTime> now{};                        // none: the system's clock
     JsonValue user = nullptr;                              // null: signed out
-    std::optional<std::chrono::milliseconds> messageTime; // how long a message stays up
+    std::optional<std::chrono::milliseconds> messageTime{}; // how long a message stays up
     bool navigator = true;                                 // false: the suite makes its own window
 };
 
