@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include "support/message_log.h"
 #include "support/tasks.h"
+#include "support/settle.h"
 
 using namespace std::chrono_literals;
 
@@ -178,7 +179,7 @@ void DesktopShellTest::hiddenStartShowsOnlyTheTray()
     QVERIFY(shell->trayIcon()->isVisible());
     QCOMPARE(shell->trayIcon()->toolTip(), QStringLiteral("Quorvane"));
     QCOMPARE(shell->trayIconFile(), QStringLiteral("tray/tray_off.ico"));
-    QTest::qWait(50);
+    Settle::nothingMore();
     QVERIFY(!window->isVisible());
 
     QMenu *menu = shell->trayMenu();
@@ -278,7 +279,7 @@ void DesktopShellTest::trayGoneWhileHiddenShowsTheWindow()
     shell->setTrayAvailable([&tray] { return tray; });
     shell->setTrayWatchTime(20ms);
     initShell(true);
-    QTest::qWait(80);
+    Settle::nothingMoreAfter(2 * 20ms);
     QVERIFY(!window->isVisible());
     tray = false;
     QTRY_VERIFY(window->isVisible());
@@ -350,7 +351,7 @@ void DesktopShellTest::secondQuitWhileWaitingIsIgnored()
     auto third = launch(shell->quit());
     QTRY_COMPARE(asked, 2);
     shell->trayMenu()->actions().last()->trigger(); // "Quit" from the tray while waiting
-    QTest::qWait(20);
+    Settle::nothingMore();
     QCOMPARE(asked, 2);
     gate.open(true);
     QTRY_VERIFY(third->finished);

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include "support/message_log.h"
 #include "support/tasks.h"
+#include "support/settle.h"
 
 using namespace std::chrono_literals;
 
@@ -192,7 +193,7 @@ void OfficeNetworkTest::callersJoinTheRunningRead()
     const auto forced = launch(probe->refresh(true));
     const auto unforced = launch(probe->refresh(false));
     QTRY_COMPARE(routers->calls(), 1);
-    QTest::qWait(20);
+    Settle::nothingMore();
     QCOMPARE(routers->calls(), 1);
     QVERIFY(!first->finished && !forced->finished && !unforced->finished);
     QCOMPARE(probe->value(), QString());
@@ -235,7 +236,7 @@ void OfficeNetworkTest::slowReadIsGivenUpAndItsResultDropped()
     routers->answer(kOffice);
     routers->release();
     QThreadPool::globalInstance()->waitForDone();
-    QTest::qWait(20);
+    Settle::nothingMore();
     QCOMPARE(probe->value(), QStringLiteral("11:22:33:44:55:66"));
     QCOMPARE(log.lines().size(), 1);
 }
@@ -288,7 +289,7 @@ void OfficeNetworkTest::timerRefreshesUnforcedEveryPeriod()
     QCOMPARE(probe->value(), QStringLiteral("0c:80:63:1a:2b:3c,a4:2b:b0:00:11:22"));
 
     // Ticks within 30 s of the success (on the probe's clock) read nothing.
-    QTest::qWait(100);
+    Settle::nothingMoreAfter(2 * 20ms);
     QCOMPARE(routers->calls(), 1);
 
     // Past the gap, the next tick reads; the ones after it are held back again.
@@ -297,7 +298,7 @@ void OfficeNetworkTest::timerRefreshesUnforcedEveryPeriod()
     QTRY_COMPARE(routers->calls(), 2);
     // The read is counted as it starts; its value lands when the worker is done.
     QTRY_COMPARE(probe->value(), QStringLiteral("f0:9f:c2:10:20:30"));
-    QTest::qWait(100);
+    Settle::nothingMoreAfter(2 * 20ms);
     QCOMPARE(routers->calls(), 2);
 
     clock->advanceMs(30000);

@@ -10,6 +10,7 @@
 #include "desktop/desktop_shell.h"
 #include "desktop/desktop_wiring.h"
 #include "support/fake_input_source.h"
+#include "support/settle.h"
 #include "widgets/adaptive_shell.h"
 #include "widgets/icons.h"
 #include "widgets/loader.h"
@@ -395,7 +396,7 @@ void WiringTest::idlePrompt()
     if (refused) {
         QTRY_COMPARE(env->message(), QStringLiteral("You are not checked in."));
         QVERIFY(MessageHost::find(env->nav)->isError());
-        QTest::qWait(30);
+        Settle::nothingMore();
         QCOMPARE(announced.count(), 0);
         QCOMPARE(env->indexOf("POST /activity", breakCall), -1);
     } else {
@@ -474,7 +475,7 @@ void WiringTest::locationDisclosure()
     QVERIFY(overlay);
     QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::keyClick(overlay, Qt::Key_Escape);
-    QTest::qWait(20);
+    Settle::nothingMore();
     QVERIFY(!result->finished);
 
     env->find(qPrintable(button))->click();

@@ -13,6 +13,7 @@
 #include "core/json.h"
 #include "core/session.h"
 #include "support/e2e_fixture.h"
+#include "support/standin_calls.h"
 #include "screens/admin/admin_attendance_forms.h"
 #include "screens/admin/admin_requests_screen.h"
 #include "screens/admin/admin_settings_screen.h"
@@ -752,24 +753,6 @@ void EndToEndTest::trackedMinutesShowOnTheAdministratorsDay()
 
 namespace {
 
-// One call to the stand-in as another device would make it; the reply's data.
-JsonValue standinCall(const QString &base, const QString &path, const QByteArray &token, const JsonValue &body)
-{
-    QNetworkAccessManager net;
-    QNetworkRequest request{QUrl(base + path)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    if (!token.isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + token);
-    QNetworkReply *reply = net.post(request, QByteArray::fromStdString(body.dump()));
-    QSignalSpy done(reply, &QNetworkReply::finished);
-    if (!reply->isFinished())
-        done.wait(e2e::kStepMs);
-    const QByteArray raw = reply->readAll();
-    delete reply;
-    const JsonValue answer = JsonValue::parse(raw.constBegin(), raw.constEnd(), nullptr, false);
-    return answer.is_object() ? answer.value("data", JsonValue()) : JsonValue();
-}
-
 // The shown board card of the person named `name`, or null.
 QWidget *liveCard(QWidget *root, const QString &name)
 {
@@ -796,12 +779,10 @@ void EndToEndTest::liveBoardChecksSomeoneOut()
     options.now = QStringLiteral("2026-12-16T11:00:00+05:30");
     m_standin = std::make_unique<e2e::Standin>();
     QVERIFY(m_standin->start(m_dir->filePath(QStringLiteral("live.json")), options));
-    const JsonValue login = standinCall(m_standin->base(), QStringLiteral("/auth/login"), {},
-                                        {{"email", kContentMaker}, {"password", kPassword}, {"device", "android"}});
-    const QByteArray vikram = QByteArray::fromStdString(login.value("token", std::string()));
-    QVERIFY(!vikram.isEmpty());
-    QCOMPARE(Json::s(standinCall(m_standin->base(), QStringLiteral("/attendance/check-in"), vikram, JsonValue::object()), "status"),
-             QStringLiteral("checked_in"));
+    StandinCalls vikram(m_standin->base(), QString::fromLatin1(kContentMaker), QString::fromLatin1(kPassword),
+                        QStringLiteral("android"));
+    QVERIFY(vikram.signedIn());
+    QCOMPARE(Json::s(vikram.call(QStringLiteral("/attendance/check-in"), QByteArrayLiteral("{}")), "status"), QStringLiteral("checked_in"));
 
     {
         e2e::Client admin;
@@ -930,12 +911,9 @@ void EndToEndTest::administratorAddsAnEmployeeAndCorrectsTheirDay()
     }
     QVERIFY(e2e::clearStoredToken());
     // In at 11:00, from the phone.
-    const JsonValue login = standinCall(m_standin->base(), QStringLiteral("/auth/login"), {},
-                                        {{"email", email.toStdString()}, {"password", chosen.toStdString()}, {"device", "android"}});
-    const QByteArray token = QByteArray::fromStdString(login.value("token", std::string()));
-    QVERIFY(!token.isEmpty());
-    QCOMPARE(Json::s(standinCall(m_standin->base(), QStringLiteral("/attendance/check-in"), token, JsonValue::object()), "status"),
-             QStringLiteral("checked_in"));
+    StandinCalls phone(m_standin->base(), email, chosen, QStringLiteral("android"));
+    QVERIFY(phone.signedIn());
+    QCOMPARE(Json::s(phone.call(QStringLiteral("/attendance/check-in"), QByteArrayLiteral("{}")), "status"), QStringLiteral("checked_in"));
 
     {
         e2e::Client admin;

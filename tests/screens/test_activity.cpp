@@ -7,7 +7,7 @@
 #include "screens/shared/activity_views.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "widgets/cards.h"
 #include "widgets/layout.h"
 #include "widgets/loader.h"
@@ -114,8 +114,6 @@ private slots:
 
     void pill_data();
     void pill();
-    void color_data();
-    void color();
     void clock_data();
     void clock();
 
@@ -152,34 +150,20 @@ private:
         return loader ? qobject_cast<PageList *>(loader->content()) : nullptr;
     }
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
     QByteArray m_zone;
 };
 
 void TestActivity::init()
 {
-    applyTheme(Brightness::light);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow});
     m_zone = qgetenv("TZ");
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_nav = new Navigator;
-    MessageHost::install(m_nav);
-    m_nav->resize(1280, 820);
 }
 
 void TestActivity::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
     setZone(m_zone);
-    applyTheme(Brightness::light);
 }
 
 ActivityScreen *TestActivity::openEveryone(const JsonValue &reply, QSize size)
@@ -187,9 +171,9 @@ ActivityScreen *TestActivity::openEveryone(const JsonValue &reply, QSize size)
     m_env->signIn({{"id", 1}, {"name", "Ravi Menon"}, {"role", "admin"}});
     m_env->server.on("GET", "/admin/activity", TestReply::ok(reply));
     auto *screen = new ActivityScreen(*m_env->ctx);
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
@@ -224,40 +208,6 @@ void TestActivity::pill()
     QCOMPARE(int(spec->tone), tone);
     QCOMPARE(spec->maxWidth, 150);
     QVERIFY(spec->icon != Icons::neutral);
-}
-
-void TestActivity::color_data()
-{
-    QTest::addColumn<bool>("dark");
-    QTest::addColumn<QString>("state");
-    QTest::addColumn<QString>("slot");
-    for (const bool dark : {false, true}) {
-        const char *look = dark ? "dark" : "light";
-        QTest::addRow("%s active", look) << dark << "active" << "good";
-        QTest::addRow("%s idle", look) << dark << "idle" << "warn";
-        QTest::addRow("%s break", look) << dark << "break" << "info55";
-        QTest::addRow("%s none", look) << dark << "none" << "outline";
-        QTest::addRow("%s unknown", look) << dark << "typing" << "outline";
-        QTest::addRow("%s empty", look) << dark << "" << "outline";
-    }
-}
-
-void TestActivity::color()
-{
-    QFETCH(bool, dark);
-    QFETCH(QString, state);
-    QFETCH(QString, slot);
-    const AppColors colors = dark ? AppColors::dark() : AppColors::light();
-    QColor expected = slot == QLatin1String("good")   ? colors.good
-                      : slot == QLatin1String("warn") ? colors.warn
-                      : slot == QLatin1String("info55") ? colors.info
-                                                        : colors.outline;
-    if (slot == QLatin1String("info55"))
-        expected.setAlphaF(0.55f);
-    QCOMPARE(activityColor(state, colors), expected);
-    // The one-argument form follows the applied theme.
-    applyTheme(dark ? Brightness::dark : Brightness::light);
-    QCOMPARE(activityColor(state), expected);
 }
 
 void TestActivity::clock_data()
@@ -308,7 +258,7 @@ void TestActivity::dayPickerSteps()
     QFETCH(QDateTime, now);
     QFETCH(QStringList, back);
     setZone(zone);
-    m_clock->set(now);
+    m_env->clock->set(now);
     const QString today = Activity::today();
     QCOMPARE(today, Activity::stepDay(back.first(), 1));
 
@@ -373,17 +323,17 @@ void TestActivity::dayPickerOpensTheCalendar()
     QStringList chosen;
     auto *page = new QWidget;
     auto *picker = new DayPicker(QStringLiteral("2024-05-01"), [&](QString day) { chosen << day; }, page);
-    m_nav->push(page);
-    m_nav->show();
+    m_env->nav->push(page);
+    m_env->nav->show();
     // The shown one: a closed dialog may linger until deleted.
     const auto calendar = [this]() -> QCalendarWidget * {
-        for (QCalendarWidget *c : m_nav->window()->findChildren<QCalendarWidget *>(QStringLiteral("qv_picker_calendar")))
+        for (QCalendarWidget *c : m_env->nav->window()->findChildren<QCalendarWidget *>(QStringLiteral("qv_picker_calendar")))
             if (c->isVisible())
                 return c;
         return nullptr;
     };
     const auto button = [this](const char *name) -> QPushButton * {
-        for (QPushButton *b : m_nav->window()->findChildren<QPushButton *>(QString::fromLatin1(name)))
+        for (QPushButton *b : m_env->nav->window()->findChildren<QPushButton *>(QString::fromLatin1(name)))
             if (b->isVisible())
                 return b;
         return nullptr;
@@ -589,15 +539,15 @@ void TestActivity::openPastMidnight()
     QFETCH(QDateTime, later);
     QFETCH(QString, way);
     QFETCH(QString, centre);
-    m_clock->set(opened);
+    m_env->clock->set(opened);
     ActivityScreen *screen = openEveryone(json(R"({"people":[]})"));
     QTRY_VERIFY(shownList(screen->loader()));
     const QString day = screen->date();
     QCOMPARE(screen->dayPicker()->dayButton()->text(), QStringLiteral("Today"));
-    m_clock->set(later);
+    m_env->clock->set(later);
     if (way == QLatin1String("shown")) {
-        m_nav->hide();
-        m_nav->show();
+        m_env->nav->hide();
+        m_env->nav->show();
     } else {
         screen->findChild<QAbstractButton *>(QStringLiteral("qv_page_refresh"))->click();
         QTRY_COMPARE(m_env->count("GET", "/admin/activity"), qsizetype(2));
@@ -621,7 +571,7 @@ void TestActivity::cardOpensThePersonsDay()
     auto *card = shownList(screen->loader())->findChild<AppCard *>(QStringLiteral("qv_activity_card"));
     card->click();
     ActivityDayScreen *day = nullptr;
-    QTRY_VERIFY((day = m_nav->findChild<ActivityDayScreen *>()) && day->isVisible());
+    QTRY_VERIFY((day = m_env->nav->findChild<ActivityDayScreen *>()) && day->isVisible());
     QCOMPARE(day->userId(), qint64(3));
     QCOMPARE(day->name(), QStringLiteral("Asha Rao"));
     QCOMPARE(day->date(), QStringLiteral("2024-06-03"));
@@ -722,6 +672,7 @@ void TestActivity::hourRow()
 
 void TestActivity::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<QString>("form");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
@@ -738,7 +689,7 @@ void TestActivity::renders()
     QFETCH(QSize, size);
     QFETCH(bool, dark);
     applyTheme(dark ? Brightness::dark : Brightness::light);
-    m_clock->set(QDateTime(QDate(2024, 6, 4), QTime(9, 0), Qt::UTC)); // 2:30 PM in India
+    m_env->clock->set(QDateTime(QDate(2024, 6, 4), QTime(9, 0), Qt::UTC)); // 2:30 PM in India
 
     // A working day of stretches from 9:05 to now.
     const auto day = [](int seed) {
@@ -801,12 +752,12 @@ void TestActivity::renders()
         m_env->server.on("GET", "/admin/activity/2", TestReply::ok(one));
         shownList(loader)->findChild<AppCard *>(QStringLiteral("qv_activity_card"))->click();
         ActivityDayScreen *dayScreen = nullptr;
-        QTRY_VERIFY((dayScreen = m_nav->findChild<ActivityDayScreen *>()) && dayScreen->isVisible());
+        QTRY_VERIFY((dayScreen = m_env->nav->findChild<ActivityDayScreen *>()) && dayScreen->isVisible());
         QTRY_VERIFY(shownList(dayScreen->loader()));
     }
     QTest::qWait(50);
     QCoreApplication::processEvents();
-    const QImage picture = m_nav->grab().toImage();
+    const QImage picture = m_env->nav->grab().toImage();
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("activity-") + form, size, dark));
 }

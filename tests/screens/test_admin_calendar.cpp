@@ -7,9 +7,10 @@
 #include "screens/admin/admin_calendar_screen.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/tab_order.h"
 #include "support/tasks.h"
+#include "support/settle.h"
 #include "widgets/cards.h"
 #include "widgets/floating_button.h"
 #include "widgets/form_field.h"
@@ -132,32 +133,17 @@ private:
     QStringList requestedMonths() const;
     qsizetype count(const QByteArray &method, const QByteArray &prefix) const;
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
 };
 
 void TestAdminCalendar::init()
 {
-    applyTheme(Brightness::light);
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_nav = new Navigator;
-    MessageHost::install(m_nav);
-    m_nav->resize(1280, 820);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow});
 }
 
 void TestAdminCalendar::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
-    applyTheme(Brightness::light);
 }
 
 AdminCalendarScreen *TestAdminCalendar::openScreen(const JsonValue &served, QSize size)
@@ -168,9 +154,9 @@ AdminCalendarScreen *TestAdminCalendar::openScreen(const JsonValue &served, QSiz
     else
         m_env->server.on("GET", "/admin/calendar", [](const HttpRequest &r) { return TestReply::ok(monthReply(monthOf(r))); });
     auto *screen = new AdminCalendarScreen(*m_env->ctx);
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
@@ -197,7 +183,7 @@ MonthDayCell *TestAdminCalendar::cell(const AdminCalendarScreen *screen, const Q
 Overlay *TestAdminCalendar::overlay() const
 {
     Overlay *open = nullptr;
-    for (Overlay *o : m_nav->findChildren<Overlay *>())
+    for (Overlay *o : m_env->nav->findChildren<Overlay *>())
         if (!o->isClosed())
             open = o;
     return open;
@@ -205,7 +191,7 @@ Overlay *TestAdminCalendar::overlay() const
 
 CalendarEntryForm *TestAdminCalendar::form() const
 {
-    for (Overlay *o : m_nav->findChildren<Overlay *>())
+    for (Overlay *o : m_env->nav->findChildren<Overlay *>())
         if (!o->isClosed())
             if (auto *f = o->findChild<CalendarEntryForm *>())
                 return f;
@@ -214,7 +200,7 @@ CalendarEntryForm *TestAdminCalendar::form() const
 
 QWidget *TestAdminCalendar::openSheet() const
 {
-    for (Overlay *o : m_nav->findChildren<Overlay *>())
+    for (Overlay *o : m_env->nav->findChildren<Overlay *>())
         if (!o->isClosed())
             if (auto *sheet = o->findChild<QWidget *>(QStringLiteral("qv_admin_calendar_sheet")))
                 return sheet;
@@ -243,7 +229,7 @@ QString TestAdminCalendar::overlayTitle() const
 
 QPushButton *TestAdminCalendar::button(const char *name) const
 {
-    for (QPushButton *b : m_nav->window()->findChildren<QPushButton *>(QString::fromLatin1(name)))
+    for (QPushButton *b : m_env->nav->window()->findChildren<QPushButton *>(QString::fromLatin1(name)))
         if (b->isVisible())
             return b;
     return nullptr;
@@ -476,7 +462,7 @@ void TestAdminCalendar::pickerRangeFollowsTheChosenDate()
     screen->addButton()->click();
     QTRY_VERIFY(form());
     const auto calendar = [this]() -> QCalendarWidget * {
-        for (QCalendarWidget *c : m_nav->window()->findChildren<QCalendarWidget *>(QStringLiteral("qv_picker_calendar")))
+        for (QCalendarWidget *c : m_env->nav->window()->findChildren<QCalendarWidget *>(QStringLiteral("qv_picker_calendar")))
             if (c->isVisible())
                 return c;
         return nullptr;
@@ -560,7 +546,7 @@ void TestAdminCalendar::submit()
     f->addButton()->click();
     if (body.isEmpty()) {
         QTRY_COMPARE(f->titleField()->error(), std::optional<QString>(QStringLiteral("Give it a title")));
-        QTest::qWait(50); // nothing to wait for: no request may go out
+        Settle::nothingMore(); // nothing to wait for: no request may go out
         QCOMPARE(count("POST", "/admin/calendar"), 0);
         QCOMPARE(form(), f);
         return;
@@ -568,15 +554,15 @@ void TestAdminCalendar::submit()
     QTRY_COMPARE(count("POST", "/admin/calendar"), 1);
     QCOMPARE(qs(parsed(lastOf("POST").body)), qs(json(body)));
     QTRY_VERIFY(!form());
-    QTRY_COMPARE(MessageHost::find(m_nav)->text(), QStringLiteral("Added to the calendar"));
+    QTRY_COMPARE(MessageHost::find(m_env->nav)->text(), QStringLiteral("Added to the calendar"));
 }
 
 // Tab walks the form as it reads, and Enter in a field hands it in (its one primary action).
 void TestAdminCalendar::formByKeyboard()
 {
     AdminCalendarScreen *screen = openScreen();
-    m_nav->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_nav));
+    m_env->nav->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_env->nav));
     QTRY_VERIFY(grid(screen));
     screen->addButton()->click();
     QTRY_VERIFY(form());
@@ -603,7 +589,7 @@ void TestAdminCalendar::refusalKeepsTheForm()
     f->typeField()->combo()->setCurrentIndex(1);
     emit f->typeField()->combo()->activated(1);
     f->addButton()->click();
-    QTRY_COMPARE(MessageHost::find(m_nav)->text(), QStringLiteral("Pick a real day."));
+    QTRY_COMPARE(MessageHost::find(m_env->nav)->text(), QStringLiteral("Pick a real day."));
     QTRY_VERIFY(!f->addButton()->isBusy());
     QCOMPARE(form(), f);
     QCOMPARE(f->titleField()->text(), QStringLiteral(" Festival "));
@@ -628,7 +614,7 @@ void TestAdminCalendar::successWithoutDataClosesAndReloadsOnce()
     f->addButton()->click();
     QTRY_VERIFY(!form());
     QTRY_COMPARE(requestedMonths().size(), 2);
-    QTest::qWait(50); // nothing to wait for: no further request may go out
+    Settle::nothingMore(); // nothing to wait for: no further request may go out
     QCOMPARE(count("POST", "/admin/calendar"), 1);
     QCOMPARE(requestedMonths().size(), 2);
 }
@@ -682,7 +668,7 @@ void TestAdminCalendar::remove()
     button(confirm ? "qv_confirm_ok" : "qv_confirm_cancel")->click();
     if (path.isEmpty()) {
         QTRY_VERIFY(!overlay());
-        QTest::qWait(50); // nothing to wait for: no request may go out
+        Settle::nothingMore(); // nothing to wait for: no request may go out
         QCOMPARE(count("DELETE", "/admin/calendar"), 0);
         QCOMPARE(requestedMonths().size(), 1);
         return;
@@ -690,7 +676,7 @@ void TestAdminCalendar::remove()
     QTRY_COMPARE(requestedMonths().size(), 2);
     QCOMPARE(count("DELETE", "/admin/calendar"), 1);
     QCOMPARE(QString::fromLatin1(lastOf("DELETE").path), path);
-    QTRY_COMPARE(MessageHost::find(m_nav)->text(), message);
+    QTRY_COMPARE(MessageHost::find(m_env->nav)->text(), message);
 }
 
 void TestAdminCalendar::unaddressableEntrySendsNothing_data()
@@ -723,6 +709,7 @@ void TestAdminCalendar::unaddressableEntrySendsNothing()
 
 void TestAdminCalendar::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<QString>("form");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
@@ -763,7 +750,7 @@ void TestAdminCalendar::renders()
     }
     QTest::qWait(50);
     QCoreApplication::processEvents();
-    const QImage picture = m_nav->grab().toImage();
+    const QImage picture = m_env->nav->grab().toImage();
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("admin-calendar-") + form, size, dark));
 }

@@ -6,12 +6,10 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "screens/admin/admin_requests_screen.h"
-#include "standin_service.h"
 #include "support/drain.h"
-#include "support/standin_calls.h"
+#include "support/demo_standin.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
-#include "support/shared_demo.h"
+#include "support/screen_fixture.h"
 #include "support/tasks.h"
 #include "widgets/cards.h"
 #include "widgets/form_field.h"
@@ -88,44 +86,29 @@ private:
     QWidget *content(AdminRequestsScreen *screen) const { return screen->loader() ? screen->loader()->content() : nullptr; }
     QList<AppCard *> cards(AdminRequestsScreen *screen, const char *name) const;
     Overlay *overlay() const;
-    QString message() const { return MessageHost::find(m_nav)->text(); }
+    QString message() const { return MessageHost::find(m_env->nav)->text(); }
     JsonValue sentTo(const QByteArray &path) const;
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
 };
 
 void TestAdminRequests::init()
 {
-    applyTheme(Brightness::light);
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_nav = new Navigator;
-    MessageHost::install(m_nav)->setDisplayTime(60s);
-    m_nav->resize(1280, 820);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow, .messageTime = 60s});
 }
 
 void TestAdminRequests::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
-    applyTheme(Brightness::light);
 }
 
 AdminRequestsScreen *TestAdminRequests::openScreen(QSize size)
 {
     m_env->signIn({{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
     auto *screen = new AdminRequestsScreen(*m_env->ctx);
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
@@ -137,7 +120,7 @@ QList<AppCard *> TestAdminRequests::cards(AdminRequestsScreen *screen, const cha
 
 Overlay *TestAdminRequests::overlay() const
 {
-    for (Overlay *o : m_nav->findChildren<Overlay *>())
+    for (Overlay *o : m_env->nav->findChildren<Overlay *>())
         if (!o->isClosed())
             return o;
     return nullptr;
@@ -248,7 +231,7 @@ void TestAdminRequests::closedRejectDialogSendsNothing()
     QTRY_VERIFY(!reject->isBusy());
     QCOMPARE(m_env->count("POST", "/admin/leaves/12/decide"), 0);
     QCOMPARE(m_env->count("GET", "/admin/leaves"), 1);
-    QVERIFY(!MessageHost::find(m_nav)->bar());
+    QVERIFY(!MessageHost::find(m_env->nav)->bar());
 }
 
 // The service's refusal is shown and the list is asked for again; the button stays busy
@@ -268,7 +251,7 @@ void TestAdminRequests::refusedDecisionStillReloads()
     auto *reject = content(screen)->findChild<BusyButton *>("qv_request_reject");
     approve->click();
     QTRY_COMPARE(message(), QStringLiteral("This request was already decided."));
-    QVERIFY(MessageHost::find(m_nav)->isError());
+    QVERIFY(MessageHost::find(m_env->nav)->isError());
     QTRY_COMPARE(held.size(), 2);
     QVERIFY(approve->isBusy());
     QVERIFY(!reject->isEnabled());
@@ -539,7 +522,11 @@ void TestAdminRequests::deletionTarget()
 
 // ---- pictures ----
 
-void TestAdminRequests::renders_data() { Renders::addSizeRows(); }
+void TestAdminRequests::renders_data()
+{
+    QV_PICTURES_ONLY();
+    Renders::addSizeRows();
+}
 
 // Each tab of the demo company as the stand-in answers it, the page's own lists filled in by
 // the administrator's sign-in to the stand-in.
@@ -547,13 +534,10 @@ void TestAdminRequests::renders()
 {
     QFETCH(QSize, size);
     QFETCH(bool, dark);
-    StandinConfig config;
-    config.clock = [] { return kNow; };
-    config.demo = &sharedDemo;
-    StandinService standin(config);
-    QString error;
-    QVERIFY2(standin.loadOrCreate(&error) && standin.listen(0, &error), qPrintable(error));
-    StandinCalls api(standin.apiUrl());
+    DemoStandin standin(kNow);
+    const QString error = standin.start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    StandinCalls &api = standin.api();
     const JsonValue leaves = api.call(QStringLiteral("/admin/leaves"));
     const JsonValue corrections = api.call(QStringLiteral("/admin/corrections"));
     const JsonValue deletions = api.call(QStringLiteral("/admin/deletion-requests"));
@@ -575,7 +559,7 @@ void TestAdminRequests::renders()
         QTRY_VERIFY(content(screen));
         QTest::qWait(200);
         QCoreApplication::processEvents();
-        const QImage picture = m_nav->grab().toImage();
+        const QImage picture = m_env->nav->grab().toImage();
         QVERIFY(!picture.isNull());
         QVERIFY(Renders::keep(picture, QStringLiteral("requests-") + tab, size, dark));
     }

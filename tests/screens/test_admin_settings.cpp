@@ -6,7 +6,7 @@
 #include "screens/admin/admin_settings_screen.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "widgets/cards.h"
 #include "widgets/form_field.h"
 #include "widgets/layout.h"
@@ -121,41 +121,30 @@ private:
     // Steps: "toggle KEY", "type KEY=TEXT" or "day N", joined by ";".
     static void perform(AdminSettingsScreen *screen, const QString &steps);
 
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
 };
 
 void TestAdminSettings::init()
 {
-    applyTheme(Brightness::light);
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_env->signIn({{"id", 1}, {"name", "Meera Nair"}, {"role", "admin"}});
-    m_nav = new Navigator;
-    MessageHost::install(m_nav);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.user = {{"id", 1}, {"name", "Meera Nair"}, {"role", "admin"}}});
 }
 
 void TestAdminSettings::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    applyTheme(Brightness::light);
 }
 
 AdminSettingsScreen *TestAdminSettings::open(const JsonValue &answer, QSize size, bool late)
 {
     m_env->server.on("GET", "/admin/settings", TestReply::ok(answer));
     auto *screen = new AdminSettingsScreen(*m_env->ctx);
-    m_nav->push(screen);
-    m_nav->resize(size);
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
     if (!late)
-        m_nav->show();
+        m_env->nav->show();
     if (answer.is_object())
         [&] { QTRY_VERIFY(screen->settings().has_value()); }();
-    m_nav->show();
+    m_env->nav->show();
     return screen;
 }
 
@@ -181,7 +170,7 @@ void TestAdminSettings::perform(AdminSettingsScreen *screen, const QString &step
 
 QString TestAdminSettings::message() const
 {
-    MessageHost *host = MessageHost::find(m_nav);
+    MessageHost *host = MessageHost::find(m_env->nav);
     return host && host->bar() ? (host->isError() ? QStringLiteral("error: ") : QString()) + host->text() : QString();
 }
 
@@ -404,10 +393,10 @@ void TestAdminSettings::chosenTimeIsSent()
     QCOMPARE(screen->timeButton(QStringLiteral("window_end"))->text(), Pickers::clockText(QTime(9, 0)));
     screen->timeButton(QStringLiteral("window_end"))->click();
     QTimeEdit *edit = nullptr;
-    QTRY_VERIFY((edit = m_nav->window()->findChild<QTimeEdit *>(QStringLiteral("qv_picker_time"))) && edit->isVisible());
+    QTRY_VERIFY((edit = m_env->nav->window()->findChild<QTimeEdit *>(QStringLiteral("qv_picker_time"))) && edit->isVisible());
     QCOMPARE(edit->time(), QTime(9, 0));
     edit->setTime(QTime(7, 5));
-    m_nav->window()->findChild<QPushButton *>(QStringLiteral("qv_picker_ok"))->click();
+    m_env->nav->window()->findChild<QPushButton *>(QStringLiteral("qv_picker_ok"))->click();
     QTRY_VERIFY(screen->isDirty());
     QCOMPARE(screen->timeButton(QStringLiteral("window_end"))->text(), Pickers::clockText(QTime(7, 5)));
     const JsonValue body = screen->saveBody();
@@ -571,8 +560,8 @@ void TestAdminSettings::firstLoadFailure()
 {
     m_env->server.on("GET", "/admin/settings", TestReply::fail(500, "server_error", "Something went wrong on the server."));
     auto *screen = new AdminSettingsScreen(*m_env->ctx);
-    m_nav->push(screen);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->show();
     ErrorRetry *failure = nullptr;
     QTRY_VERIFY((failure = screen->findChild<ErrorRetry *>(QStringLiteral("qv_settings_failure"))) && failure->isVisible());
     QCOMPARE(failure->message(), QStringLiteral("Something went wrong on the server."));
@@ -667,7 +656,11 @@ void TestAdminSettings::saveWithoutRulesKeepsThem()
 
 // ---- pictures ----
 
-void TestAdminSettings::renders_data() { Renders::addSizeRows(); }
+void TestAdminSettings::renders_data()
+{
+    QV_PICTURES_ONLY();
+    Renders::addSizeRows();
+}
 
 void TestAdminSettings::renders()
 {
@@ -678,13 +671,13 @@ void TestAdminSettings::renders()
     FormField *name = screen->field(QStringLiteral("company_name"));
     QTest::keyClicks(name->edit(), QStringLiteral(" Ltd")); // the bottom bar shows
     QCoreApplication::processEvents();
-    QVERIFY(Renders::keep(m_nav->grab().toImage(), QStringLiteral("admin-settings"), size, dark));
+    QVERIFY(Renders::keep(m_env->nav->grab().toImage(), QStringLiteral("admin-settings"), size, dark));
     // Further down: the office and desktop cards.
     auto *list = screen->findChild<PageList *>(QStringLiteral("qv_settings_list"));
     list->ensureWidgetVisible(screen->card(QStringLiteral("Computers at the office")), 0, 0);
-    QVERIFY(Renders::keep(m_nav->grab().toImage(), QStringLiteral("admin-settings-networks"), size, dark));
+    QVERIFY(Renders::keep(m_env->nav->grab().toImage(), QStringLiteral("admin-settings-networks"), size, dark));
     list->ensureWidgetVisible(screen->card(QStringLiteral("Push notifications")), 0, 0);
-    QVERIFY(Renders::keep(m_nav->grab().toImage(), QStringLiteral("admin-settings-score"), size, dark));
+    QVERIFY(Renders::keep(m_env->nav->grab().toImage(), QStringLiteral("admin-settings-score"), size, dark));
 }
 
 QTEST_MAIN(TestAdminSettings)

@@ -31,7 +31,7 @@
 #include "support/drain.h"
 #include "support/renders.h"
 #include "support/root_window.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "widgets/adaptive_shell.h"
 #include "widgets/bell_button.h"
 #include "widgets/cards.h"
@@ -110,7 +110,7 @@ private:
     AdaptiveShell *open(QSize size = {1280, 820});
     void resize(int width);
 
-    std::unique_ptr<SessionEnv> m_env;
+    std::unique_ptr<ScreenFixture> m_env;
     std::unique_ptr<RootWindow> m_window;
     AdminShell *m_admin = nullptr;
 };
@@ -119,10 +119,8 @@ void TestAdminShell::initTestCase() { registerAppFonts(); }
 
 void TestAdminShell::init()
 {
-    applyTheme(Brightness::light);
-    m_env = std::make_unique<SessionEnv>();
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.navigator = false});
     m_env->ctx->isDesktop = true;
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
     m_env->signIn(kAdmin);
 }
 
@@ -130,9 +128,7 @@ void TestAdminShell::cleanup()
 {
     m_window.reset();
     m_admin = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    applyTheme(Brightness::light);
 }
 
 // The shell as the gate holds it: the first page of the window's navigator.
@@ -475,8 +471,7 @@ void TestAdminShell::menuOpensOnItsOwnStack()
 void TestAdminShell::gateBuildsTheShell()
 {
     // A signed-out start, as the entry makes it.
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.navigator = false});
     QuorvaneApp app(std::move(m_env->owned));
     app.resize(1280, 820);
     app.show();
@@ -587,9 +582,8 @@ void TestAdminShell::headerTitlesLineUp()
     QFETCH(bool, admin);
     QFETCH(QSize, size);
     if (!admin) {
-        m_env = std::make_unique<SessionEnv>();
+        m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.navigator = false});
         m_env->ctx->isDesktop = true;
-        m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
         m_env->signIn({{"id", 5}, {"name", "Asha Rao"}, {"role", "employee"}, {"designation", "Designer"}});
     }
     AppContext &ctx = *m_env->ctx;
@@ -681,6 +675,7 @@ void TestAdminShell::notificationsOpenTheirScreens()
 
 void TestAdminShell::renders_data()
 {
+    QV_PICTURES_ONLY();
     Renders::addSizeRows();
 }
 

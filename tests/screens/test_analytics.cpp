@@ -6,7 +6,7 @@
 #include "screens/admin/analytics_screen.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
 #include "widgets/lazy_card_grid.h"
@@ -92,31 +92,17 @@ private:
     AnalyticsScreen *openScreen(const JsonValue &reply, QSize size = {1280, 820});
     PageList *shown(AnalyticsScreen *screen) const;
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
 };
 
 void TestAnalytics::init()
 {
-    applyTheme(Brightness::light);
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_nav = new Navigator;
-    MessageHost::install(m_nav)->setDisplayTime(60s);
-    m_nav->resize(1280, 820);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow, .messageTime = 60s});
 }
 
 void TestAnalytics::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
-    applyTheme(Brightness::light);
 }
 
 AnalyticsScreen *TestAnalytics::openScreen(const JsonValue &reply, QSize size)
@@ -124,9 +110,9 @@ AnalyticsScreen *TestAnalytics::openScreen(const JsonValue &reply, QSize size)
     m_env->server.on("GET", "/admin/analytics", TestReply::ok(reply));
     m_env->signIn({{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
     auto *screen = new AnalyticsScreen(*m_env->ctx);
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
@@ -289,8 +275,8 @@ void TestAnalytics::failures()
     m_env->server.on("GET", "/admin/analytics", TestReply::fail(500, QStringLiteral("server_error"), QStringLiteral("Try later.")));
     m_env->signIn({{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
     auto *screen = new AnalyticsScreen(*m_env->ctx);
-    m_nav->push(screen);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->show();
     QCOMPARE(screen->page()->header()->titleLabel()->text(), QStringLiteral("Content analytics"));
     QTRY_VERIFY(screen->loader()->state().error.has_value());
     auto *failure = screen->loader()->findChild<ErrorRetry *>();
@@ -305,7 +291,7 @@ void TestAnalytics::failures()
     QVERIFY(finish(screen->loader()->reload()).ok());
     QCOMPARE(shown(screen), list);
     QCOMPARE(list->findChildren<StatTile *>().first()->shownFigure().first, QStringLiteral("9"));
-    QCOMPARE(MessageHost::find(m_nav)->text(), QStringLiteral("Still down."));
+    QCOMPARE(MessageHost::find(m_env->nav)->text(), QStringLiteral("Still down."));
 }
 
 void TestAnalytics::periodChange()
@@ -322,7 +308,11 @@ void TestAnalytics::periodChange()
     QCOMPARE(m_env->count("GET", "/admin/analytics"), 2);
 }
 
-void TestAnalytics::renders_data() { Renders::addSizeRows(); }
+void TestAnalytics::renders_data()
+{
+    QV_PICTURES_ONLY();
+    Renders::addSizeRows();
+}
 
 void TestAnalytics::renders()
 {
@@ -359,7 +349,7 @@ void TestAnalytics::renders()
     QTRY_VERIFY(shown(screen));
     QTest::qWait(50);
     QCoreApplication::processEvents();
-    const QImage picture = m_nav->grab().toImage();
+    const QImage picture = m_env->nav->grab().toImage();
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("analytics"), size, dark));
     // The whole column too, below the window's fold, with every card made.

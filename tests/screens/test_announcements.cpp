@@ -6,13 +6,12 @@
 #include "core/json.h"
 #include "core/services/announcements.h"
 #include "screens/admin/announcements_screen.h"
-#include "standin_service.h"
 #include "support/drain.h"
-#include "support/standin_calls.h"
+#include "support/demo_standin.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
-#include "support/shared_demo.h"
+#include "support/screen_fixture.h"
 #include "support/tasks.h"
+#include "support/settle.h"
 #include "widgets/audience_picker.h"
 #include "widgets/cards.h"
 #include "widgets/clamped_text.h"
@@ -130,51 +129,37 @@ private:
     AnnouncementForm *openForm(QSize size = {1280, 820});
     QList<AnnouncementCard *> cards(AnnouncementsScreen *screen) const;
     qsizetype count(const QByteArray &method, const QByteArray &path) const { return m_env->count(method, path); }
-    QString message() const { return MessageHost::find(m_nav)->text(); }
+    QString message() const { return MessageHost::find(m_env->nav)->text(); }
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
     QWidget *m_page = nullptr;
     std::shared_ptr<Outcome<bool>> m_outcome;
 };
 
 void TestAnnouncements::init()
 {
-    applyTheme(Brightness::light);
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow, .user = {{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}}});
     m_env->server.on("GET", "/admin/org", TestReply::ok(json(kOrg)));
     m_env->server.on("GET", "/admin/employees", TestReply::ok(json(kEmployees)));
-    m_env->signIn({{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
-    m_nav = new Navigator;
-    MessageHost::install(m_nav);
     m_page = new QWidget;
     new QVBoxLayout(m_page);
-    m_nav->push(m_page);
+    m_env->nav->push(m_page);
 }
 
 void TestAnnouncements::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
+    m_env->closeNavigator();
     m_outcome.reset();
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
-    applyTheme(Brightness::light);
 }
 
 AnnouncementsScreen *TestAnnouncements::openScreen(const JsonValue &list, QSize size)
 {
     m_env->server.on("GET", "/admin/announcements", TestReply::ok(list));
     auto *screen = new AnnouncementsScreen(*m_env->ctx);
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     [&] { QTRY_VERIFY(!screen->loader()->state().loading); }();
     return screen;
 }
@@ -183,18 +168,18 @@ AnnouncementForm *TestAnnouncements::compose(AnnouncementsScreen *screen)
 {
     screen->newButton()->click();
     AnnouncementForm *form = nullptr;
-    [&] { QTRY_VERIFY((form = m_nav->findChild<AnnouncementForm *>()) != nullptr); }();
+    [&] { QTRY_VERIFY((form = m_env->nav->findChild<AnnouncementForm *>()) != nullptr); }();
     return form;
 }
 
 AnnouncementForm *TestAnnouncements::openForm(QSize size)
 {
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->resize(size);
+    m_env->nav->show();
     const AnnouncementChoices choices = AnnouncementChoices::from(json(kOrg), json(kEmployees));
     m_outcome = launch(showAnnouncementForm(m_page, *m_env->ctx, choices));
     AnnouncementForm *form = nullptr;
-    [&] { QTRY_VERIFY((form = m_nav->findChild<AnnouncementForm *>()) != nullptr); }();
+    [&] { QTRY_VERIFY((form = m_env->nav->findChild<AnnouncementForm *>()) != nullptr); }();
     return form;
 }
 
@@ -359,13 +344,13 @@ void TestAnnouncements::cancel()
     QCOMPARE(count("GET", "/admin/announcements"), 1);
     QTest::mouseClick(cards(screen).at(0)->cancelButton(), Qt::LeftButton);
     QPushButton *ok = nullptr;
-    QTRY_VERIFY((ok = m_nav->findChild<QPushButton *>(QStringLiteral("qv_confirm_ok"))) != nullptr);
+    QTRY_VERIFY((ok = m_env->nav->findChild<QPushButton *>(QStringLiteral("qv_confirm_ok"))) != nullptr);
     QCOMPARE(ok->text(), QStringLiteral("Cancel it"));
     if (!confirm) {
-        QTest::mouseClick(m_nav->findChild<QPushButton *>(QStringLiteral("qv_confirm_cancel")), Qt::LeftButton);
-        QTRY_VERIFY(!m_nav->findChild<QPushButton *>(QStringLiteral("qv_confirm_ok")) ||
-                    !m_nav->findChild<QPushButton *>(QStringLiteral("qv_confirm_ok"))->isVisible());
-        QTest::qWait(20);
+        QTest::mouseClick(m_env->nav->findChild<QPushButton *>(QStringLiteral("qv_confirm_cancel")), Qt::LeftButton);
+        QTRY_VERIFY(!m_env->nav->findChild<QPushButton *>(QStringLiteral("qv_confirm_ok")) ||
+                    !m_env->nav->findChild<QPushButton *>(QStringLiteral("qv_confirm_ok"))->isVisible());
+        Settle::nothingMore();
         QCOMPARE(count("DELETE", path), 0);
         QCOMPARE(count("GET", "/admin/announcements"), 1);
         return;
@@ -374,7 +359,7 @@ void TestAnnouncements::cancel()
     QTRY_COMPARE(count("DELETE", path), 1);
     QTRY_COMPARE(this->message(), message);
     QTRY_COMPARE(count("GET", "/admin/announcements"), loads);
-    QTest::qWait(20);
+    Settle::nothingMore();
     QCOMPARE(count("GET", "/admin/announcements"), loads);
 }
 
@@ -450,7 +435,7 @@ void TestAnnouncements::choicesFailing()
     screen->newButton()->click();
     QTRY_COMPARE(message(), QStringLiteral("Something went wrong on the server."));
     QCOMPARE(count("GET", "/admin/org"), 1);
-    QVERIFY(!m_nav->findChild<AnnouncementForm *>());
+    QVERIFY(!m_env->nav->findChild<AnnouncementForm *>());
 }
 
 void TestAnnouncements::checkOrder_data()
@@ -481,7 +466,7 @@ void TestAnnouncements::checkOrder()
     QTRY_COMPARE(form->errorLabel()->text(), error);
     QVERIFY(form->errorLabel()->isVisibleTo(form));
     QCOMPARE(form->error(), std::optional<QString>(error));
-    QTest::qWait(20);
+    Settle::nothingMore();
     QCOMPARE(count("POST", "/admin/announcements"), 0);
     QVERIFY(!m_outcome->finished);
 }
@@ -603,12 +588,12 @@ void TestAnnouncements::momentPickers()
     QFETCH(QDate, last);
     QFETCH(QDate, shown);
     QFETCH(QTime, start);
-    m_clock->set(now);
+    m_env->clock->set(now);
     AnnouncementForm *form = openForm();
     const std::optional<IndiaMoment> before =
         held ? std::optional<IndiaMoment>(IndiaMoment{QDate(2024, 5, 10), QTime(18, 45)}) : std::nullopt;
     form->setSchedule(before);
-    QWidget *window = m_nav->window();
+    QWidget *window = m_env->nav->window();
 
     // Leaving the date picker keeps the moment.
     form->scheduleButton()->click();
@@ -665,7 +650,7 @@ void TestAnnouncements::refusedSendKeepsTheForm()
     QCOMPARE(form->audience(), QStringLiteral("departments"));
     QCOMPARE(form->chosen(), QStringList{"Design"});
     QCOMPARE(form->schedule(), std::optional<IndiaMoment>(IndiaMoment{QDate(2024, 5, 6), QTime(10, 0)}));
-    QVERIFY(MessageHost::find(m_nav)->text().isEmpty());
+    QVERIFY(MessageHost::find(m_env->nav)->text().isEmpty());
 }
 
 void TestAnnouncements::success_data()
@@ -690,7 +675,7 @@ void TestAnnouncements::success()
     form->messageField()->setText(QStringLiteral("At 11."));
     QTest::mouseClick(form->sendButton(), Qt::LeftButton);
     QTRY_COMPARE(this->message(), message);
-    QTRY_VERIFY(!m_nav->findChild<AnnouncementForm *>());
+    QTRY_VERIFY(!m_env->nav->findChild<AnnouncementForm *>());
     QTRY_COMPARE(count("GET", "/admin/announcements"), 2);
     QCOMPARE(count("POST", "/admin/announcements"), 1);
 }
@@ -699,6 +684,7 @@ void TestAnnouncements::success()
 
 void TestAnnouncements::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<QString>("form");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
@@ -715,13 +701,10 @@ void TestAnnouncements::renders()
     QFETCH(QString, form);
     QFETCH(QSize, size);
     QFETCH(bool, dark);
-    StandinConfig config;
-    config.clock = [] { return kNow; };
-    config.demo = &sharedDemo;
-    StandinService standin(config);
-    QString error;
-    QVERIFY2(standin.loadOrCreate(&error) && standin.listen(0, &error), qPrintable(error));
-    StandinCalls api(standin.apiUrl());
+    DemoStandin standin(kNow);
+    const QString error = standin.start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    StandinCalls &api = standin.api();
     const JsonValue list = api.call(QStringLiteral("/admin/announcements"));
     QCOMPARE(AnnouncementsService::items(list).size(), 4);
     m_env->server.on("GET", "/admin/org", TestReply::ok(api.call(QStringLiteral("/admin/org"))));
@@ -746,7 +729,7 @@ void TestAnnouncements::renders()
     // Past the tabs' slide, so the picture shows where it settles.
     QTest::qWait(400);
     QCoreApplication::processEvents();
-    const QImage picture = m_nav->grab().toImage();
+    const QImage picture = m_env->nav->grab().toImage();
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("announcements-") + form, size, dark));
 }

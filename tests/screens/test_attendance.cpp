@@ -2,6 +2,7 @@
 // resume, check-in, break start and resume writing the reply into the day, a second press
 // while a break request runs, and not coming in.
 #include "support/cards_fixture.h"
+#include "support/settle.h"
 #include "screens/employee/attendance_actions.h"
 #include "screens/employee/card_parts.h"
 #include "core/day_records.h"
@@ -188,7 +189,7 @@ void TestAttendance::secondBreakPressIgnored()
     hero->breakButton()->click();
     const Ended again = finish(AttendanceActions::toggleBreak(*m_env->screen));
     QVERIFY(again.finished);
-    QTest::qWait(50);
+    Settle::nothingMore();
     QCOMPARE(m_env->count("POST", "/attendance/break/end"), 1);
     held->respond(200, TestReply::ok(running(false)).body);
     QTRY_COMPARE(m_env->message(), QStringLiteral("Welcome back"));

@@ -8,8 +8,9 @@
 #include "screens/employee/day_card.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/tasks.h"
+#include "support/settle.h"
 #include "widgets/cards.h"
 #include "widgets/form_field.h"
 #include "widgets/loader.h"
@@ -112,41 +113,25 @@ private:
     // The last request to /admin/attendance of that method.
     HttpRequest lastOf(const QByteArray &method) const;
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
 };
 
 void TestAttendanceLog::init()
 {
-    applyTheme(Brightness::light);
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_env->signIn({{"id", 1}, {"name", "Admin"}, {"role", "admin"}});
-    m_nav = new Navigator;
-    MessageHost::install(m_nav);
-    m_nav->resize(1280, 820);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow, .user = {{"id", 1}, {"name", "Admin"}, {"role", "admin"}}});
 }
 
 void TestAttendanceLog::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
-    applyTheme(Brightness::light);
 }
 
 AttendanceLogScreen *TestAttendanceLog::openLog(const QString &filter, QSize size)
 {
     auto *screen = new AttendanceLogScreen(*m_env->ctx, filter);
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
@@ -154,15 +139,15 @@ QWidget *TestAttendanceLog::host(QSize size)
 {
     auto *page = new QWidget;
     new QVBoxLayout(page);
-    m_nav->push(page);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(page);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return page;
 }
 
 DayForm *TestAttendanceLog::shownForm() const
 {
-    for (Overlay *o : m_nav->window()->findChildren<Overlay *>())
+    for (Overlay *o : m_env->nav->window()->findChildren<Overlay *>())
         if (!o->isClosed())
             if (auto *form = o->findChild<DayForm *>())
                 return form;
@@ -287,7 +272,7 @@ void TestAttendanceLog::statusChangeDropsAPageInFlight()
     held.at(2)->respond(200, page(rows(0, 2, QStringLiteral("New")), 2));
     QTRY_COMPARE(list->model()->rowCount(), 2);
     held.at(1)->respond(200, page(rows(30, 15, QStringLiteral("Old")), 45));
-    QTest::qWait(50); // nothing to wait for: the late page must change nothing
+    Settle::nothingMore(); // nothing to wait for: the late page must change nothing
     QCOMPARE(names(list), (QStringList{"New 0", "New 1"}));
 }
 
@@ -310,7 +295,7 @@ void TestAttendanceLog::failedLoadKeepsTheRows()
         launch(screen->page()->refresh());
     else
         scrollTo(list, 0);
-    MessageHost *messages = MessageHost::find(m_nav);
+    MessageHost *messages = MessageHost::find(m_env->nav);
     QTRY_COMPARE(messages->text(), QStringLiteral("The service is down."));
     QVERIFY(messages->isError());
     QCOMPARE(list->model()->rowCount(), 30);
@@ -450,7 +435,7 @@ void TestAttendanceLog::editDayResult()
     DayForm *form = shownForm();
     form->notesField()->setText(QStringLiteral("Typed"));
     form->saveButton()->click();
-    QTRY_COMPARE(MessageHost::find(m_nav)->text(), QStringLiteral("Check-out must be after check-in."));
+    QTRY_COMPARE(MessageHost::find(m_env->nav)->text(), QStringLiteral("Check-out must be after check-in."));
     QVERIFY(!saving->finished);
     QCOMPARE(shownForm(), form);
     QCOMPARE(form->notesField()->text(), QStringLiteral("Typed"));
@@ -459,7 +444,7 @@ void TestAttendanceLog::editDayResult()
     form->saveButton()->click();
     QTRY_VERIFY(saving->finished);
     QCOMPARE(saving->value, std::optional<bool>(true));
-    QCOMPARE(MessageHost::find(m_nav)->text(), QStringLiteral("Saved"));
+    QCOMPARE(MessageHost::find(m_env->nav)->text(), QStringLiteral("Saved"));
     QCOMPARE(m_env->count("POST", "/admin/attendance"), 2);
 }
 
@@ -473,7 +458,7 @@ void TestAttendanceLog::savedEditReloadsTheLog()
     QTRY_COMPARE(list->model()->rowCount(), 3);
     list->rowWidget(1)->findChild<DayCard *>()->click();
     QPushButton *edit = nullptr;
-    QTRY_VERIFY((edit = m_nav->window()->findChild<QPushButton *>(QStringLiteral("qv_day_edit"))) != nullptr);
+    QTRY_VERIFY((edit = m_env->nav->window()->findChild<QPushButton *>(QStringLiteral("qv_day_edit"))) != nullptr);
     const PersonHeader *person = Overlay::of(edit)->findChild<PersonHeader *>();
     QVERIFY(person && person->isVisible());
     QCOMPARE(person->name(), QStringLiteral("Person 1"));
@@ -496,6 +481,7 @@ void TestAttendanceLog::savedEditReloadsTheLog()
 
 void TestAttendanceLog::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<QString>("form");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
@@ -532,7 +518,7 @@ void TestAttendanceLog::renders()
     }
     drainDeferredWork();
     QTest::qWait(20); // the sheet's placement settles on the next layout pass
-    const QImage picture = m_nav->window()->grab().toImage();
+    const QImage picture = m_env->nav->window()->grab().toImage();
     QVERIFY(Renders::keep(picture, QStringLiteral("attendance-log-") + form, size, dark));
 }
 

@@ -8,8 +8,9 @@
 #include "screens/employee/requests_screen.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/tasks.h"
+#include "support/settle.h"
 #include "widgets/cards.h"
 #include "widgets/layout.h"
 #include "widgets/loader.h"
@@ -128,32 +129,17 @@ private:
     Overlay *overlay() const;
     QStringList requestedMonths() const;
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
 };
 
 void TestCalendar::init()
 {
-    applyTheme(Brightness::light);
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_nav = new Navigator;
-    MessageHost::install(m_nav);
-    m_nav->resize(1280, 820);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow});
 }
 
 void TestCalendar::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
-    applyTheme(Brightness::light);
 }
 
 void TestCalendar::signIn(const char *workMode)
@@ -167,9 +153,9 @@ CalendarScreen *TestCalendar::openScreen(const JsonValue &served, const char *wo
     if (!served.is_null())
         m_env->server.on("GET", "/work/month", TestReply::ok(served));
     auto *screen = new CalendarScreen(*m_env->ctx);
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
@@ -195,7 +181,7 @@ MonthDayCell *TestCalendar::cell(const CalendarScreen *screen, const QString &da
 
 Overlay *TestCalendar::overlay() const
 {
-    for (Overlay *o : m_nav->findChildren<Overlay *>())
+    for (Overlay *o : m_env->nav->findChildren<Overlay *>())
         if (!o->isClosed())
             return o;
     return nullptr;
@@ -343,7 +329,7 @@ void TestCalendar::correctionClosesTheSheetFirst()
     QFETCH(QString, day);
     CalendarScreen *screen = openScreen(reply({json(day)}));
     QStringList made;
-    const auto connection = connect(m_nav, &Navigator::currentChanged, this, [&](QWidget *page) {
+    const auto connection = connect(m_env->nav, &Navigator::currentChanged, this, [&](QWidget *page) {
         if (auto *requests = qobject_cast<RequestsScreen *>(page))
             made << QStringLiteral("%1 leave=%2 sheet=%3").arg(requests->date()).arg(requests->leave()).arg(overlay() ? "open" : "closed");
     });
@@ -353,7 +339,7 @@ void TestCalendar::correctionClosesTheSheetFirst()
     QTRY_VERIFY(overlay() && overlay()->findChild<QPushButton *>(QStringLiteral("qv_calendar_correction")));
     overlay()->findChild<QPushButton *>(QStringLiteral("qv_calendar_correction"))->click();
     QTRY_COMPARE(made, QStringList{"2024-05-14 leave=0 sheet=closed"});
-    QCOMPARE(Navigator::of(screen), m_nav);
+    QCOMPARE(Navigator::of(screen), m_env->nav);
 }
 
 void TestCalendar::appBarOpensRequests()
@@ -361,8 +347,8 @@ void TestCalendar::appBarOpensRequests()
     CalendarScreen *screen = openScreen(reply({}));
     QCOMPARE(screen->requestsButton()->toolTip(), QStringLiteral("Leave and corrections"));
     screen->requestsButton()->click();
-    QTRY_VERIFY(qobject_cast<RequestsScreen *>(m_nav->currentPage()));
-    QCOMPARE(m_nav->depth(), 2);
+    QTRY_VERIFY(qobject_cast<RequestsScreen *>(m_env->nav->currentPage()));
+    QCOMPARE(m_env->nav->depth(), 2);
 }
 
 // ---- the month ----
@@ -503,7 +489,7 @@ void TestCalendar::lateReplyOfAnotherMonthIsDropped()
     QTRY_VERIFY(grid(screen));
     if (!lateFirst)
         held.at(1)->respond(200, body(QDate(2024, 5, 1), "May, late"));
-    QTest::qWait(50); // nothing to wait for: the late reply must change nothing
+    Settle::nothingMore(); // nothing to wait for: the late reply must change nothing
     QCOMPARE(screen->month(), QDate(2024, 6, 1));
     QCOMPARE(grid(screen)->cells().first()->date(), QStringLiteral("2024-06-01"));
     QCOMPARE(itemTexts(screen), QStringList{"June | Mon, 3 Jun"});
@@ -550,8 +536,8 @@ void TestCalendar::monthHeaderStaysWhileLoadingOrFailed()
     QCOMPARE(shownNav(), shownList(screen)->findChild<MonthNav *>());
 
     // Stepping by keyboard: the arrow keeps the focus from month to month.
-    QApplication::setActiveWindow(m_nav);
-    QVERIFY(QTest::qWaitForWindowActive(m_nav));
+    QApplication::setActiveWindow(m_env->nav);
+    QVERIFY(QTest::qWaitForWindowActive(m_env->nav));
     shownNav()->nextButton()->setFocus();
     QVERIFY(shownNav()->nextButton()->hasFocus());
     QTest::keyClick(shownNav()->nextButton(), Qt::Key_Space);
@@ -571,7 +557,7 @@ void TestCalendar::monthFollowsTodayWhileOpen()
         return TestReply::ok(monthReply(first));
     });
     // 23:50 on 31 May in India.
-    m_clock->set(QDateTime(QDate(2024, 5, 31), QTime(18, 20), Qt::UTC));
+    m_env->clock->set(QDateTime(QDate(2024, 5, 31), QTime(18, 20), Qt::UTC));
     CalendarScreen *screen = openScreen(nullptr);
     const auto selected = [&] {
         QStringList dates;
@@ -582,20 +568,20 @@ void TestCalendar::monthFollowsTodayWhileOpen()
         return dates;
     };
     const auto showAgain = [&] {
-        m_nav->push(new QWidget);
-        m_nav->pop();
+        m_env->nav->push(new QWidget);
+        m_env->nav->pop();
     };
     QTRY_COMPARE(selected(), QStringList{"2024-05-31"});
 
     // 00:10 on 1 June: shown again, the page moves on to June.
-    m_clock->set(QDateTime(QDate(2024, 5, 31), QTime(18, 40), Qt::UTC));
+    m_env->clock->set(QDateTime(QDate(2024, 5, 31), QTime(18, 40), Qt::UTC));
     showAgain();
     QTRY_COMPARE(selected(), QStringList{"2024-06-01"});
     QCOMPARE(screen->month(), QDate(2024, 6, 1));
     QCOMPARE(shownList(screen)->findChild<MonthNav *>()->titleLabel()->text(), QStringLiteral("June 2024"));
 
     // The next day, refreshed while shown: today's mark moves.
-    m_clock->set(QDateTime(QDate(2024, 6, 2), QTime(4, 30), Qt::UTC));
+    m_env->clock->set(QDateTime(QDate(2024, 6, 2), QTime(4, 30), Qt::UTC));
     QVERIFY(screen->page()->header()->refreshButton());
     QTest::mouseClick(screen->page()->header()->refreshButton(), Qt::LeftButton);
     QTRY_COMPARE(selected(), QStringList{"2024-06-02"});
@@ -604,7 +590,7 @@ void TestCalendar::monthFollowsTodayWhileOpen()
     shownList(screen)->findChild<MonthNav *>()->previousButton()->click();
     QTRY_COMPARE(screen->month(), QDate(2024, 5, 1));
     QTRY_VERIFY(grid(screen));
-    m_clock->set(QDateTime(QDate(2024, 7, 1), QTime(4, 30), Qt::UTC));
+    m_env->clock->set(QDateTime(QDate(2024, 7, 1), QTime(4, 30), Qt::UTC));
     showAgain();
     QTRY_COMPARE(requestedMonths().size(), 5);
     QTest::mouseClick(screen->page()->header()->refreshButton(), Qt::LeftButton);
@@ -617,6 +603,7 @@ void TestCalendar::monthFollowsTodayWhileOpen()
 
 void TestCalendar::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<QString>("form");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
@@ -669,7 +656,7 @@ void TestCalendar::renders()
     }
     QTest::qWait(50);
     QCoreApplication::processEvents();
-    const QImage picture = m_nav->grab().toImage();
+    const QImage picture = m_env->nav->grab().toImage();
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("calendar-") + form, size, dark));
 }

@@ -6,6 +6,7 @@
 #include "screens/employee/checkout_sheet.h"
 #include "screens/employee/hero_card.h"
 #include "support/fake_position_source.h"
+#include "support/settle.h"
 #include "widgets/pills.h"
 
 #include <QCoro/QCoroTimer>
@@ -359,7 +360,7 @@ void TestCheckOut::refusals()
         QVERIFY(sheet->reasonShown());
     }
     QCOMPARE(*m_env->screen->attendance(), before);
-    QTest::qWait(50);
+    Settle::nothingMore();
     QVERIFY(m_env->message() != QStringLiteral("Checked out. See you tomorrow!"));
 }
 

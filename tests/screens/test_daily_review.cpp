@@ -9,12 +9,10 @@
 #include "screens/admin/employee_detail_screen.h"
 #include "screens/admin/live_screen.h"
 #include "screens/admin/register_screen.h"
-#include "standin_service.h"
 #include "support/drain.h"
-#include "support/standin_calls.h"
+#include "support/demo_standin.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
-#include "support/shared_demo.h"
+#include "support/screen_fixture.h"
 #include "widgets/cards.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
@@ -87,32 +85,17 @@ private:
     QWidget *content(DailyReviewScreen *screen) const { return screen->loader()->content(); }
     QStringList queriedDates() const;
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
 };
 
 void TestDailyReview::init()
 {
-    applyTheme(Brightness::light);
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_nav = new Navigator;
-    MessageHost::install(m_nav)->setDisplayTime(60s);
-    m_nav->resize(1280, 820);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow, .messageTime = 60s});
 }
 
 void TestDailyReview::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
-    applyTheme(Brightness::light);
 }
 
 DailyReviewScreen *TestDailyReview::openScreen(const JsonValue &reply, std::optional<QString> date, QSize size)
@@ -120,9 +103,9 @@ DailyReviewScreen *TestDailyReview::openScreen(const JsonValue &reply, std::opti
     m_env->signIn({{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
     m_env->server.on("GET", "/admin/daily", TestReply::ok(reply));
     auto *screen = new DailyReviewScreen(*m_env->ctx, std::move(date));
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
@@ -211,15 +194,15 @@ void TestDailyReview::openPastMidnight()
     QFETCH(QString, way);
     QFETCH(QString, title);
     QFETCH(QString, nextTitle);
-    m_clock->set(opened);
+    m_env->clock->set(opened);
     DailyReviewScreen *screen = openScreen(JsonValue::object());
     QTRY_VERIFY(content(screen));
     const QString day = screen->date();
     QVERIFY(!screen->nextButton()->isEnabled());
-    m_clock->set(later);
+    m_env->clock->set(later);
     if (way == QLatin1String("shown")) {
-        m_nav->hide();
-        m_nav->show();
+        m_env->nav->hide();
+        m_env->nav->show();
     } else {
         screen->findChild<QAbstractButton *>(QStringLiteral("qv_page_refresh"))->click();
         QTRY_COMPARE(queriedDates(), (QStringList{day, day}));
@@ -239,13 +222,13 @@ void TestDailyReview::pickerRange()
 {
     DailyReviewScreen *screen = openScreen(JsonValue::object(), QStringLiteral("2025-06-03"));
     const auto calendar = [this]() -> QCalendarWidget * {
-        for (QCalendarWidget *c : m_nav->window()->findChildren<QCalendarWidget *>(QStringLiteral("qv_picker_calendar")))
+        for (QCalendarWidget *c : m_env->nav->window()->findChildren<QCalendarWidget *>(QStringLiteral("qv_picker_calendar")))
             if (c->isVisible())
                 return c;
         return nullptr;
     };
     const auto button = [this](const char *name) -> QPushButton * {
-        for (QPushButton *b : m_nav->window()->findChildren<QPushButton *>(QString::fromLatin1(name)))
+        for (QPushButton *b : m_env->nav->window()->findChildren<QPushButton *>(QString::fromLatin1(name)))
             if (b->isVisible())
                 return b;
         return nullptr;
@@ -473,13 +456,13 @@ void TestDailyReview::headOpensTheProfile()
     };
     heads("qv_daily_report_card")->click();
     EmployeeDetailScreen *detail = nullptr;
-    QTRY_VERIFY((detail = m_nav->findChild<EmployeeDetailScreen *>()) != nullptr);
+    QTRY_VERIFY((detail = m_env->nav->findChild<EmployeeDetailScreen *>()) != nullptr);
     QCOMPARE(detail->userId(), 9);
-    m_nav->pop();
-    QTRY_VERIFY(!m_nav->findChild<EmployeeDetailScreen *>() || !m_nav->findChild<EmployeeDetailScreen *>()->isVisible());
+    m_env->nav->pop();
+    QTRY_VERIFY(!m_env->nav->findChild<EmployeeDetailScreen *>() || !m_env->nav->findChild<EmployeeDetailScreen *>()->isVisible());
     drainDeferredWork();
     heads("qv_daily_content_card")->click();
-    QTRY_VERIFY((detail = m_nav->findChild<EmployeeDetailScreen *>()) != nullptr && detail->isVisible());
+    QTRY_VERIFY((detail = m_env->nav->findChild<EmployeeDetailScreen *>()) != nullptr && detail->isVisible());
     QCOMPARE(detail->userId(), 42);
     QCOMPARE(m_env->count("GET", "/admin/daily"), 1);
 }
@@ -492,12 +475,9 @@ void TestDailyReview::headOpensTheProfile()
 // same way, and the review's "Not in" tile counts its own list.
 void TestDailyReview::sameDaySameText()
 {
-    StandinConfig config;
-    config.clock = [] { return kNow; };
-    config.demo = &sharedDemo;
-    StandinService standin(config);
-    QString error;
-    QVERIFY2(standin.loadOrCreate(&error) && standin.listen(0, &error), qPrintable(error));
+    DemoStandin standin(kNow);
+    const QString error = standin.start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     StandinState &state = standin.state();
     const QDate today(2026, 12, 15);
     const QDate holiday = today.addDays(-1);
@@ -528,7 +508,7 @@ void TestDailyReview::sameDaySameText()
     absent(6, holiday);
     state.list("calendar").push_back({{"id", state.nextId("calendar")}, {"date", "2026-12-14"}, {"kind", "holiday"}, {"title", "Founders' Day"}});
 
-    StandinCalls api(standin.apiUrl());
+    StandinCalls &api = standin.api();
     const JsonValue month = api.call(QStringLiteral("/admin/register?month=2026-12"));
     const JsonValue daily = api.call(QStringLiteral("/admin/daily?date=2026-12-15"));
     const JsonValue dailyHoliday = api.call(QStringLiteral("/admin/daily?date=2026-12-14"));
@@ -576,20 +556,20 @@ void TestDailyReview::sameDaySameText()
     QMap<qint64, QString> reviewed;
     for (qint64 id : {2, 3, 4, 5, 6})
         reviewed[id] = reviewText(review, id);
-    m_nav->pop();
+    m_env->nav->pop();
     drainDeferredWork();
     DailyReviewScreen *reviewOfHoliday = openScreen(dailyHoliday, QStringLiteral("2026-12-14"));
     QTRY_VERIFY(content(reviewOfHoliday));
     const QString holidayReview5 = reviewText(reviewOfHoliday, 5);
     const QString holidayReview6 = reviewText(reviewOfHoliday, 6);
     QCOMPARE(notInCount(reviewOfHoliday).first, notInCount(reviewOfHoliday).second);
-    m_nav->pop();
+    m_env->nav->pop();
     drainDeferredWork();
 
     // The live board: the card's status pill.
     m_env->server.on("GET", "/admin/live", TestReply::ok(live));
     auto *board = new LiveScreen(*m_env->ctx);
-    m_nav->push(board);
+    m_env->nav->push(board);
     const auto liveText = [board](qint64 userId) -> QString {
         QWidget *content = board->loader()->content();
         for (AppCard *card : content ? content->findChildren<AppCard *>(QStringLiteral("qv_live_card")) : QList<AppCard *>())
@@ -629,7 +609,11 @@ void TestDailyReview::sameDaySameText()
 
 // ---- pictures ----
 
-void TestDailyReview::renders_data() { Renders::addSizeRows(); }
+void TestDailyReview::renders_data()
+{
+    QV_PICTURES_ONLY();
+    Renders::addSizeRows();
+}
 
 // The demo company's Tuesday, as the stand-in answers it on the Thursday: its report photos
 // are fetched from the stand-in.
@@ -637,15 +621,12 @@ void TestDailyReview::renders()
 {
     QFETCH(QSize, size);
     QFETCH(bool, dark);
-    StandinConfig config;
     // Two days on, when the demo's report writers have photos on the Tuesday.
     const QDateTime later = kNow.addDays(2);
-    m_clock->set(later);
-    config.clock = [later] { return later; };
-    config.demo = &sharedDemo;
-    StandinService standin(config);
-    QString error;
-    QVERIFY2(standin.loadOrCreate(&error) && standin.listen(0, &error), qPrintable(error));
+    m_env->clock->set(later);
+    DemoStandin standin(later);
+    const QString error = standin.start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     const QDate tuesday(2026, 12, 15);
     const auto session = [&](int userId, const char *kind, QTime from, QTime to, const char *summary, const char *counts) {
         StandinState &state = standin.state();
@@ -657,7 +638,7 @@ void TestDailyReview::renders()
     session(2, "after_hours", QTime(19, 0), QTime(20, 45), "Finished the festive carousel and two reels for the weekend.",
             R"({"carousel_posts":1,"reels":2})");
     session(3, "wfh", QTime(21, 0), QTime(22, 10), "", "{}");
-    StandinCalls api(standin.apiUrl());
+    StandinCalls &api = standin.api();
     const JsonValue daily = api.call(QStringLiteral("/admin/daily?date=2026-12-15"));
     QVERIFY(Json::list(daily, "content_people").size() >= 20);
 
@@ -666,7 +647,7 @@ void TestDailyReview::renders()
     QTRY_VERIFY(content(screen));
     QTest::qWait(300);
     QCoreApplication::processEvents();
-    const QImage picture = m_nav->grab().toImage();
+    const QImage picture = m_env->nav->grab().toImage();
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("daily"), size, dark));
     // The whole page, top to bottom, at the same width.

@@ -4,7 +4,7 @@
 #include "screens/shared/delete_account_screen.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/tasks.h"
 #include "widgets/cards.h"
 #include "widgets/form_field.h"
@@ -78,48 +78,36 @@ private:
         return m_screen ? m_screen->findChild<W *>(QString::fromLatin1(name)) : nullptr;
     }
     Overlay *overlay() const;
-    QString message() const { return MessageHost::find(m_nav)->text(); }
+    QString message() const { return MessageHost::find(m_env->nav)->text(); }
     // The explanation card top to bottom: headings as "# title", lines as their text.
     QStringList explanation() const;
     void fillAndAsk(const QString &password, const QString &reason);
 
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
     QPointer<DeleteAccountScreen> m_screen;
     JsonValue m_status;
 };
 
 void TestDeleteAccount::init()
 {
-    applyTheme(Brightness::light);
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_env->signIn({{"id", 7}, {"name", "Asha Rao"}, {"role", "employee"}});
-    m_nav = new Navigator;
-    MessageHost::install(m_nav);
-    MessageHost::find(m_nav)->setDisplayTime(60s);
-    m_nav->push(new QWidget);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.user = {{"id", 7}, {"name", "Asha Rao"}, {"role", "employee"}}, .messageTime = 60s});
+    m_env->nav->push(new QWidget);
     // The service as the tests set it: what GET answers now.
     m_env->server.on("GET", "/me/deletion", [this](const HttpRequest &) { return TestReply::ok(m_status); });
 }
 
 void TestDeleteAccount::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    applyTheme(Brightness::light);
 }
 
 DeleteAccountScreen *TestDeleteAccount::open(const JsonValue &first, QSize size)
 {
     m_status = first;
     m_screen = new DeleteAccountScreen(*m_env->ctx);
-    m_nav->push(m_screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(m_screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     [&] { QTRY_VERIFY(m_screen->loader()->content()); }();
     return m_screen;
 }
@@ -127,7 +115,7 @@ DeleteAccountScreen *TestDeleteAccount::open(const JsonValue &first, QSize size)
 Overlay *TestDeleteAccount::overlay() const
 {
     Overlay *found = nullptr;
-    for (Overlay *o : m_nav->findChildren<Overlay *>())
+    for (Overlay *o : m_env->nav->findChildren<Overlay *>())
         if (!o->isClosed())
             found = o;
     return found;
@@ -254,7 +242,7 @@ void TestDeleteAccount::askNeedsTheTickAndAPassword()
     QVERIFY(ask->isEnabled());
     ask->click();
     QTRY_COMPARE(message(), QStringLiteral("Enter your password to confirm."));
-    QVERIFY(MessageHost::find(m_nav)->isError());
+    QVERIFY(MessageHost::find(m_env->nav)->isError());
     QVERIFY(!overlay());
     // Unticked again, the button is off once more.
     find<QCheckBox>("qv_deletion_understood")->click();
@@ -322,7 +310,7 @@ void TestDeleteAccount::refusalKeepsEverything()
     QTRY_VERIFY(overlay() && overlay()->findChild<QPushButton *>("qv_confirm_ok"));
     overlay()->findChild<QPushButton *>("qv_confirm_ok")->click();
     QTRY_COMPARE(message(), QStringLiteral("Your password is not right."));
-    QVERIFY(MessageHost::find(m_nav)->isError());
+    QVERIFY(MessageHost::find(m_env->nav)->isError());
     QCOMPARE(find<FormField>("qv_deletion_password")->text(), QStringLiteral("wrong"));
     QCOMPARE(find<FormField>("qv_deletion_reason")->text(), QStringLiteral("Moving"));
     drainDeferredWork();
@@ -442,7 +430,7 @@ void TestDeleteAccount::renders()
     QTest::keyClicks(find<FormField>("qv_deletion_reason")->textEditor(), QStringLiteral("Moving to another city."));
     find<QCheckBox>("qv_deletion_understood")->click();
     drainDeferredWork(1);
-    QVERIFY(Renders::keep(m_nav->grab().toImage(), QStringLiteral("delete-account-request"), size, dark));
+    QVERIFY(Renders::keep(m_env->nav->grab().toImage(), QStringLiteral("delete-account-request"), size, dark));
 
     JsonValue pending = asking;
     pending["request"] = json(QString::fromLatin1(kPending));
@@ -451,7 +439,7 @@ void TestDeleteAccount::renders()
     QTRY_VERIFY(find<AppCard>("qv_deletion_pending"));
     drainDeferredWork(1);
     QVERIFY(!find<PageList>("qv_deletion_list")->verticalScrollBar()->isVisible());
-    QVERIFY(Renders::keep(m_nav->grab().toImage(), QStringLiteral("delete-account-pending"), size, dark));
+    QVERIFY(Renders::keep(m_env->nav->grab().toImage(), QStringLiteral("delete-account-pending"), size, dark));
 }
 
 QTEST_MAIN(TestDeleteAccount)

@@ -12,7 +12,7 @@
 #include "support/message_log.h"
 #include "support/renders.h"
 #include "support/root_window.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "widgets/cards.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
@@ -147,7 +147,7 @@ private:
     const HttpRequest *last(const QByteArray &method, const QByteArray &path) const;
     void confirm();
 
-    std::unique_ptr<SessionEnv> m_env;
+    std::unique_ptr<ScreenFixture> m_env;
     std::unique_ptr<RootWindow> m_window;
     std::unique_ptr<FixedClock> m_clock;
     EmployeeDetailScreen *m_screen = nullptr;
@@ -156,10 +156,7 @@ private:
 
 void TestEmployeeDetail::init()
 {
-    applyTheme(Brightness::light);
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_env->signIn(kAdmin);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.user = kAdmin, .navigator = false});
     m_opened.clear();
     m_env->ctx->openLink = [this](const QUrl &url) {
         m_opened << url;
@@ -171,11 +168,9 @@ void TestEmployeeDetail::cleanup()
 {
     m_window.reset();
     m_screen = nullptr;
-    drainDeferredWork();
     m_env.reset();
     Clock::setInstance(nullptr);
     m_clock.reset();
-    applyTheme(Brightness::light);
 }
 
 EmployeeDetailScreen *TestEmployeeDetail::open(const JsonValue &reply, const JsonValue &recent, QSize size)
@@ -607,6 +602,7 @@ void TestEmployeeDetail::accountActions()
 
 void TestEmployeeDetail::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");

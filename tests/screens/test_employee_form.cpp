@@ -8,7 +8,7 @@
 #include "screens/admin/team_screen.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/tasks.h"
 #include "widgets/form_field.h"
 #include "widgets/loader.h"
@@ -96,50 +96,36 @@ private:
     qsizetype employeeRequests() const;
     void save(EmployeeForm *form) { QTest::mouseClick(form->saveButton(), Qt::LeftButton); }
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
     QWidget *m_page = nullptr;
     std::shared_ptr<Outcome<JsonValue>> m_outcome;
 };
 
 void TestEmployeeForm::init()
 {
-    applyTheme(Brightness::light);
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow, .user = {{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}}});
     m_env->server.on("GET", "/admin/org", TestReply::ok(record(kOrg)));
-    m_env->signIn({{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
-    m_nav = new Navigator;
-    MessageHost::install(m_nav);
     m_page = new QWidget;
     new QVBoxLayout(m_page);
-    m_nav->push(m_page);
+    m_env->nav->push(m_page);
 }
 
 void TestEmployeeForm::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
+    m_env->closeNavigator();
     m_outcome.reset();
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
-    applyTheme(Brightness::light);
 }
 
 EmployeeForm *TestEmployeeForm::open(const std::optional<JsonValue> &employee, QSize size)
 {
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->resize(size);
+    m_env->nav->show();
     AppContext *ctx = m_env->ctx;
     const ContentBuilder build = [ctx, employee]() -> QWidget * { return new EmployeeForm(*ctx, employee); };
     m_outcome = launch(showFormSheet(m_page, build, employee ? QStringLiteral("Edit profile") : QStringLiteral("Add employee")));
     EmployeeForm *form = nullptr;
-    [&] { QTRY_VERIFY((form = m_nav->findChild<EmployeeForm *>()) != nullptr); }();
+    [&] { QTRY_VERIFY((form = m_env->nav->findChild<EmployeeForm *>()) != nullptr); }();
     // The lists load when the form first shows.
     [&] { QTRY_VERIFY(!form->departmentField()->isBusy()); }();
     drainDeferredWork();
@@ -429,7 +415,7 @@ void TestEmployeeForm::results()
     form->idleField()->setText(QStringLiteral("30"));
     save(form);
     QTRY_COMPARE(employeeRequests(), 1);
-    MessageHost *host = MessageHost::find(m_nav);
+    MessageHost *host = MessageHost::find(m_env->nav);
     if (closed) {
         QTRY_VERIFY(m_outcome->finished);
         // The reply may hold a password: compared, never printed.
@@ -438,7 +424,7 @@ void TestEmployeeForm::results()
         QTRY_VERIFY(!form->saveButton()->isBusy());
         drainDeferredWork();
         QVERIFY(!m_outcome->finished);
-        QVERIFY(m_nav->findChild<EmployeeForm *>() == form);
+        QVERIFY(m_env->nav->findChild<EmployeeForm *>() == form);
         // The entries stay as they were.
         QCOMPARE(form->nameField()->text(), QStringLiteral("Nisha Verma"));
         QCOMPARE(form->idleField()->text(), QStringLiteral("30"));
@@ -454,7 +440,7 @@ void TestEmployeeForm::joiningDate()
     EmployeeForm *fresh = open(std::nullopt);
     QCOMPARE(fresh->joinedField()->value(), QStringLiteral("Fri, 3 May"));
     QCOMPARE(fresh->joined(), std::optional<QDate>(QDate(2024, 5, 3)));
-    m_nav->popToFirst();
+    m_env->nav->popToFirst();
     QTRY_VERIFY(m_outcome->finished);
     QVERIFY(m_outcome->value->is_null());
     drainDeferredWork();
@@ -474,13 +460,13 @@ void TestEmployeeForm::joiningDate()
 
 void TestEmployeeForm::credentials()
 {
-    m_nav->resize(1280, 820);
-    m_nav->show();
+    m_env->nav->resize(1280, 820);
+    m_env->nav->show();
     const QString password = QStringLiteral("k3Pq8sWm2x");
     const auto shown = launch(showCredentials(m_page, *m_env->ctx, QStringLiteral("nisha@acme.test"),
                                               QStringLiteral("Nisha Verma"), password));
     QFrame *dialog = nullptr;
-    QTRY_VERIFY((dialog = m_nav->findChild<QFrame *>(QStringLiteral("qv_credentials"))) != nullptr);
+    QTRY_VERIFY((dialog = m_env->nav->findChild<QFrame *>(QStringLiteral("qv_credentials"))) != nullptr);
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("qv_credentials_title"))->text(),
              QStringLiteral("Sign-in details for Nisha Verma"));
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("qv_credentials_email"))->text(), QStringLiteral("nisha@acme.test"));
@@ -492,7 +478,7 @@ void TestEmployeeForm::credentials()
     const QString expected = QStringLiteral("Email: nisha@acme.test\nTemporary password: ") + password;
     auto *copy = dialog->findChild<QPushButton *>(QStringLiteral("qv_credentials_copy"));
     QCOMPARE(copy->text(), QStringLiteral("Copy"));
-    MessageHost *host = MessageHost::find(m_nav);
+    MessageHost *host = MessageHost::find(m_env->nav);
     for (int time = 0; time < 2; ++time) {
         QGuiApplication::clipboard()->clear();
         copy->click();
@@ -500,7 +486,7 @@ void TestEmployeeForm::credentials()
         QTRY_COMPARE(host->text(), QStringLiteral("Copied"));
         drainDeferredWork();
         QVERIFY(!shown->finished);
-        QVERIFY(m_nav->findChild<QFrame *>(QStringLiteral("qv_credentials")));
+        QVERIFY(m_env->nav->findChild<QFrame *>(QStringLiteral("qv_credentials")));
     }
     auto *done = dialog->findChild<QPushButton *>(QStringLiteral("qv_credentials_done"));
     QCOMPARE(done->text(), QStringLiteral("Done"));
@@ -510,8 +496,8 @@ void TestEmployeeForm::credentials()
 
     // A press outside closes it too.
     const auto again = launch(showCredentials(m_page, *m_env->ctx, QStringLiteral("a@b"), QStringLiteral("A"), password));
-    QTRY_VERIFY(m_nav->findChild<Overlay *>());
-    QTest::mouseClick(m_nav->findChild<Overlay *>(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(m_env->nav->findChild<Overlay *>());
+    QTest::mouseClick(m_env->nav->findChild<Overlay *>(), Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY(again->finished);
 }
 
@@ -519,6 +505,7 @@ void TestEmployeeForm::credentials()
 
 void TestEmployeeForm::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<QString>("what");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
@@ -537,11 +524,11 @@ void TestEmployeeForm::renders()
     applyTheme(dark ? Brightness::dark : Brightness::light);
     std::shared_ptr<Ended> shown;
     if (what == QLatin1String("credentials")) {
-        m_nav->resize(size);
-        m_nav->show();
+        m_env->nav->resize(size);
+        m_env->nav->show();
         shown = launch(showCredentials(m_page, *m_env->ctx, QStringLiteral("nisha.verma@brindlewick.example"),
                                        QStringLiteral("Nisha Verma"), QStringLiteral("k3Pq8sWm2x")));
-        QTRY_VERIFY(m_nav->findChild<QFrame *>(QStringLiteral("qv_credentials")));
+        QTRY_VERIFY(m_env->nav->findChild<QFrame *>(QStringLiteral("qv_credentials")));
     } else if (what == QLatin1String("edit")) {
         // The lists failed and a check failed: both kinds of message at the top.
         m_env->server.on("GET", "/admin/org", TestReply::fail(500, "server_error", "The lists could not be read."));
@@ -552,7 +539,7 @@ void TestEmployeeForm::renders()
         open(std::nullopt, size);
     }
     QTest::qWait(200);
-    const QImage picture = m_nav->grab().toImage();
+    const QImage picture = m_env->nav->grab().toImage();
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("employee-") + what, size, dark));
 }

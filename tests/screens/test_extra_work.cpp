@@ -9,7 +9,8 @@
 #include "screens/admin/extra_work_screen.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
+#include "support/settle.h"
 #include "widgets/cards.h"
 #include "widgets/clamped_text.h"
 #include "widgets/loader.h"
@@ -94,34 +95,19 @@ private:
     QString lastQuery() const;
     qsizetype loads() const { return m_env->count("GET", "/admin/extra"); }
     Overlay *overlay() const;
-    QString message() const { return MessageHost::find(m_nav)->text(); }
+    QString message() const { return MessageHost::find(m_env->nav)->text(); }
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
 };
 
 void TestExtraWork::init()
 {
-    applyTheme(Brightness::light);
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_nav = new Navigator;
-    MessageHost::install(m_nav)->setDisplayTime(60s);
-    m_nav->resize(1280, 820);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow, .messageTime = 60s});
 }
 
 void TestExtraWork::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
-    applyTheme(Brightness::light);
 }
 
 ExtraWorkScreen *TestExtraWork::openScreen(const JsonValue &data, std::optional<QString> date, QSize size)
@@ -129,9 +115,9 @@ ExtraWorkScreen *TestExtraWork::openScreen(const JsonValue &data, std::optional<
     m_env->signIn({{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
     m_env->server.on("GET", "/admin/extra", TestReply::ok(data));
     auto *screen = new ExtraWorkScreen(*m_env->ctx, std::move(date));
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
@@ -158,7 +144,7 @@ QString TestExtraWork::lastQuery() const
 Overlay *TestExtraWork::overlay() const
 {
     Overlay *found = nullptr;
-    for (Overlay *o : m_nav->findChildren<Overlay *>())
+    for (Overlay *o : m_env->nav->findChildren<Overlay *>())
         if (!o->isClosed())
             found = o;
     return found;
@@ -292,9 +278,9 @@ void TestExtraWork::actions()
     QTRY_VERIFY(!overlay());
     if (sent.isEmpty()) {
         drainDeferredWork();
-        QTest::qWait(50); // a request would be on its way by now; none may come
+        Settle::nothingMore(); // a request would be on its way by now; none may come
         QCOMPARE(m_env->server.requests().size(), before);
-        QVERIFY(!MessageHost::find(m_nav)->bar());
+        QVERIFY(!MessageHost::find(m_env->nav)->bar());
         return;
     }
     QVERIFY(m_env->server.waitForRequests(before + 1));
@@ -303,7 +289,7 @@ void TestExtraWork::actions()
     if (end)
         QCOMPARE(parsed(r.body), JsonValue::object());
     QTRY_COMPARE(message(), shown);
-    QCOMPARE(MessageHost::find(m_nav)->isError(), answer == QLatin1String("refused"));
+    QCOMPARE(MessageHost::find(m_env->nav)->isError(), answer == QLatin1String("refused"));
     if (reloads) {
         QTRY_COMPARE(loads(), 2);
     } else {
@@ -513,7 +499,7 @@ void TestExtraWork::headOpensTheProfile()
     QTRY_VERIFY(content(screen) && onlyCard(screen));
     onlyCard(screen)->findChild<QAbstractButton *>(QStringLiteral("qv_extra_head"))->click();
     EmployeeDetailScreen *detail = nullptr;
-    QTRY_VERIFY((detail = m_nav->findChild<EmployeeDetailScreen *>()) != nullptr && detail->isVisible());
+    QTRY_VERIFY((detail = m_env->nav->findChild<EmployeeDetailScreen *>()) != nullptr && detail->isVisible());
     QCOMPARE(detail->userId(), 42);
     QCOMPARE(loads(), 1);
 }
@@ -546,17 +532,17 @@ void TestExtraWork::runningDurationCounts()
     QCOMPARE(figures(), (QStringList{"59m", "1h 30m"}));
     QVERIFY(screen->isTicking());
 
-    m_clock->advanceMs(61 * 1000);
+    m_env->clock->advanceMs(61 * 1000);
     QTRY_COMPARE_WITH_TIMEOUT(figures(), (QStringList{"1h", "1h 30m"}), 3 * ExtraWorkScreen::kTickMs);
-    m_clock->advanceMs(125 * 60 * 1000);
+    m_env->clock->advanceMs(125 * 60 * 1000);
     QTRY_COMPARE_WITH_TIMEOUT(figures(), (QStringList{"3h 5m", "1h 30m"}), 3 * ExtraWorkScreen::kTickMs);
     QCOMPARE(others(), (QStringList{"4h 36m", "1h 1m", "4.6", "3.1", "1.5", "0"}));
 
     // Hidden, nothing ticks; shown again, the figure is current at once.
-    m_nav->hide();
+    m_env->nav->hide();
     QVERIFY(!screen->isTicking());
-    m_clock->advanceMs(10 * 60 * 1000);
-    m_nav->show();
+    m_env->clock->advanceMs(10 * 60 * 1000);
+    m_env->nav->show();
     QCOMPARE(figures(), (QStringList{"3h 15m", "1h 30m"}));
     QVERIFY(screen->isTicking());
 
@@ -574,20 +560,24 @@ void TestExtraWork::shownOnALaterDayAsksAgain()
     ExtraWorkScreen *screen = openScreen(reply({}));
     QTRY_VERIFY(content(screen) && !screen->loader()->state().loading);
     QCOMPARE(lastQuery(), QStringLiteral("from=2026-11-16&to=2026-12-15"));
-    m_nav->hide();
-    m_nav->show();
-    QTest::qWait(50);
+    m_env->nav->hide();
+    m_env->nav->show();
+    Settle::nothingMore();
     QCOMPARE(loads(), 1);
-    m_clock->set(QDateTime(QDate(2026, 12, 15), QTime(18, 31), Qt::UTC)); // 00:01 on the 16th in India
-    m_nav->hide();
-    m_nav->show();
+    m_env->clock->set(QDateTime(QDate(2026, 12, 15), QTime(18, 31), Qt::UTC)); // 00:01 on the 16th in India
+    m_env->nav->hide();
+    m_env->nav->show();
     QTRY_COMPARE(loads(), 2);
     QCOMPARE(lastQuery(), QStringLiteral("from=2026-11-17&to=2026-12-16"));
 }
 
 // ---- pictures ----
 
-void TestExtraWork::renders_data() { Renders::addSizeRows(); }
+void TestExtraWork::renders_data()
+{
+    QV_PICTURES_ONLY();
+    Renders::addSizeRows();
+}
 
 void TestExtraWork::renders()
 {
@@ -616,7 +606,7 @@ void TestExtraWork::renders()
     QTRY_VERIFY(!screen->loader()->isRefreshing());
     QTest::qWait(300);
     QCoreApplication::processEvents();
-    const QImage picture = m_nav->grab().toImage();
+    const QImage picture = m_env->nav->grab().toImage();
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("extra-work"), size, dark));
     auto *list = qobject_cast<QScrollArea *>(content(screen));

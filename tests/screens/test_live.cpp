@@ -7,13 +7,12 @@
 #include "screens/admin/admin_attendance_forms.h"
 #include "screens/admin/employee_detail_screen.h"
 #include "screens/admin/live_screen.h"
-#include "standin_service.h"
 #include "support/drain.h"
-#include "support/standin_calls.h"
+#include "support/demo_standin.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
-#include "support/shared_demo.h"
+#include "support/screen_fixture.h"
 #include "support/tasks.h"
+#include "support/settle.h"
 #include "widgets/cards.h"
 #include "widgets/clamped_text.h"
 #include "widgets/form_field.h"
@@ -125,34 +124,19 @@ private:
         Overlay *o = overlay();
         return o ? o->findChild<W *>(QString::fromLatin1(name)) : nullptr;
     }
-    QString message() const { return MessageHost::find(m_nav)->text(); }
+    QString message() const { return MessageHost::find(m_env->nav)->text(); }
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
 };
 
 void TestLive::init()
 {
-    applyTheme(Brightness::light);
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_nav = new Navigator;
-    MessageHost::install(m_nav)->setDisplayTime(60s);
-    m_nav->resize(1280, 820);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow, .messageTime = 60s});
 }
 
 void TestLive::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
-    applyTheme(Brightness::light);
 }
 
 LiveScreen *TestLive::openScreen(const JsonValue &reply, QSize size)
@@ -160,9 +144,9 @@ LiveScreen *TestLive::openScreen(const JsonValue &reply, QSize size)
     m_env->signIn({{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
     m_env->server.on("GET", "/admin/live", TestReply::ok(reply));
     auto *screen = new LiveScreen(*m_env->ctx);
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
@@ -201,7 +185,7 @@ QStringList TestLive::chipLabels(LiveScreen *screen) const
 Overlay *TestLive::overlay() const
 {
     Overlay *found = nullptr;
-    for (Overlay *o : m_nav->window()->findChildren<Overlay *>())
+    for (Overlay *o : m_env->nav->window()->findChildren<Overlay *>())
         if (!o->isClosed())
             found = o;
     return found;
@@ -382,7 +366,7 @@ void TestLive::tapOpensThePerson()
     QTRY_COMPARE(cards(screen).size(), 1);
     static_cast<QAbstractButton *>(cards(screen).first())->click();
     EmployeeDetailScreen *detail = nullptr;
-    QTRY_VERIFY((detail = m_nav->findChild<EmployeeDetailScreen *>()) != nullptr);
+    QTRY_VERIFY((detail = m_env->nav->findChild<EmployeeDetailScreen *>()) != nullptr);
     QCOMPARE(detail->userId(), 42);
     QCOMPARE(m_env->count("GET", "/admin/live"), 1);
     QVERIFY(!overlay());
@@ -433,9 +417,9 @@ void TestLive::bodies()
                       : QStringLiteral("Use this when someone is at work but could not check in, for example a flat phone. Late is worked out from the time you enter."));
     if (time.isValid()) {
         QTest::mouseClick(field->box(), Qt::LeftButton);
-        QTRY_VERIFY(m_nav->window()->findChild<QTimeEdit *>(QStringLiteral("qv_picker_time")));
-        m_nav->window()->findChild<QTimeEdit *>(QStringLiteral("qv_picker_time"))->setTime(time);
-        m_nav->window()->findChild<QPushButton *>(QStringLiteral("qv_picker_ok"))->click();
+        QTRY_VERIFY(m_env->nav->window()->findChild<QTimeEdit *>(QStringLiteral("qv_picker_time")));
+        m_env->nav->window()->findChild<QTimeEdit *>(QStringLiteral("qv_picker_time"))->setTime(time);
+        m_env->nav->window()->findChild<QPushButton *>(QStringLiteral("qv_picker_ok"))->click();
         QTRY_COMPARE(field->value(), Pickers::clockText(time));
     }
     if (checkOut) {
@@ -493,7 +477,7 @@ void TestLive::refusedFormStaysOpen()
     form->noteField()->setText(QStringLiteral("Left early"));
     form->submitButton()->click();
     QTRY_COMPARE(message(), QStringLiteral("The check-out cannot be before the check-in."));
-    QVERIFY(MessageHost::find(m_nav)->isError());
+    QVERIFY(MessageHost::find(m_env->nav)->isError());
     QTRY_VERIFY(!form->submitButton()->isBusy());
     QCOMPARE(overlay(), Overlay::of(form));
     QCOMPARE(form->time(), std::optional<QTime>(QTime(8, 0)));
@@ -509,11 +493,11 @@ void TestLive::pickerStartsAtNowInIndia()
     QTRY_VERIFY(inOverlay<PickerField>("qv_admin_time"));
     QTest::mouseClick(inOverlay<PickerField>("qv_admin_time")->box(), Qt::LeftButton);
     QTimeEdit *edit = nullptr;
-    QTRY_VERIFY((edit = m_nav->window()->findChild<QTimeEdit *>(QStringLiteral("qv_picker_time"))) != nullptr);
+    QTRY_VERIFY((edit = m_env->nav->window()->findChild<QTimeEdit *>(QStringLiteral("qv_picker_time"))) != nullptr);
     QCOMPARE(edit->time(), QTime(11, 30));
     // Cancelling the picker changes nothing.
-    m_nav->window()->findChild<QPushButton *>(QStringLiteral("qv_picker_cancel"))->click();
-    QTRY_VERIFY(!m_nav->window()->findChild<QTimeEdit *>(QStringLiteral("qv_picker_time")));
+    m_env->nav->window()->findChild<QPushButton *>(QStringLiteral("qv_picker_cancel"))->click();
+    QTRY_VERIFY(!m_env->nav->window()->findChild<QTimeEdit *>(QStringLiteral("qv_picker_time")));
     QCOMPARE(inOverlay<PickerField>("qv_admin_time")->value(), QStringLiteral("Right now"));
 }
 
@@ -533,8 +517,8 @@ void TestLive::tickRunsOffstage()
     stack->addWidget(screen);
     auto *other = new QWidget;
     stack->addWidget(other);
-    m_nav->push(stack);
-    m_nav->show();
+    m_env->nav->push(stack);
+    m_env->nav->show();
     QVERIFY(m_env->server.waitForRequests(1));
     QTRY_VERIFY(screen->timer()->isActive());
     stack->setCurrentWidget(other);
@@ -545,7 +529,7 @@ void TestLive::tickRunsOffstage()
     delete stack;
     const qsizetype sent = 1 + ticks.count();
     QTRY_COMPARE(m_env->count("GET", "/admin/live"), sent);
-    QTest::qWait(150); // nothing to wait for: no request may come
+    Settle::nothingMoreAfter(3 * 40ms); // nothing to wait for: no request may come
     QCOMPARE(m_env->count("GET", "/admin/live"), sent);
 }
 
@@ -563,8 +547,8 @@ void TestLive::newerReloadWins()
     QList<std::shared_ptr<HttpResponder>> held;
     m_env->server.onRaw("GET", "/admin/live", [&held](const HttpRequest &, std::shared_ptr<HttpResponder> r) { held << r; });
     auto *screen = new LiveScreen(*m_env->ctx);
-    m_nav->push(screen);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->show();
     QTRY_COMPARE(held.size(), 1);
     // A tick and a form's reload while the first load still runs.
     const auto tick = launch(screen->loader()->reload());
@@ -585,7 +569,7 @@ void TestLive::newerReloadWins()
     for (qsizetype i = 0; i < newest - 1; ++i)
         held.at(i)->respond(200, reply("First"));
     QTRY_COMPARE(cards(screen).size(), 1);
-    QTest::qWait(50); // nothing to wait for: a late reply must change nothing
+    Settle::nothingMore(); // nothing to wait for: a late reply must change nothing
     QCOMPARE(cards(screen).size(), 1);
     QCOMPARE(cards(screen).first()->findChild<ElidedLabel *>(QStringLiteral("qv_live_name"))->text(), QStringLiteral("Newest"));
 }
@@ -603,20 +587,21 @@ void TestLive::laterFailureKeepsTheBoard()
 
 // ---- pictures ----
 
-void TestLive::renders_data() { Renders::addSizeRows(); }
+void TestLive::renders_data()
+{
+    QV_PICTURES_ONLY();
+    Renders::addSizeRows();
+}
 
 // The board of the demo company, as the stand-in answers it late on a Tuesday morning.
 void TestLive::renders()
 {
     QFETCH(QSize, size);
     QFETCH(bool, dark);
-    StandinConfig config;
-    config.clock = [] { return kNow; };
-    config.demo = &sharedDemo;
-    StandinService standin(config);
-    QString error;
-    QVERIFY2(standin.loadOrCreate(&error) && standin.listen(0, &error), qPrintable(error));
-    StandinCalls api(standin.apiUrl());
+    DemoStandin standin(kNow);
+    const QString error = standin.start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    StandinCalls &api = standin.api();
     const JsonValue live = api.call(QStringLiteral("/admin/live"));
     QVERIFY(Json::list(live, "people").size() >= 40);
 
@@ -625,7 +610,7 @@ void TestLive::renders()
     QTRY_VERIFY(cards(screen).size() >= 40);
     QTest::qWait(50);
     QCoreApplication::processEvents();
-    const QImage picture = m_nav->grab().toImage();
+    const QImage picture = m_env->nav->grab().toImage();
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("live"), size, dark));
 }

@@ -6,6 +6,7 @@
 #include "widgets/legal_links.h"
 #include "support/session_fixture.h"
 #include "support/wire_server.h"
+#include "support/settle.h"
 #include "widgets/theme.h"
 #include "main.h"
 #include "widgets/page_header.h"
@@ -200,7 +201,7 @@ void LoginTest::signInChecks()
     submitSignIn(email, password);
 
     if (sentEmail.isEmpty()) {
-        QTest::qWait(50);
+        Settle::nothingMore();
         QCOMPARE(env->count("POST", "/auth/login"), 0);
         QCOMPARE(screen->emailField()->error(), emailError);
         QCOMPARE(screen->passwordField()->error(), passwordError);
@@ -275,7 +276,7 @@ void LoginTest::failedSignIn()
     QTRY_VERIFY(screen->signInButton()->isEnabled());
 
     // No token was held, so a 401 signs nobody out: no expiry, no sign-out, same page.
-    QTest::qWait(50);
+    Settle::nothingMore();
     QCOMPARE(expiries, 0);
     QCOMPARE(sessionChanged.count(), 0);
     QCOMPARE(logoutHooks, 0);
@@ -421,7 +422,7 @@ void LoginTest::passwordChecks()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(fields[i]->error().value_or(QString()), errors[i]);
     if (!sent) {
-        QTest::qWait(50);
+        Settle::nothingMore();
         QVERIFY(env->server.requests().isEmpty());
         return;
     }
@@ -454,7 +455,7 @@ void LoginTest::forcedChangeSucceeds()
     // The gate swapped the screen; the screen itself popped nothing and no new sign-in job ran.
     QCOMPARE(app->navigator()->depth(), 1);
     QTRY_VERIFY(!screen);
-    QTest::qWait(50);
+    Settle::nothingMore();
     QCOMPARE(unreadPolls(), 0);
 }
 
@@ -568,7 +569,7 @@ Overlay *LoginTest::openServerDialog()
     // A press that is let go early opens nothing.
     QTest::mousePress(mark, Qt::LeftButton, {}, mark->rect().center());
     QTest::mouseRelease(mark, Qt::LeftButton, {}, mark->rect().center());
-    QTest::qWait(60);
+    Settle::nothingMoreAfter(20ms);
     if (app->findChild<Overlay *>())
         return nullptr;
     QTest::mousePress(mark, Qt::LeftButton, {}, mark->rect().center());

@@ -10,7 +10,7 @@
 #include "screens/shared/notifications_screen.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "widgets/cards.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -93,41 +93,32 @@ private slots:
 
 private:
     MoreScreen *open(const char *workMode = "content", bool desktop = true, QSize size = {1280, 820});
-    StartWithWindowsRow *row() const { return m_nav->findChild<StartWithWindowsRow *>(); }
-    MessageHost *messages() const { return MessageHost::find(m_nav); }
+    StartWithWindowsRow *row() const { return m_env->nav->findChild<StartWithWindowsRow *>(); }
+    MessageHost *messages() const { return MessageHost::find(m_env->nav); }
 
-    std::unique_ptr<SessionEnv> m_env;
+    std::unique_ptr<ScreenFixture> m_env;
     std::unique_ptr<FakeDesktop> m_desktop;
-    Navigator *m_nav = nullptr;
     Navigator *m_area = nullptr;
 };
 
 void TestMore::init()
 {
-    applyTheme(Brightness::light);
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
+    m_env = std::make_unique<ScreenFixture>();
     m_desktop = std::make_unique<FakeDesktop>();
     m_env->ctx->desktop = m_desktop.get();
-    m_nav = new Navigator;
-    MessageHost::install(m_nav);
 }
 
 void TestMore::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
+    m_env->closeNavigator();
     m_area = nullptr;
-    drainDeferredWork();
     // Held calls end now, so nothing waits on a fake that is going.
     m_desktop->query.complete(false);
     m_desktop->change.complete();
     for (PendingResult &held : m_desktop->held)
         held.complete();
-    drainDeferredWork();
     m_env.reset();
     m_desktop.reset();
-    applyTheme(Brightness::light);
 }
 
 // The page as the shell holds it: the first page of its own navigator inside the window's.
@@ -135,14 +126,14 @@ MoreScreen *TestMore::open(const char *workMode, bool desktop, QSize size)
 {
     m_env->signIn({{"id", 7}, {"name", "Asha Rao"}, {"role", "employee"}, {"work_mode", workMode}});
     m_env->ctx->isDesktop = desktop;
-    m_nav->push(new QWidget);
+    m_env->nav->push(new QWidget);
     m_area = new Navigator;
     m_area->setObjectName(QStringLiteral("page-more"));
     auto *screen = new MoreScreen(*m_env->ctx);
     m_area->push(screen);
-    m_nav->push(m_area);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(m_area);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
@@ -164,7 +155,7 @@ void TestMore::switchWaitsForTheQuery()
     QCOMPARE(r->titleLabel()->text(), kSwitchTitle);
     QCOMPARE(r->subtitleLabel()->text(), QStringLiteral("Opens in the tray when you sign in, so activity is counted from check-in"));
     QCOMPARE(m_desktop->queries, 1);
-    QVERIFY(r->toggle()->isVisibleTo(m_nav));
+    QVERIFY(r->toggle()->isVisibleTo(m_env->nav));
     QVERIFY(!r->toggle()->isEnabled());
     QVERIFY(!r->toggle()->isOn());
     QVERIFY(!r->isOn());
@@ -216,10 +207,10 @@ void TestMore::switchChange()
     QCOMPARE(r->isOn(), std::optional(!from));
 
     if (after == QLatin1String("offstage")) {
-        m_nav->push(new QWidget);
+        m_env->nav->push(new QWidget);
         QTRY_VERIFY(!screen->isVisible());
     } else if (after == QLatin1String("gone")) {
-        m_nav->pop();
+        m_env->nav->pop();
         QTRY_VERIFY(!r);
     }
     if (refusal.isEmpty())
@@ -361,8 +352,8 @@ void TestMore::rowsOpenOnThePagesNavigator()
     QTRY_COMPARE(m_area->depth(), 2);
     QCOMPARE(QString::fromLatin1(m_area->currentPage()->metaObject()->className()), screen);
     // Inside the page's area, not over the whole window.
-    QCOMPARE(m_nav->depth(), 2);
-    QCOMPARE(m_nav->currentPage(), m_area);
+    QCOMPARE(m_env->nav->depth(), 2);
+    QCOMPARE(m_env->nav->currentPage(), m_area);
     // Left by the page's own back control.
     QPushButton *back = nullptr;
     const auto shownBack = [&]() -> QPushButton * {
@@ -416,7 +407,11 @@ void TestMore::computerGroupOnlyOnDesktop()
 
 // ---- pictures ----
 
-void TestMore::renders_data() { Renders::addSizeRows(); }
+void TestMore::renders_data()
+{
+    QV_PICTURES_ONLY();
+    Renders::addSizeRows();
+}
 
 void TestMore::renders()
 {
@@ -429,7 +424,7 @@ void TestMore::renders()
     QTRY_VERIFY(row()->toggle()->isEnabled());
     QTest::qWait(300);
     QCoreApplication::processEvents();
-    const QImage picture = m_nav->grab().toImage();
+    const QImage picture = m_env->nav->grab().toImage();
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("more"), size, dark));
 }

@@ -12,8 +12,9 @@
 #include "support/drain.h"
 #include "support/renders.h"
 #include "support/root_window.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/tasks.h"
+#include "support/settle.h"
 #include "widgets/clamped_text.h"
 #include "widgets/icon_disc.h"
 #include "widgets/icons.h"
@@ -149,29 +150,20 @@ private:
     void serveList(const JsonValue &items, int unread);
     Overlay *overlay() const;
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
+    std::unique_ptr<ScreenFixture> m_env;
     std::unique_ptr<RootWindow> m_window;
 };
 
 void TestNotifications::init()
 {
-    applyTheme(Brightness::light);
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow, .navigator = false});
 }
 
 void TestNotifications::cleanup()
 {
     m_window.reset();
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
     NetImage::clearCache();
-    applyTheme(Brightness::light);
 }
 
 void TestNotifications::signIn(bool admin)
@@ -447,13 +439,13 @@ void TestNotifications::refreshWhileOlderPageInFlight()
     const auto answerFresh = [&] { held[1].second->respond(200, envelope({{"items", notes(101, 30)}, {"unread", 2}})); };
     if (olderAnswersFirst) {
         answerOlder();
-        QTest::qWait(50);
+        Settle::nothingMore();
         answerFresh();
     } else {
         answerFresh();
         QTRY_COMPARE(list->model()->rowCount(), 30);
         answerOlder();
-        QTest::qWait(50);
+        Settle::nothingMore();
     }
     QTRY_COMPARE(list->state(), PagedList::State::rows);
     // Only the fresh page, in the service's order; the next older page is asked for anew
@@ -519,7 +511,7 @@ void TestNotifications::agoIsWorkedOutAgainWhenShown()
         return row ? row->findChild<QLabel *>(QStringLiteral("qv_notification_ago"))->text() : QString();
     };
     QTRY_COMPARE(ago(), QStringLiteral("1 hr ago"));
-    m_clock->set(kNow.addDays(1));
+    m_env->clock->set(kNow.addDays(1));
     m_window->root->push(new QWidget);
     m_window->root->pop();
     QTRY_COMPARE(ago(), QStringLiteral("Yesterday"));
@@ -580,7 +572,7 @@ void TestNotifications::readMarks()
         QCOMPARE(m_env->server.last().body, QByteArray("{}"));
     }
     QTRY_VERIFY(overlay());
-    QTest::qWait(20);
+    Settle::nothingMore();
     QCOMPARE(m_env->inbox().count(), count);
     qsizetype posts = 0;
     for (const HttpRequest &r : m_env->server.requests())
@@ -710,6 +702,7 @@ void TestNotifications::detailSheet()
 
 void TestNotifications::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<bool>("sheet");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");

@@ -7,7 +7,7 @@
 #include "support/drain.h"
 #include "support/renders.h"
 #include "support/root_window.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "widgets/cards.h"
 #include "widgets/floating_button.h"
 #include "widgets/form_field.h"
@@ -90,17 +90,14 @@ private:
     QList<HttpRequest> writes() const;
     MessageHost *messages() const { return MessageHost::find(m_window->root); }
 
-    std::unique_ptr<SessionEnv> m_env;
+    std::unique_ptr<ScreenFixture> m_env;
     std::unique_ptr<RootWindow> m_window;
     OrgScreen *m_screen = nullptr;
 };
 
 void TestOrg::init()
 {
-    applyTheme(Brightness::light);
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_env->signIn(kAdmin);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.user = kAdmin, .navigator = false});
     m_env->server.clearRequests();
 }
 
@@ -108,9 +105,7 @@ void TestOrg::cleanup()
 {
     m_window.reset();
     m_screen = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    applyTheme(Brightness::light);
 }
 
 void TestOrg::open(const JsonValue &reply, QSize size)
@@ -448,6 +443,7 @@ void TestOrg::noPath()
 
 void TestOrg::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<QString>("view");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");

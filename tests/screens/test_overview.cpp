@@ -7,7 +7,8 @@
 #include "screens/admin/overview_screen.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
+#include "support/settle.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
 #include "widgets/loader.h"
@@ -83,32 +84,17 @@ private:
     PageList *shown(OverviewScreen *screen) const;
     qsizetype loads() const { return m_env->count("GET", "/admin/analytics"); }
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
 };
 
 void TestOverview::init()
 {
-    applyTheme(Brightness::light);
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_nav = new Navigator;
-    MessageHost::install(m_nav)->setDisplayTime(60s);
-    m_nav->resize(1280, 820);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow, .messageTime = 60s});
 }
 
 void TestOverview::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
-    applyTheme(Brightness::light);
 }
 
 void TestOverview::serve(const JsonValue &live, const JsonValue &analytics, const JsonValue &board)
@@ -122,9 +108,9 @@ OverviewScreen *TestOverview::openScreen(QSize size)
 {
     m_env->signIn({{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
     auto *screen = new OverviewScreen(*m_env->ctx);
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
@@ -157,7 +143,7 @@ void TestOverview::rangeQuery()
     QFETCH(int, days);
     QFETCH(QString, from);
     QFETCH(QString, to);
-    m_clock->set(now);
+    m_env->clock->set(now);
     const QueryItems query = AdminFigures::rangeQuery(days);
     QCOMPARE(query.size(), std::size_t(2));
     QCOMPARE(query.at(0).first, QStringLiteral("from"));
@@ -250,8 +236,8 @@ void TestOverview::pendingRowReloadsAfterItsPageCloses()
     auto *tap = shown(screen)->findChild<MenuRow *>(row);
     QVERIFY(tap);
     tap->click();
-    QTRY_COMPARE(m_nav->findChildren<PageHeader *>().size() > 1, true);
-    const auto headers = m_nav->findChildren<PageHeader *>();
+    QTRY_COMPARE(m_env->nav->findChildren<PageHeader *>().size() > 1, true);
+    const auto headers = m_env->nav->findChildren<PageHeader *>();
     bool opened = false;
     for (const PageHeader *header : headers)
         opened = opened || (header->isVisible() && header->titleLabel()->text() == page);
@@ -261,7 +247,7 @@ void TestOverview::pendingRowReloadsAfterItsPageCloses()
     // Everything was decided meanwhile.
     live["pending"] = {{"leaves", 0}, {"corrections", 0}, {"reviews", 0}};
     serve(live, json(kAnalytics), json(kBoard));
-    QVERIFY(m_nav->pop());
+    QVERIFY(m_env->nav->pop());
     // The three reads go out together but may reach the server in any order.
     QTRY_COMPARE(m_env->count("GET", "/admin/live"), 2);
     QTRY_COMPARE(loads(), 2);
@@ -270,10 +256,10 @@ void TestOverview::pendingRowReloadsAfterItsPageCloses()
 
     // The daily review opens the same way but brings nothing back.
     shown(screen)->findChild<MenuRow *>(QStringLiteral("qv_daily_review"))->click();
-    QTRY_VERIFY(m_nav->findChildren<PageHeader *>().size() > 1);
-    QVERIFY(m_nav->pop());
+    QTRY_VERIFY(m_env->nav->findChildren<PageHeader *>().size() > 1);
+    QVERIFY(m_env->nav->pop());
     drainDeferredWork();
-    QTest::qWait(50); // nothing to wait for: no request may follow
+    Settle::nothingMore(); // nothing to wait for: no request may follow
     QCOMPARE(loads(), 2);
 }
 
@@ -358,7 +344,7 @@ void TestOverview::oneFailingReplyFailsTheLoad()
     QVERIFY(reload.ok());
     QCOMPARE(shown(screen), list);
     QVERIFY(list->isVisible());
-    QCOMPARE(MessageHost::find(m_nav)->text(), QStringLiteral("Try later."));
+    QCOMPARE(MessageHost::find(m_env->nav)->text(), QStringLiteral("Try later."));
 }
 
 void TestOverview::periodChangeLoadsAllThree()
@@ -479,7 +465,11 @@ void TestOverview::headerFollowsTheSession()
 
 // ---- pictures ----
 
-void TestOverview::renders_data() { Renders::addSizeRows(); }
+void TestOverview::renders_data()
+{
+    QV_PICTURES_ONLY();
+    Renders::addSizeRows();
+}
 
 void TestOverview::renders()
 {
@@ -509,7 +499,7 @@ void TestOverview::renders()
     QTRY_VERIFY(shown(screen));
     QTest::qWait(50);
     QCoreApplication::processEvents();
-    const QImage picture = m_nav->grab().toImage();
+    const QImage picture = m_env->nav->grab().toImage();
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("overview"), size, dark));
     // The whole column too, below the window's fold.

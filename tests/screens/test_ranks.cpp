@@ -6,7 +6,7 @@
 #include "screens/shared/ranks_screen.h"
 #include "screens/shared/score_parts.h"
 #include "support/drain.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
 #include "widgets/layout.h"
@@ -17,6 +17,8 @@
 #include "widgets/page_header.h"
 #include "widgets/picker_field.h"
 #include "widgets/theme.h"
+#include "support/renders.h"
+#include "support/settle.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractButton>
@@ -158,29 +160,19 @@ private:
     Overlay *overlay() const;
     QAbstractButton *row(RanksScreen *screen, int index) const;
 
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
 };
 
 void TestRanks::init()
 {
-    applyTheme(Brightness::light);
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
+    m_env = std::make_unique<ScreenFixture>();
     m_env->server.on("GET", "/admin/org", TestReply::ok(json(R"({"departments":[{"id":1,"name":"Marketing","people":3},
         {"id":2,"name":"","people":0},{"id":3,"name":"Design","people":1}],"designations":[]})")));
-    m_nav = new Navigator;
-    MessageHost::install(m_nav);
 }
 
 void TestRanks::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    applyTheme(Brightness::light);
 }
 
 void TestRanks::signIn(bool admin, qint64 id)
@@ -194,9 +186,9 @@ void TestRanks::signIn(bool admin, qint64 id)
 RanksScreen *TestRanks::open(RanksScreen::ProfileOpener opener, QSize size)
 {
     auto *screen = new RanksScreen(*m_env->ctx, std::move(opener));
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
@@ -207,7 +199,7 @@ PageList *TestRanks::shown(RanksScreen *screen) const
 
 Overlay *TestRanks::overlay() const
 {
-    for (Overlay *o : m_nav->findChildren<Overlay *>())
+    for (Overlay *o : m_env->nav->findChildren<Overlay *>())
         if (!o->isClosed())
             return o;
     return nullptr;
@@ -252,7 +244,7 @@ void TestRanks::firstRequests()
     // Shown again later (another page visited in between): the names are not asked again.
     screen->hide();
     screen->show();
-    QTest::qWait(30); // nothing to wait for: no request may follow
+    Settle::nothingMore(); // nothing to wait for: no request may follow
     QStringList sent;
     for (const HttpRequest &r : m_env->server.requests())
         if (r.path != "/notifications/unread-count")
@@ -321,7 +313,7 @@ void TestRanks::departmentFilterNeedsNames()
     QTRY_VERIFY(shown(screen));
     if (admin)
         QTRY_COMPARE(m_env->count("GET", "/admin/org"), 1);
-    QTest::qWait(30); // the names' reply has been taken, or never comes
+    Settle::nothingMore(); // the names' reply has been taken, or never comes
     QCOMPARE(screen->departmentField() != nullptr, filter);
     // The ranking shows either way.
     QVERIFY(row(screen, 0));
@@ -631,14 +623,14 @@ void TestRanks::loadsAgainOnALaterDay()
     RanksScreen *screen = open();
     QTRY_VERIFY(shown(screen));
     QCOMPARE(m_env->count("GET", "/leaderboard"), 1);
-    m_nav->push(new QWidget);
-    m_nav->pop();
+    m_env->nav->push(new QWidget);
+    m_env->nav->pop();
     drainDeferredWork();
     QCOMPARE(m_env->count("GET", "/leaderboard"), 1);
     // Past the month's end in India.
     clock.set(QDateTime(QDate(2024, 5, 31), QTime(18, 40), Qt::UTC));
-    m_nav->push(new QWidget);
-    m_nav->pop();
+    m_env->nav->push(new QWidget);
+    m_env->nav->pop();
     QTRY_COMPARE(m_env->count("GET", "/leaderboard"), 2);
     QTRY_COMPARE(m_env->count("GET", "/performance/me"), 2);
     QVERIFY(screen->page()->header()->refreshButton());
@@ -665,7 +657,7 @@ void TestRanks::replyOfAnEarlierPeriodIsDropped()
     QTRY_VERIFY(shown(screen));
     boards.at(0)->respond(200, reply(R"({"range":{"label":"May 2024"}})"));
     own.at(0)->respond(200, TestReply::ok(performance(scoreRow())).body);
-    QTest::qWait(50); // nothing to wait for: the late replies must change nothing
+    Settle::nothingMore(); // nothing to wait for: the late replies must change nothing
     PageList *list = shown(screen);
     QCOMPARE(list->findChild<QLabel *>(QStringLiteral("qv_ranks_heading"))->text(), QStringLiteral("Team \u00B7 Q2 2024"));
     QVERIFY(!list->findChild<QWidget *>(QStringLiteral("qv_my_card")));
@@ -706,6 +698,7 @@ void TestRanks::scoreBars()
 
 void TestRanks::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<QString>("form");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
@@ -762,14 +755,9 @@ void TestRanks::renders()
     }
     QTest::qWait(50);
     QCoreApplication::processEvents();
-    const QImage picture = m_nav->grab().toImage();
+    const QImage picture = m_env->nav->grab().toImage();
     QVERIFY(!picture.isNull());
-    if (const QByteArray dir = qgetenv("QV_RENDER_DIR"); !dir.isEmpty())
-        picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/ranks-%1-%2x%3-%4.png")
-                                                       .arg(form)
-                                                       .arg(size.width())
-                                                       .arg(size.height())
-                                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    QVERIFY(Renders::keep(picture, QStringLiteral("ranks-") + form, size, dark));
 }
 
 QTEST_MAIN(TestRanks)

@@ -8,7 +8,8 @@
 #include "screens/admin/register_screen.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
+#include "support/settle.h"
 #include "widgets/cards.h"
 #include "widgets/filter_bar.h"
 #include "widgets/loader.h"
@@ -117,44 +118,29 @@ private:
     RegisterGrid *shownGrid(RegisterScreen *screen) const { return screen->grid(); }
     QStringList registerQueries() const;
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
     QList<JsonValue> m_edited;
 };
 
 void TestRegister::init()
 {
-    applyTheme(Brightness::light);
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow, .user = {{"id", 1}, {"name", "Admin"}, {"role", "admin"}}});
     m_env->server.on("GET", "/admin/org", TestReply::ok({{"departments", JsonValue::array()}}));
-    m_env->signIn({{"id", 1}, {"name", "Admin"}, {"role", "admin"}});
-    m_nav = new Navigator;
-    MessageHost::install(m_nav);
     m_edited.clear();
 }
 
 void TestRegister::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
-    applyTheme(Brightness::light);
 }
 
 RegisterScreen *TestRegister::openScreen(const JsonValue &reply, QSize size)
 {
     m_env->server.on("GET", "/admin/register", TestReply::ok(reply));
     auto *screen = new RegisterScreen(*m_env->ctx);
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
@@ -193,7 +179,7 @@ void TestRegister::monthSteps()
     QFETCH(QList<int>, steps);
     QFETCH(QStringList, queries);
     QFETCH(QList<bool>, nextEnabled);
-    m_clock->set(now);
+    m_env->clock->set(now);
     RegisterScreen *screen = openScreen(monthReply(QDate(2024, 7, 1), 1));
     QTRY_COMPARE(registerQueries().size(), 1);
     QCOMPARE(screen->monthNav()->nextButton()->isEnabled(), nextEnabled.at(0));
@@ -208,7 +194,7 @@ void TestRegister::monthSteps()
         QCOMPARE(screen->monthNav()->titleLabel()->text(), Fmt::month(QDateTime(screen->month(), QTime(0, 0), Qt::UTC)));
     }
     QTRY_COMPARE(registerQueries(), queries);
-    QTest::qWait(20);
+    Settle::nothingMore();
     QCOMPARE(registerQueries(), queries);
 }
 
@@ -242,7 +228,7 @@ void TestRegister::departmentQueries()
         QCOMPARE(row->selectedIndex(), chip);
     }
     QTRY_COMPARE(registerQueries(), queries);
-    QTest::qWait(20);
+    Settle::nothingMore();
     QCOMPARE(registerQueries(), queries);
     // The month keeps the department.
     screen->monthNav()->previousButton()->click();
@@ -255,9 +241,9 @@ void TestRegister::departmentsFailingLeaveNoChips()
     m_env->server.on("GET", "/admin/org", TestReply::fail(403, QStringLiteral("forbidden"), QStringLiteral("No.")));
     RegisterScreen *screen = openScreen(monthReply(QDate(2024, 7, 1), 2));
     QTRY_VERIFY(m_env->count("GET", "/admin/org") == 1 && shownGrid(screen));
-    QTest::qWait(20);
+    Settle::nothingMore();
     QVERIFY(!screen->filters()->isVisibleTo(screen));
-    QVERIFY(MessageHost::find(m_nav)->text().isEmpty());
+    QVERIFY(MessageHost::find(m_env->nav)->text().isEmpty());
 }
 
 // The page stays open while the clock moves on: "Next month" follows the month it is when the
@@ -281,14 +267,14 @@ void TestRegister::openIntoTheNextMonth()
     QFETCH(QDateTime, later);
     QFETCH(QString, way);
     QFETCH(bool, next);
-    m_clock->set(QDateTime(QDate(2024, 6, 30), QTime(6, 30), Qt::UTC));
+    m_env->clock->set(QDateTime(QDate(2024, 6, 30), QTime(6, 30), Qt::UTC));
     RegisterScreen *screen = openScreen(monthReply(QDate(2024, 6, 1), 2));
     QTRY_VERIFY(shownGrid(screen));
     QVERIFY(!screen->monthNav()->nextButton()->isEnabled());
-    m_clock->set(later);
+    m_env->clock->set(later);
     if (way == QLatin1String("shown")) {
-        m_nav->hide();
-        m_nav->show();
+        m_env->nav->hide();
+        m_env->nav->show();
     } else {
         screen->page()->findChild<QAbstractButton *>(QStringLiteral("qv_page_refresh"))->click();
         QTRY_COMPARE(registerQueries().size(), 2);
@@ -358,7 +344,7 @@ void TestRegister::openDay()
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(1, day).center());
 
     if (query.isEmpty()) {
-        QTest::qWait(50);
+        Settle::nothingMore();
         QCOMPARE(m_env->count("GET", "/admin/attendance"), 0);
     } else {
         QTRY_COMPARE(m_env->count("GET", "/admin/attendance"), 1);
@@ -367,18 +353,18 @@ void TestRegister::openDay()
                 QCOMPARE(QString::fromLatin1(r.rawQuery), query);
     }
     if (edited.isEmpty()) {
-        QTest::qWait(50);
+        Settle::nothingMore();
         QVERIFY(m_edited.isEmpty());
     } else {
         QTRY_COMPARE(m_edited.size(), 1);
         QCOMPARE(qs(m_edited.first()), edited);
     }
     if (!message.isEmpty()) {
-        QTRY_COMPARE(MessageHost::find(m_nav)->text(), message);
-        QVERIFY(MessageHost::find(m_nav)->isError());
+        QTRY_COMPARE(MessageHost::find(m_env->nav)->text(), message);
+        QVERIFY(MessageHost::find(m_env->nav)->isError());
     }
     QTRY_COMPARE(registerQueries().size(), loads);
-    QTest::qWait(20);
+    Settle::nothingMore();
     QCOMPARE(registerQueries().size(), loads);
     QTRY_VERIFY(shownGrid(screen));
 }
@@ -386,7 +372,7 @@ void TestRegister::openDay()
 // A corrected day comes back into the grid shown: it keeps its sideways place.
 void TestRegister::correctedDayKeepsThePlace()
 {
-    m_clock->set(QDateTime(QDate(2024, 7, 31), QTime(6, 0), Qt::UTC));
+    m_env->clock->set(QDateTime(QDate(2024, 7, 31), QTime(6, 0), Qt::UTC));
     m_env->server.on("GET", "/admin/attendance", TestReply::ok(json(R"({"rows":[]})")));
     RegisterScreen *screen = openScreen(monthReply(QDate(2024, 7, 1), 3, QDate(2024, 7, 31)), QSize(640, 820));
     screen->setDayEditor([](QWidget *, AppContext &, JsonValue) { return answer(true); });
@@ -426,7 +412,7 @@ void TestRegister::secondTapWhileLookingUpStartsNothing()
     // Another day and the same one, while the first is still being looked up.
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(2, 0).center());
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(0, 0).center());
-    QTest::qWait(50);
+    Settle::nothingMore();
     QCOMPARE(held.size(), 1);
     held.at(0)->respond(200, TestReply::ok(json(R"({"rows":[]})")).body);
     QTRY_COMPARE(m_edited.size(), 1);
@@ -655,7 +641,7 @@ void TestRegister::renders()
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
         shownGrid(screen)->scrollBar()->setValue(shownGrid(screen)->scrollBar()->maximum() / 2);
     }
-    QVERIFY(Renders::keep(m_nav->grab().toImage(), QStringLiteral("register-%1").arg(people), size, dark));
+    QVERIFY(Renders::keep(m_env->nav->grab().toImage(), QStringLiteral("register-%1").arg(people), size, dark));
 }
 
 QTEST_MAIN(TestRegister)

@@ -7,7 +7,7 @@
 #include "screens/employee/requests_screen.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/tasks.h"
 #include "widgets/cards.h"
 #include "widgets/floating_button.h"
@@ -109,7 +109,7 @@ private:
         return o ? o->findChild<W *>(QString::fromLatin1(name)) : nullptr;
     }
     QList<QWidget *> shownCards(RequestsScreen *screen) const;
-    QString message() const { return MessageHost::find(m_nav)->text(); }
+    QString message() const { return MessageHost::find(m_env->nav)->text(); }
     // The body of the last POST to `path`.
     JsonValue sentBody(const QByteArray &path) const
     {
@@ -119,56 +119,41 @@ private:
                 body = parsed(r.body);
         return body;
     }
-    bool messageIsError() const { return MessageHost::find(m_nav)->isError(); }
+    bool messageIsError() const { return MessageHost::find(m_env->nav)->isError(); }
     void typeReason(const char *field, const QString &text);
     void pickTimeIn(const char *field, QTime expectedStart, QTime chosen);
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
 };
 
 void TestRequests::init()
 {
-    applyTheme(Brightness::light);
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow, .messageTime = 60s});
     m_env->server.on("GET", "/leaves", TestReply::ok(JsonValue::array()));
     m_env->server.on("GET", "/corrections", TestReply::ok(JsonValue::array()));
-    m_nav = new Navigator;
-    MessageHost::install(m_nav)->setDisplayTime(60s);
-    m_nav->resize(1280, 820);
 }
 
 void TestRequests::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
-    applyTheme(Brightness::light);
 }
 
 RequestsScreen *TestRequests::openScreen(const QString &date, bool leave, QSize size)
 {
     m_env->signIn({{"id", 2}, {"name", "Vikram Nair"}, {"role", "employee"}, {"work_mode", "content"}});
     // A page below, so the screen is pushed as it is from the today screen.
-    m_nav->push(new QWidget);
+    m_env->nav->push(new QWidget);
     auto *screen = new RequestsScreen(*m_env->ctx, date, leave);
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
 Overlay *TestRequests::overlay() const
 {
     Overlay *found = nullptr;
-    for (Overlay *o : m_nav->window()->findChildren<Overlay *>())
+    for (Overlay *o : m_env->nav->window()->findChildren<Overlay *>())
         if (!o->isClosed())
             found = o;
     return found;
@@ -249,7 +234,7 @@ void TestRequests::entry()
     QWidget *shown = overlay()->findChild<QWidget *>(form);
     QVERIFY(shown);
     // Only one form opens.
-    QCOMPARE(m_nav->window()->findChildren<Overlay *>().size(), 1);
+    QCOMPARE(m_env->nav->window()->findChildren<Overlay *>().size(), 1);
     const char *fieldName = form == QLatin1String("qv_leave_form") ? "qv_leave_dates" : "qv_correction_day";
     QCOMPARE(shown->findChild<PickerField *>(QString::fromLatin1(fieldName))->value(), field);
     const QString title = form == QLatin1String("qv_leave_form") ? QStringLiteral("Request leave")
@@ -674,6 +659,7 @@ void TestRequests::tabSwitchHidesTheOtherRows()
 
 void TestRequests::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<QString>("form");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
@@ -714,7 +700,7 @@ void TestRequests::renders()
     }
     QTest::qWait(50);
     QCoreApplication::processEvents();
-    const QImage picture = m_nav->grab().toImage();
+    const QImage picture = m_env->nav->grab().toImage();
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("requests-") + form, size, dark));
 }

@@ -4,7 +4,7 @@
 #include "screens/employee/rules_screen.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "widgets/cards.h"
 #include "widgets/layout.h"
 #include "widgets/loader.h"
@@ -86,27 +86,17 @@ private:
     RulesScreen *open(const char *workMode, const JsonValue &today, const TestReply &performanceReply, QSize size = {1280, 820});
     QList<AppCard *> cards(RulesScreen *screen) const;
 
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
 };
 
 void TestRules::init()
 {
-    applyTheme(Brightness::light);
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_nav = new Navigator;
-    MessageHost::install(m_nav);
+    m_env = std::make_unique<ScreenFixture>();
 }
 
 void TestRules::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    applyTheme(Brightness::light);
 }
 
 RulesScreen *TestRules::open(const char *workMode, const JsonValue &today, const TestReply &performanceReply, QSize size)
@@ -115,11 +105,11 @@ RulesScreen *TestRules::open(const char *workMode, const JsonValue &today, const
     m_env->server.on("GET", "/today", TestReply::ok(today));
     m_env->server.on("GET", "/performance/me", performanceReply);
     auto *first = new QWidget;
-    m_nav->push(first);
+    m_env->nav->push(first);
     auto *screen = new RulesScreen(*m_env->ctx);
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
@@ -215,10 +205,10 @@ void TestRules::countingCard()
                           QStringLiteral("Extra time is office time past your standard day, plus every extra time / work from home session.")}));
 
     // Nothing given: the readers' empty values, never a failure.
-    m_nav->pop();
+    m_env->nav->pop();
     screen = new RulesScreen(*m_env->ctx);
     m_env->server.on("GET", "/today", TestReply::ok(JsonValue::object()));
-    m_nav->push(screen);
+    m_env->nav->push(screen);
     QTRY_VERIFY(!cards(screen).isEmpty());
     QCOMPARE(cardLines(cards(screen).at(0)).at(1), QStringLiteral("Check-in window = - to -"));
     QCOMPARE(cardLines(cards(screen).at(1)).mid(1, 2),
@@ -293,11 +283,11 @@ void TestRules::loadsTogetherAndFailsWhole()
     std::map<QByteArray, std::shared_ptr<HttpResponder>> held;
     for (const QByteArray &path : {QByteArray("/today"), QByteArray("/performance/me")})
         m_env->server.onRaw("GET", path, [&held, path](const HttpRequest &, std::shared_ptr<HttpResponder> r) { held[path] = r; });
-    m_nav->push(new QWidget);
+    m_env->nav->push(new QWidget);
     auto *screen = new RulesScreen(*m_env->ctx);
-    m_nav->push(screen);
-    m_nav->resize(1280, 820);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(1280, 820);
+    m_env->nav->show();
     QTRY_COMPARE(held.size(), size_t(2));
 
     // The failing one answers last, after the other has answered well.
@@ -325,6 +315,7 @@ void TestRules::loadsTogetherAndFailsWhole()
 
 void TestRules::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<QString>("workMode");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
@@ -346,7 +337,7 @@ void TestRules::renders()
     QTRY_VERIFY(!cards(screen).isEmpty());
     QTest::qWait(50);
     QCoreApplication::processEvents();
-    const QImage picture = m_nav->grab().toImage();
+    const QImage picture = m_env->nav->grab().toImage();
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("rules-") + workMode, size, dark));
 }

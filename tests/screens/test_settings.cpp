@@ -9,7 +9,7 @@
 #include "screens/shared/settings_rows.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/tasks.h"
 #include "widgets/cards.h"
 #include "widgets/layout.h"
@@ -72,37 +72,26 @@ private:
     void signIn(const JsonValue &extra = JsonValue::object());
     QWidget *host(QSize size = {1280, 820});
     Overlay *overlay() const;
-    QString message() const { return MessageHost::find(m_nav)->text(); }
+    QString message() const { return MessageHost::find(m_env->nav)->text(); }
 
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
     std::vector<QUrl> m_opened;
 };
 
 void TestSettings::init()
 {
-    applyTheme(Brightness::light);
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.messageTime = 60s});
     m_env->ctx->theme = std::make_unique<ThemeController>(m_env->ctx->prefs.get(), new FixedColorScheme);
     m_opened.clear();
     m_env->ctx->openLink = [this](const QUrl &url) {
         m_opened.push_back(url);
         return true;
     };
-    m_nav = new Navigator;
-    MessageHost::install(m_nav);
-    MessageHost::find(m_nav)->setDisplayTime(60s);
 }
 
 void TestSettings::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    applyTheme(Brightness::light);
 }
 
 void TestSettings::signIn(const JsonValue &extra)
@@ -118,16 +107,16 @@ QWidget *TestSettings::host(QSize size)
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
     column->setAlignment(Qt::AlignTop);
-    m_nav->push(page);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(page);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return page;
 }
 
 Overlay *TestSettings::overlay() const
 {
     Overlay *found = nullptr;
-    for (Overlay *o : m_nav->findChildren<Overlay *>())
+    for (Overlay *o : m_env->nav->findChildren<Overlay *>())
         if (!o->isClosed())
             found = o;
     return found;
@@ -268,7 +257,7 @@ void TestSettings::pushRow()
     if (refused) {
         held[0]->respond(422, R"({"ok":false,"error":{"code":"invalid_input","message":"Push is switched off for now."}})");
         QTRY_COMPARE(message(), QStringLiteral("Push is switched off for now."));
-        QVERIFY(MessageHost::find(m_nav)->isError());
+        QVERIFY(MessageHost::find(m_env->nav)->isError());
         QCOMPARE(toggle->isOn(), shown);
         QCOMPARE(m_env->session().user()->value("push_enabled", JsonValue()), stored.isEmpty() ? JsonValue() : json(stored));
     } else {
@@ -276,7 +265,7 @@ void TestSettings::pushRow()
         QTRY_COMPARE(toggle->isOn(), !shown);
         QCOMPARE(m_env->session().user()->value("push_enabled", JsonValue()), JsonValue(!shown));
         // No success text.
-        QVERIFY(!MessageHost::find(m_nav)->bar());
+        QVERIFY(!MessageHost::find(m_env->nav)->bar());
     }
 }
 
@@ -315,10 +304,10 @@ void TestSettings::accountRows()
     if (opens.startsWith('/')) {
         QTRY_COMPARE(m_opened.size(), std::size_t(1));
         QVERIFY2(m_opened[0].path().endsWith(opens), qPrintable(m_opened[0].toString()));
-        QCOMPARE(m_nav->depth(), 1);
+        QCOMPARE(m_env->nav->depth(), 1);
     } else {
-        QTRY_COMPARE(m_nav->depth(), 2);
-        QWidget *top = m_nav->currentPage();
+        QTRY_COMPARE(m_env->nav->depth(), 2);
+        QWidget *top = m_env->nav->currentPage();
         QCOMPARE(QString::fromLatin1(top->metaObject()->className()), opens);
         if (auto *password = qobject_cast<ChangePasswordScreen *>(top))
             QVERIFY(!password->forced());
@@ -424,13 +413,13 @@ void TestSettings::renders()
     page->layout()->addWidget(list);
     QTRY_VERIFY(list->isVisible());
     drainDeferredWork(1);
-    QVERIFY(Renders::keep(m_nav->grab().toImage(), QStringLiteral("settings-rows"), size, dark));
+    QVERIFY(Renders::keep(m_env->nav->grab().toImage(), QStringLiteral("settings-rows"), size, dark));
 
     const auto sheet = launch(showLocationPrivacy(page));
     QTRY_VERIFY(overlay() && overlay()->findChild<QWidget *>("qv_location_sheet"));
     drainDeferredWork(1);
     QVERIFY(!overlay()->findChild<SheetScroll *>()->verticalScrollBar()->isVisible());
-    QVERIFY(Renders::keep(m_nav->grab().toImage(), QStringLiteral("location-sheet"), size, dark));
+    QVERIFY(Renders::keep(m_env->nav->grab().toImage(), QStringLiteral("location-sheet"), size, dark));
     overlay()->close();
     QTRY_VERIFY(sheet->finished);
 }

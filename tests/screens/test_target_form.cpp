@@ -6,7 +6,7 @@
 #include "screens/shared/target_form.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/tasks.h"
 #include "widgets/audience_picker.h"
 #include "widgets/form_field.h"
@@ -106,47 +106,33 @@ private:
     qsizetype targetRequests() const;
     const HttpRequest *lastTargetRequest() const;
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
     QWidget *m_page = nullptr;
     std::shared_ptr<Outcome<bool>> m_outcome;
 };
 
 void TestTargetForm::init()
 {
-    applyTheme(Brightness::light);
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_env->signIn({{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}});
-    m_nav = new Navigator;
-    MessageHost::install(m_nav);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow, .user = {{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}}});
     m_page = new QWidget;
     new QVBoxLayout(m_page);
-    m_nav->push(m_page);
+    m_env->nav->push(m_page);
 }
 
 void TestTargetForm::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
+    m_env->closeNavigator();
     m_outcome.reset();
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
-    applyTheme(Brightness::light);
 }
 
 TargetForm *TestTargetForm::open(const TargetFormInput &in, QSize size)
 {
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->resize(size);
+    m_env->nav->show();
     m_outcome = launch(showTargetForm(m_page, *m_env->ctx, in));
     TargetForm *form = nullptr;
-    [&] { QTRY_VERIFY((form = m_nav->findChild<TargetForm *>()) != nullptr); }();
+    [&] { QTRY_VERIFY((form = m_env->nav->findChild<TargetForm *>()) != nullptr); }();
     return form;
 }
 
@@ -426,7 +412,7 @@ void TestTargetForm::refusedWithoutAnId()
     QTest::mouseClick(removing ? static_cast<QWidget *>(form->removeButton()) : form->saveButton(), Qt::LeftButton);
     QTRY_VERIFY(form->error().has_value());
     QVERIFY(form->errorLabel()->isVisibleTo(form));
-    QVERIFY(!m_nav->findChild<QPushButton *>(QStringLiteral("qv_confirm_ok")));
+    QVERIFY(!m_env->nav->findChild<QPushButton *>(QStringLiteral("qv_confirm_ok")));
     QVERIFY(!m_outcome->finished);
     QCOMPARE(targetRequests(), 0);
 }
@@ -457,8 +443,8 @@ void TestTargetForm::messageStaysAfterTheSheetCloses()
     QTRY_VERIFY(m_outcome->finished);
     QCOMPARE(m_outcome->value, std::optional<bool>(true));
     drainDeferredWork();
-    QVERIFY(!m_nav->findChild<TargetForm *>());
-    MessageHost *host = MessageHost::find(m_nav);
+    QVERIFY(!m_env->nav->findChild<TargetForm *>());
+    MessageHost *host = MessageHost::find(m_env->nav);
     QCOMPARE(host->text(), message);
     QVERIFY(host->bar() && host->bar()->isVisible());
     QVERIFY(!host->isError());
@@ -474,7 +460,7 @@ void TestTargetForm::failedSaveKeepsTheForm()
     QTRY_VERIFY(!form->saveButton()->isBusy());
     QCOMPARE(form->goalField()->text(), QStringLiteral("25,000"));
     QVERIFY(!m_outcome->finished);
-    QVERIFY(MessageHost::find(m_nav)->text().isEmpty());
+    QVERIFY(MessageHost::find(m_env->nav)->text().isEmpty());
 }
 
 void TestTargetForm::removal_data()
@@ -502,16 +488,16 @@ void TestTargetForm::removal()
     TargetForm *form = open(input("reach", parsed(kReachTarget)));
     QTest::mouseClick(form->removeButton(), Qt::LeftButton);
     QPushButton *ok = nullptr;
-    QTRY_VERIFY((ok = m_nav->findChild<QPushButton *>(QStringLiteral("qv_confirm_ok"))) != nullptr);
+    QTRY_VERIFY((ok = m_env->nav->findChild<QPushButton *>(QStringLiteral("qv_confirm_ok"))) != nullptr);
     QCOMPARE(ok->text(), QStringLiteral("Remove"));
     if (confirm) {
         QTest::mouseClick(ok, Qt::LeftButton);
         QTRY_COMPARE(targetRequests(), 1);
         QCOMPARE(lastTargetRequest()->method, QByteArray("DELETE"));
     } else {
-        QTest::mouseClick(m_nav->findChild<QPushButton *>(QStringLiteral("qv_confirm_cancel")), Qt::LeftButton);
+        QTest::mouseClick(m_env->nav->findChild<QPushButton *>(QStringLiteral("qv_confirm_cancel")), Qt::LeftButton);
     }
-    MessageHost *host = MessageHost::find(m_nav);
+    MessageHost *host = MessageHost::find(m_env->nav);
     QTRY_COMPARE(host->text(), message);
     if (closed) {
         QTRY_VERIFY(m_outcome->finished);
@@ -526,6 +512,7 @@ void TestTargetForm::removal()
 
 void TestTargetForm::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QString>("kind");
@@ -552,7 +539,7 @@ void TestTargetForm::renders()
     TargetForm *form = open(in, size);
     QCoreApplication::processEvents();
     QVERIFY(form->isVisible());
-    QVERIFY(Renders::keep(m_nav->grab().toImage(),
+    QVERIFY(Renders::keep(m_env->nav->grab().toImage(),
                           QStringLiteral("target-form-%1-%2").arg(kind, target.isEmpty() ? QStringLiteral("new") : QStringLiteral("edit")),
                           size, dark));
 }

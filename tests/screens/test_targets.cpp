@@ -8,7 +8,7 @@
 #include "screens/shared/targets_screen.h"
 #include "support/drain.h"
 #include "support/renders.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/tasks.h"
 #include "widgets/cards.h"
 #include "widgets/figures.h"
@@ -153,32 +153,21 @@ private:
     QWidget *host();
     int hits(const QByteArray &path) const;
 
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
     QList<TargetFormInput> m_opened;
     bool m_formAnswer = false;
 };
 
 void TestTargets::init()
 {
-    applyTheme(Brightness::light);
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_nav = new Navigator;
-    MessageHost::install(m_nav);
-    m_nav->resize(1280, 820);
+    m_env = std::make_unique<ScreenFixture>();
     m_opened.clear();
     m_formAnswer = false;
 }
 
 void TestTargets::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    applyTheme(Brightness::light);
 }
 
 void TestTargets::signIn(const char *role) { m_env->signIn({{"id", 7}, {"name", "Asha Rao"}, {"role", role}}); }
@@ -187,8 +176,8 @@ QWidget *TestTargets::host()
 {
     auto *page = new QWidget;
     new QVBoxLayout(page);
-    m_nav->push(page);
-    m_nav->show();
+    m_env->nav->push(page);
+    m_env->nav->show();
     return page;
 }
 
@@ -210,9 +199,9 @@ TargetsScreen *TestTargets::openScreen(const char *role, const JsonValue &data, 
         m_opened << input;
         return answer(m_formAnswer);
     });
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
@@ -227,13 +216,13 @@ void TestTargets::loadsAgainOnALaterDay()
     TargetsScreen *screen = openScreen("employee", reply({target(1, "work", "active")}));
     QTRY_VERIFY(screen->loader()->content());
     QCOMPARE(hits("/targets"), 1);
-    m_nav->push(new QWidget);
-    m_nav->pop();
+    m_env->nav->push(new QWidget);
+    m_env->nav->pop();
     drainDeferredWork();
     QCOMPARE(hits("/targets"), 1);
     clock.set(QDateTime(QDate(2024, 5, 3), QTime(18, 40), Qt::UTC));
-    m_nav->push(new QWidget);
-    m_nav->pop();
+    m_env->nav->push(new QWidget);
+    m_env->nav->pop();
     QTRY_COMPARE(hits("/targets"), 2);
     QVERIFY(screen->page()->header()->refreshButton());
     QTest::mouseClick(screen->page()->header()->refreshButton(), Qt::LeftButton);
@@ -595,8 +584,8 @@ void TestTargets::editOpensNoFormWhenAListFails()
     QCOMPARE(hits("/admin/org"), 1);
     QCOMPARE(hits("/admin/employees"), 1);
     QVERIFY(m_opened.isEmpty());
-    QCOMPARE(MessageHost::find(m_nav)->text(), QStringLiteral("The lists are away."));
-    QVERIFY(MessageHost::find(m_nav)->isError());
+    QCOMPARE(MessageHost::find(m_env->nav)->text(), QStringLiteral("The lists are away."));
+    QVERIFY(MessageHost::find(m_env->nav)->isError());
     QCOMPARE(hits("/targets"), 1);
 }
 
@@ -604,6 +593,7 @@ void TestTargets::editOpensNoFormWhenAListFails()
 
 void TestTargets::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QSize>("size");
@@ -637,7 +627,7 @@ void TestTargets::renders()
     QTRY_COMPARE(screen->kind(), tab);
     // The tabs slide to the new segment; the picture is for the settled look.
     QTest::qWait(300);
-    const QImage picture = m_nav->grab().toImage();
+    const QImage picture = m_env->nav->grab().toImage();
     QVERIFY(!picture.isNull());
     QVERIFY(Renders::keep(picture, QStringLiteral("targets-%1-%2").arg(role, tab), size, dark));
 }

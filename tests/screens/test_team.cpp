@@ -8,7 +8,7 @@
 #include "support/drain.h"
 #include "support/renders.h"
 #include "support/root_window.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "widgets/cards.h"
 #include "widgets/filter_bar.h"
 #include "widgets/floating_button.h"
@@ -106,26 +106,21 @@ private:
     void search(const QString &text);
     void tapChip(const QString &label);
 
-    std::unique_ptr<SessionEnv> m_env;
+    std::unique_ptr<ScreenFixture> m_env;
     std::unique_ptr<RootWindow> m_window;
     TeamScreen *m_screen = nullptr;
 };
 
 void TestTeam::init()
 {
-    applyTheme(Brightness::light);
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_env->signIn(kAdmin);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.user = kAdmin, .navigator = false});
 }
 
 void TestTeam::cleanup()
 {
     m_window.reset();
     m_screen = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    applyTheme(Brightness::light);
 }
 
 TeamScreen *TestTeam::open(const JsonValue &reply, QSize size)
@@ -317,6 +312,8 @@ void TestTeam::goneDepartmentClearsToAll()
     tapChip(QStringLiteral("Design"));
     m_screen->loader()->refresh();
     QTRY_COMPARE(m_env->count("GET", "/admin/employees"), 3);
+    // The request is in; its reply lands a little later.
+    QTRY_VERIFY(!m_screen->loader()->state().loading && !m_screen->loader()->isRefreshing());
     drainDeferredWork();
     QCOMPARE(m_screen->department(), std::optional<QString>(QStringLiteral("Design")));
     QCOMPARE(shownNames(), QStringList{"Nisha Verma"});
@@ -441,7 +438,11 @@ void TestTeam::addedEmployeeReloads()
     QVERIFY(!m_window->find<QFrame>("qv_credentials"));
 }
 
-void TestTeam::renders_data() { Renders::addSizeRows(); }
+void TestTeam::renders_data()
+{
+    QV_PICTURES_ONLY();
+    Renders::addSizeRows();
+}
 
 void TestTeam::renders()
 {

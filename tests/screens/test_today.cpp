@@ -3,7 +3,7 @@
 #include "core/clock.h"
 #include "support/wine.h"
 #include "support/drain.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "widgets/theme.h"
 #include "core/day_records.h"
 #include "screens/employee/today_screen.h"
@@ -12,6 +12,8 @@
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
+#include "support/renders.h"
+#include "support/settle.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -120,8 +122,7 @@ private:
     void holdSaves();
     void focusSummary();
 
-    ManualClock m_clock{kNow};
-    std::unique_ptr<SessionEnv> m_env;
+    std::unique_ptr<ScreenFixture> m_env;
     Navigator *m_nav = nullptr;
     AppLifecycle *m_lifecycle = nullptr;
     QPointer<TodayScreen> m_screen;
@@ -135,10 +136,8 @@ void TestToday::initTestCase()
 
 void TestToday::init()
 {
-    Clock::setInstance(&m_clock);
-    m_clock.set(kNow);
-    m_env = std::make_unique<SessionEnv>();
-    m_env->signIn({{"id", 7}, {"name", "Asha Rao"}, {"role", "employee"}});
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{
+        .now = kNow, .user = {{"id", 7}, {"name", "Asha Rao"}, {"role", "employee"}}, .navigator = false});
     m_env->server.clearRequests();
     m_held.clear();
 }
@@ -155,7 +154,6 @@ void TestToday::cleanup()
     QCoreApplication::processEvents();
     m_held.clear();
     m_env.reset();
-    Clock::setInstance(nullptr);
 }
 
 void TestToday::open(TodayScreen::Timings timings, bool ownCards)
@@ -237,7 +235,7 @@ void TestToday::offsetFromServerClock()
     QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
     QCOMPARE(m_screen->clockOffsetMs(), qint64(3600000));
     QCOMPARE(m_screen->workedSeconds(), qint64(600));
-    m_clock.advanceMs(2000);
+    m_env->clock->advanceMs(2000);
     QCOMPARE(m_screen->workedSeconds(), qint64(602));
 
     // Without server_now the offset stays.
@@ -264,7 +262,7 @@ void TestToday::shownOnALaterDayLoadsAgain()
     showAgain();
     drainDeferredWork();
     QCOMPARE(count("GET", "/today"), 0);
-    m_clock.set(kNow.addDays(1));
+    m_env->clock->set(kNow.addDays(1));
     showAgain();
     QTRY_COMPARE(count("GET", "/today"), 1);
 }
@@ -293,7 +291,7 @@ void TestToday::pageFollowsTheDay()
     QVERIFY(hero && hero->isVisibleTo(m_screen));
     QVERIFY(!m_screen->isTwoPane());
     const int ticksBefore = hero->ticks;
-    QTest::qWait(50);
+    Settle::nothingMore();
     QCOMPARE(hero->ticks, ticksBefore); // nothing runs, so the clocks do not move
 
     m_env->server.on("GET", "/today", TestReply::ok(officeDay(1, 0, "")));
@@ -353,12 +351,12 @@ void TestToday::periodicReload()
         QTRY_COMPARE(m_screen->saveState(), SaveState::failed);
 
     // A reload that started before the condition took hold reaches the server first.
-    QTest::qWait(60);
+    Settle::nothingMoreAfter(30ms);
     m_env->server.clearRequests();
     if (reloads) {
         QTRY_VERIFY(count("GET", "/today") >= 2);
     } else {
-        QTest::qWait(200);
+        Settle::nothingMoreAfter(5 * 30ms);
         QCOMPARE(count("GET", "/today"), 0);
     }
 
@@ -642,7 +640,7 @@ void TestToday::quickEditsSendOnePut()
 
     QTRY_COMPARE(card->header()->subtitleLabel()->text(), QStringLiteral("All changes saved"));
     QVERIFY(card->saveIcon()->isVisibleTo(card));
-    QTest::qWait(200);
+    Settle::nothingMoreAfter(3 * 60ms);
     QCOMPARE(count("PUT", "/work/today"), 1);
     const JsonValue body = parsed(m_env->server.last().body);
     QCOMPARE(body["static_posts"], JsonValue(3));
@@ -663,7 +661,7 @@ void TestToday::editDuringSaveGoesAfterIt()
     m_screen->form().changeCount("reels", 2);
     QCOMPARE(m_screen->saveState(), SaveState::pending);
     // The edit's quiet period passes several times over; nothing goes out beside the first.
-    QTest::qWait(150);
+    Settle::nothingMoreAfter(5 * 20ms);
     QCOMPARE(m_held.size(), size_t(1));
     QCOMPARE(workCard()->header()->subtitleLabel()->text(), QStringLiteral("Saving..."));
 
@@ -702,7 +700,7 @@ void TestToday::failedSave()
     loadNow();
     QCOMPARE(m_screen->form().summary(), QStringLiteral("mine"));
     QCOMPARE(workCard()->summaryEdit()->toPlainText(), QStringLiteral("mine"));
-    QTest::qWait(100);
+    Settle::nothingMoreAfter(3 * 20ms);
     QCOMPARE(count("PUT", "/work/today"), 1);
 
     // The next edit tries again.
@@ -880,7 +878,7 @@ void TestToday::flushWaitsForSaveInFlight()
     } else {
         flush = launch(m_screen->flushPendingSave());
     }
-    QTest::qWait(50);
+    Settle::nothingMore();
     QCOMPARE(m_held.size(), size_t(1));
 
     m_held[0]->respond(200, okBody(officeDay(2, 0, "a")["attendance"]));
@@ -928,8 +926,7 @@ void TestToday::renders()
     const QImage picture = m_nav->grab().toImage();
     applyTheme(Brightness::light);
     QVERIFY(!picture.isNull());
-    if (const QString dir = qEnvironmentVariable("QV_RENDER_DIR"); !dir.isEmpty())
-        QVERIFY(picture.save(dir + "/today-" + QTest::currentDataTag() + ".png"));
+    QVERIFY(Renders::keepAs(picture, QStringLiteral("today-") + QTest::currentDataTag()));
 }
 
 QTEST_MAIN(TestToday)

@@ -7,7 +7,7 @@
 #include "screens/employee/day_card.h"
 #include "screens/employee/work_screen.h"
 #include "support/drain.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/tasks.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
@@ -18,6 +18,8 @@
 #include "widgets/photo_viewer.h"
 #include "widgets/pills.h"
 #include "widgets/theme.h"
+#include "support/renders.h"
+#include "support/settle.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -144,32 +146,17 @@ private:
     QWidget *sheetContent() const;
     PageList *shownList(WorkScreen *screen) const;
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<SessionEnv> m_env;
-    Navigator *m_nav = nullptr;
+    std::unique_ptr<ScreenFixture> m_env;
 };
 
 void TestWork::init()
 {
-    applyTheme(Brightness::light);
-    m_clock = std::make_unique<ManualClock>(kNow);
-    Clock::setInstance(m_clock.get());
-    m_env = std::make_unique<SessionEnv>();
-    m_env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
-    m_nav = new Navigator;
-    MessageHost::install(m_nav);
-    m_nav->resize(1280, 820);
+    m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.now = kNow});
 }
 
 void TestWork::cleanup()
 {
-    delete m_nav;
-    m_nav = nullptr;
-    drainDeferredWork();
     m_env.reset();
-    drainDeferredWork();
-    Clock::setInstance(nullptr);
-    applyTheme(Brightness::light);
 }
 
 void TestWork::signIn(const char *workMode)
@@ -184,8 +171,8 @@ QWidget *TestWork::host()
 {
     auto *page = new QWidget;
     new QVBoxLayout(page);
-    m_nav->push(page);
-    m_nav->show();
+    m_env->nav->push(page);
+    m_env->nav->show();
     return page;
 }
 
@@ -193,15 +180,15 @@ WorkScreen *TestWork::openScreen(const char *workMode, QSize size)
 {
     signIn(workMode);
     auto *screen = new WorkScreen(*m_env->ctx);
-    m_nav->push(screen);
-    m_nav->resize(size);
-    m_nav->show();
+    m_env->nav->push(screen);
+    m_env->nav->resize(size);
+    m_env->nav->show();
     return screen;
 }
 
 Overlay *TestWork::overlay() const
 {
-    for (Overlay *o : m_nav->findChildren<Overlay *>())
+    for (Overlay *o : m_env->nav->findChildren<Overlay *>())
         if (!o->isClosed())
             return o;
     return nullptr;
@@ -377,7 +364,7 @@ void TestWork::photoOpensOverTheSheet()
     QCOMPARE(photos.size(), 2);
     photos.at(1)->click();
     PhotoViewer *viewer = nullptr;
-    QTRY_VERIFY((viewer = m_nav->window()->findChild<PhotoViewer *>()) != nullptr);
+    QTRY_VERIFY((viewer = m_env->nav->window()->findChild<PhotoViewer *>()) != nullptr);
     QCOMPARE(viewer->count(), 2);
     QCOMPARE(viewer->index(), 1);
     QVERIFY(!sheet->isClosed());
@@ -408,7 +395,7 @@ void TestWork::range()
     QFETCH(QString, group);
     QFETCH(QString, from);
     QFETCH(QString, to);
-    m_clock->set(now);
+    m_env->clock->set(now);
     m_env->server.on("GET", "/work/history", TestReply::ok(JsonValue::object()));
     WorkScreen *screen = openScreen("content");
     QVERIFY(m_env->server.waitForRequests(1));
@@ -574,7 +561,7 @@ void TestWork::replyOfAnEarlierTabIsDropped()
     held.at(2)->respond(200, reply("Months' reply"));
     QTRY_VERIFY(shownList(screen));
     held.at(0)->respond(200, reply("Days' reply"));
-    QTest::qWait(50); // nothing to wait for: the late reply must change nothing
+    Settle::nothingMore(); // nothing to wait for: the late reply must change nothing
     PageList *list = shownList(screen);
     QCOMPARE(list->property("group").toString(), QStringLiteral("month"));
     const auto cards = list->findChildren<AppCard *>(QStringLiteral("qv_bucket_card"));
@@ -599,7 +586,7 @@ void TestWork::cardsKeepTheirPillsAtEveryWidth()
     WorkScreen *screen = openScreen("content");
     QTRY_VERIFY(shownList(screen) && shownList(screen)->findChild<DayCard *>());
     for (const int width : {420, 560, 719, 720, 900, 1000, 1100, 1180, 1280, 1440, 1920}) {
-        m_nav->resize(width, 820);
+        m_env->nav->resize(width, 820);
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
         const auto cards = shownList(screen)->findChildren<DayCard *>();
@@ -640,14 +627,14 @@ void TestWork::historyFollowsTodayWhileOpen()
     QTRY_COMPARE(m_env->count("GET", "/work/history"), 1);
     QCOMPARE(m_env->server.last().queryItems().value(2).second, QStringLiteral("2024-05-03"));
     // Shown again the same day: nothing new.
-    m_nav->push(new QWidget);
-    m_nav->pop();
+    m_env->nav->push(new QWidget);
+    m_env->nav->pop();
     drainDeferredWork();
     QCOMPARE(m_env->count("GET", "/work/history"), 1);
     // 00:10 on 4 May in India.
-    m_clock->set(QDateTime(QDate(2024, 5, 3), QTime(18, 40), Qt::UTC));
-    m_nav->push(new QWidget);
-    m_nav->pop();
+    m_env->clock->set(QDateTime(QDate(2024, 5, 3), QTime(18, 40), Qt::UTC));
+    m_env->nav->push(new QWidget);
+    m_env->nav->pop();
     QTRY_COMPARE(m_env->count("GET", "/work/history"), 2);
     const QList<QPair<QString, QString>> expected{{"group", "day"}, {"from", "2024-04-05"}, {"to", "2024-05-04"}};
     QCOMPARE(m_env->server.last().queryItems(), expected);
@@ -657,6 +644,7 @@ void TestWork::historyFollowsTodayWhileOpen()
 
 void TestWork::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<QString>("form");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
@@ -747,14 +735,9 @@ void TestWork::renders()
     }
     QTest::qWait(50);
     QCoreApplication::processEvents();
-    const QImage picture = m_nav->grab().toImage();
+    const QImage picture = m_env->nav->grab().toImage();
     QVERIFY(!picture.isNull());
-    if (const QByteArray dir = qgetenv("QV_RENDER_DIR"); !dir.isEmpty())
-        picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/work-%1-%2x%3-%4.png")
-                                                       .arg(form)
-                                                       .arg(size.width())
-                                                       .arg(size.height())
-                                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    QVERIFY(Renders::keep(picture, QStringLiteral("work-") + form, size, dark));
 }
 
 QTEST_MAIN(TestWork)

@@ -8,7 +8,7 @@
 #include "screens/employee/today_screen.h"
 #include "support/drain.h"
 #include "support/fake_tracker.h"
-#include "support/session_fixture.h"
+#include "support/screen_fixture.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -35,19 +35,16 @@ public:
 };
 
 struct CardsEnv {
-    ManualClock clock{kCardsNow};
-    std::unique_ptr<SessionEnv> env;
     FakeOfficeNetwork network;
     FakeTracker tracker;
+    std::unique_ptr<ScreenFixture> env = std::make_unique<ScreenFixture>(ScreenFixture::Options{
+        .now = kCardsNow, .user = {{"id", 7}, {"name", "Asha Rao"}, {"role", "employee"}}, .navigator = false});
+    ManualClock &clock = *env->clock;
     Navigator *nav = nullptr;
     QPointer<TodayScreen> screen;
 
     CardsEnv()
     {
-        applyTheme(Brightness::light);
-        Clock::setInstance(&clock);
-        env = std::make_unique<SessionEnv>();
-        env->signIn({{"id", 7}, {"name", "Asha Rao"}, {"role", "employee"}});
         env->ctx->officeNetwork = &network;
         env->ctx->tracker = &tracker;
     }
@@ -55,10 +52,7 @@ struct CardsEnv {
     ~CardsEnv()
     {
         delete nav;
-        drainDeferredWork();
         env.reset();
-        drainDeferredWork();
-        Clock::setInstance(nullptr);
     }
 
     TestServer &server() { return env->server; }

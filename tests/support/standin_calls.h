@@ -14,14 +14,20 @@
 
 class StandinCalls {
 public:
-    // Signs `who` in at the stand-in's API address; every later call carries the token.
-    explicit StandinCalls(QString apiUrl, const QByteArray &who = QByteArrayLiteral("BW001"))
+    // Signs `who` (an e-mail address or employee code) in at the stand-in's API address from
+    // `device`; every later call carries the token.
+    explicit StandinCalls(QString apiUrl, const QString &who = QStringLiteral("BW001"),
+                          const QString &password = QStringLiteral("demo1234"),
+                          const QString &device = QStringLiteral("windows"))
         : m_apiUrl(std::move(apiUrl))
     {
-        const JsonValue login = call(QStringLiteral("/auth/login"),
-                                     R"({"email":")" + who + R"(","password":"demo1234","device":"windows"})");
+        const JsonValue body = {{"email", who.toStdString()}, {"password", password.toStdString()},
+                                {"device", device.toStdString()}};
+        const JsonValue login = call(QStringLiteral("/auth/login"), QByteArray::fromStdString(body.dump()));
         m_token = QByteArray::fromStdString(login.value("token", std::string()));
     }
+
+    bool signedIn() const { return !m_token.isEmpty(); }
 
     // The reply's `data`, or null: a GET, or a POST when there is a body.
     JsonValue call(const QString &path, const QByteArray &body = QByteArray())

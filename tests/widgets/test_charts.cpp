@@ -5,6 +5,7 @@
 #include "widgets/charts.h"
 #include "widgets/loader.h"
 #include "widgets/theme.h"
+#include "support/renders.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -507,10 +508,7 @@ void ChartsTest::renders()
 
     const QImage picture = page.grab().toImage();
     QVERIFY(!picture.isNull());
-    if (const QByteArray dir = qgetenv("QV_RENDER_DIR"); !dir.isEmpty())
-        picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/charts-%1-%2.png")
-                                                       .arg(width)
-                                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    QVERIFY(Renders::keepAs(picture, QStringLiteral("charts-%1-%2").arg(width).arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
 }
 
 QTEST_MAIN(ChartsTest)

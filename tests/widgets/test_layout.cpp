@@ -13,6 +13,8 @@
 #include "widgets/navigator.h"
 #include "widgets/net_image.h"
 #include "widgets/selectors.h"
+#include "support/renders.h"
+#include "support/settle.h"
 
 #include <QBuffer>
 #include <QFrame>
@@ -415,7 +417,7 @@ void LayoutTest::lazyCardGridMakesNothingHidden()
         ++calls;
         return lazyCard(i, QStringLiteral("u"));
     });
-    QTest::qWait(20);
+    Settle::nothingMore();
     QCOMPARE(unseen.made(), 0);
     QCOMPARE(calls, 0);
 
@@ -425,14 +427,14 @@ void LayoutTest::lazyCardGridMakesNothingHidden()
     QTRY_COMPARE_WITH_TIMEOUT(page.grid->made(), 30, kAllMadeMs);
     page.list.hide();
     page.fill(900, QStringLiteral("b"));
-    QTest::qWait(30);
+    Settle::nothingMore();
     QCOMPARE(page.grid->made(), 0);
     page.list.show();
     const int shown = page.grid->made();
     QVERIFY(shown > 0 && shown < 900);
     QVERIFY(page.viewCovered());
     page.list.hide();
-    QTest::qWait(30);
+    Settle::nothingMore();
     QCOMPARE(page.grid->made(), shown);
     page.list.show();
     QTRY_COMPARE_WITH_TIMEOUT(page.grid->made(), 900, kAllMadeMs);
@@ -742,7 +744,7 @@ void LayoutTest::netImageWithoutAddress()
     QCOMPARE(image.state(), NetImage::State::empty);
     QCOMPARE(image.placeholderIcon(), std::optional<char32_t>(NetImage::kImageIcon));
     QCOMPARE(image.sizeHint(), QSize(120, 80));
-    QTest::qWait(50);
+    Settle::nothingMore();
     QCOMPARE(server.requests().size(), 0);
 }
 
@@ -772,7 +774,7 @@ void LayoutTest::netImageSendsNoClientHeaders()
     // A second image of the same address comes from memory.
     NetImage again(url, 40, 30);
     QCOMPARE(again.state(), NetImage::State::loaded);
-    QTest::qWait(20);
+    Settle::nothingMore();
     QCOMPARE(env.server.requests().size(), 1);
 }
 
@@ -795,7 +797,7 @@ void LayoutTest::netImageRefusesOtherSchemes()
     NetImage image(url, 40, 40);
     QCOMPARE(image.state(), NetImage::State::failed);
     QCOMPARE(image.placeholderIcon(), std::optional<char32_t>(NetImage::kBrokenImageIcon));
-    QTest::qWait(20);
+    Settle::nothingMore();
     QCOMPARE(server.requests().size(), 0);
     QVERIFY(NetImage::isFetchable("HTTPS://example.org/a.png"));
 }
@@ -819,7 +821,7 @@ void LayoutTest::netImageFailure()
         NetImage image(server.base() + "/slow.png", 40, 40);
         QVERIFY(server.waitForRequests(3));
     }
-    QTest::qWait(300);
+    Settle::nothingMoreAfter(std::chrono::milliseconds(200));
 }
 
 // ---- bell ----
@@ -876,6 +878,7 @@ void LayoutTest::bellOpensListOnNearestNavigator()
 
 void LayoutTest::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("dark");
     QTest::newRow("wide-light") << 1280 << false;
@@ -936,9 +939,7 @@ void LayoutTest::renders()
     showAt(scaffold, QSize(width, 900));
     const QImage picture = scaffold.grab().toImage();
     QVERIFY(!picture.isNull());
-    const QString dir = qEnvironmentVariable("QV_RENDER_DIR");
-    if (!dir.isEmpty())
-        QVERIFY(picture.save(dir + "/layout-" + QTest::currentDataTag() + ".png"));
+    QVERIFY(Renders::keepAs(picture, QStringLiteral("layout-") + QTest::currentDataTag()));
     applyTheme(Brightness::light);
 }
 

@@ -6,6 +6,7 @@
 #include "widgets/loader.h"
 #include "widgets/navigator.h"
 #include "widgets/paged_list.h"
+#include "support/settle.h"
 
 #include <QListView>
 #include <QPushButton>
@@ -119,7 +120,7 @@ void TestPagedList::staleReplyIsDropped()
 
     if (olderAnswersFirst) {
         pages.answer(0, named({"old"}), false);
-        QTest::qWait(0);
+        Settle::nothingMore();
         QCOMPARE(list.state(), PagedList::State::loading);
         QVERIFY(list.isLoading());
         pages.answer(1, named({"new"}), false);
@@ -158,7 +159,7 @@ void TestPagedList::shortListPagesOnUntilNoMore()
     pages.answer(1, named({"d"}), false);
     QTRY_COMPARE(list.pagesLoaded(), 2);
     QCOMPARE(ids(list), (QStringList{"a", "b", "c", "d"}));
-    QTest::qWait(0);
+    Settle::nothingMore();
     QCOMPARE(pages.started.size(), size_t(2));
 }
 
@@ -197,7 +198,7 @@ void TestPagedList::laterPageErrorKeepsRowsUntilNextScroll()
     QCOMPARE(list.state(), PagedList::State::rows);
     QCOMPARE(ids(list), (QStringList{"a", "b"}));
     // No retry by itself: a failing page must not be asked for in a loop.
-    QTest::qWait(0);
+    Settle::nothingMore();
     QCOMPARE(pages.started.size(), size_t(2));
 
     // Scrolling near the end tries again, for the same page.
@@ -250,7 +251,7 @@ void TestPagedList::restartDropsThePageOnItsWay()
     QCOMPARE(pages.request(2).offset, 2);
     QVERIFY(pages.request(2).generation > pages.request(1).generation);
     pages.answer(1, named({"stale"}), true);
-    QTest::qWait(0);
+    Settle::nothingMore();
     QCOMPARE(ids(list), (QStringList{"a", "b"}));
     QVERIFY(list.isLoading());
     pages.answer(2, named({"c"}), false);

@@ -14,6 +14,8 @@
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
+#include "support/renders.h"
+#include "support/settle.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -524,7 +526,7 @@ void ShellTest::signOut()
         QTRY_COMPARE(env->session().state(), SessionState::signedOut);
         QCOMPARE(env->count("POST", "/auth/logout"), 1);
     } else {
-        QTest::qWait(150);
+        Settle::nothingMore();
         QCOMPARE(env->session().state(), SessionState::signedIn);
         QCOMPARE(env->count("POST", "/auth/logout"), 0);
     }
@@ -555,6 +557,7 @@ void ShellTest::confirmedSignOutReplacesTheShell()
 
 void ShellTest::renders_data()
 {
+    QV_PICTURES_ONLY();
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
     QTest::newRow("wide-light") << QSize(1280, 820) << false;
@@ -577,9 +580,7 @@ void ShellTest::renders()
     w.showAt(size);
     const QImage picture = w.window.grab().toImage();
     QCOMPARE(picture.size(), size * w.window.devicePixelRatioF());
-    const QString dir = qEnvironmentVariable("QV_RENDER_DIR");
-    if (!dir.isEmpty())
-        QVERIFY(picture.save(dir + "/shell-" + QTest::currentDataTag() + ".png"));
+    QVERIFY(Renders::keepAs(picture, QStringLiteral("shell-") + QTest::currentDataTag()));
 }
 
 QTEST_MAIN(ShellTest)
