@@ -47,7 +47,9 @@ void TestNotificationsService::pagesAskOlderThanTheLastRow()
     env.server.on("GET", "/notifications", TestReply::ok(reply));
     const Outcome<NotificationsService::Page> next = finish(service.list(2, 3, 2, JsonValue("n 7")));
     QVERIFY(next.ok());
-    QCOMPARE(env.server.last().rawQuery, QByteArray("limit=3&before=n%207"));
+    const QList<QPair<QString, QString>> asked = {{QStringLiteral("limit"), QStringLiteral("3")},
+                                                  {QStringLiteral("before"), QStringLiteral("n 7")}};
+    QCOMPARE(env.server.last().queryItems(), asked);
     QVERIFY(!next.value->page.hasMore);
     QCOMPARE(next.value->unread, qint64(0));
 
