@@ -3,6 +3,7 @@
 #include "core/services/account.h"
 #include "core/services/activity.h"
 #include "support/service_env.h"
+#include "support/tasks.h"
 
 // The account's own calls, and the administrators' activity reads (both small).
 class TestAccountService : public QObject {
@@ -16,7 +17,7 @@ private slots:
 void TestAccountService::deletionRequest()
 {
     ServiceEnv env;
-    const AccountService service(env.api);
+    const AccountService service = env.services().account;
     env.server.on("GET", "/me/deletion", TestReply::ok(JsonValue::array()));
     const Outcome<JsonValue> status = finish(service.deletionStatus());
     QVERIFY(status.ok());
@@ -25,7 +26,7 @@ void TestAccountService::deletionRequest()
     env.server.on("POST", "/me/deletion", TestReply::ok(JsonValue()));
     QVERIFY(finish(service.requestDeletion(QStringLiteral("p\u00e4ss"), QStringLiteral("moving on"))).ok());
     QCOMPARE(env.server.last().method, QByteArray("POST"));
-    QCOMPARE(parsedJson(env.server.last().body).dump(), parsedJson(R"({"password":"p\u00e4ss","reason":"moving on"})").dump());
+    QCOMPARE(parsed(env.server.last().body).dump(), parsed(R"({"password":"p\u00e4ss","reason":"moving on"})").dump());
 
     env.server.on("DELETE", "/me/deletion", TestReply::fail(404, QStringLiteral("not_found"), QStringLiteral("No request")));
     const Ended withdrawn = finish(service.withdrawDeletion());
@@ -37,7 +38,7 @@ void TestAccountService::deletionRequest()
 void TestAccountService::serverAddressKeepsTheAddressRule()
 {
     ServiceEnv env;
-    const AccountService service(env.api);
+    const AccountService service = env.services().account;
     QCOMPARE(service.serverAddress(), env.server.base());
     try {
         service.setServerAddress(QStringLiteral("http://example.com"));
@@ -47,14 +48,14 @@ void TestAccountService::serverAddressKeepsTheAddressRule()
     }
     QCOMPARE(service.serverAddress(), env.server.base());
     service.setServerAddress(QStringLiteral("https://work.example.com"));
-    QCOMPARE(service.serverAddress(), env.api.base());
+    QCOMPARE(service.serverAddress(), env.ctx->api->base());
     QVERIFY(service.serverAddress().startsWith(QStringLiteral("https://work.example.com")));
 }
 
 void TestAccountService::activityDays()
 {
     ServiceEnv env;
-    const ActivityService service(env.api);
+    const ActivityService service = env.services().activity;
     JsonValue day = JsonValue::object();
     day["enabled"] = true;
     env.server.on("GET", "/admin/activity", TestReply::ok(day));

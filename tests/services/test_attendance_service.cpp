@@ -2,6 +2,7 @@
 
 #include "core/services/attendance.h"
 #include "support/service_env.h"
+#include "support/tasks.h"
 
 #include <functional>
 
@@ -67,7 +68,7 @@ void TestAttendanceService::callsSendTheirRequestAndReadTheMap()
     for (const Row &row : rows) {
         ServiceEnv env;
         env.server.on(row.method, row.path, TestReply::ok(reply));
-        const Outcome<JsonValue> got = finish(row.call(AttendanceService(env.api)));
+        const Outcome<JsonValue> got = finish(row.call(env.services().attendance));
         QVERIFY2(got.ok(), row.name);
         QCOMPARE(env.server.requests().size(), 1);
         const HttpRequest sent = env.server.last();
@@ -76,7 +77,7 @@ void TestAttendanceService::callsSendTheirRequestAndReadTheMap()
         if (row.body.is_null())
             QVERIFY2(sent.body.isEmpty(), row.name);
         else
-            QCOMPARE(parsedJson(sent.body).dump(), row.body.dump());
+            QCOMPARE(parsed(sent.body).dump(), row.body.dump());
         // 5.0 stays a real: the record is the reply's own.
         QCOMPARE(got.value->dump(), reply.dump());
     }
@@ -89,7 +90,7 @@ void TestAttendanceService::repliesThatAreNoRecordReadEmpty()
         ServiceEnv env;
         env.server.on("GET", "/today", TestReply::ok(data));
         env.server.on("POST", "/attendance/check-in", TestReply::ok(data));
-        const AttendanceService service(env.api);
+        const AttendanceService service = env.services().attendance;
         const Outcome<JsonValue> day = finish(service.today());
         const Outcome<JsonValue> attendance = finish(service.checkIn(JsonValue::object()));
         QVERIFY(day.ok() && attendance.ok());
@@ -103,7 +104,7 @@ void TestAttendanceService::refusalsThrow()
     ServiceEnv env;
     env.server.on("POST", "/attendance/check-out",
                   TestReply::fail(422, QStringLiteral("report_required"), QStringLiteral("Write your report first")));
-    const Outcome<JsonValue> got = finish(AttendanceService(env.api).checkOut(JsonValue::object(), JsonValue::object(), QString()));
+    const Outcome<JsonValue> got = finish(env.services().attendance.checkOut(JsonValue::object(), JsonValue::object(), QString()));
     QVERIFY(got.apiError);
     QCOMPARE(got.apiError->code, QStringLiteral("report_required"));
     QCOMPARE(got.apiError->message, QStringLiteral("Write your report first"));

@@ -2,6 +2,7 @@
 
 #include "core/services/notifications.h"
 #include "support/service_env.h"
+#include "support/tasks.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ private slots:
 void TestNotificationsService::pagesAskOlderThanTheLastRow()
 {
     ServiceEnv env;
-    const NotificationsService service(env.api);
+    const NotificationsService service = env.services().notifications;
     // Three rows asked, three came (one is no record): full, so more exist; the odd row goes.
     JsonValue reply = JsonValue::object();
     reply["items"] = JsonValue::array({notification(9), JsonValue("junk"), notification(7)});
@@ -80,22 +81,25 @@ void TestNotificationsService::markReadAddressesTheNotification()
     JsonValue reply = JsonValue::object();
     reply["unread"] = 2;
     env.server.setFallback(TestReply::ok(reply));
-    const Outcome<qint64> got = finish(NotificationsService(env.api).markRead(parsedJson(id)));
-    const QString wrong = addressedAs(env, got, "POST", path);
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    if (!path.isEmpty())
-        QCOMPARE(*got.value, qint64(2));
+    const Outcome<qint64> got = finish(env.services().notifications.markRead(parsed(id)));
+    if (path.isEmpty()) {
+        QV_VERIFY_REFUSED(env, got);
+        return;
+    }
+    QVERIFY(got.ok());
+    QCOMPARE(env.sent(), QStringList{QStringLiteral("POST ") + QString::fromLatin1(path)});
+    QCOMPARE(*got.value, qint64(2));
 }
 
 void TestNotificationsService::markAllRead()
 {
     ServiceEnv env;
     env.server.on("POST", "/notifications/read-all", TestReply::ok(JsonValue()));
-    QVERIFY(finish(NotificationsService(env.api).markAllRead()).ok());
+    QVERIFY(finish(env.services().notifications.markAllRead()).ok());
     QCOMPARE(env.server.requests().size(), 1);
 
     env.server.on("POST", "/notifications/read-all", TestReply::fail(403, QStringLiteral("forbidden"), QStringLiteral("No")));
-    const Ended refused = finish(NotificationsService(env.api).markAllRead());
+    const Ended refused = finish(env.services().notifications.markAllRead());
     QVERIFY(refused.apiError);
     QCOMPARE(refused.apiError->status, 403);
 }

@@ -2,6 +2,7 @@
 
 #include "core/services/work.h"
 #include "support/service_env.h"
+#include "support/tasks.h"
 
 namespace {
 
@@ -38,19 +39,19 @@ void TestWorkService::savesGoToTheSessionsForm()
         const QByteArray path = extra ? "/extra/work" : "/work/today";
         // The save's reply is the autosave's to judge: even a list comes back as sent.
         env.server.on("PUT", path, TestReply::ok(JsonValue::array({1})));
-        const Outcome<JsonValue> got = finish(WorkService(env.api).save(extra, form));
+        const Outcome<JsonValue> got = finish(env.services().work.save(extra, form));
         QVERIFY(got.ok());
         QCOMPARE(env.server.last().method, QByteArray("PUT"));
         QCOMPARE(env.server.last().path, path);
-        QCOMPARE(parsedJson(env.server.last().body).dump(), form.dump());
+        QCOMPARE(parsed(env.server.last().body).dump(), form.dump());
         QCOMPARE(got.value->dump(), std::string("[1]"));
     }
 
     ServiceEnv env;
-    const WorkService service(env.api);
-    QVERIFY(service.signedIn());
-    env.api.setToken(std::nullopt);
+    const WorkService service = env.services().work;
     QVERIFY(!service.signedIn());
+    env.ctx->api->setToken(QStringLiteral("t1"));
+    QVERIFY(service.signedIn());
 }
 
 void TestWorkService::photosGoToTheSessionsFiles()
@@ -61,7 +62,7 @@ void TestWorkService::photosGoToTheSessionsFiles()
         env.server.on("POST", path, TestReply::ok(session(2)));
         const QList<UploadFile> files = {{QStringLiteral("a.jpg"), QByteArray("jpeg-a")},
                                          {QStringLiteral("b.png"), QByteArray("png-b")}};
-        const Outcome<JsonValue> got = finish(WorkService(env.api).uploadPhotos(extra, files));
+        const Outcome<JsonValue> got = finish(env.services().work.uploadPhotos(extra, files));
         QVERIFY(got.ok());
         QCOMPARE(env.server.last().path, path);
         const QList<HttpPart> parts = env.server.last().parts();
@@ -94,11 +95,14 @@ void TestWorkService::photoIdsArePathSegments()
     QFETCH(QByteArray, path);
     ServiceEnv env;
     env.server.setFallback(TestReply::ok(session(0)));
-    const Outcome<JsonValue> got = finish(WorkService(env.api).removePhoto(extra, parsedJson(id.toUtf8())));
-    const QString wrong = addressedAs(env, got, "DELETE", path);
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    if (!path.isEmpty())
-        QCOMPARE(got.value->dump(), session(0).dump());
+    const Outcome<JsonValue> got = finish(env.services().work.removePhoto(extra, parsed(id.toUtf8())));
+    if (path.isEmpty()) {
+        QV_VERIFY_REFUSED(env, got);
+        return;
+    }
+    QVERIFY(got.ok());
+    QCOMPARE(env.sent(), QStringList{QStringLiteral("DELETE ") + QString::fromLatin1(path)});
+    QCOMPARE(got.value->dump(), session(0).dump());
 }
 
 void TestWorkService::historyAsksForTheSpan()
@@ -106,14 +110,14 @@ void TestWorkService::historyAsksForTheSpan()
     ServiceEnv env;
     env.server.on("GET", "/work/history", TestReply::ok(JsonValue::array()));
     const Outcome<JsonValue> got =
-        finish(WorkService(env.api).history(QStringLiteral("week"), QDate(2026, 11, 30), QDate(2026, 12, 6)));
+        finish(env.services().work.history(QStringLiteral("week"), QDate(2026, 11, 30), QDate(2026, 12, 6)));
     QVERIFY(got.ok());
     QCOMPARE(env.server.last().rawQuery, QByteArray("group=week&from=2026-11-30&to=2026-12-06"));
     QCOMPARE(got.value->dump(), std::string("{}"));
 
     env.server.on("GET", "/work/history", TestReply::fail(500, QStringLiteral("server_error"), QStringLiteral("Down")));
     const Outcome<JsonValue> failed =
-        finish(WorkService(env.api).history(QStringLiteral("day"), QDate(2026, 12, 1), QDate(2026, 12, 1)));
+        finish(env.services().work.history(QStringLiteral("day"), QDate(2026, 12, 1), QDate(2026, 12, 1)));
     QVERIFY(failed.apiError);
     QCOMPARE(failed.apiError->code, QStringLiteral("server_error"));
 }

@@ -1,54 +1,40 @@
 #pragma once
-// A service suite's world: an `Api` signed in against a scripted test server, with its own
-// preferences file. Core only, no widgets.
-//
-//   ServiceEnv env;
-//   env.server.on("GET", "/today", TestReply::ok(day));
-//   const auto got = finish(AttendanceService(env.api).today());
-//   QCOMPARE(env.server.last().path, "/today");
-#include "core/api.h"
-#include "core/preferences.h"
-#include "support/tasks.h"
-#include "support/test_server.h"
+// For the service suites: a signed-out app context against the test server (its services
+// over its Api, no widgets) and the requests read back the way the suites compare them.
+#include "core/services/services.h"
+#include "support/session_fixture.h"
 
-#include <QTemporaryDir>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
 
-struct ServiceEnv {
-    ServiceEnv()
+Q_DECLARE_METATYPE(JsonValue)
+Q_DECLARE_METATYPE(TestReply)
+
+struct ServiceEnv : SessionEnv {
+    Services &services() { return *ctx->services; }
+
+    // Each request as "METHOD path" with "?query" as sent, in the order received.
+    QStringList sent() const
     {
-        api.saveBase(server.base());
-        api.setToken(QStringLiteral("t1"));
+        QStringList lines;
+        for (const HttpRequest &r : server.requests())
+            lines << QString::fromLatin1(r.method + ' ' + r.path + (r.hasQuery ? '?' + r.rawQuery : QByteArray()));
+        return lines;
     }
-
-    QTemporaryDir dir;
-    Preferences prefs{dir.filePath(QStringLiteral("preferences.json"))};
-    Api api{&prefs};
-    TestServer server;
+    // The body of the `index`th request as JSON (null when there was none or it is no JSON).
+    JsonValue body(qsizetype index = 0) const
+    {
+        const QByteArray &bytes = server.requests().at(index).body;
+        return bytes.isEmpty() ? JsonValue() : parsed(bytes);
+    }
 };
 
-// JSON text (a request body as sent, a table's cell) as a value; null when it is not JSON.
-inline JsonValue parsedJson(const QByteArray &text)
-{
-    return JsonValue::parse(text.constBegin(), text.constEnd(), nullptr, false);
-}
-
-// A call that names a record by its id: "" when it went out once as `method` to `path`, or,
-// when no path is expected, failed as "bad_request" without sending anything; otherwise
-// what happened instead.
-template <typename T>
-QString addressedAs(const ServiceEnv &env, const Outcome<T> &got, const QByteArray &method, const QByteArray &path)
-{
-    const QList<HttpRequest> &sent = env.server.requests();
-    if (path.isEmpty()) {
-        if (!got.apiError || got.apiError->code != QLatin1String("bad_request"))
-            return QStringLiteral("not refused as bad_request: ") + (got.finished ? got.error : QStringLiteral("still running"));
-        return sent.isEmpty() ? QString() : QStringLiteral("sent to ") + QString::fromUtf8(sent.last().path);
-    }
-    if (!got.ok())
-        return QStringLiteral("failed: ") + got.error;
-    if (sent.size() != 1 || sent.last().method != method || sent.last().path != path)
-        return QStringLiteral("sent %1 requests, the last %2 %3")
-            .arg(sent.size())
-            .arg(QString::fromUtf8(env.server.last().method), QString::fromUtf8(env.server.last().path));
-    return QString();
-}
+// A refused id's call: nothing is sent and it throws "bad_request".
+#define QV_VERIFY_REFUSED(env, outcome)                                                                                \
+    do {                                                                                                               \
+        QVERIFY((outcome).finished);                                                                                   \
+        QVERIFY((outcome).apiError);                                                                                   \
+        QCOMPARE((outcome).apiError->code, QStringLiteral("bad_request"));                                             \
+        QVERIFY((env).server.requests().isEmpty());                                                                    \
+    } while (false)
