@@ -13,11 +13,22 @@ constexpr char16_t kIconMovie = 0xE02C;        // "movie": a film (reel)
 constexpr char16_t kIconCampaign = 0xEF49;     // "campaign": a megaphone (promotion)
 constexpr char16_t kIconArticle = 0xEF42;      // "article": a text document (case study)
 
-template <typename T>
-T lookup(const QStringList &keys, const QList<T> &values, const QString &key)
+template <typename Row, typename Field>
+auto column(const QList<Row> &rows, Field Row::*field)
 {
-    const qsizetype at = keys.indexOf(key);
-    return at < 0 ? T() : values.at(at);
+    QList<Field> out;
+    for (const Row &row : rows)
+        out.append(row.*field);
+    return out;
+}
+
+template <typename Row, typename Field>
+Field lookup(const QList<Row> &rows, const QString &key, Field Row::*field)
+{
+    for (const Row &row : rows)
+        if (row.key == key)
+            return row.*field;
+    return Field();
 }
 
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
@@ -68,79 +79,94 @@ qint64 readCount(const ContentCounts &counts, const char *key)
 
 namespace ContentTypes {
 
+const QList<Kind> &kinds()
+{
+    static const QList<Kind> rows = {
+        {QStringLiteral("static_posts"), QStringLiteral("Static posts"), QStringLiteral("Static"), QChar(kIconImage)},
+        {QStringLiteral("carousel_posts"), QStringLiteral("Carousel posts"), QStringLiteral("Carousel"),
+         QChar(kIconPhotoLibrary)},
+        {QStringLiteral("reels"), QStringLiteral("Reels"), QStringLiteral("Reels"), QChar(kIconMovie)},
+        {QStringLiteral("promotions"), QStringLiteral("Promotions"), QStringLiteral("Promo"), QChar(kIconCampaign)},
+        {QStringLiteral("case_studies"), QStringLiteral("Case studies"), QStringLiteral("Case"), QChar(kIconArticle)},
+    };
+    return rows;
+}
+
+const QList<PromoKind> &promoKinds()
+{
+    static const QList<PromoKind> rows = {
+        {QStringLiteral("promo_static_posts"), QStringLiteral("Static post"), QChar(kIconImage),
+         {QStringLiteral("static post"), QStringLiteral("static posts")}},
+        {QStringLiteral("promo_reels"), QStringLiteral("Reel"), QChar(kIconMovie),
+         {QStringLiteral("reel"), QStringLiteral("reels")}},
+        {QStringLiteral("promo_carousel_posts"), QStringLiteral("Carousel"), QChar(kIconPhotoLibrary),
+         {QStringLiteral("carousel"), QStringLiteral("carousels")}},
+        // The promotions whose type was not given: promotions' own icon.
+        {QStringLiteral("promo_other"), QStringLiteral("Type not given"), QChar(kIconCampaign),
+         {QStringLiteral("without a type"), QStringLiteral("without a type")}},
+    };
+    return rows;
+}
+
 const QStringList &keys()
 {
-    static const QStringList list = {QStringLiteral("static_posts"), QStringLiteral("carousel_posts"),
-                                     QStringLiteral("reels"), QStringLiteral("promotions"),
-                                     QStringLiteral("case_studies")};
+    static const QStringList list = column(kinds(), &Kind::key);
     return list;
 }
 
 const QStringList &labels()
 {
-    static const QStringList list = {QStringLiteral("Static posts"), QStringLiteral("Carousel posts"),
-                                     QStringLiteral("Reels"), QStringLiteral("Promotions"),
-                                     QStringLiteral("Case studies")};
+    static const QStringList list = column(kinds(), &Kind::label);
     return list;
 }
 
 const QStringList &shortLabels()
 {
-    static const QStringList list = {QStringLiteral("Static"), QStringLiteral("Carousel"),
-                                     QStringLiteral("Reels"), QStringLiteral("Promo"), QStringLiteral("Case")};
+    static const QStringList list = column(kinds(), &Kind::shortLabel);
     return list;
 }
 
 const QList<QChar> &icons()
 {
-    static const QList<QChar> list = {QChar(kIconImage), QChar(kIconPhotoLibrary), QChar(kIconMovie),
-                                      QChar(kIconCampaign), QChar(kIconArticle)};
+    static const QList<QChar> list = column(kinds(), &Kind::icon);
     return list;
 }
 
 const QStringList &promoKeys()
 {
-    static const QStringList list = {QStringLiteral("promo_static_posts"), QStringLiteral("promo_reels"),
-                                     QStringLiteral("promo_carousel_posts"), QStringLiteral("promo_other")};
+    static const QStringList list = column(promoKinds(), &PromoKind::key);
     return list;
 }
 
 const QStringList &promoLabels()
 {
-    static const QStringList list = {QStringLiteral("Static post"), QStringLiteral("Reel"),
-                                     QStringLiteral("Carousel"), QStringLiteral("Type not given")};
+    static const QStringList list = column(promoKinds(), &PromoKind::label);
     return list;
 }
 
 const QList<QChar> &promoIcons()
 {
-    static const QList<QChar> list = {QChar(kIconImage), QChar(kIconMovie), QChar(kIconPhotoLibrary),
-                                      QChar(kIconCampaign)};
+    static const QList<QChar> list = column(promoKinds(), &PromoKind::icon);
     return list;
 }
 
 const QList<Words> &promoWords()
 {
-    static const QList<Words> list = {
-        {QStringLiteral("static post"), QStringLiteral("static posts")},
-        {QStringLiteral("reel"), QStringLiteral("reels")},
-        {QStringLiteral("carousel"), QStringLiteral("carousels")},
-        {QStringLiteral("without a type"), QStringLiteral("without a type")},
-    };
+    static const QList<Words> list = column(promoKinds(), &PromoKind::words);
     return list;
 }
 
-QString label(const QString &key) { return lookup(keys(), labels(), key); }
+QString label(const QString &key) { return lookup(kinds(), key, &Kind::label); }
 
-QString shortLabel(const QString &key) { return lookup(keys(), shortLabels(), key); }
+QString shortLabel(const QString &key) { return lookup(kinds(), key, &Kind::shortLabel); }
 
-QChar icon(const QString &key) { return lookup(keys(), icons(), key); }
+QChar icon(const QString &key) { return lookup(kinds(), key, &Kind::icon); }
 
-QString promoLabel(const QString &promoKey) { return lookup(promoKeys(), promoLabels(), promoKey); }
+QString promoLabel(const QString &promoKey) { return lookup(promoKinds(), promoKey, &PromoKind::label); }
 
-QChar promoIcon(const QString &promoKey) { return lookup(promoKeys(), promoIcons(), promoKey); }
+QChar promoIcon(const QString &promoKey) { return lookup(promoKinds(), promoKey, &PromoKind::icon); }
 
-Words promoWord(const QString &promoKey) { return lookup(promoKeys(), promoWords(), promoKey); }
+Words promoWord(const QString &promoKey) { return lookup(promoKinds(), promoKey, &PromoKind::words); }
 
 JsonValue promoCounts(const ContentCounts &counts)
 {
@@ -163,10 +189,10 @@ QString promoText(const ContentCounts &counts, const QString &separator)
 {
     const JsonValue split = promoCounts(counts);
     QStringList items;
-    for (qsizetype i = 0; i < promoKeys().size(); ++i) {
-        const qint64 n = split.at(promoKeys().at(i).toStdString()).get<qint64>();
+    for (const PromoKind &kind : promoKinds()) {
+        const qint64 n = split.at(kind.key.toStdString()).get<qint64>();
         if (n > 0)
-            items << QString::number(n) + u' ' + promoWords().at(i).forCount(n);
+            items << QString::number(n) + u' ' + kind.words.forCount(n);
     }
     return items.join(separator);
 }

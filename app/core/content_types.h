@@ -15,6 +15,33 @@ using ContentCounts = JsonValue;
 // and chart of content uses, and how promotions split by what was promoted.
 namespace ContentTypes {
 
+struct Words {
+    QString one;
+    QString many;
+    const QString &forCount(qint64 n) const { return n == 1 ? one : many; }
+};
+
+// One kind of content: its key in the counts, its label ("Static posts"), the narrow form
+// ("Static") and its glyph of the Material Icons font.
+struct Kind {
+    QString key;
+    QString label;
+    QString shortLabel;
+    QChar icon;
+};
+// One type of promotion: what was promoted, with the words a count of it takes.
+struct PromoKind {
+    QString key;
+    QString label;
+    QChar icon;
+    Words words;
+};
+
+// The five kinds in that order, and the four promotion types; the lists below are their
+// columns.
+const QList<Kind> &kinds();
+const QList<PromoKind> &promoKinds();
+
 // static_posts, carousel_posts, reels, promotions, case_studies.
 const QStringList &keys();
 // Parallel to keys(): "Static posts", ... and the narrow forms "Static", ...
@@ -32,11 +59,6 @@ const QStringList &promoLabels();
 // promo_other.
 const QList<QChar> &promoIcons();
 
-struct Words {
-    QString one;
-    QString many;
-    const QString &forCount(qint64 n) const { return n == 1 ? one : many; }
-};
 // Parallel to promoKeys(): "static post"/"static posts", ..., "without a type" for both.
 const QList<Words> &promoWords();
 

@@ -129,6 +129,28 @@ qint64 workedSeconds(const JsonValue *attendance, const QDateTime &now)
     return std::max<qint64>(seconds, 0);
 }
 
+QString statusWhy(const JsonValue &a, const JsonValue &rules)
+{
+    const QString worked = Fmt::duration(double(Json::i(a, "worked_minutes")));
+    const QString late = DayRecords::flag(a, "is_late")
+                             ? QStringLiteral(" You were ") + Fmt::duration(double(Json::i(a, "late_minutes"))) +
+                                   QStringLiteral(" late.")
+                             : QString();
+    const QString s = Json::s(a, "status");
+    if (s == QLatin1String("half_day"))
+        return QStringLiteral("You worked ") + worked + QStringLiteral(". A full day needs ") +
+               Fmt::duration(double(Json::i(rules, "full_day_minutes"))) +
+               QStringLiteral(", so this counts as a half day.") + late;
+    if (s == QLatin1String("short_day"))
+        return QStringLiteral("You worked ") + worked + QStringLiteral(", less than the ") +
+               Fmt::duration(double(Json::i(rules, "half_day_minutes"))) + QStringLiteral(" needed for a half day.") +
+               late;
+    if (s == QLatin1String("off_day"))
+        return QStringLiteral("You worked on a day off, so all ") + worked +
+               QStringLiteral(" counts as extra time. It does not affect your attendance.");
+    return late.isEmpty() ? QString() : late.mid(1);
+}
+
 } // namespace DayRecord
 
 namespace ExtraSession {

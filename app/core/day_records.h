@@ -60,6 +60,9 @@ bool hasCheckIn(const JsonValue *attendance);
 // Seconds worked at `now`: the live count while running with a readable check_in (breaks
 // taken off, never below 0), else worked_minutes × 60; 0 without an attendance.
 qint64 workedSeconds(const JsonValue *attendance, const QDateTime &now);
+// Why a closed day counts as it does (half day, short day, off day, lateness) under the
+// company's day rules; "" for none.
+QString statusWhy(const JsonValue &attendance, const JsonValue &rules);
 
 } // namespace DayRecord
 

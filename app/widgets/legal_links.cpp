@@ -1,7 +1,7 @@
 #include "widgets/legal_links.h"
 
-#include "core/api.h"
 #include "core/app_context.h"
+#include "core/services/services.h"
 #include "core/tasks.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -17,10 +17,11 @@
 
 namespace Legal {
 
-QCoro::Task<> open(QWidget *context, const Api &api, QString page, Opener opener)
+QCoro::Task<> open(QWidget *context, const AppContext &ctx, QString page)
 {
     const QPointer<QWidget> guard(context);
-    const QString address = url(api.base(), page);
+    const Opener opener = ctx.openLink;
+    const QString address = url(ctx.services->account.serverAddress(), page);
     const QUrl link(address, QUrl::StrictMode);
     // Only web pages go to the system's handler: a stored address is the user's own text,
     // and a file: or custom-scheme link would start whatever program claims it.
@@ -54,7 +55,7 @@ LegalLinks::LegalLinks(AppContext &ctx, QWidget *parent)
     restyle();
 
     const auto openPage = [this](const char *page) {
-        startDetached(Legal::open(this, *m_ctx.api, QString::fromLatin1(page), m_ctx.openLink),
+        startDetached(Legal::open(this, m_ctx, QString::fromLatin1(page)),
                       QStringLiteral("Legal page: "));
     };
     connect(m_privacy, &QPushButton::clicked, this, [openPage] { openPage(Legal::kPrivacyPage); });

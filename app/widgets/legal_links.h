@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <functional>
 
-class Api;
 class AppContext;
 class QLabel;
 class QPushButton;
@@ -19,11 +18,11 @@ namespace Legal {
 // entry's QDesktopServices::openUrl, a test's fake so that no browser starts).
 using Opener = std::function<bool(const QUrl &)>;
 
-// Opens the page of the api's current base address through `opener`. Only http and https
-// addresses are handed on; anything else, an address the system does not open, and no
-// opener, shows "Could not open " and the address as an error message while `context` is
-// still mounted. Never fails.
-QCoro::Task<> open(QWidget *context, const Api &api, QString page, Opener opener);
+// Opens the page under the server address in use through the context's `openLink`. Only
+// http and https addresses are handed on; anything else, an address the system does not
+// open, and no opener, shows "Could not open " and the address as an error message while
+// `context` is still mounted. Never fails.
+QCoro::Task<> open(QWidget *context, const AppContext &ctx, QString page);
 
 } // namespace Legal
 

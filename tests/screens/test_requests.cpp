@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "core/tasks.h"
+#include "core/request_texts.h"
 #include "screens/employee/requests_screen.h"
 #include "support/drain.h"
 #include "support/renders.h"
@@ -481,7 +482,7 @@ void TestRequests::shownTime()
 {
     QFETCH(QString, row);
     QFETCH(QString, shown);
-    QCOMPARE(RequestsScreen::shownTime(json(row), "t"), shown);
+    QCOMPARE(RequestTexts::shownTime(json(row), "t"), shown);
 }
 
 void TestRequests::rows_data()

@@ -6,6 +6,11 @@
 #include "core/services/requests.h"
 
 // The employees' areas.
+#include "core/services/account.h"
+#include "core/services/activity.h"
+#include "core/services/attendance.h"
+#include "core/services/notifications.h"
+#include "core/services/work.h"
 
 // The administrators' areas.
 #include "core/services/admin_attendance.h"
@@ -33,6 +38,11 @@ public:
 
     // ---- The employees' areas ----
     RequestsService requests{api};
+    AttendanceService attendance{api};
+    WorkService work{api};
+    NotificationsService notifications{api};
+    ActivityService activity{api};
+    AccountService account{api};
 
     // ---- The administrators' areas ----
     AdminAttendanceService adminAttendance{api};

@@ -1,7 +1,7 @@
 #include "screens/employee/attendance_actions.h"
 
-#include "core/api.h"
 #include "core/app_context.h"
+#include "core/services/services.h"
 #include "core/session.h"
 #include "core/tasks.h"
 #include "widgets/action.h"
@@ -32,13 +32,6 @@ namespace {
 
 constexpr int kAbsenceReasonLimit = 255;
 
-// Built outside coroutines: g++ 12 mis-compiles braced JSON initialisers inside them.
-JsonValue reasonBody(const QString &reason)
-{
-    JsonValue body = JsonValue::object();
-    body["reason"] = reason.toStdString();
-    return body;
-}
 constexpr const char *kBreakBusy = "qv_break_busy";
 constexpr const char *kCheckInBusy = "qv_check_in_busy";
 
@@ -90,7 +83,8 @@ QCoro::Task<std::optional<QString>> askBreakReason(QWidget *context)
 
 // "Send reason": the inputs are copied into the coroutine, so the sheet may close (and its
 // button go) while the request runs.
-QCoro::Task<> sendAbsence(QPointer<QWidget> sheet, QPointer<QPlainTextEdit> field, QPointer<TodayScreen> self, Api *api)
+QCoro::Task<> sendAbsence(QPointer<QWidget> sheet, QPointer<QPlainTextEdit> field, QPointer<TodayScreen> self,
+                          AttendanceService service)
 {
     if (!sheet || !field)
         co_return;
@@ -99,9 +93,7 @@ QCoro::Task<> sendAbsence(QPointer<QWidget> sheet, QPointer<QPlainTextEdit> fiel
         showMessage(sheet, QStringLiteral("Write a short reason first"));
         co_return;
     }
-    const Action::Job send = [api, reason]() {
-        return api->postMap(QStringLiteral("/attendance/absence"), reasonBody(reason));
-    };
+    const Action::Job send = [service, reason]() { return service.notComing(reason); };
     auto run = Action::run(sheet, Action::unmarked, send);
     const std::optional<JsonValue> reply = co_await std::move(run);
     if (!reply || !sheet || !isMounted(sheet))
@@ -112,11 +104,9 @@ QCoro::Task<> sendAbsence(QPointer<QWidget> sheet, QPointer<QPlainTextEdit> fiel
         o->close(true);
 }
 
-// Sends one attendance change and writes the reply back while the screen is there.
-QCoro::Task<JsonValue> postAttendance(Api *api, QString path, JsonValue body, QPointer<TodayScreen> self,
-                                      bool syncForm)
+// Awaits one attendance change and writes the reply back while the screen is there.
+QCoro::Task<JsonValue> writeAttendance(QCoro::Task<JsonValue> send, QPointer<TodayScreen> self, bool syncForm)
 {
-    auto send = api->postMap(std::move(path), std::move(body));
     JsonValue reply = co_await std::move(send);
     if (alive(self)) {
         self->setAttendance(reply);
@@ -153,14 +143,11 @@ QCoro::Task<> checkIn(TodayScreen &screen)
         co_return;
     Action::Mark busy(screen, kCheckInBusy);
     const auto self = watch(&screen);
-    Api &api = *screen.context().api;
+    const AttendanceService service = screen.context().services->attendance;
     std::optional<JsonValue> body = co_await officePosition(screen, QStringLiteral("Office check-in"));
     if (!body || !alive(self))
         co_return;
-    Api *client = &api;
-    const Action::Job send = [client, self, b = *body]() {
-        return postAttendance(client, QStringLiteral("/attendance/check-in"), b, self, true);
-    };
+    const Action::Job send = [service, self, b = *body]() { return writeAttendance(service.checkIn(b), self, true); };
     auto run = Action::run(self, Action::unmarked, send);
     const std::optional<JsonValue> reply = co_await std::move(run);
     if (!reply || !alive(self))
@@ -177,15 +164,12 @@ QCoro::Task<> toggleBreak(TodayScreen &screen)
         co_return;
     Action::Mark busy(screen, kBreakBusy);
     const auto self = watch(&screen);
-    Api &api = *screen.context().api;
+    const AttendanceService service = screen.context().services->attendance;
     if (onBreak(screen)) {
         std::optional<JsonValue> body = co_await officePosition(screen, QStringLiteral("Resuming office time"));
         if (!body || !alive(self))
             co_return;
-        Api *client = &api;
-        const Action::Job send = [client, self, b = *body]() {
-            return postAttendance(client, QStringLiteral("/attendance/break/end"), b, self, false);
-        };
+        const Action::Job send = [service, self, b = *body]() { return writeAttendance(service.endBreak(b), self, false); };
         const QString welcome = QStringLiteral("Welcome back");
         auto run = Action::run(self, Action::unmarked, send, welcome);
         co_await std::move(run);
@@ -194,10 +178,7 @@ QCoro::Task<> toggleBreak(TodayScreen &screen)
     const std::optional<QString> reason = co_await askBreakReason(self);
     if (!reason || !alive(self))
         co_return;
-    Api *client = &api;
-    const Action::Job send = [client, self, b = reasonBody(*reason)]() {
-        return postAttendance(client, QStringLiteral("/attendance/break/start"), b, self, false);
-    };
+    const Action::Job send = [service, self, r = *reason]() { return writeAttendance(service.startBreak(r), self, false); };
     auto run = Action::run(self, Action::unmarked, send);
     co_await std::move(run);
 }
@@ -209,9 +190,9 @@ QCoro::Task<> notComing(TodayScreen &screen)
     const QString prefill = attendance && DayRecords::is(*attendance, "status", "absent")
                                 ? Json::s(*attendance, "reason")
                                 : QString();
-    Api &api = *screen.context().api;
+    const AttendanceService service = screen.context().services->attendance;
 
-    const ContentBuilder build = [self, prefill, &api] {
+    const ContentBuilder build = [self, prefill, service] {
             auto *content = new QWidget;
             content->setObjectName(QStringLiteral("qv_not_coming_sheet"));
             auto *column = new QVBoxLayout(content);
@@ -233,8 +214,7 @@ QCoro::Task<> notComing(TodayScreen &screen)
             send->setObjectName(QStringLiteral("qv_not_coming_send"));
             QPointer<QWidget> sheet(content);
             QPointer<QPlainTextEdit> reasonField(field);
-            Api *client = &api;
-            send->setOnPressed([sheet, reasonField, self, client] { return sendAbsence(sheet, reasonField, self, client); });
+            send->setOnPressed([sheet, reasonField, self, service] { return sendAbsence(sheet, reasonField, self, service); });
             column->addWidget(send);
             auto *leave = new QPushButton(QStringLiteral("Ask for leave instead"), content);
             leave->setObjectName(QStringLiteral("qv_not_coming_leave"));

@@ -1,6 +1,7 @@
 #include "screens/employee/checkout_sheet.h"
 
-#include "core/api.h"
+#include "core/api_types.h"
+#include "core/services/services.h"
 #include "core/app_context.h"
 #include "core/content_types.h"
 #include "core/format.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,40 +59,17 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
     PillSpec spec;
     spec.label = result();
     spec.maxWidth = 150;
-    if (early()) {
-        spec.tone = Tone::warn;
-        spec.icon = Icons::warning;
-    } else if (offDay()) {
-        spec.tone = Tone::info;
-        spec.icon = Icons::moreTime;
-    } else {
-        spec.tone = Tone::good;
-        spec.icon = Icons::checkCircle;
-    }
+    spec.tone = m_values.resultTone();
+    spec.icon = early() ? Icons::warning : offDay() ? Icons::moreTime : Icons::checkCircle;
     m_pill = new Pill(spec, this);
     row->addWidget(m_pill, 0, Qt::AlignVCenter);
     column->addLayout(row);
 
-    QString small;
-    if (offDay())
-        small = QStringLiteral("All of it counts as extra time, because today is a day off");
-    else if (extraMinutes() >= 1)
-        small = QStringLiteral("Includes ") + Fmt::duration(double(extraMinutes())) + QStringLiteral(" of extra time");
-    else if (m_values.breakMinutes < 1)
-        small = QStringLiteral("Worked today");
-    else
-        small = QStringLiteral("Worked today, after ") + Fmt::duration(double(m_values.breakMinutes)) +
-                QStringLiteral(" of breaks");
-    column->addWidget(Text::label(small, Text::px(12.5).secondary(), this));
+    column->addWidget(Text::label(m_values.note(), Text::px(12.5).secondary(), this));
     column->addWidget(CardParts::divider(this));
 
     if (m_values.reportMode) {
-        const qint64 n = words();
-        column->addWidget(new KvRow(QStringLiteral("Report"),
-                                    n == 0 ? QStringLiteral("Not written")
-                                           : QString::number(n) + QStringLiteral(" word") +
-                                                 (n == 1 ? QString() : QStringLiteral("s")),
-                                    false, this));
+        column->addWidget(new KvRow(QStringLiteral("Report"), m_values.reportValue(), false, this));
         column->addWidget(new KvRow(QStringLiteral("Photos"), QString::number(m_values.photoCount), false, this));
         if (missingReport())
             column->addWidget(
@@ -132,11 +109,7 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
         QLabel *icon = Icons::label(Icons::warning, 20, warning);
         icon->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(warn.foreground.name()));
         wrow->addWidget(icon, 0, Qt::AlignTop);
-        QLabel *text = Text::label(
-            QStringLiteral("A present day needs ") + Fmt::duration(double(rule("full_day_minutes"))) +
-                QStringLiteral(", so checking out now counts as: ") + result().toLower() +
-                QStringLiteral(". You and your admin will be notified."),
-            Text::px(13), warning);
+        QLabel *text = Text::label(m_values.earlyWarning(), Text::px(13), warning);
         text->setObjectName(QStringLiteral("qv_checkout_warning_text"));
         text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(warn.foreground.name()));
         wrow->addWidget(text, 1);
@@ -166,50 +139,6 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
     column->addWidget(m_confirm);
 }
 
-qint64 CheckOutSheet::rule(const char *key) const { return Json::i(m_values.rules, key); }
-
-bool CheckOutSheet::offDay() const { return m_values.dayType != QLatin1String("workday"); }
-
-bool CheckOutSheet::early() const { return !offDay() && m_values.workedMinutes < rule("full_day_minutes"); }
-
-QString CheckOutSheet::result() const
-{
-    if (offDay())
-        return QStringLiteral("Day off work");
-    if (m_values.workedMinutes >= rule("full_day_minutes"))
-        return QStringLiteral("Present");
-    if (m_values.workedMinutes < rule("half_day_minutes"))
-        return QStringLiteral("Short day");
-    return QStringLiteral("Half day");
-}
-
-bool CheckOutSheet::missingReport() const
-{
-    return m_values.reportMode && m_values.reportText.trimmed().isEmpty() && m_values.photoCount == 0;
-}
-
-qint64 CheckOutSheet::extraMinutes() const
-{
-    return offDay() ? m_values.workedMinutes : m_values.workedMinutes - rule("standard_minutes");
-}
-
-qint64 CheckOutSheet::words() const
-{
-    const QString text = m_values.reportText.trimmed();
-    if (text.isEmpty())
-        return 0;
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    return text.split(space).size();
-}
-
-qint64 CheckOutSheet::subTotal() const
-{
-    qint64 sum = 0;
-    for (const QString &key : ContentTypes::keys())
-        sum += Json::i(m_values.counts, key.toStdString());
-    return sum;
-}
-
 bool CheckOutSheet::reasonShown() const { return m_reasonBox->isVisibleTo(this); }
 
 void CheckOutSheet::setError(const QString &error)
@@ -224,7 +153,7 @@ void CheckOutSheet::setError(const QString &error)
 QCoro::Task<> CheckOutSheet::submit()
 {
     const QString reason = m_reason->text().trimmed();
-    if (early() && DayRecords::flag(m_values.rules, "require_early_reason") && reason.isEmpty()) {
+    if (m_values.reasonRequired() && reason.isEmpty()) {
         setError(QStringLiteral("Please say why you are leaving early"));
         co_return;
     }
@@ -315,7 +244,7 @@ QCoro::Task<> send(TodayScreen &screen, QString reason)
 {
     const auto self = watch(&screen);
     AppContext &ctx = screen.context();
-    Api &api = *ctx.api;
+    const AttendanceService service = ctx.services->attendance;
     JsonValue position = JsonValue::object();
     if (screen.locationOn()) {
         QCoro::Task<LocationResult> reading = DeviceLocation::current(*ctx.prefs, ctx.location, g_positionLimit);
@@ -324,12 +253,8 @@ QCoro::Task<> send(TodayScreen &screen, QString reason)
             co_return;
         position = where.body();
     }
-    JsonValue body = screen.workPayload();
-    for (const auto &[k, value] : position.items())
-        body[k] = value;
-    if (!reason.isEmpty())
-        body["reason"] = reason.toStdString();
-    JsonValue reply = co_await api.postMap(QStringLiteral("/attendance/check-out"), body);
+    auto request = service.checkOut(screen.workPayload(), std::move(position), std::move(reason));
+    JsonValue reply = co_await std::move(request);
     if (!self)
         co_return;
     screen.autosave().reset();

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/check_out_day.h"
 #include "core/json_value.h"
 
 #include <QString>
@@ -21,29 +22,21 @@ class TodayScreen;
 class CheckOutSheet : public QWidget {
     Q_OBJECT
 public:
-    struct Values {
-        QString dayType;
-        bool reportMode = false;
-        QString reportText;
-        qint64 photoCount = 0;
-        qint64 workedMinutes = 0;
-        JsonValue rules = JsonValue::object();
-        qint64 breakMinutes = 0;
-        // The five content counts and the four promotion types.
-        JsonValue counts = JsonValue::object();
+    // The day's figures (whose rules are core's) and what confirming does.
+    struct Values : CheckOutDay {
         // Sends the check-out with the trimmed reason ("" for none); failures pass on.
         std::function<QCoro::Task<>(QString reason)> onSubmit;
     };
 
     explicit CheckOutSheet(Values values, QWidget *parent = nullptr);
 
-    bool offDay() const;
-    bool early() const;
-    QString result() const;
-    bool missingReport() const;
-    qint64 extraMinutes() const;
-    qint64 words() const;
-    qint64 subTotal() const;
+    bool offDay() const { return m_values.offDay(); }
+    bool early() const { return m_values.early(); }
+    QString result() const { return m_values.result(); }
+    bool missingReport() const { return m_values.missingReport(); }
+    qint64 extraMinutes() const { return m_values.extraMinutes(); }
+    qint64 words() const { return m_values.words(); }
+    qint64 subTotal() const { return m_values.subTotal(); }
 
     // "Confirm check-out".
     QCoro::Task<> submit();
@@ -61,7 +54,6 @@ private:
     void setError(const QString &error);
     // The service's refusal: some ask for more on the sheet, others close it.
     void refused(const ApiException &error);
-    qint64 rule(const char *key) const;
 
     Values m_values;
     QString m_error;

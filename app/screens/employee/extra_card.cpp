@@ -1,6 +1,6 @@
 #include "screens/employee/extra_card.h"
 
-#include "core/api.h"
+#include "core/services/services.h"
 #include "core/app_context.h"
 #include "core/format.h"
 #include "widgets/action.h"
@@ -230,8 +230,8 @@ QCoro::Task<> start(TodayScreen &screen)
         co_return;
     Action::Mark busy(screen, kExtraBusy);
     const auto self = watch(&screen);
-    Api &api = *screen.context().api;
-    const Action::Job send = [&api]() { return api.postMap(QStringLiteral("/extra/start"), JsonValue::object()); };
+    const AttendanceService service = screen.context().services->attendance;
+    const Action::Job send = [service]() { return service.startExtra(); };
     auto run = Action::run(self, Action::unmarked, send);
     const std::optional<JsonValue> reply = co_await std::move(run);
     if (!reply || !alive(self))
@@ -267,9 +267,9 @@ QCoro::Task<> stop(TodayScreen &screen)
     const bool confirmed = co_await confirmDialog(self, title, text, stopLabel);
     if (!confirmed || !alive(self))
         co_return;
-    Api &api = *self->context().api;
+    const AttendanceService service = self->context().services->attendance;
     const JsonValue body = self->workPayload();
-    const Action::Job send = [&api, body]() { return api.postMap(QStringLiteral("/extra/stop"), body); };
+    const Action::Job send = [service, body]() { return service.stopExtra(body); };
     auto run = Action::run(self, Action::unmarked, send);
     const std::optional<JsonValue> reply = co_await std::move(run);
     if (!reply || !alive(self))

@@ -476,7 +476,7 @@ void HeroCard::buildClosed()
         column->addWidget(l);
         m_notes.append(text);
     };
-    const QString why = HeroCard::statusWhy(a, rules);
+    const QString why = DayRecord::statusWhy(a, rules);
     if (!why.isEmpty())
         note(why, 13);
     if (Json::i(a, "extra_minutes") > 0)
@@ -497,28 +497,6 @@ void HeroCard::buildClosed()
                 [this, date] { TodayPages::openRequests(this, screen().context(), date, false); });
         column->addWidget(m_correction, 0, Qt::AlignLeft);
     }
-}
-
-QString HeroCard::statusWhy(const JsonValue &a, const JsonValue &rules)
-{
-    const QString worked = Fmt::duration(double(Json::i(a, "worked_minutes")));
-    const QString late = DayRecords::flag(a, "is_late")
-                             ? QStringLiteral(" You were ") + Fmt::duration(double(Json::i(a, "late_minutes"))) +
-                                   QStringLiteral(" late.")
-                             : QString();
-    const QString s = status(a);
-    if (s == QLatin1String("half_day"))
-        return QStringLiteral("You worked ") + worked + QStringLiteral(". A full day needs ") +
-               Fmt::duration(double(Json::i(rules, "full_day_minutes"))) +
-               QStringLiteral(", so this counts as a half day.") + late;
-    if (s == QLatin1String("short_day"))
-        return QStringLiteral("You worked ") + worked + QStringLiteral(", less than the ") +
-               Fmt::duration(double(Json::i(rules, "half_day_minutes"))) + QStringLiteral(" needed for a half day.") +
-               late;
-    if (s == QLatin1String("off_day"))
-        return QStringLiteral("You worked on a day off, so all ") + worked +
-               QStringLiteral(" counts as extra time. It does not affect your attendance.");
-    return late.isEmpty() ? QString() : late.mid(1);
 }
 
 void HeroCard::tick()

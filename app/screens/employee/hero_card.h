@@ -40,9 +40,6 @@ public:
     BusyButton *checkOutButton() const { return m_checkOut; }
     QPushButton *correctionButton() const { return m_correction; }
 
-    // Why a closed day counts as it does (half day, short day, off day, lateness); "" for none.
-    static QString statusWhy(const JsonValue &attendance, const JsonValue &rules);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -1,6 +1,7 @@
 #include "screens/employee/report_card.h"
 
-#include "core/api.h"
+#include "core/api_types.h"
+#include "core/services/services.h"
 #include "core/app_context.h"
 #include "core/format.h"
 #include "widgets/action.h"
@@ -264,18 +265,18 @@ QWidget *ReportCard::addTile() const
 namespace {
 
 // The upload and the removal write the session they answer with while the screen is there.
-QCoro::Task<JsonValue> uploadPhotos(Api *api, QString path, QList<UploadFile> files, QPointer<TodayScreen> self)
+QCoro::Task<JsonValue> uploadPhotos(WorkService service, bool extra, QList<UploadFile> files, QPointer<TodayScreen> self)
 {
-    auto upload = api->uploadImages(std::move(path), std::move(files));
+    auto upload = service.uploadPhotos(extra, std::move(files));
     JsonValue reply = co_await std::move(upload);
     if (alive(self) && reply.is_object() && !reply.empty())
         self->setSession(reply);
     co_return reply;
 }
 
-QCoro::Task<JsonValue> deletePhoto(Api *api, QString path, QPointer<TodayScreen> self)
+QCoro::Task<JsonValue> deletePhoto(WorkService service, bool extra, qint64 id, QPointer<TodayScreen> self)
 {
-    auto removal = api->del(std::move(path));
+    auto removal = service.removePhoto(extra, JsonValue(id));
     JsonValue reply = co_await std::move(removal);
     if (alive(self) && reply.is_object())
         self->setSession(reply);
@@ -373,12 +374,11 @@ QCoro::Task<> add(TodayScreen &screen)
         }
     } uploading{self};
     self->setUploading(true);
-    const QString path = self->sessionIsExtra() ? QStringLiteral("/extra/files") : QStringLiteral("/work/today/files");
+    const bool extra = self->sessionIsExtra();
     const QString success =
         files.size() == 1 ? QStringLiteral("Photo added") : QStringLiteral("%1 photos added").arg(files.size());
-    Api &api = *self->context().api;
-    Api *client = &api;
-    const Action::Job send = [client, path, files, self]() { return uploadPhotos(client, path, files, self); };
+    const WorkService service = self->context().services->work;
+    const Action::Job send = [service, extra, files, self]() { return uploadPhotos(service, extra, files, self); };
     auto run = Action::run(self, Action::unmarked, send, success);
     co_await std::move(run);
 }
@@ -401,11 +401,9 @@ QCoro::Task<> remove(TodayScreen &screen, JsonValue file)
     const bool confirmed = co_await confirmDialog(self, title, text, removeLabel, true);
     if (!confirmed || !alive(self))
         co_return;
-    const QString path = (self->sessionIsExtra() ? QStringLiteral("/extra/files/") : QStringLiteral("/work/files/")) +
-                         QString::number(*id);
-    Api &api = *self->context().api;
-    Api *client = &api;
-    const Action::Job send = [client, path, self]() { return deletePhoto(client, path, self); };
+    const bool extra = self->sessionIsExtra();
+    const WorkService service = self->context().services->work;
+    const Action::Job send = [service, extra, photo = *id, self]() { return deletePhoto(service, extra, photo, self); };
     const QString removed = QStringLiteral("Photo removed");
     auto run = Action::run(self, Action::unmarked, send, removed);
     co_await std::move(run);

@@ -4,6 +4,8 @@
 #include "core/app_context.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "core/record.h"
+#include "core/request_texts.h"
 #include "core/tasks.h"
 #include "screens/shared/notifications_screen.h"
 #include "widgets/action.h"
@@ -135,7 +137,7 @@ public:
     }
 
 private:
-    void showRange() { m_dates->setValue(RequestsScreen::rangeText(m_range.start, m_range.end)); }
+    void showRange() { m_dates->setValue(RequestTexts::rangeText(m_range.start, m_range.end)); }
 
     QCoro::Task<> chooseRange()
     {
@@ -469,7 +471,7 @@ QWidget *RequestsScreen::leaveCard(const JsonValue &row)
     const QString title = from == to ? Fmt::dayMedium(from) : Fmt::dayShort(from) + QStringLiteral(" to ") + Fmt::dayShort(to);
     const QString status = Json::s(row, "status");
     layout->addLayout(titleRow(title, status, body));
-    layout->addWidget(Text::label(typeLine(row), Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_type")), body));
+    layout->addWidget(Text::label(RequestTexts::typeLine(row), Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_type")), body));
     addReasonAndNote(layout, row, body);
     auto *card = new AppCard(body);
     card->setObjectName(QStringLiteral("qv_leave_card"));
@@ -478,7 +480,7 @@ QWidget *RequestsScreen::leaveCard(const JsonValue &row)
         auto *cancel = new QPushButton(QStringLiteral("Cancel request"), body);
         cancel->setObjectName(QStringLiteral("qv_request_cancel"));
         cancel->setProperty("kind", QStringLiteral("text"));
-        const JsonValue id = row.contains("id") ? row.at("id") : JsonValue();
+        const JsonValue id = Record::id(row);
         const QPointer<QWidget> where(card);
         connect(cancel, &QPushButton::clicked, this,
                 [this, where, id] { startDetached(cancelLeave(where, id), QStringLiteral("Cancel request: ")); });
@@ -492,7 +494,7 @@ QWidget *RequestsScreen::correctionCard(const JsonValue &row)
     auto *body = new QWidget;
     QVBoxLayout *layout = Box::columnLayout(body, 6);
     layout->addLayout(titleRow(Fmt::dayMedium(Json::s(row, "work_date")), Json::s(row, "status"), body));
-    layout->addWidget(Text::label(QStringLiteral("In: ") + shownTime(row, "check_in") + QStringLiteral("   Out: ") + shownTime(row, "check_out"),
+    layout->addWidget(Text::label(QStringLiteral("In: ") + RequestTexts::shownTime(row, "check_in") + QStringLiteral("   Out: ") + RequestTexts::shownTime(row, "check_out"),
                                   Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_times")), body));
     addReasonAndNote(layout, row, body);
     auto *card = new AppCard(body);
@@ -568,38 +570,4 @@ QCoro::Task<> RequestsScreen::newCorrection(QString date)
     co_await std::move(reload);
 }
 
-QString RequestsScreen::shownTime(const JsonValue &row, const char *key)
-{
-    const std::optional<QString> value = Json::sOrNull(row, key);
-    if (!value)
-        return QStringLiteral("Keep");
-    const QStringList parts = value->split(QLatin1Char(':'));
-    bool whole = false;
-    const int hour = parts.size() >= 2 ? parts.at(0).toInt(&whole) : 0;
-    if (!whole)
-        return *value;
-    const int twelve = ((hour % 12) + 12) % 12;
-    return QString::number(twelve == 0 ? 12 : twelve) + QLatin1Char(':') + parts.at(1)
-           + (hour > 11 ? QStringLiteral(" PM") : QStringLiteral(" AM"));
-}
-
-QString RequestsScreen::dayCount(qint64 days)
-{
-    return QString::number(days) + (days == 1 ? QStringLiteral(" day") : QStringLiteral(" days"));
-}
-
-QString RequestsScreen::typeLine(const JsonValue &row)
-{
-    const QString type = Json::s(row, "leave_type");
-    // No type word to lead with: the line starts at "Leave".
-    const QString lead = type.isEmpty() ? QStringLiteral("Leave") : type.left(1).toUpper() + type.mid(1) + QStringLiteral(" leave");
-    return lead + QStringLiteral(" \u00B7 ") + dayCount(Json::i(row, "days"));
-}
-
-QString RequestsScreen::rangeText(QDate start, QDate end)
-{
-    QString text = Fmt::dayShort(start.toString(kRequestDateFormat));
-    if (end != start)
-        text += QStringLiteral(" to ") + Fmt::dayShort(end.toString(kRequestDateFormat));
-    return text + QStringLiteral(" \u00B7 ") + dayCount(start.daysTo(end) + 1);
-}
+QString RequestsScreen::dayCount(qint64 days) { return RequestTexts::dayCount(days); }

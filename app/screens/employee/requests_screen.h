@@ -47,15 +47,8 @@ public:
     QCoro::Task<> newLeave();
     QCoro::Task<> newCorrection(QString date = QString());
 
-    // A correction row's check-in or check-out: "Keep" for none, an H:M time in 12-hour form
-    // ("6:05 PM"), any other text as sent.
-    static QString shownTime(const JsonValue &row, const char *key);
-    // "1 day", "3 days".
+    // RequestTexts::dayCount, for the administrators' requests page.
     static QString dayCount(qint64 days);
-    // A leave row's second line: "Sick leave · 2 days".
-    static QString typeLine(const JsonValue &row);
-    // The leave form's dates: "3 May · 1 day", "3 May to 5 May · 3 days".
-    static QString rangeText(QDate start, QDate end);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -7,7 +7,7 @@
 #include "screens/employee/report_card.h"
 #include "screens/shared/notifications_screen.h"
 
-#include "core/api.h"
+#include "core/services/services.h"
 #include "core/app_context.h"
 #include "core/clock.h"
 #include "core/events.h"
@@ -82,13 +82,14 @@ private:
 
 // The last values of a screen that is going, sent once the save in flight (if any) is
 // answered, and only while a token is still held.
-QCoro::Task<> sendLeftover(Api &api, WorkAutosave::Leftover left)
+QCoro::Task<> sendLeftover(WorkService service, WorkAutosave::Leftover left)
 {
     if (left.after)
         co_await left.after->wait();
-    if (!api.token())
+    if (!service.signedIn())
         co_return;
-    co_await api.put(left.target.path(), left.target.body);
+    auto save = service.save(left.target.extra, left.target.body);
+    co_await std::move(save);
 }
 
 } // namespace
@@ -122,7 +123,7 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, TodayCardSet cards, Q
       m_state(ctx),
       m_ticker(new QTimer(this)),
       m_form(new WorkForm(this)),
-      m_autosave(new WorkAutosave(*ctx.api, this)),
+      m_autosave(new WorkAutosave(ctx.services->work, this)),
       m_reloadTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("qv_today_screen"));
@@ -257,8 +258,9 @@ TodayScreen::~TodayScreen()
     // saved (waiting, or failed) are sent on their own, with the token that is still valid,
     // after the answer of a save still in flight.
     if (std::optional<WorkAutosave::Leftover> left = m_autosave->takeUnsaved()) {
-        if (m_ctx.session->state() == SessionState::signedIn && m_ctx.api->token())
-            startDetached(sendLeftover(*m_ctx.api, std::move(*left)), QStringLiteral("Work not saved: "));
+        const WorkService service = m_ctx.services->work;
+        if (m_ctx.session->state() == SessionState::signedIn && service.signedIn())
+            startDetached(sendLeftover(service, std::move(*left)), QStringLiteral("Work not saved: "));
     }
     m_autosave->cancelTimer();
     // The cards go while the state they read is still here.

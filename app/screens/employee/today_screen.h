@@ -1,8 +1,8 @@
 #pragma once
-#include "core/api.h"
+#include "core/api_types.h"
 #include "core/json_value.h"
 #include "screens/employee/today_card.h"
-#include "screens/employee/today_state.h"
+#include "core/today_state.h"
 #include "screens/employee/work_autosave.h"
 #include "screens/employee/work_form.h"
 #include "widgets/app_lifecycle.h"

@@ -1,16 +1,12 @@
 #include "screens/employee/work_autosave.h"
 
-#include "core/api.h"
+#include "core/api_types.h"
 #include "core/tasks.h"
 
 #include <QTimer>
 
-QString WorkAutosave::Target::path() const
-{
-    return extra ? QStringLiteral("/extra/work") : QStringLiteral("/work/today");
-}
-
-WorkAutosave::WorkAutosave(Api &api, QObject *parent) : QObject(parent), m_api(api), m_timer(new QTimer(this))
+WorkAutosave::WorkAutosave(WorkService service, QObject *parent)
+    : QObject(parent), m_service(service), m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
     m_timer->setInterval(kDelay);
@@ -114,7 +110,8 @@ QCoro::Task<> WorkAutosave::send()
     JsonValue reply;
     std::optional<QString> error;
     try {
-        reply = co_await m_api.put(t.path(), t.body);
+        auto request = m_service.save(t.extra, t.body);
+        reply = co_await std::move(request);
     } catch (const ApiException &e) {
         error = e.message;
     } catch (...) {

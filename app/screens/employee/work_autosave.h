@@ -1,5 +1,6 @@
 #pragma once
 #include "core/json_value.h"
+#include "core/services/work.h"
 #include "widgets/navigator.h"
 
 #include <QObject>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class Api;
 class QTimer;
 
 // Where the day's work form stands with the web service.
@@ -37,12 +37,11 @@ public:
 
     // What a save sends, decided when it goes out.
     struct Target {
-        bool extra = false; // the extra session (PUT /extra/work), else the office day (/work/today)
+        bool extra = false; // the extra session, else the office day
         JsonValue body;
-        QString path() const;
     };
 
-    explicit WorkAutosave(Api &api, QObject *parent = nullptr);
+    explicit WorkAutosave(WorkService service, QObject *parent = nullptr);
     ~WorkAutosave() override;
 
     // The screen's side, all required before the first save.
@@ -99,7 +98,7 @@ private:
     void setState(SaveState state);
     QCoro::Task<> send();
 
-    Api &m_api;
+    WorkService m_service;
     QTimer *m_timer;
     SaveState m_state = SaveState::idle;
     bool m_inFlight = false;

@@ -1,6 +1,6 @@
 #include "screens/employee/work_screen.h"
 
-#include "core/api.h"
+#include "core/services/services.h"
 #include "core/app_context.h"
 #include "core/content_types.h"
 #include "core/format.h"
@@ -291,18 +291,10 @@ QWidget *reportsBody(AppContext &ctx, const JsonValue &reply)
     return list;
 }
 
-QCoro::Task<JsonValue> fetchHistory(Api *api, QString group)
+QCoro::Task<JsonValue> fetchHistory(WorkService service, QString group)
 {
     const QPair<QDate, QDate> span = WorkScreen::range(group, Fmt::nowIst().date());
-    QueryItems query;
-    query.emplace_back(QStringLiteral("group"), group.toStdString());
-    query.emplace_back(QStringLiteral("from"), span.first.toString(QStringLiteral("yyyy-MM-dd")).toStdString());
-    query.emplace_back(QStringLiteral("to"), span.second.toString(QStringLiteral("yyyy-MM-dd")).toStdString());
-    auto request = api->getMap(QStringLiteral("/work/history"), std::move(query));
-    JsonValue reply = co_await std::move(request);
-    if (!reply.is_object())
-        reply = JsonValue::object();
-    co_return reply;
+    return service.history(group, span.first, span.second);
 }
 
 } // namespace
@@ -383,18 +375,18 @@ void WorkScreen::placeLoader()
     // A grouping of its own for every loader: the one it replaces goes at once, so a reply
     // for a grouping no longer chosen has nowhere to land.
     delete m_loader.data();
-    Api *api = m_ctx.api.get();
+    const WorkService service = m_ctx.services->work;
     Loader::Load load;
     Loader::Builder builder;
     if (m_reportWriter) {
-        load = [this, api] {
+        load = [this, service] {
             m_group = QStringLiteral("day");
-            return fetchHistory(api, m_group);
+            return fetchHistory(service, m_group);
         };
         builder = [this](const JsonValue &reply, Loader *) { return reportsBody(m_ctx, reply); };
     } else {
         const QString group = m_group;
-        load = [api, group] { return fetchHistory(api, group); };
+        load = [service, group] { return fetchHistory(service, group); };
         builder = [this, group](const JsonValue &reply, Loader *) { return workBody(m_ctx, reply, group); };
     }
     m_loader = new Loader(std::move(load), std::move(builder));

@@ -1,6 +1,6 @@
 #include "screens/shared/activity_views.h"
 
-#include "core/api.h"
+#include "core/services/services.h"
 #include "core/app_context.h"
 #include "core/format.h"
 #include "core/json.h"
@@ -63,64 +63,6 @@ QColor activityColor(const QString &state)
 }
 
 // ---- Activity ----
-
-namespace Activity {
-
-namespace {
-const QString kActivityDateFormat = QStringLiteral("yyyy-MM-dd");
-}
-
-const QStringList &states()
-{
-    static const QStringList list{QStringLiteral("active"), QStringLiteral("idle"), QStringLiteral("break"),
-                                  QStringLiteral("none")};
-    return list;
-}
-
-QString stateLabel(const QString &state)
-{
-    if (state == QLatin1String("active"))
-        return QStringLiteral("Active");
-    if (state == QLatin1String("idle"))
-        return QStringLiteral("Idle");
-    if (state == QLatin1String("break"))
-        return QStringLiteral("Break");
-    if (state == QLatin1String("none"))
-        return QStringLiteral("Not tracked");
-    return state;
-}
-
-QString clock(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char(':'));
-    bool whole = false;
-    const qint64 hour = parts.first().toLongLong(&whole);
-    if (!whole || parts.size() < 2)
-        return text;
-    // A non-negative remainder, so a stray "-1:30" never shows a negative hour.
-    qint64 shown = ((hour % 12) + 12) % 12;
-    if (shown == 0)
-        shown = 12;
-    return QString::number(shown) + QLatin1Char(':') + parts.at(1) + QLatin1Char(' ')
-           + (hour > 11 ? QStringLiteral("PM") : QStringLiteral("AM"));
-}
-
-QString today()
-{
-    return Fmt::nowIst().date().toString(kActivityDateFormat);
-}
-
-QString stepDay(const QString &date, int days)
-{
-    // Whole calendar days of the text itself: seconds added to a local midnight would skip
-    // or repeat a day across a daylight-saving change.
-    QDate day = QDate::fromString(date, kActivityDateFormat);
-    if (!day.isValid())
-        day = Fmt::nowIst().date();
-    return day.addDays(days).toString(kActivityDateFormat);
-}
-
-} // namespace Activity
 
 namespace {
 
@@ -260,17 +202,6 @@ QWidget *hourRow(const JsonValue &hour)
     active->setFixedWidth(44);
     layout->addWidget(active);
     return row;
-}
-
-QCoro::Task<JsonValue> fetch(Api *api, QString path, QString date)
-{
-    QueryItems query;
-    query.emplace_back(QStringLiteral("date"), date.toStdString());
-    auto request = api->getMap(path, std::move(query));
-    JsonValue reply = co_await std::move(request);
-    if (!reply.is_object())
-        reply = JsonValue::object();
-    co_return reply;
 }
 
 QWidget *everyoneBody(AppContext &ctx, QWidget *screen, const JsonValue &reply, const QString &date)
@@ -684,8 +615,7 @@ ActivityScreen::ActivityScreen(AppContext &ctx, QWidget *parent)
 
 Loader *ActivityScreen::makeLoader(const QString &date)
 {
-    Api *api = m_ctx.api.get();
-    return new Loader([api, date] { return fetch(api, QStringLiteral("/admin/activity"), date); },
+    return new Loader([service = m_ctx.services->activity, date] { return service.everyone(date); },
                       [this, date](const JsonValue &reply, Loader *) { return everyoneBody(m_ctx, this, reply, date); });
 }
 
@@ -700,8 +630,6 @@ ActivityDayScreen::ActivityDayScreen(AppContext &ctx, qint64 userId, QString nam
 
 Loader *ActivityDayScreen::makeLoader(const QString &date)
 {
-    Api *api = m_ctx.api.get();
-    const QString path = Api::idPath(QStringLiteral("/admin/activity/"), JsonValue(m_userId)).value_or(QString());
-    return new Loader([api, path, date] { return fetch(api, path, date); },
+    return new Loader([service = m_ctx.services->activity, userId = m_userId, date] { return service.person(userId, date); },
                       [](const JsonValue &reply, Loader *) { return dayBody(reply); });
 }

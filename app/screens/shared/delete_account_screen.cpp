@@ -1,6 +1,7 @@
 #include "screens/shared/delete_account_screen.h"
 
-#include "core/api.h"
+#include "core/deletion_request.h"
+#include "core/services/services.h"
 #include "core/app_context.h"
 #include "core/format.h"
 #include "core/json.h"
@@ -29,29 +30,9 @@
 
 namespace {
 
-constexpr int kDefaultDays = 30;
 constexpr int kDeletionReasonLimit = 500;
 constexpr int kStepGap = 14;
 const char *const kDeletionBusy = "qv_deletion_busy";
-
-QCoro::Task<JsonValue> fetchStatus(Api *api)
-{
-    auto get = api->getMap(QStringLiteral("/me/deletion"));
-    co_return co_await std::move(get);
-}
-
-// Neither reply is read: the reload that follows shows what the service keeps.
-QCoro::Task<> sendRequest(Api *api, JsonValue body)
-{
-    auto post = api->post(QStringLiteral("/me/deletion"), std::move(body));
-    co_await std::move(post);
-}
-
-QCoro::Task<> withdrawRequest(Api *api)
-{
-    auto del = api->del(QStringLiteral("/me/deletion"));
-    co_await std::move(del);
-}
 
 QLabel *titleLabel(const QString &text, QWidget *parent)
 {
@@ -99,27 +80,12 @@ QWidget *explanationCard(const JsonValue &status, int days)
 
 } // namespace
 
-int DeleteAccountScreen::deletionDays(const JsonValue &status)
-{
-    const qint64 days = Json::i(status, "days");
-    return days < 1 ? kDefaultDays : int(std::min<qint64>(days, 1 << 30));
-}
-
-QString DeleteAccountScreen::pendingText(const JsonValue &request)
-{
-    const QString at = Json::s(request, "requested_at");
-    const QString day = at.size() < 10 ? QStringLiteral("-") : Fmt::dayLong(at.left(10));
-    return QStringLiteral("You asked on ") + day + QStringLiteral(". An admin will delete it by ") + Json::s(request, "due_by")
-        + QStringLiteral(". Until then you can keep using the app, or cancel the request.");
-}
-
 DeleteAccountScreen::DeleteAccountScreen(AppContext &ctx, QWidget *parent)
     : Page(QStringLiteral("Delete my account"), parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("qv_delete_account"));
     header()->addBackButton();
-    Api *api = ctx.api.get();
-    m_loader = new Loader([api] { return fetchStatus(api); },
+    m_loader = new Loader([service = ctx.services->account] { return service.deletionStatus(); },
                           [this](const JsonValue &status, Loader *) { return build(status); });
     m_loader->setObjectName(QStringLiteral("qv_deletion_loader"));
     setBody(m_loader);
@@ -138,7 +104,7 @@ DeleteAccountScreen::~DeleteAccountScreen()
 
 QWidget *DeleteAccountScreen::build(const JsonValue &status)
 {
-    m_days = deletionDays(status);
+    m_days = DeletionRequest::days(status);
     auto *list = new PageList(nullptr, 620, 28);
     list->setObjectName(QStringLiteral("qv_deletion_list"));
     const JsonValue *request = Json::mapOrNull(status, "request");
@@ -156,7 +122,7 @@ QWidget *DeleteAccountScreen::build(const JsonValue &status)
         title->addWidget(titleLabel(QStringLiteral("Your account will be deleted"), body), 1);
         column->addLayout(title);
         column->addSpacing(10);
-        column->addWidget(Text::label(pendingText(*request),
+        column->addWidget(Text::label(DeletionRequest::pendingText(*request),
                                       Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_deletion_pending_text")), body));
         column->addSpacing(14);
         auto *cancelButton = new BusyButton(QStringLiteral("Cancel the request"), [this] { return cancel(); }, std::nullopt,
@@ -183,7 +149,7 @@ QWidget *DeleteAccountScreen::build(const JsonValue &status)
     privacy->setCursor(Qt::PointingHandCursor);
     AppContext *context = &m_ctx;
     connect(privacy, &QPushButton::clicked, this, [this, context] {
-        startDetached(Legal::open(this, *context->api, QString::fromLatin1(Legal::kPrivacyPage), context->openLink));
+        startDetached(Legal::open(this, *context, QString::fromLatin1(Legal::kPrivacyPage)));
     });
     auto *centre = new QWidget;
     auto *centred = new QHBoxLayout(centre);
@@ -270,11 +236,11 @@ QCoro::Task<> DeleteAccountScreen::ask()
     if (!alive(self) || !confirmed || !isMounted(this))
         co_return;
 
-    JsonValue body = JsonValue::object();
-    body["password"] = m_password.toStdString();
-    body["reason"] = m_reason.trimmed().toStdString();
-    Api *api = m_ctx.api.get();
-    const std::function<QCoro::Task<>()> send = [api, body] { return sendRequest(api, body); };
+    // The reload that follows shows what the service keeps.
+    const std::function<QCoro::Task<>()> send = [service = m_ctx.services->account, password = m_password,
+                                                 reason = m_reason.trimmed()] {
+        return service.requestDeletion(password, reason);
+    };
     auto run = Action::run(this, Action::Busy{this, kDeletionBusy}, send, QStringLiteral("Request sent"));
     const bool sent = co_await std::move(run);
     if (!alive(self) || !sent)
@@ -288,8 +254,7 @@ QCoro::Task<> DeleteAccountScreen::ask()
 QCoro::Task<> DeleteAccountScreen::cancel()
 {
     const auto self = watch(this);
-    Api *api = m_ctx.api.get();
-    const std::function<QCoro::Task<>()> withdraw = [api] { return withdrawRequest(api); };
+    const std::function<QCoro::Task<>()> withdraw = [service = m_ctx.services->account] { return service.withdrawDeletion(); };
     auto run = Action::run(this, Action::Busy{this, kDeletionBusy}, withdraw, QStringLiteral("Request cancelled. Your account stays."));
     const bool done = co_await std::move(run);
     if (!alive(self) || !done)

@@ -19,11 +19,6 @@ public:
     explicit DeleteAccountScreen(AppContext &ctx, QWidget *parent = nullptr);
     ~DeleteAccountScreen() override;
 
-    // The service's days, or 30 when below 1.
-    static int deletionDays(const JsonValue &status);
-    // "You asked on …" of the pending card; a date too short to read shows "-".
-    static QString pendingText(const JsonValue &request);
-
     Loader *loader() const { return m_loader; }
 
 private:

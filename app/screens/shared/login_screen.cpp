@@ -1,6 +1,7 @@
 #include "screens/shared/login_screen.h"
 
-#include "core/api.h"
+#include "core/api_types.h"
+#include "core/services/services.h"
 #include "core/app_context.h"
 #include "widgets/icons.h"
 #include "widgets/legal_links.h"
@@ -33,9 +34,9 @@ namespace {
 
 
 // The address rule may refuse the address (an ApiException); the one in use stays then.
-QCoro::Task<> saveServer(Api *api, QString address)
+QCoro::Task<> saveServer(AccountService account, QString address)
 {
-    api->saveBase(address);
+    account.setServerAddress(address);
     co_return;
 }
 
@@ -193,7 +194,7 @@ void LoginScreen::changeEvent(QEvent *event)
 QCoro::Task<> LoginScreen::editServer()
 {
     const auto self = watch(this);
-    Api *api = m_ctx.api.get();
+    const AccountService account = m_ctx.services->account;
 
     auto *panel = new QFrame;
     panel->setObjectName(QStringLiteral("qv_server_dialog"));
@@ -204,7 +205,7 @@ QCoro::Task<> LoginScreen::editServer()
     auto *title = Text::label(QStringLiteral("Server address"), Text::style(ThemeX::t().titleLarge), panel);
     column->addWidget(title);
     column->addSpacing(16);
-    auto *field = new QLineEdit(api->base(), panel);
+    auto *field = new QLineEdit(account.serverAddress(), panel);
     field->setObjectName(QStringLiteral("qv_server_field"));
     field->setPlaceholderText(QString::fromLatin1(kServerHint));
     field->setAccessibleName(QStringLiteral("Server address"));
@@ -233,8 +234,8 @@ QCoro::Task<> LoginScreen::editServer()
     const JsonValue result = co_await overlay->result();
     if (!alive(self) || !result.is_string())
         co_return;
-    const std::function<QCoro::Task<>()> keep = [api, address = QString::fromStdString(result.get<std::string>())] {
-        return saveServer(api, address);
+    const std::function<QCoro::Task<>()> keep = [account, address = QString::fromStdString(result.get<std::string>())] {
+        return saveServer(account, address);
     };
     auto run = Action::run(this, Action::unmarked, keep);
     co_await std::move(run);

@@ -25,26 +25,20 @@ public:
     // The kind's screen, or null when nothing is registered for it.
     QWidget *open(const QString &type, const NotificationLink &link) const;
 
-    // The kinds only administrators follow.
+    // NotificationKinds' (core) lists and rules, as the screens reach them.
     static const QStringList &adminKinds();
-    // The kinds only employees follow: the decisions on their own requests.
     static const QStringList &employeeKinds();
-    // The requests tab a request kind is about: "leave" or "correction", empty for other kinds.
     static QString requestTab(const QString &type);
 
 private:
     AppContext &m_ctx;
 };
 
-// The screen a notification's link data leads to, or null (then the notification itself is
-// shown). A kind of the administrators' gives null for anyone else, and one of the employees'
-// null for administrators; dates are read only in
-// the form "yyyy-MM-dd", and an attendance kind dated before or after today in India opens
-// the daily review of that day instead of its own screen.
+// The screen a notification's link data leads to (NotificationKinds::linkFor, today in
+// India), or null: then the notification itself is shown.
 QWidget *notificationScreen(AppContext &ctx, const JsonValue &data, bool isAdmin);
 
-// The link data of a notification: its `data` entries (when an object), then `type` set to
-// the notification's own.
+// NotificationKinds::linkData.
 JsonValue notificationLinkData(const JsonValue &notification);
 
 // The icon of a notification type, a code point of the app's icon font (Material Icons) chosen

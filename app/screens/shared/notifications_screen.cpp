@@ -1,6 +1,6 @@
 #include "screens/shared/notifications_screen.h"
 
-#include "core/api.h"
+#include "core/services/services.h"
 #include "core/app_context.h"
 #include "core/format.h"
 #include "core/json.h"
@@ -185,9 +185,9 @@ QCoro::Task<> pushOn(QPointer<Navigator> nav, QWidget *page)
     co_await std::move(shown);
 }
 
-QCoro::Task<JsonValue> postReadAll(Api *api)
+QCoro::Task<JsonValue> postReadAll(NotificationsService service)
 {
-    auto post = api->post(QStringLiteral("/notifications/read-all"));
+    auto post = service.markAllRead();
     co_await std::move(post);
     co_return JsonValue(true);
 }
@@ -233,29 +233,18 @@ QWidget *NotificationsScreen::pageFor(AppContext &ctx, const JsonValue &data)
     return new NotificationsScreen(ctx);
 }
 
-bool NotificationsScreen::isRead(const JsonValue &notification)
-{
-    const auto it = notification.is_object() ? notification.find("read") : notification.end();
-    return notification.is_object() && it != notification.end() && it->is_boolean() && it->get<bool>();
-}
+bool NotificationsScreen::isRead(const JsonValue &notification) { return Record::isTrue(notification, "read"); }
 
 QCoro::Task<ReplyPage> NotificationsScreen::loadPage(QPointer<NotificationsScreen> screen, PageRequest request)
 {
-    QueryItems query;
-    query.emplace_back(QStringLiteral("limit"), JsonValue(request.perPage));
-    if (!request.last.is_null())
-        query.emplace_back(QStringLiteral("before"), Record::id(request.last));
+    const JsonValue before = request.last.is_null() ? JsonValue() : Record::id(request.last);
     if (!screen)
         co_return ReplyPage();
-    auto get = screen->m_ctx.api->getMap(QStringLiteral("/notifications"), std::move(query));
-    const JsonValue reply = co_await std::move(get);
-    ReplyPage page = Api::pageOf(reply, "items", request.page, request.perPage, request.offset);
-    // Another page exists exactly when this one was full.
-    page.hasMore = qsizetype(page.rows.size()) == request.perPage;
-    std::erase_if(page.rows, [](const JsonValue &row) { return !row.is_object(); });
+    auto get = screen->m_ctx.services->notifications.list(request.page, request.perPage, request.offset, before);
+    NotificationsService::Page reply = co_await std::move(get);
     if (alive(screen) && request.generation == screen->m_list->generation())
-        screen->m_ctx.inbox->set(int(Json::i(reply, "unread")));
-    co_return page;
+        screen->m_ctx.inbox->set(int(reply.unread));
+    co_return std::move(reply.page);
 }
 
 void NotificationsScreen::openRow(int row)
@@ -283,17 +272,14 @@ QCoro::Task<> NotificationsScreen::markRead(QPointer<NotificationsScreen> screen
 {
     if (!screen)
         co_return;
-    Api *api = screen->m_ctx.api.get();
+    const NotificationsService service = screen->m_ctx.services->notifications;
     QPointer<Inbox> inbox = screen->m_ctx.inbox.get();
-    const std::optional<QString> target = Api::idPath(QStringLiteral("/notifications/"), id, QStringLiteral("/read"));
-    if (!target)
-        co_return;
-    const QString path = *target;
     try {
-        auto post = api->postMap(path);
-        const JsonValue reply = co_await std::move(post);
+        // An id that names no notification sends nothing and fails like a refusal.
+        auto post = service.markRead(std::move(id));
+        const qint64 unread = co_await std::move(post);
         if (inbox)
-            inbox->set(int(Json::i(reply, "unread")));
+            inbox->set(int(unread));
     } catch (const ApiException &) {
         // The row stays read; the count waits for the next load or poll.
     }
@@ -302,7 +288,7 @@ QCoro::Task<> NotificationsScreen::markRead(QPointer<NotificationsScreen> screen
 QCoro::Task<> NotificationsScreen::readAll()
 {
     const auto self = watch(this);
-    const Action::Job job = [api = m_ctx.api.get()]() { return postReadAll(api); };
+    const Action::Job job = [service = m_ctx.services->notifications]() { return postReadAll(service); };
     auto run = Action::run(this, Action::Busy{this, "qv_notifications_read_all"}, job);
     const std::optional<JsonValue> done = co_await std::move(run);
     if (!alive(self) || !done)

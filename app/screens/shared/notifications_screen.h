@@ -1,5 +1,5 @@
 #pragma once
-#include "core/api.h"
+#include "core/api_types.h"
 #include "core/json_value.h"
 #include "widgets/page_header.h"
 

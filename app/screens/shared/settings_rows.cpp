@@ -202,10 +202,10 @@ AccountRows::AccountRows(AppContext &ctx, QWidget *parent) : MenuGroup(QStringLi
     row(Icons::lock, QStringLiteral("Change password"), "qv_account_password",
         [this, context] { pushPage(this, new ChangePasswordScreen(*context, false)); });
     row(Icons::info, QStringLiteral("Privacy policy"), "qv_account_privacy", [this, context] {
-        startDetached(Legal::open(this, *context->api, QString::fromLatin1(Legal::kPrivacyPage), context->openLink));
+        startDetached(Legal::open(this, *context, QString::fromLatin1(Legal::kPrivacyPage)));
     });
     row(Icons::gavel, QStringLiteral("Terms of service"), "qv_account_terms", [this, context] {
-        startDetached(Legal::open(this, *context->api, QString::fromLatin1(Legal::kTermsPage), context->openLink));
+        startDetached(Legal::open(this, *context, QString::fromLatin1(Legal::kTermsPage)));
     });
     row(Icons::deleteIcon, QStringLiteral("Delete my account"), "qv_account_delete",
         [this, context] { pushPage(this, new DeleteAccountScreen(*context)); })

@@ -1,10 +1,10 @@
-#include "screens/employee/today_state.h"
+#include "core/today_state.h"
 
-#include "core/api.h"
 #include "core/app_context.h"
 #include "core/clock.h"
 #include "core/day_records.h"
 #include "core/live_location.h"
+#include "core/services/services.h"
 #include "core/tasks.h"
 
 namespace {
@@ -52,11 +52,12 @@ QCoro::Task<JsonValue> TodayState::fetch()
 {
     m_loadStartGeneration = m_writeGeneration;
     const auto self = watch(this);
-    Api &api = *m_ctx.api;
+    const AttendanceService service = m_ctx.services->attendance;
     co_await m_ctx.officeNetwork->refresh(false);
     if (!alive(self))
         co_return JsonValue();
-    co_return co_await api.getMap(QStringLiteral("/today"));
+    auto request = service.today();
+    co_return co_await std::move(request);
 }
 
 bool TodayState::apply(const JsonValue &day)
