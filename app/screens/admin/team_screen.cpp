@@ -54,17 +54,6 @@ QCoro::Task<JsonValue> fetchTeam(Api *api)
     co_return reply;
 }
 
-void clear(QLayout *column)
-{
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 } // namespace
 
 TeamScreen::TeamScreen(AppContext &ctx, QWidget *parent)
@@ -177,7 +166,7 @@ void TeamScreen::fill()
         return;
     const JsonValue &reply = m_loader->state().data;
     auto *column = static_cast<QVBoxLayout *>(m_list->layout());
-    clear(column);
+    clearLayout(column);
 
     const QStringList departments = Json::strings(reply, "departments");
     if (!departments.isEmpty()) {
