@@ -15,9 +15,9 @@
 #include "screens/employee/day_card.h"
 #include "core/record.h"
 #include "screens/shared/score_parts.h"
+#include "widgets/action.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
-#include "widgets/guard.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
 #include "widgets/loader.h"
@@ -441,7 +441,7 @@ QCoro::Task<> EmployeeDetailScreen::reset()
         co_return;
     const QString to = *target;
     const auto send = [api, to] { return postTo(api, to, JsonValue::object()); };
-    auto sending = guard(this, send);
+    auto sending = Action::run(this, Action::unmarked, send);
     const std::optional<JsonValue> reply = co_await std::move(sending);
     if (!alive(self) || !reply)
         co_return;
@@ -478,7 +478,7 @@ QCoro::Task<> EmployeeDetailScreen::toggle()
     JsonValue body = JsonValue::object();
     body["active"] = !active;
     const auto send = [api, to, body] { return postTo(api, to, body); };
-    auto sending = guard(this, send, active ? QStringLiteral("Deactivated") : QStringLiteral("Activated"));
+    auto sending = Action::run(this, Action::unmarked, send, active ? QStringLiteral("Deactivated") : QStringLiteral("Activated"));
     co_await std::move(sending);
     if (!alive(self))
         co_return;
@@ -505,7 +505,7 @@ QCoro::Task<> EmployeeDetailScreen::deleteAccount()
         co_return;
     const QString to = *target;
     const auto send = [api, to] { return postTo(api, to, JsonValue::object()); };
-    auto sending = guard(this, send, QStringLiteral("Account deleted"));
+    auto sending = Action::run(this, Action::unmarked, send, QStringLiteral("Account deleted"));
     co_await std::move(sending);
     if (!alive(self))
         co_return;

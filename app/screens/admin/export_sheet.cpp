@@ -5,8 +5,8 @@
 #include "core/format.h"
 #include "core/json.h"
 #include "core/tasks.h"
+#include "widgets/action.h"
 #include "widgets/cards.h"
-#include "widgets/guard.h"
 #include "widgets/icons.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -120,7 +120,7 @@ QCoro::Task<> downloadEmployeesCsv(QWidget *context, AppContext &ctx, std::optio
     body["to"] = range->second.toStdString();
     Api *api = ctx.api.get();
     const auto send = [api, body] { return postExport(api, body); };
-    auto sending = guard(context, send);
+    auto sending = Action::run(context, Action::unmarked, send);
     const std::optional<JsonValue> reply = co_await std::move(sending);
     if (!alive(self) || !reply)
         co_return;
