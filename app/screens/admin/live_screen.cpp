@@ -134,22 +134,15 @@ AppCard *livePersonCard(const JsonValue &person, qint64 standardMinutes, const C
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
     const QString name = Json::s(person, "name");
-    head->addWidget(new Avatar(name, 40, false, body), 0, Qt::AlignVCenter);
-    auto *who = new QVBoxLayout;
-    who->setSpacing(2);
-    auto *nameLine = new ElidedLabel(name, &TextTheme::titleSmall, &AppColors::text, body);
-    nameLine->setObjectName(QStringLiteral("qv_live_name"));
-    nameLine->setFontWeight(600);
     QStringList role;
     for (const char *key : {"designation", "department"})
         if (const QString part = Json::s(person, key); !part.isEmpty())
             role << part;
-    auto *roleLine = new ElidedLabel(role.isEmpty() ? Json::s(person, "employee_code") : role.join(Text::dot), &TextTheme::bodySmall,
-                                     &AppColors::textSecondary, body);
-    roleLine->setObjectName(QStringLiteral("qv_live_role"));
-    who->addWidget(nameLine);
-    who->addWidget(roleLine);
-    head->addLayout(who, 1);
+    auto *who = new PersonHeader(name, role.isEmpty() ? Json::s(person, "employee_code") : role.join(Text::dot),
+                                 PersonHeader::row(40, 12, 600), body);
+    who->nameLine()->setObjectName(QStringLiteral("qv_live_name"));
+    who->line()->setObjectName(QStringLiteral("qv_live_role"));
+    head->addWidget(who, 1);
     auto *status = new Pill(statusPill(person, attendance, checkedIn, hasCheckIn), body);
     status->setObjectName(QStringLiteral("qv_live_status"));
     status->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -232,13 +225,7 @@ public:
 
 void replaceChild(QWidget *slot, QWidget *child)
 {
-    while (QLayoutItem *item = slot->layout()->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(slot->layout());
     slot->layout()->addWidget(child);
     // At once, not from the layout's queued show: a chip's redraw is seen in the same turn.
     child->show();

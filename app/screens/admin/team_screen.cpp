@@ -209,28 +209,14 @@ void TeamScreen::chooseDepartment(std::optional<QString> department)
 
 QWidget *TeamScreen::card(const JsonValue &person)
 {
-    auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(12);
     const QString name = Json::s(person, "name");
-    line->addWidget(new Avatar(name, 40, false, row), 0, Qt::AlignVCenter);
-
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(2);
-    auto *title = new ElidedLabel(name, &TextTheme::titleSmall, &AppColors::text, row);
-    title->setObjectName(QStringLiteral("qv_team_name"));
-    texts->addWidget(title);
-    auto *detail = new ElidedLabel(detailLine(person), &TextTheme::bodySmall, &AppColors::textSecondary, row);
-    detail->setObjectName(QStringLiteral("qv_team_detail"));
-    texts->addWidget(detail);
-    line->addLayout(texts, 1);
-
+    auto *row = new PersonHeader(name, detailLine(person), PersonHeader::row(40));
+    row->nameLine()->setObjectName(QStringLiteral("qv_team_name"));
+    row->line()->setObjectName(QStringLiteral("qv_team_detail"));
     if (const std::optional<PillSpec> spec = pillFor(person)) {
-        auto *pill = new Pill(*spec, row);
+        auto *pill = new Pill(*spec);
         pill->setObjectName(QStringLiteral("qv_team_pill"));
-        line->addWidget(pill, 0, Qt::AlignVCenter);
+        row->addTrailing(pill);
     }
 
     auto *card = new AppCard(row);
