@@ -22,6 +22,7 @@
 #include "widgets/page_header.h"
 #include "widgets/pills.h"
 #include "widgets/selectors.h"
+#include "widgets/stat_pair.h"
 #include "widgets/text.h"
 #include "widgets/theme.h"
 
@@ -55,16 +56,13 @@ struct CardActions {
 // One of the card's four figures: the label small above, the value on one line.
 QWidget *liveStat(const QString &label, const QString &value, QWidget *parent)
 {
-    auto *w = new QWidget(parent);
-    w->setObjectName(QStringLiteral("qv_live_stat"));
-    QVBoxLayout *layout = Box::columnLayout(w, 2);
-    auto *name = new ElidedLabel(label, &TextTheme::labelSmall, &AppColors::textMuted, w);
+    auto *name = new ElidedLabel(label, &TextTheme::labelSmall, &AppColors::textMuted);
     name->setObjectName(QStringLiteral("qv_live_stat_label"));
-    auto *figure = new ElidedLabel(value, &TextTheme::titleSmall, &AppColors::text, w);
+    auto *figure = new ElidedLabel(value, &TextTheme::titleSmall, &AppColors::text);
     figure->setObjectName(QStringLiteral("qv_live_stat_value"));
     figure->setFontWeight(600);
-    layout->addWidget(name);
-    layout->addWidget(figure);
+    auto *w = new StatPair(name, figure, StatPair::labelFirst, 2, parent);
+    w->setObjectName(QStringLiteral("qv_live_stat"));
     return w;
 }
 
