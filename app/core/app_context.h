@@ -1,4 +1,5 @@
 #pragma once
+#include "core/json_value.h"
 #include "core/location.h"
 
 #include <QDate>
@@ -132,6 +133,9 @@ public:
     // The screens a notification can open, by link kind. The screens layer fills it through
     // NotificationLinks (core holds no widget code); a kind without an entry leads nowhere.
     std::map<QString, std::function<QWidget *(AppContext &, const NotificationLink &)>> notificationScreens;
+    // The page an opened notification (its link data) leads to: the screen of its kind, else
+    // the notification list. The entry installs the screens' one; unset, nothing opens.
+    std::function<QWidget *(AppContext &, const JsonValue &data)> notificationPage;
 
     // Not owned (single instances of the process, or a test's fakes); never null.
     ActivityTracking *tracker = &m_noTracker;

@@ -3,6 +3,7 @@
 #include "core/api.h"
 
 #include <QDebug>
+#include <QVariant>
 #include <exception>
 
 namespace {
@@ -53,4 +54,23 @@ QString currentExceptionText()
     } catch (...) {
         return QStringLiteral("Exception: unknown error");
     }
+}
+
+namespace {
+constexpr const char *kGone = "_qv_unmounted";
+} // namespace
+
+void markGone(QObject *object)
+{
+    if (object)
+        object->setProperty(kGone, true);
+}
+
+bool markedGone(const QObject *object)
+{
+    for (const QObject *o = object; o; o = o->parent()) {
+        if (o->property(kGone).toBool())
+            return true;
+    }
+    return false;
 }

@@ -55,10 +55,12 @@ private:
     std::shared_ptr<bool> m_flag = std::make_shared<bool>(true);
 };
 
-namespace detail {
-// Defined by the UI kit (widgets/navigator.cpp): only code that holds widgets calls it.
-bool widgetMounted(const QWidget *widget);
-}
+// Whoever takes an object off screen for good before deleting it later (a popped page, a
+// closed overlay) marks it; `object` and everything under it then count as gone. Core keeps
+// the mark itself, so `alive()` needs nothing from the layers above it.
+void markGone(QObject *object);
+// True when `object` or one of its parents carries the mark.
+bool markedGone(const QObject *object);
 
 template <class T>
     requires std::is_base_of_v<QObject, T>
@@ -77,7 +79,7 @@ bool alive(const QPointer<T> &self)
     if (self.isNull())
         return false;
     if constexpr (std::is_base_of_v<QWidget, T>)
-        return detail::widgetMounted(self.data());
+        return !markedGone(self.data());
     else
         return true;
 }

@@ -3,6 +3,7 @@
 #include "core/api.h"
 #include "core/app_context.h"
 #include "core/events.h"
+#include "widgets/action.h"
 #include "widgets/icons.h"
 #include "core/live_location.h"
 #include "core/location.h"
@@ -12,8 +13,6 @@
 #include "widgets/theme.h"
 #include "desktop/activity_tracker.h"
 #include "desktop/desktop_shell.h"
-#include "screens/shared/notifications_screen.h"
-#include "widgets/guard.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
 #include "widgets/text.h"
@@ -147,7 +146,7 @@ QCoro::Task<> postBreakStart(Api *api)
 QCoro::Task<> startBreak(Api &api, QPointer<ActivityTracker> tracker, QPointer<Navigator> nav)
 {
     const auto action = [client = &api] { return postBreakStart(client); };
-    auto guarded = guard(nav.data(), action, QStringLiteral("Break started. Resume it when you are back."));
+    auto guarded = Action::run(nav.data(), Action::unmarked, action, QStringLiteral("Break started. Resume it when you are back."));
     const bool started = co_await std::move(guarded);
     if (!started)
         co_return;
@@ -200,12 +199,10 @@ DesktopWiring::DesktopWiring(AppContext &ctx, ActivityTracker &tracker, DesktopS
         if (!self)
             return;
         startDetached(self->m_ctx.inbox->refresh(), QStringLiteral("Inbox: "));
-        if (Navigator *root = self->m_root) {
-            startDetached([](QPointer<Navigator> nav, QWidget *page) -> QCoro::Task<> {
-                if (nav)
-                    co_await nav->push(page);
-            }(root, NotificationsScreen::pageFor(self->m_ctx, data)));
-        }
+        Navigator *root = self->m_root;
+        const auto &pageFor = self->m_ctx.notificationPage;
+        if (root && pageFor)
+            openPageDetached(root, pageFor(self->m_ctx, data), QStringLiteral("Notification: "));
     };
 }
 

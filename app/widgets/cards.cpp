@@ -222,27 +222,51 @@ SectionHeader::SectionHeader(const QString &title, const QString &subtitle, QWid
         row->addWidget(trailing, 0, Qt::AlignTop);
 }
 
+PersonHeader::Look PersonHeader::row(qreal avatar, int gap, int nameWeight)
+{
+    Look look;
+    look.avatar = avatar;
+    look.gap = gap;
+    look.nameStyle = &TextTheme::titleSmall;
+    look.nameWeight = nameWeight;
+    return look;
+}
+
 PersonHeader::PersonHeader(const QString &name, const QString &line, QWidget *parent)
-    : QWidget(parent), m_name(new ElidedLabel(name, &TextTheme::titleMedium, &AppColors::text, this)),
-      m_line(new ElidedLabel(line, &TextTheme::bodySmall, &AppColors::textSecondary, this))
+    : PersonHeader(name, line, Look(), parent)
+{
+}
+
+PersonHeader::PersonHeader(const QString &name, const QString &line, const Look &look, QWidget *parent)
+    : QWidget(parent), m_avatar(new Avatar(name, look.avatar, look.highlighted, this)),
+      m_name(new ElidedLabel(name, look.nameStyle, &AppColors::text, this)),
+      m_line(new ElidedLabel(line, &TextTheme::bodySmall, &AppColors::textSecondary, this)),
+      m_row(new QHBoxLayout(this))
 {
     setObjectName(QStringLiteral("qv_person_header"));
     m_name->setObjectName(QStringLiteral("qv_person_name"));
     m_line->setObjectName(QStringLiteral("qv_person_line"));
+    if (look.nameWeight > 0)
+        m_name->setFontWeight(look.nameWeight);
     setAccessibleName(name);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    row->addWidget(new Avatar(name, kAvatarSize, false, this), 0, Qt::AlignVCenter);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(look.gap);
+    m_row->addWidget(m_avatar, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(2);
+    texts->setSpacing(look.lineGap);
     texts->addStretch(1);
     texts->addWidget(m_name);
     m_line->setVisible(!line.isEmpty());
     texts->addWidget(m_line);
     texts->addStretch(1);
-    row->addLayout(texts, 1);
+    m_row->addLayout(texts, 1);
+}
+
+void PersonHeader::addTrailing(QWidget *widget, Qt::Alignment alignment)
+{
+    widget->setParent(this);
+    m_row->addWidget(widget, 0, alignment);
 }
 
 SectionHeader *sectionHeading(const QString &title, const QString &subtitle, const QString &name)

@@ -191,21 +191,43 @@ private:
     bool m_highlighted;
 };
 
-// Whose record a sheet or form shows: the person's avatar (40) beside their name (medium
-// title, cut with an ellipsis) and an optional line under it (small body, secondary), such as
-// the day being edited.
+// Who a sheet, a form or a list row is about: the person's avatar beside their name (cut
+// with an ellipsis) and an optional line under it (small body, secondary), both centred on the
+// avatar, and optional trailing pieces at the right end (a status pill, a figure). The default
+// look is the sheets' (avatar 40, medium title); rows of lists pass their own.
+//   auto *head = new PersonHeader(name, role, PersonHeader::row(36, 10, 600), card);
+//   head->nameLine()->setObjectName(QStringLiteral("qv_live_name"));
+//   head->addTrailing(statusPill);
 class PersonHeader : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kAvatarSize = 40;
+    struct Look {
+        qreal avatar = kAvatarSize;
+        bool highlighted = false; // the avatar in brand yellow
+        int gap = 12;             // between the avatar, the texts and each trailing piece
+        int lineGap = 2;          // between the name and the line
+        TextStyle TextTheme::*nameStyle = &TextTheme::titleMedium;
+        int nameWeight = 0; // 0: the style's own
+    };
+    // A list row's look: the avatar at `avatar`, the name in the small title (at `nameWeight`
+    // when given).
+    static Look row(qreal avatar, int gap = 12, int nameWeight = 0);
+
     explicit PersonHeader(const QString &name, const QString &line = {}, QWidget *parent = nullptr);
+    PersonHeader(const QString &name, const QString &line, const Look &look, QWidget *parent = nullptr);
     QString name() const { return m_name->text(); }
     ElidedLabel *nameLine() const { return m_name; }
     ElidedLabel *line() const { return m_line; }
+    Avatar *avatar() const { return m_avatar; }
+    // Adds `widget` at the right end, after those added before.
+    void addTrailing(QWidget *widget, Qt::Alignment alignment = Qt::AlignVCenter);
 
 private:
+    Avatar *m_avatar;
     ElidedLabel *m_name;
     ElidedLabel *m_line;
+    QHBoxLayout *m_row;
 };
 
 // A name and a value on one row: the name muted in the left half, the value right-aligned in

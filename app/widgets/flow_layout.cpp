@@ -18,10 +18,7 @@ FlowLayout::FlowLayout(QWidget *parent, Alignment alignment, int hGap, int vGap)
 
 void FlowLayout::clear()
 {
-    while (QLayoutItem *item = takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(this);
 }
 
 int FlowLayout::preferredWidth() const

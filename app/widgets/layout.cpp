@@ -105,6 +105,22 @@ bool lastStopBefore(QWidget *widget, QWidget *target, QWidget *&last)
 
 } // namespace
 
+void clearLayout(QLayout *layout)
+{
+    if (!layout)
+        return;
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        } else if (QLayout *inner = item->layout()) {
+            clearLayout(inner);
+        }
+        delete item;
+    }
+}
+
 void placeInTabOrder(QWidget *rebuilt)
 {
     if (!rebuilt)

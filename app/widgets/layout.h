@@ -217,6 +217,11 @@ void clearScrollBackground(QScrollArea *area);
 // its window's Tab order, so Tab would reach them after everything else on the page.
 void placeInTabOrder(QWidget *rebuilt);
 
+// Empties `layout` for new content: each widget is hidden, taken out of its parent (so a
+// lookup finds only the new content) and deleted later, as one may be the sender of the event
+// in progress. Nested layouts are emptied the same way.
+void clearLayout(QLayout *layout);
+
 // A row above a PageList (tabs, a filter bar) whose content starts and ends where the list's
 // column does at every width, with 4 above and below.
 //   column->addWidget(new ListAlignedRow(tabs, kMaxWidth));

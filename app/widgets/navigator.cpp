@@ -9,10 +9,6 @@
 #include <algorithm>
 #include <coroutine>
 
-namespace {
-constexpr const char *kUnmounted = "_qv_unmounted";
-} // namespace
-
 // ---- PendingResult ----
 
 struct PendingResult::State {
@@ -222,21 +218,25 @@ Navigator *Navigator::outermost(const QWidget *widget)
     return found;
 }
 
-bool isMounted(const QWidget *widget)
-{
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (w->property(kUnmounted).toBool())
-            return false;
-    }
-    return widget != nullptr;
-}
+bool isMounted(const QWidget *widget) { return widget && !markedGone(widget); }
 
-void markUnmounted(QWidget *widget)
-{
-    if (widget)
-        widget->setProperty(kUnmounted, true);
-}
-
-bool detail::widgetMounted(const QWidget *widget) { return isMounted(widget); }
+void markUnmounted(QWidget *widget) { markGone(widget); }
 
 QCoro::Task<> dropResult(QCoro::Task<JsonValue> task) { co_await std::move(task); }
+
+QCoro::Task<JsonValue> openPage(QWidget *context, QWidget *page)
+{
+    Navigator *navigator = Navigator::of(context);
+    if (!navigator) {
+        delete page;
+        co_return JsonValue();
+    }
+    auto pushed = navigator->push(page);
+    JsonValue result = co_await std::move(pushed);
+    co_return result;
+}
+
+void openPageDetached(QWidget *context, QWidget *page, const QString &what)
+{
+    startDetached(dropResult(openPage(context, page)), what);
+}

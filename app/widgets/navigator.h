@@ -106,3 +106,10 @@ void markUnmounted(QWidget *widget);
 // startDetached.
 //   startDetached(dropResult(navigator->push(page)), QStringLiteral("Requests: "));
 QCoro::Task<> dropResult(QCoro::Task<JsonValue> task);
+
+// Pushes `page` on the navigator nearest to `context` and completes with the page's result.
+// Without a navigator the page is deleted and the result is null.
+//   const JsonValue saved = co_await openPage(this, new EmployeeForm(ctx));
+QCoro::Task<JsonValue> openPage(QWidget *context, QWidget *page);
+// The same without waiting; a failure is logged prefixed with `what`.
+void openPageDetached(QWidget *context, QWidget *page, const QString &what);

@@ -69,6 +69,7 @@ struct Env {
         shell->setTrayAvailable([] { return true; });
         s.ctx->tracker = tracker.get();
         s.ctx->desktop = shell.get();
+        s.ctx->notificationPage = &NotificationsScreen::pageFor;
         wiring = std::make_unique<DesktopWiring>(*s.ctx, *tracker, *shell, nav);
         QVERIFY(finish(shell->init(&window, true)).finished);
     }

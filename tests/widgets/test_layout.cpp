@@ -180,6 +180,8 @@ private slots:
     void appCard();
     void statTileCutsTheFigureLine();
     void avatarAndKvRow();
+    void personHeaderRow();
+    void clearLayoutLeavesOnlyNewContent();
     void menuRowsAndGroups();
     void fieldErrorClearsOnEdit_data();
     void fieldErrorClearsOnEdit();
@@ -684,6 +686,42 @@ void LayoutTest::avatarAndKvRow()
     QCOMPARE(row.valueLabel()->width(), 200);
     QCOMPARE(row.valueLabel()->font().weight(), QFont::Bold);
     QVERIFY(row.valueLabel()->alignment() & Qt::AlignRight);
+}
+
+void LayoutTest::personHeaderRow()
+{
+    // The texts stand after the gap, centred on the avatar; a trailing piece ends the row; no
+    // line, no room kept for one.
+    PersonHeader head("Asha Rao", QString(), PersonHeader::row(48, 10, 600));
+    auto *figure = new QLabel("7h 30m");
+    head.addTrailing(figure);
+    showAt(head, QSize(300, 60));
+    QCOMPARE(head.avatar()->geometry().x(), 0);
+    QCOMPARE(head.nameLine()->geometry().x(), 58);
+    QCOMPARE(figure->geometry().right(), 299);
+    QVERIFY(figure->geometry().left() >= head.nameLine()->geometry().right() + 10);
+    QVERIFY(!head.line()->isVisible());
+    QVERIFY(qAbs(head.nameLine()->geometry().center().y() - head.avatar()->geometry().center().y()) <= 1);
+}
+
+void LayoutTest::clearLayoutLeavesOnlyNewContent()
+{
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    QPointer<QLabel> top = new QLabel("top");
+    column->addWidget(top);
+    auto *inner = new QHBoxLayout;
+    column->addLayout(inner);
+    QPointer<QLabel> nested = new QLabel("nested");
+    inner->addWidget(nested);
+    host.show();
+
+    clearLayout(column);
+    QCOMPARE(column->count(), 0);
+    // Gone from lookups at once, deleted only later: one may be the sender of the event in progress.
+    QVERIFY(host.findChildren<QLabel *>().isEmpty());
+    QVERIFY(top && nested && !top->isVisible());
+    QTRY_VERIFY(top.isNull() && nested.isNull());
 }
 
 void LayoutTest::menuRowsAndGroups()

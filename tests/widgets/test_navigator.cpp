@@ -3,6 +3,7 @@
 #include "support/drain.h"
 #include "support/tasks.h"
 
+#include "core/tasks.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 
@@ -40,6 +41,7 @@ private slots:
     void deletedNavigatorCompletesAwaits();
     void ofFindsNearest();
     void mountedFollowsPops();
+    void openPageOnNearestOrNowhere();
 };
 
 void NavigatorTest::pushCompletesWithPopResult()
@@ -164,9 +166,34 @@ void NavigatorTest::mountedFollowsPops()
     auto *child = new QLabel(page);
     nav.push(page);
     QVERIFY(isMounted(child));
+    const QPointer<QLabel> watched = child;
+    QVERIFY(alive(watched));
     nav.pop();
     QVERIFY(!isMounted(child));
+    QVERIFY(!alive(watched)); // still there, but popped
     QVERIFY(!isMounted(nullptr));
+}
+
+void NavigatorTest::openPageOnNearestOrNowhere()
+{
+    Navigator nav;
+    auto *home = new QWidget;
+    auto *inside = new QLabel(home);
+    nav.push(home);
+    auto *page = new QLabel("details");
+    auto out = launch(openPage(inside, page));
+    QCOMPARE(nav.currentPage(), page);
+    QVERIFY(nav.pop(JsonValue("saved")));
+    QTRY_VERIFY(out->value.has_value());
+    QCOMPARE(*out->value, JsonValue("saved"));
+
+    // No navigator to push on: the page goes at once and nothing comes back.
+    QWidget loose;
+    const QPointer<QLabel> stray = new QLabel("stray");
+    auto none = launch(openPage(&loose, stray));
+    QTRY_VERIFY(none->finished);
+    QVERIFY(stray.isNull());
+    QVERIFY(none->value.has_value() && none->value->is_null());
 }
 
 QTEST_MAIN(NavigatorTest)

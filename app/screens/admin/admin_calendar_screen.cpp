@@ -12,7 +12,6 @@
 #include "widgets/flow_layout.h"
 #include "widgets/floating_button.h"
 #include "widgets/form_field.h"
-#include "widgets/guard.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
 #include "widgets/loader.h"

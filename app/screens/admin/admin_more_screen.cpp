@@ -44,18 +44,6 @@ QString rowName(const QString &id) { return QStringLiteral("qv_admin_more_") + i
 
 } // namespace
 
-QCoro::Task<JsonValue> AdminMoreScreen::open(QWidget *context, QWidget *screen)
-{
-    Navigator *navigator = Navigator::of(context);
-    if (!navigator) {
-        delete screen;
-        co_return JsonValue();
-    }
-    auto push = navigator->push(screen);
-    JsonValue result = co_await std::move(push);
-    co_return result;
-}
-
 AdminMoreScreen::AdminMoreScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("qv_admin_more"));
@@ -78,7 +66,7 @@ AdminMoreScreen::AdminMoreScreen(AppContext &ctx, QWidget *parent) : QWidget(par
             if (entry.subtitle)
                 row->setSubtitle(QString::fromUtf8(entry.subtitle));
             row->setTap([this, c, id] {
-                startDetached(dropResult(open(this, AdminShell::pageFor(*c, id))), QStringLiteral("More: "));
+                openPageDetached(this, AdminShell::pageFor(*c, id), QStringLiteral("More: "));
             });
             rows << row;
         }

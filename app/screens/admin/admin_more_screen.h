@@ -19,11 +19,6 @@ public:
     // The row that opens entry `id` of the shell; null for pages the menu does not list.
     MenuRow *row(const QString &id) const;
 
-    // Pushes `screen` on the navigator nearest to `context` (in the shell, the More page's
-    // own); completes when that page closes, with its result. Without a navigator the screen
-    // is deleted.
-    static QCoro::Task<JsonValue> open(QWidget *context, QWidget *screen);
-
 private:
     AppContext &m_ctx;
     Page *m_page;

@@ -470,13 +470,7 @@ void AdminSettingsScreen::redraw()
 
 void AdminSettingsScreen::fillNetworks()
 {
-    while (QLayoutItem *item = m_networkColumn->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_networkColumn);
     const QList<JsonValue> items = asMaps(std::as_const(m_networks));
     if (items.isEmpty()) {
         m_networkColumn->addWidget(Text::label(

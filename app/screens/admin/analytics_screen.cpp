@@ -143,13 +143,9 @@ ChartCard *hoursCard(const QList<JsonValue> &trend)
 AppCard *employeeCard(const JsonValue &person)
 {
     auto *body = Box::column(nullptr, 8);
-    auto *top = new QWidget(body);
-    auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    row->addWidget(new Avatar(Json::s(person, "name"), 34, false, top));
-    row->addWidget(new ElidedLabel(Json::s(person, "name"), &TextTheme::titleSmall, &AppColors::text, top), 1);
-    row->addWidget(Text::label(Record::whole(person, "total"), Text::style(ThemeX::t().headlineSmall).noWrap().named(QStringLiteral("qv_employee_total")), top));
+    auto *top = new PersonHeader(Json::s(person, "name"), QString(), PersonHeader::row(34, 10), body);
+    top->addTrailing(Text::label(Record::whole(person, "total"),
+                                 Text::style(ThemeX::t().headlineSmall).noWrap().named(QStringLiteral("qv_employee_total"))));
     body->layout()->addWidget(top);
 
     QStringList types;

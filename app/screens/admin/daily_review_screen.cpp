@@ -79,26 +79,18 @@ public:
         const QString name = Json::s(person, "name");
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(10);
-        row->addWidget(new Avatar(name, 38, false, this), 0, Qt::AlignVCenter);
-        auto *who = new QVBoxLayout;
-        who->setSpacing(2);
-        auto *nameLine = new ElidedLabel(name, &TextTheme::titleSmall, &AppColors::text, this);
-        nameLine->setObjectName(QStringLiteral("qv_daily_name"));
-        nameLine->setFontWeight(600);
         const std::optional<QString> out = Json::sOrNull(day, "check_out");
         const QString span = Fmt::time(Json::s(day, "check_in")) + QStringLiteral(" to ")
             + (out ? Fmt::time(*out) : QStringLiteral("now")) + Text::dot + Fmt::duration(double(Json::i(day, "worked_minutes")));
-        auto *spanLine = new ElidedLabel(span, &TextTheme::bodySmall, &AppColors::textSecondary, this);
-        spanLine->setObjectName(QStringLiteral("qv_daily_span"));
-        who->addWidget(nameLine);
-        who->addWidget(spanLine);
-        row->addLayout(who, 1);
+        auto *who = new PersonHeader(name, span, PersonHeader::row(38, 10, 600), this);
+        who->nameLine()->setObjectName(QStringLiteral("qv_daily_name"));
+        who->line()->setObjectName(QStringLiteral("qv_daily_span"));
         if (const auto place = placePill(day)) {
-            auto *pill = new Pill(*place, this);
+            auto *pill = new Pill(*place);
             pill->setObjectName(QStringLiteral("qv_daily_place"));
-            row->addWidget(pill, 0, Qt::AlignVCenter);
+            who->addTrailing(pill);
         }
+        row->addWidget(who);
         setAccessibleName(name);
         setOnTap(std::move(onOpen));
     }
@@ -186,24 +178,12 @@ AppCard *reviewSessionCard(const JsonValue &session)
 {
     auto *body = new QWidget;
     QVBoxLayout *layout = Box::columnLayout(body, 8);
-    auto *head = new QHBoxLayout;
-    head->setSpacing(10);
     const QString name = Json::s(session, "employee_name");
-    head->addWidget(new Avatar(name, 36, false, body), 0, Qt::AlignVCenter);
-    auto *who = new QVBoxLayout;
-    who->setSpacing(2);
-    auto *nameLine = new ElidedLabel(name, &TextTheme::titleSmall, &AppColors::text, body);
-    nameLine->setFontWeight(600);
-    who->addWidget(nameLine);
-    auto *line = new ElidedLabel(DailyReview::sessionLine(session), &TextTheme::bodySmall, &AppColors::textSecondary, body);
-    line->setObjectName(QStringLiteral("qv_daily_session_line"));
-    who->addWidget(line);
-    head->addLayout(who, 1);
-    head->addWidget(Text::label(Fmt::duration(double(Json::i(session, "minutes"))),
-                                Text::style(ThemeX::t().titleSmall).weight(600).noWrap().named(QStringLiteral("qv_daily_session_minutes")),
-                                body),
-                    0, Qt::AlignVCenter);
-    layout->addLayout(head);
+    auto *head = new PersonHeader(name, DailyReview::sessionLine(session), PersonHeader::row(36, 10, 600), body);
+    head->line()->setObjectName(QStringLiteral("qv_daily_session_line"));
+    head->addTrailing(Text::label(Fmt::duration(double(Json::i(session, "minutes"))),
+                                  Text::style(ThemeX::t().titleSmall).weight(600).noWrap().named(QStringLiteral("qv_daily_session_minutes"))));
+    layout->addWidget(head);
     if (const qint64 pieces = Json::i(session, "total_content"); pieces > 0)
         layout->addWidget(Text::label(Fmt::countText(pieces, u"piece", u"pieces"),
                                       Text::caption().named(QStringLiteral("qv_daily_session_pieces")), body));

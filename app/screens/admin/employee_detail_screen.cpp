@@ -15,9 +15,9 @@
 #include "screens/employee/day_card.h"
 #include "core/record.h"
 #include "screens/shared/score_parts.h"
+#include "widgets/action.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
-#include "widgets/guard.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
 #include "widgets/loader.h"
@@ -417,7 +417,7 @@ QCoro::Task<> EmployeeDetailScreen::reset()
     if (!id)
         co_return;
     const auto send = [team = m_ctx.services->team, to = *id] { return team.resetPassword(to); };
-    auto sending = guard(this, send);
+    auto sending = Action::run(this, Action::unmarked, send);
     const std::optional<JsonValue> reply = co_await std::move(sending);
     if (!alive(self) || !reply)
         co_return;
@@ -450,7 +450,7 @@ QCoro::Task<> EmployeeDetailScreen::toggle()
     if (!id)
         co_return;
     const auto send = [team = m_ctx.services->team, to = *id, active] { return team.setActive(to, !active); };
-    auto sending = guard(this, send, active ? QStringLiteral("Deactivated") : QStringLiteral("Activated"));
+    auto sending = Action::run(this, Action::unmarked, send, active ? QStringLiteral("Deactivated") : QStringLiteral("Activated"));
     co_await std::move(sending);
     if (!alive(self))
         co_return;
@@ -475,7 +475,7 @@ QCoro::Task<> EmployeeDetailScreen::deleteAccount()
     if (!id)
         co_return;
     const auto send = [team = m_ctx.services->team, to = *id] { return team.deleteAccount(to); };
-    auto sending = guard(this, send, QStringLiteral("Account deleted"));
+    auto sending = Action::run(this, Action::unmarked, send, QStringLiteral("Account deleted"));
     co_await std::move(sending);
     if (!alive(self))
         co_return;

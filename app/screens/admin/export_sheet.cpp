@@ -5,8 +5,8 @@
 #include "core/json.h"
 #include "core/services/services.h"
 #include "core/tasks.h"
+#include "widgets/action.h"
 #include "widgets/cards.h"
-#include "widgets/guard.h"
 #include "widgets/icons.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -72,7 +72,7 @@ QCoro::Task<> downloadEmployeesCsv(QWidget *context, AppContext &ctx, std::optio
     const auto send = [exports = ctx.services->exports, userId, from = range->first, to = range->second] {
         return exports.create(userId, from, to);
     };
-    auto sending = guard(context, send);
+    auto sending = Action::run(context, Action::unmarked, send);
     const std::optional<std::optional<QString>> reply = co_await std::move(sending);
     if (!alive(self) || !reply || !*reply)
         co_return;

@@ -92,20 +92,11 @@ void fillHead(QWidget *row, const QString &name, const QString &line, const QStr
     const QString p = QString::fromLatin1(prefix);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    layout->addWidget(new Avatar(name, 36, false, row), 0, Qt::AlignVCenter);
-    auto *who = new QVBoxLayout;
-    who->setSpacing(2);
-    auto *nameLine = new ElidedLabel(name, &TextTheme::titleSmall, &AppColors::text, row);
-    nameLine->setObjectName(p + QStringLiteral("_name"));
-    nameLine->setFontWeight(600);
-    auto *subLine = new ElidedLabel(line, &TextTheme::bodySmall, &AppColors::textSecondary, row);
-    subLine->setObjectName(p + QStringLiteral("_line"));
-    who->addWidget(nameLine);
-    who->addWidget(subLine);
-    layout->addLayout(who, 1);
-    layout->addWidget(Text::label(figure, Text::style(ThemeX::t().titleSmall).weight(600).noWrap().named(p + QStringLiteral("_minutes")), row),
-                      0, Qt::AlignVCenter);
+    auto *who = new PersonHeader(name, line, PersonHeader::row(36, 10, 600), row);
+    who->nameLine()->setObjectName(p + QStringLiteral("_name"));
+    who->line()->setObjectName(p + QStringLiteral("_line"));
+    who->addTrailing(Text::label(figure, Text::style(ThemeX::t().titleSmall).weight(600).noWrap().named(p + QStringLiteral("_minutes"))));
+    layout->addWidget(who);
 }
 
 AppCard *extraPersonCard(const JsonValue &person, std::function<void()> onTap)

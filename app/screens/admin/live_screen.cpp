@@ -23,6 +23,7 @@
 #include "widgets/page_header.h"
 #include "widgets/pills.h"
 #include "widgets/selectors.h"
+#include "widgets/stat_pair.h"
 #include "widgets/text.h"
 #include "widgets/theme.h"
 
@@ -46,16 +47,13 @@ struct CardActions {
 // One of the card's four figures: the label small above, the value on one line.
 QWidget *liveStat(const QString &label, const QString &value, QWidget *parent)
 {
-    auto *w = new QWidget(parent);
-    w->setObjectName(QStringLiteral("qv_live_stat"));
-    QVBoxLayout *layout = Box::columnLayout(w, 2);
-    auto *name = new ElidedLabel(label, &TextTheme::labelSmall, &AppColors::textMuted, w);
+    auto *name = new ElidedLabel(label, &TextTheme::labelSmall, &AppColors::textMuted);
     name->setObjectName(QStringLiteral("qv_live_stat_label"));
-    auto *figure = new ElidedLabel(value, &TextTheme::titleSmall, &AppColors::text, w);
+    auto *figure = new ElidedLabel(value, &TextTheme::titleSmall, &AppColors::text);
     figure->setObjectName(QStringLiteral("qv_live_stat_value"));
     figure->setFontWeight(600);
-    layout->addWidget(name);
-    layout->addWidget(figure);
+    auto *w = new StatPair(name, figure, StatPair::labelFirst, 2, parent);
+    w->setObjectName(QStringLiteral("qv_live_stat"));
     return w;
 }
 
@@ -125,22 +123,15 @@ AppCard *livePersonCard(const JsonValue &person, qint64 standardMinutes, const C
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
     const QString name = Json::s(person, "name");
-    head->addWidget(new Avatar(name, 40, false, body), 0, Qt::AlignVCenter);
-    auto *who = new QVBoxLayout;
-    who->setSpacing(2);
-    auto *nameLine = new ElidedLabel(name, &TextTheme::titleSmall, &AppColors::text, body);
-    nameLine->setObjectName(QStringLiteral("qv_live_name"));
-    nameLine->setFontWeight(600);
     QStringList role;
     for (const char *key : {"designation", "department"})
         if (const QString part = Json::s(person, key); !part.isEmpty())
             role << part;
-    auto *roleLine = new ElidedLabel(role.isEmpty() ? Json::s(person, "employee_code") : role.join(Text::dot), &TextTheme::bodySmall,
-                                     &AppColors::textSecondary, body);
-    roleLine->setObjectName(QStringLiteral("qv_live_role"));
-    who->addWidget(nameLine);
-    who->addWidget(roleLine);
-    head->addLayout(who, 1);
+    auto *who = new PersonHeader(name, role.isEmpty() ? Json::s(person, "employee_code") : role.join(Text::dot),
+                                 PersonHeader::row(40, 12, 600), body);
+    who->nameLine()->setObjectName(QStringLiteral("qv_live_name"));
+    who->line()->setObjectName(QStringLiteral("qv_live_role"));
+    head->addWidget(who, 1);
     auto *status = new Pill(statusPill(person, attendance, checkedIn, hasCheckIn), body);
     status->setObjectName(QStringLiteral("qv_live_status"));
     status->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -223,13 +214,7 @@ public:
 
 void replaceChild(QWidget *slot, QWidget *child)
 {
-    while (QLayoutItem *item = slot->layout()->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(slot->layout());
     slot->layout()->addWidget(child);
     // At once, not from the layout's queued show: a chip's redraw is seen in the same turn.
     child->show();

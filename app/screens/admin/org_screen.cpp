@@ -179,13 +179,7 @@ void OrgScreen::fill(PageList *list, const JsonValue &data)
     if (!rows)
         return;
     QLayout *layout = rows->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout);
 
     const QString kind = m_tab;
     const bool departments = isDepartment(kind);

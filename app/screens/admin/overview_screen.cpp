@@ -163,19 +163,17 @@ AppCard *performersCard(const JsonValue &board)
         auto *layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(12);
-        layout->addWidget(new Avatar(Json::s(r, "name"), 36, Json::i(r, "rank") == 1, line));
-        auto *names = Box::column(line, 1);
-        names->layout()->addWidget(new ElidedLabel(Json::s(r, "name"), &TextTheme::titleSmall, &AppColors::text, names));
         // A report writer's work is their reports, as on the ranking's row.
         const QString work = Json::s(r, "work_mode") == QLatin1String("report")
                                  ? Fmt::countText(Json::i(r, "days_reported"), u"report", u"reports")
                                  : Fmt::number(Record::number(r, "total_content")) + u' '
                                        + Fmt::countNoun(Record::number(r, "total_content"), u"piece", u"pieces");
-        auto *detail = new ElidedLabel(work + QStringLiteral(" \u00B7 ") + Json::s(r, "tier"), &TextTheme::bodySmall,
-                                       &AppColors::textSecondary, names);
-        detail->setObjectName(QStringLiteral("qv_performer_line"));
-        names->layout()->addWidget(detail);
-        layout->addWidget(names, 1);
+        PersonHeader::Look look = PersonHeader::row(36);
+        look.highlighted = Json::i(r, "rank") == 1;
+        look.lineGap = 1;
+        auto *who = new PersonHeader(Json::s(r, "name"), work + QStringLiteral(" \u00B7 ") + Json::s(r, "tier"), look, line);
+        who->line()->setObjectName(QStringLiteral("qv_performer_line"));
+        layout->addWidget(who, 1);
         layout->addWidget(Text::label(Fmt::number(Record::number(r, "score")), Text::style(ThemeX::t().titleMedium).noWrap().named(QStringLiteral("qv_performer_score")), line));
         body->layout()->addWidget(line);
     }

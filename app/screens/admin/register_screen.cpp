@@ -638,14 +638,7 @@ void RegisterScreen::fillContent(QWidget *body, const JsonValue &reply)
         return;
     }
     QVBoxLayout *column = Box::columnOf(body);
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(column);
     if (!anyone) {
         column->addWidget(nobodyInRegister());
         return;

@@ -45,17 +45,6 @@ namespace {
 constexpr int kTeamWidth = 1200;
 constexpr char32_t kAdminIcon = 0xEF3D;    // "admin_panel_settings"
 
-void clear(QLayout *column)
-{
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 } // namespace
 
 TeamScreen::TeamScreen(AppContext &ctx, QWidget *parent)
@@ -147,7 +136,7 @@ void TeamScreen::fill()
         return;
     const JsonValue &reply = m_loader->state().data;
     auto *column = static_cast<QVBoxLayout *>(m_list->layout());
-    clear(column);
+    clearLayout(column);
 
     const QStringList departments = Json::strings(reply, "departments");
     if (!departments.isEmpty()) {
@@ -190,28 +179,14 @@ void TeamScreen::chooseDepartment(std::optional<QString> department)
 
 QWidget *TeamScreen::card(const JsonValue &person)
 {
-    auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(12);
     const QString name = Json::s(person, "name");
-    line->addWidget(new Avatar(name, 40, false, row), 0, Qt::AlignVCenter);
-
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(2);
-    auto *title = new ElidedLabel(name, &TextTheme::titleSmall, &AppColors::text, row);
-    title->setObjectName(QStringLiteral("qv_team_name"));
-    texts->addWidget(title);
-    auto *detail = new ElidedLabel(People::detailLine(person), &TextTheme::bodySmall, &AppColors::textSecondary, row);
-    detail->setObjectName(QStringLiteral("qv_team_detail"));
-    texts->addWidget(detail);
-    line->addLayout(texts, 1);
-
+    auto *row = new PersonHeader(name, People::detailLine(person), PersonHeader::row(40));
+    row->nameLine()->setObjectName(QStringLiteral("qv_team_name"));
+    row->line()->setObjectName(QStringLiteral("qv_team_detail"));
     if (const std::optional<PillSpec> spec = pillFor(person)) {
-        auto *pill = new Pill(*spec, row);
+        auto *pill = new Pill(*spec);
         pill->setObjectName(QStringLiteral("qv_team_pill"));
-        line->addWidget(pill, 0, Qt::AlignVCenter);
+        row->addTrailing(pill);
     }
 
     auto *card = new AppCard(row);

@@ -2,6 +2,7 @@
 
 #include "core/day_records.h"
 #include "core/json.h"
+#include "widgets/layout.h"
 #include "widgets/theme.h"
 #include "widgets/icons.h"
 #include "widgets/text.h"
@@ -91,10 +92,7 @@ void DayBanners::setItems(const JsonValue &items)
     if (items == m_items)
         return;
     m_items = items;
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_column);
     for (const JsonValue &item : items) {
         m_column->addWidget(new DayBanner(item, this));
         auto *gap = new QWidget(this);

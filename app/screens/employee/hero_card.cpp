@@ -3,6 +3,7 @@
 #include "core/format.h"
 #include "widgets/icons.h"
 #include "core/tasks.h"
+#include "widgets/stat_pair.h"
 #include "widgets/theme.h"
 #include "screens/employee/attendance_actions.h"
 #include "screens/employee/card_parts.h"
@@ -71,13 +72,8 @@ protected:
 // A stat: label over value, one equal share of its row.
 QWidget *heroStat(const QString &name, const QString &value, QWidget *parent)
 {
-    auto *w = new QWidget(parent);
-    auto *column = new QVBoxLayout(w);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(Text::label(name, heroText(12.5, 400, 0.65), w));
-    column->addWidget(Text::label(value, heroText(17, 600), w));
-    return w;
+    return new StatPair(Text::label(name, heroText(12.5, 400, 0.65)), Text::label(value, heroText(17, 600)), StatPair::labelFirst, 2,
+                        parent);
 }
 
 QString status(const JsonValue &a) { return Json::s(a, "status"); }

@@ -23,7 +23,7 @@ constexpr int kMenuGap = 18;
 
 void openDetached(QWidget *context, QWidget *screen)
 {
-    startDetached(dropResult(MoreScreen::open(context, screen)), QStringLiteral("More: "));
+    openPageDetached(context, screen, QStringLiteral("More: "));
 }
 
 MenuRow *menuRow(char32_t icon, const QString &title, const QString &subtitle, std::function<void()> onTap)
@@ -36,18 +36,6 @@ MenuRow *menuRow(char32_t icon, const QString &title, const QString &subtitle, s
 }
 
 } // namespace
-
-QCoro::Task<JsonValue> MoreScreen::open(QWidget *context, QWidget *screen)
-{
-    Navigator *navigator = Navigator::of(context);
-    if (!navigator) {
-        delete screen;
-        co_return JsonValue();
-    }
-    auto push = navigator->push(screen);
-    JsonValue result = co_await std::move(push);
-    co_return result;
-}
 
 MoreScreen::MoreScreen(AppContext &ctx, QWidget *parent)
     : QWidget(parent), m_ctx(ctx)

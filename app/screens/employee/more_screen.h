@@ -21,10 +21,6 @@ public:
     MenuRow *notificationsRow() const { return m_notifications; }
     MenuRow *rulesRow() const { return m_rules; }
 
-    // Pushes `screen` on the navigator nearest to `context` (the More page's own, beside the
-    // sidebar); completes with the page's result. Without a navigator the screen is deleted.
-    static QCoro::Task<JsonValue> open(QWidget *context, QWidget *screen);
-
 private:
     AppContext &m_ctx;
     Page *m_page;

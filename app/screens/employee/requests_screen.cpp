@@ -432,13 +432,7 @@ void RequestsScreen::fillList(PageList *list, const JsonValue &data)
     if (!rows)
         return;
     QLayout *layout = rows->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout);
     const bool leaveTab = m_tab == QLatin1String("leave");
     const char *marker = leaveTab ? "leave_type" : "current_status";
     int shown = 0;

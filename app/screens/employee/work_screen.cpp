@@ -16,6 +16,7 @@
 #include "widgets/layout.h"
 #include "widgets/loader.h"
 #include "widgets/page_header.h"
+#include "widgets/stat_pair.h"
 #include "widgets/text.h"
 #include "widgets/theme.h"
 
@@ -37,13 +38,9 @@ QLabel *workHeading(const QString &text, QWidget *parent)
 // A value in title type above its label, in an equal share of the row.
 QWidget *miniStat(const QString &label, const QString &value, QWidget *parent)
 {
-    auto *stat = new QWidget(parent);
+    auto *stat = new StatPair(new ElidedLabel(label, &TextTheme::bodySmall, &AppColors::textSecondary),
+                              Text::label(value, Text::style(ThemeX::t().titleMedium).noWrap()), StatPair::valueFirst, 1, parent);
     stat->setObjectName(QStringLiteral("qv_work_stat"));
-    auto *column = new QVBoxLayout(stat);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(1);
-    column->addWidget(Text::label(value, Text::style(ThemeX::t().titleMedium).noWrap(), stat));
-    column->addWidget(new ElidedLabel(label, &TextTheme::bodySmall, &AppColors::textSecondary, stat));
     return stat;
 }
 

@@ -122,12 +122,6 @@ QWidget *personRow(const JsonValue &person)
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(12);
     const QString name = Json::s(person, "name");
-    top->addWidget(new Avatar(name, 34, false, body), 0, Qt::AlignVCenter);
-
-    auto *lines = Box::column(body, 2);
-    auto *nameLine = new ElidedLabel(name, &TextTheme::titleSmall, &AppColors::text, lines);
-    nameLine->setObjectName(QStringLiteral("qv_activity_name"));
-    Box::columnOf(lines)->addWidget(nameLine);
     const bool checkedIn = Record::has(person, "check_in");
     const JsonValue &totals = Json::obj(person, "totals");
     QString second;
@@ -138,10 +132,10 @@ QWidget *personRow(const JsonValue &person)
         second = Fmt::status(*status);
     else
         second = QStringLiteral("No check-in");
-    auto *secondLine = new ElidedLabel(second, &TextTheme::bodySmall, &AppColors::textSecondary, lines);
-    secondLine->setObjectName(QStringLiteral("qv_activity_line"));
-    Box::columnOf(lines)->addWidget(secondLine);
-    top->addWidget(lines, 1, Qt::AlignVCenter);
+    auto *who = new PersonHeader(name, second, PersonHeader::row(34), body);
+    who->nameLine()->setObjectName(QStringLiteral("qv_activity_name"));
+    who->line()->setObjectName(QStringLiteral("qv_activity_line"));
+    top->addWidget(who, 1, Qt::AlignVCenter);
     if (Pill *pill = nowPill(person, body))
         top->addWidget(pill, 0, Qt::AlignVCenter);
     Box::columnOf(body)->addLayout(top);

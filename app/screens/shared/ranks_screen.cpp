@@ -106,25 +106,18 @@ public:
         line->setContentsMargins(14, 10, 16, 10);
         line->setSpacing(12);
         line->addSpacing(kCircle);
-        line->addWidget(new Avatar(Json::s(row, "name"), 36, false, this), 0, Qt::AlignVCenter);
-
-        auto *texts = Box::columnLayout(nullptr, 2);
-        QString name = Json::s(row, "name");
-        if (isMe)
-            name += QStringLiteral(" (you)");
-        auto *nameLine = new ElidedLabel(name, &TextTheme::titleSmall, &AppColors::text, this);
-        nameLine->setObjectName(QStringLiteral("qv_rank_name"));
-        texts->addWidget(nameLine);
         QString detail = Json::s(row, "work_mode") == QLatin1String("report")
                              ? Fmt::countText(Json::i(row, "days_reported"), u"report", u"reports")
                              : Fmt::number(Record::number(row, "total_content")) + u' '
                                    + Fmt::countNoun(Record::number(row, "total_content"), u"piece", u"pieces");
         const QStringList badges = Json::strings(row, "badges");
         detail += QStringLiteral(" \u00B7 ") + (badges.isEmpty() ? Json::s(row, "tier") : badges.first());
-        auto *detailLine = new ElidedLabel(detail, &TextTheme::bodySmall, &AppColors::textSecondary, this);
-        detailLine->setObjectName(QStringLiteral("qv_rank_line"));
-        texts->addWidget(detailLine);
-        line->addLayout(texts, 1);
+        auto *person = new PersonHeader(Json::s(row, "name"), detail, PersonHeader::row(36), this);
+        if (isMe)
+            person->nameLine()->setText(Json::s(row, "name") + QStringLiteral(" (you)"));
+        person->nameLine()->setObjectName(QStringLiteral("qv_rank_name"));
+        person->line()->setObjectName(QStringLiteral("qv_rank_line"));
+        line->addWidget(person, 1);
 
         auto *right = Box::columnLayout(nullptr, 2);
         right->addWidget(Text::label(Fmt::number(Record::number(row, "score")),

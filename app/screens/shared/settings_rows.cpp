@@ -26,12 +26,7 @@ namespace {
 
 void pushPage(QWidget *from, QWidget *page)
 {
-    Navigator *nav = Navigator::of(from);
-    if (!nav) {
-        delete page;
-        return;
-    }
-    startDetached(dropResult(nav->push(page)), QStringLiteral("Settings page: "));
+    openPageDetached(from, page, QStringLiteral("Settings page: "));
 }
 
 QCoro::Task<> signOut(QPointer<QWidget> context, QPointer<Session> session)

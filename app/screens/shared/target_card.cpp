@@ -6,6 +6,7 @@
 #include "widgets/icons.h"
 #include "widgets/layout.h"
 #include "widgets/pills.h"
+#include "widgets/stat_pair.h"
 #include "widgets/text.h"
 #include "widgets/theme.h"
 
@@ -43,15 +44,9 @@ QLabel *glyphLabel(char32_t codePoint, qreal px, Text::Role role, QWidget *paren
 // A label over a figure, in an equal half of the row.
 QWidget *reachFigure(const QString &label, qint64 value, const char *name, QWidget *parent)
 {
-    auto *w = new QWidget(parent);
-    auto *column = new QVBoxLayout(w);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(new ElidedLabel(label, &TextTheme::bodySmall, &AppColors::textSecondary, w));
-    auto *text = new FittedText(TargetCard::compact(value), &TextTheme::headlineSmall, w);
+    auto *text = new FittedText(TargetCard::compact(value), &TextTheme::headlineSmall);
     text->setObjectName(QString::fromLatin1(name));
-    column->addWidget(text);
-    return w;
+    return new StatPair(new ElidedLabel(label, &TextTheme::bodySmall, &AppColors::textSecondary), text, StatPair::labelFirst, 2, parent);
 }
 
 void addReach(const JsonValue &target, QVBoxLayout *column, QWidget *body)

@@ -124,13 +124,7 @@ void TargetsScreen::fill()
         return;
     const JsonValue &reply = m_loader->state().data;
     auto *column = static_cast<QVBoxLayout *>(m_groups->layout());
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(column);
 
     const bool admin = m_ctx.session->isAdmin();
     const bool reachTab = m_kind == QLatin1String("reach");
