@@ -168,6 +168,8 @@ QString time(const QString &text)
     return instant ? pattern(toIst(*instant), u"h:mm a") : QStringLiteral("-");
 }
 
+QString ymd(QDate day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+
 QString ago(const QString &text)
 {
     const std::optional<QDateTime> instant = readInstant(text);

@@ -27,6 +27,7 @@ QDateTime date(const QString &text);
 
 // "yyyy-MM-dd" and "yyyy-MM" of the moment's own fields.
 QString ymd(const QDateTime &moment);
+QString ymd(QDate day);
 QString monthKey(const QDateTime &moment);
 // "MMMM yyyy", e.g. "May 2024".
 QString month(const QDateTime &moment);

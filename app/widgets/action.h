@@ -12,7 +12,7 @@
 // reload, an autosave's reply) still refuse a second press.
 //
 //   // in a coroutine function taking its inputs by value:
-//   const Action::Job send = [api, body]() { return api->postMap(QStringLiteral("/x"), body); };
+//   const Action::Job send = [team = ctx.services->team, id] { return team.resetPassword(id); };
 //   auto run = Action::run(self, Action::Busy{screen, "qv_x_busy"}, send, QStringLiteral("Saved"));
 //   const std::optional<JsonValue> reply = co_await std::move(run);
 //   if (!alive(self) || !reply)

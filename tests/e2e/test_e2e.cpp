@@ -16,6 +16,7 @@
 #include "support/standin_calls.h"
 #include "screens/admin/admin_attendance_forms.h"
 #include "screens/admin/admin_requests_screen.h"
+#include "core/company_rules.h"
 #include "screens/admin/admin_settings_screen.h"
 #include "screens/admin/admin_shell.h"
 #include "screens/admin/attendance_log_screen.h"
@@ -1018,7 +1019,7 @@ void EndToEndTest::officeRouterMarkedByTheAdministrator()
         };
         QTRY_VERIFY_WITH_TIMEOUT(learned(), e2e::kStepMs);
         QCOMPARE(Json::s(*learned(), "status"), QStringLiteral("learning"));
-        QVERIFY(AdminSettingsScreen::networkLine(*learned()).contains(QStringLiteral("Vikram Nair")));
+        QVERIFY(CompanyRules::networkLine(*learned()).contains(QStringLiteral("Vikram Nair")));
         startDetached(rules->decideNetwork(*learned(), QStringLiteral("office")), QStringLiteral("e2e: "));
         QTRY_VERIFY_WITH_TIMEOUT(learned() && Json::s(*learned(), "status") == QLatin1String("office"), e2e::kStepMs);
     }

@@ -25,8 +25,6 @@ std::optional<QString> extraPath(const JsonValue &id, const QString &suffix = {}
 
 ApiException unaddressable() { return ApiException(QStringLiteral("bad_request"), QStringLiteral("This record has no id, so it cannot be changed.")); }
 
-JsonValue recordOrEmpty(JsonValue data) { return data.is_object() ? std::move(data) : JsonValue::object(); }
-
 } // namespace
 
 namespace AdminAttendance {
@@ -65,7 +63,7 @@ QCoro::Task<ReplyPage> AdminAttendanceService::log(int days, QString status, int
     query.emplace_back(QStringLiteral("limit"), perPage);
     query.emplace_back(QStringLiteral("offset"), offset);
     auto request = m_api->get(kAttendance, std::move(query));
-    const JsonValue reply = recordOrEmpty(co_await std::move(request));
+    const JsonValue reply = Api::asMap(co_await std::move(request));
     ReplyPage out = Api::pageOf(reply, "rows", page, perPage, offset);
     std::erase_if(out.rows, [](const JsonValue &row) { return !row.is_object(); });
     out.total = Json::i(reply, "total");
@@ -120,19 +118,19 @@ QCoro::Task<JsonValue> AdminAttendanceService::monthRegister(QDate month, std::o
     if (department)
         query.emplace_back(QStringLiteral("department"), JsonValue(department->toStdString()));
     auto request = m_api->getMap(QStringLiteral("/admin/register"), std::move(query));
-    co_return recordOrEmpty(co_await std::move(request));
+    co_return Api::asMap(co_await std::move(request));
 }
 
 QCoro::Task<JsonValue> AdminAttendanceService::live() const
 {
     auto request = m_api->get(QStringLiteral("/admin/live"));
-    co_return recordOrEmpty(co_await std::move(request));
+    co_return Api::asMap(co_await std::move(request));
 }
 
 QCoro::Task<JsonValue> AdminAttendanceService::extraTime(ExtraWork::Filters filters) const
 {
     auto request = m_api->get(QStringLiteral("/admin/extra"), ExtraWork::query(filters));
-    co_return recordOrEmpty(co_await std::move(request));
+    co_return Api::asMap(co_await std::move(request));
 }
 
 QCoro::Task<JsonValue> AdminAttendanceService::endExtra(JsonValue sessionId) const

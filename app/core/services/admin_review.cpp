@@ -9,15 +9,13 @@
 
 namespace {
 
-JsonValue recordOrEmpty(JsonValue data) { return data.is_object() ? std::move(data) : JsonValue::object(); }
-
 // The ranking's board of the month, as the overview's top performers read it.
 QCoro::Task<JsonValue> monthBoard(Api *api)
 {
     QueryItems query;
     query.emplace_back(QStringLiteral("period"), "month");
     auto request = api->get(QStringLiteral("/leaderboard"), std::move(query));
-    co_return recordOrEmpty(co_await std::move(request));
+    co_return Api::asMap(co_await std::move(request));
 }
 
 } // namespace

@@ -1,15 +1,10 @@
 #include "core/services/exports.h"
 #include "core/api.h"
+#include "core/format.h"
 
 #include <QDate>
 #include <QHostAddress>
 #include <QUrl>
-
-namespace {
-
-QString exportDay(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
-
-} // namespace
 
 QCoro::Task<std::optional<QString>> ExportsService::create(std::optional<qint64> userId, QString from, QString to) const
 {
@@ -30,15 +25,15 @@ QCoro::Task<std::optional<QString>> ExportsService::create(std::optional<qint64>
 std::optional<std::pair<QString, QString>> ExportsService::range(const QString &key, const QDate &today)
 {
     if (key == QLatin1String("month"))
-        return std::pair{exportDay(QDate(today.year(), today.month(), 1)), exportDay(today)};
+        return std::pair{Fmt::ymd(QDate(today.year(), today.month(), 1)), Fmt::ymd(today)};
     if (key == QLatin1String("last_month")) {
         const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
-        return std::pair{exportDay(first), exportDay(first.addMonths(1).addDays(-1))};
+        return std::pair{Fmt::ymd(first), Fmt::ymd(first.addMonths(1).addDays(-1))};
     }
     if (key == QLatin1String("30"))
-        return std::pair{exportDay(today.addDays(-29)), exportDay(today)};
+        return std::pair{Fmt::ymd(today.addDays(-29)), Fmt::ymd(today)};
     if (key == QLatin1String("all"))
-        return std::pair{QString(), exportDay(today)};
+        return std::pair{QString(), Fmt::ymd(today)};
     return std::nullopt;
 }
 

@@ -1,9 +1,8 @@
 #include "core/services/requests.h"
 #include "core/api.h"
+#include "core/format.h"
 
 namespace {
-
-std::string ymd(QDate date) { return date.toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
 
 JsonValue hourMinute(const std::optional<QTime> &time)
 {
@@ -24,8 +23,8 @@ QCoro::Task<JsonValue> RequestsService::list(Kind kind) const
 QCoro::Task<> RequestsService::requestLeave(QDate from, QDate to, QString leaveType, QString reason) const
 {
     JsonValue body = JsonValue::object();
-    body["from_date"] = ymd(from);
-    body["to_date"] = ymd(to);
+    body["from_date"] = Fmt::ymd(from).toStdString();
+    body["to_date"] = Fmt::ymd(to).toStdString();
     body["leave_type"] = leaveType.toStdString();
     body["reason"] = reason.toStdString();
     auto request = m_api->post(QStringLiteral("/leaves"), std::move(body));

@@ -17,8 +17,6 @@ std::optional<QString> employeePath(const JsonValue &id, const QString &suffix =
     throw ApiException(QStringLiteral("bad_request"), QStringLiteral("This account has no id, so it cannot be changed."));
 }
 
-JsonValue asRecord(JsonValue value) { return value.is_object() ? std::move(value) : JsonValue::object(); }
-
 } // namespace
 
 QCoro::Task<JsonValue> TeamService::list() const
@@ -35,8 +33,8 @@ QCoro::Task<JsonValue> TeamService::listWithOrg(OrgLists &org) const
     auto all = awaitAll(std::move(requests));
     std::vector<JsonValue> replies = co_await std::move(all);
     JsonValue lists = JsonValue::object();
-    lists["org"] = asRecord(std::move(replies.at(0)));
-    lists["employees"] = asRecord(std::move(replies.at(1)));
+    lists["org"] = Api::asMap(std::move(replies.at(0)));
+    lists["employees"] = Api::asMap(std::move(replies.at(1)));
     co_return lists;
 }
 
@@ -53,8 +51,8 @@ QCoro::Task<JsonValue> TeamService::detail(qint64 userId, QueryItems range, int 
     tasks.push_back(m_api->get(QStringLiteral("/admin/attendance"), std::move(recentQuery)));
     auto both = awaitAll(std::move(tasks));
     std::vector<JsonValue> replies = co_await std::move(both);
-    JsonValue data = asRecord(std::move(replies[0]));
-    data["recent"] = asRecord(std::move(replies[1]));
+    JsonValue data = Api::asMap(std::move(replies[0]));
+    data["recent"] = Api::asMap(std::move(replies[1]));
     co_return data;
 }
 

@@ -1,9 +1,9 @@
 #include "core/services/work.h"
 #include "core/api.h"
+#include "core/format.h"
 
 namespace {
 
-QString ymd(QDate date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
 } // namespace
 
@@ -34,7 +34,7 @@ QCoro::Task<JsonValue> WorkService::history(QString group, QDate from, QDate to)
 {
     QueryItems query;
     query.emplace_back(QStringLiteral("group"), group.toStdString());
-    query.emplace_back(QStringLiteral("from"), ymd(from).toStdString());
-    query.emplace_back(QStringLiteral("to"), ymd(to).toStdString());
+    query.emplace_back(QStringLiteral("from"), Fmt::ymd(from).toStdString());
+    query.emplace_back(QStringLiteral("to"), Fmt::ymd(to).toStdString());
     return m_api->getMap(QStringLiteral("/work/history"), std::move(query));
 }

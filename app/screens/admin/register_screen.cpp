@@ -1,6 +1,6 @@
 #include "screens/admin/register_screen.h"
 
-#include "core/api.h"
+#include "core/api_types.h"
 #include "core/admin_days.h"
 #include "core/app_context.h"
 #include "core/services/services.h"
