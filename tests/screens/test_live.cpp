@@ -109,6 +109,7 @@ private slots:
     void tickRunsOffstage();
     void newerReloadWins_data();
     void newerReloadWins();
+    void laterFailureKeepsTheBoard_data();
     void laterFailureKeepsTheBoard();
 
     void renders_data();
@@ -590,11 +591,22 @@ void TestLive::newerReloadWins()
     QCOMPARE(cards(screen).first()->findChild<ElidedLabel *>(QStringLiteral("qv_live_name"))->text(), QStringLiteral("Newest"));
 }
 
+// A server slower than the interval must still get its answer shown: a reload that started
+// while one was on its way would make every answer stale.
+void TestLive::laterFailureKeepsTheBoard_data()
+{
+    QTest::addColumn<int>("replyMs");
+    QTest::newRow("answer within the interval") << 0;
+    QTest::newRow("answer slower than the interval") << 80;
+}
+
 void TestLive::laterFailureKeepsTheBoard()
 {
+    QFETCH(int, replyMs);
     LiveScreen *screen = openScreen(board(R"([{"user_id":1,"name":"W","state":"not_in"}])"));
     QTRY_COMPARE(cards(screen).size(), 1);
-    m_env->server.on("GET", "/admin/live", TestReply::fail(500, QStringLiteral("server_error"), QStringLiteral("Try again later.")));
+    m_env->server.on("GET", "/admin/live", TestReply::fail(500, QStringLiteral("server_error"), QStringLiteral("Try again later."))
+                                               .after(std::chrono::milliseconds(replyMs)));
     screen->setReloadInterval(20ms);
     QTRY_COMPARE(message(), QStringLiteral("Try again later."));
     QCOMPARE(cards(screen).size(), 1);
