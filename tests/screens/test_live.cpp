@@ -567,8 +567,10 @@ void TestLive::newerReloadWins()
     m_nav->push(screen);
     m_nav->show();
     QTRY_COMPARE(held.size(), 1);
-    // A tick and a form's reload while the first load still runs.
+    // A tick and a form's reload while the first load still runs; each waits for the server to
+    // hold the one before, since requests sent at once may reach it in either order (wine).
     const auto tick = launch(screen->loader()->reload());
+    QTRY_COMPARE(held.size(), 2);
     const auto afterForm = launch(screen->loader()->reload());
     QTRY_COMPARE(held.size(), 3);
     const auto reply = [](const char *name) {
