@@ -1098,5 +1098,5 @@ void ApiTest::awaitAllKeepsOrderAndFirstFailure()
     QVERIFY2(clock.elapsed() >= 140, "the failure came before the slow request was done");
 }
 
-QTEST_MAIN(ApiTest)
+QTEST_GUILESS_MAIN(ApiTest)
 #include "test_api.moc"

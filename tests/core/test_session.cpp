@@ -646,5 +646,5 @@ void SessionTest::pendingWorkFlushesWhatIsStillOwned()
     delete last;
 }
 
-QTEST_MAIN(SessionTest)
+QTEST_GUILESS_MAIN(SessionTest)
 #include "test_session.moc"

@@ -108,6 +108,7 @@ private slots:
     void tickRunsOffstage();
     void newerReloadWins_data();
     void newerReloadWins();
+    void laterFailureKeepsTheBoard_data();
     void laterFailureKeepsTheBoard();
 
     void renders_data();
@@ -550,8 +551,10 @@ void TestLive::newerReloadWins()
     m_env->nav->push(screen);
     m_env->nav->show();
     QTRY_COMPARE(held.size(), 1);
-    // A tick and a form's reload while the first load still runs.
+    // A tick and a form's reload while the first load still runs; each waits for the server to
+    // hold the one before, since requests sent at once may reach it in either order (wine).
     const auto tick = launch(screen->loader()->reload());
+    QTRY_COMPARE(held.size(), 2);
     const auto afterForm = launch(screen->loader()->reload());
     QTRY_COMPARE(held.size(), 3);
     const auto reply = [](const char *name) {
@@ -574,11 +577,22 @@ void TestLive::newerReloadWins()
     QCOMPARE(cards(screen).first()->findChild<ElidedLabel *>(QStringLiteral("qv_live_name"))->text(), QStringLiteral("Newest"));
 }
 
+// A server slower than the interval must still get its answer shown: a reload that started
+// while one was on its way would make every answer stale.
+void TestLive::laterFailureKeepsTheBoard_data()
+{
+    QTest::addColumn<int>("replyMs");
+    QTest::newRow("answer within the interval") << 0;
+    QTest::newRow("answer slower than the interval") << 80;
+}
+
 void TestLive::laterFailureKeepsTheBoard()
 {
+    QFETCH(int, replyMs);
     LiveScreen *screen = openScreen(board(R"([{"user_id":1,"name":"W","state":"not_in"}])"));
     QTRY_COMPARE(cards(screen).size(), 1);
-    m_env->server.on("GET", "/admin/live", TestReply::fail(500, QStringLiteral("server_error"), QStringLiteral("Try again later.")));
+    m_env->server.on("GET", "/admin/live", TestReply::fail(500, QStringLiteral("server_error"), QStringLiteral("Try again later."))
+                                               .after(std::chrono::milliseconds(replyMs)));
     screen->setReloadInterval(20ms);
     QTRY_COMPARE(message(), QStringLiteral("Try again later."));
     QCOMPARE(cards(screen).size(), 1);

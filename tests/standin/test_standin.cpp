@@ -3062,5 +3062,5 @@ private slots:
                 QCOMPARE(Ist::dateText(Ist::dateOf(Ist::parseIso(sj::text(n, "created_at")))), sj::text(n["data"], "date"));
     }
 };
-QTEST_MAIN(StandinTest)
+QTEST_GUILESS_MAIN(StandinTest)
 #include "test_standin.moc"

@@ -287,5 +287,5 @@ void JsonTest::lists()
     QVERIFY(Json::strings(record, "empty").isEmpty());
 }
 
-QTEST_MAIN(JsonTest)
+QTEST_GUILESS_MAIN(JsonTest)
 #include "test_json.moc"

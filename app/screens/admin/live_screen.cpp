@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <exception>
 #include <functional>
 
 namespace {
@@ -239,6 +240,7 @@ LiveScreen::LiveScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ct
     layout->addWidget(page);
 
     m_timer->setInterval(kReloadInterval);
+    m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &LiveScreen::tick);
 }
 
@@ -317,7 +319,22 @@ void LiveScreen::selectFilter(const QString &key)
 void LiveScreen::tick()
 {
     if (m_loader)
-        startDetached(m_loader->reload(), QStringLiteral("Live board: "));
+        startDetached(reloadThenWait(), QStringLiteral("Live board: "));
+}
+
+QCoro::Task<> LiveScreen::reloadThenWait()
+{
+    const auto self = watch(this);
+    std::exception_ptr error;
+    try {
+        co_await m_loader->reload();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (alive(self))
+        m_timer->start();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void LiveScreen::openPerson(qint64 userId)

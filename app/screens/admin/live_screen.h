@@ -15,6 +15,9 @@ class QTimer;
 
 // Who is in today, refreshed every 30 s; administrators check people in and out here. The
 // reload keeps running while the board is alive offstage (the admin shell keeps its pages).
+// The next reload is due an interval after the last one ended: a reload started while one is
+// on its way would make its answer stale, so a server slower than the interval would never
+// update the board nor show its error.
 class LiveScreen : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +39,7 @@ private:
     void fillBoard(QWidget *board, const JsonValue &data);
     void selectFilter(const QString &key);
     void tick();
+    QCoro::Task<> reloadThenWait();
     void openPerson(qint64 userId);
     QCoro::Task<> checkIn(JsonValue person);
     QCoro::Task<> checkOut(JsonValue person);
