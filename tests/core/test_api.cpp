@@ -146,12 +146,12 @@ private slots:
     void idSegmentsSurviveTheTrip();
 
     void httpKeepAlive();
-    void httpBodies_data();
-    void httpBodies();
+    void httpExpectContinue();
     void httpMalformed_data();
     void httpMalformed();
     void httpParts_data();
     void httpParts();
+    void httpParserInPieces();
 
 private:
     void useServer() { m_api->saveBase(m_server->base()); }
@@ -962,42 +962,42 @@ void ApiTest::httpKeepAlive()
     QCOMPARE(m_server->requests().size(), 3);
 }
 
-// A body arrives whole however the client frames it; one asking "100 Continue" first is not
-// answered before its body, which clients then send anyway.
-void ApiTest::httpBodies_data()
+void ApiTest::httpExpectContinue()
 {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("length") << QByteArray("POST /big HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc");
-    QTest::newRow("chunked") << QByteArray("POST /big HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n2\r\nbc\r\n0\r\n\r\n");
-    QTest::newRow("asks to go on first")
-        << QByteArray("POST /big HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\nabc");
-}
-
-void ApiTest::httpBodies()
-{
-    QFETCH(QByteArray, bytes);
     m_server->on("POST", "/big", TestReply::ok());
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, m_server->port());
     QVERIFY(socket.waitForConnected(3000));
-    socket.write(bytes);
+    socket.write("POST /big HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n");
     QByteArray buffer;
-    const QList<RawResponse> replies = readResponses(socket, 1, buffer);
+    QList<RawResponse> replies = readResponses(socket, 1, buffer);
+    QCOMPARE(replies.size(), 1);
+    QCOMPARE(replies[0].statusLine, QByteArray("HTTP/1.1 100 Continue"));
+    socket.write("abc");
+    replies = readResponses(socket, 1, buffer);
     QCOMPARE(replies.size(), 1);
     QCOMPARE(replies[0].statusLine, QByteArray("HTTP/1.1 200 OK"));
-    QCOMPARE(m_server->requests().size(), 1);
     QCOMPARE(m_server->last().body, QByteArray("abc"));
 }
 
 void ApiTest::httpMalformed_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QByteArray>("status"); // empty: the connection is closed unanswered
+    QTest::addColumn<QByteArray>("status");
     QTest::newRow("binary garbage") << QByteArray("\x00\x01\x02garbage\r\n\r\n", 14) << QByteArray("400");
-    QTest::newRow("TLS hello") << QByteArray("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03", 11) << QByteArray("400");
-    QTest::newRow("no version") << QByteArray("GET /x\r\n\r\n") << QByteArray();
+    QTest::newRow("no version") << QByteArray("GET /x\r\n\r\n") << QByteArray("400");
+    QTest::newRow("unknown version") << QByteArray("GET /x HTTP/2.0\r\n\r\n") << QByteArray("400");
     QTest::newRow("target not a path") << QByteArray("GET x HTTP/1.1\r\n\r\n") << QByteArray("400");
-    QTest::newRow("unknown method") << QByteArray("BREW /x HTTP/1.1\r\n\r\n") << QByteArray("501");
+    QTest::newRow("header without colon") << QByteArray("GET /x HTTP/1.1\r\nBad Header\r\n\r\n") << QByteArray("400");
+    QTest::newRow("folded header") << QByteArray("GET /x HTTP/1.1\r\nA: b\r\n c\r\n\r\n") << QByteArray("400");
+    QTest::newRow("letters in length") << QByteArray("POST /x HTTP/1.1\r\nContent-Length: 1x\r\n\r\n") << QByteArray("400");
+    QTest::newRow("negative length") << QByteArray("POST /x HTTP/1.1\r\nContent-Length: -1\r\n\r\n") << QByteArray("400");
+    QTest::newRow("two lengths") << QByteArray("POST /x HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd")
+                                 << QByteArray("400");
+    QTest::newRow("chunked body") << QByteArray("POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n")
+                                  << QByteArray("501");
+    QTest::newRow("huge body") << QByteArray("POST /x HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n") << QByteArray("413");
+    QTest::newRow("endless head") << "GET /" + QByteArray(70000, 'a') << QByteArray("431");
 }
 
 void ApiTest::httpMalformed()
@@ -1010,15 +1010,10 @@ void ApiTest::httpMalformed()
         QVERIFY(socket.waitForConnected(3000));
         socket.write(bytes);
         QByteArray buffer;
-        const QList<RawResponse> replies = readResponses(socket, status.isEmpty() ? 0 : 1, buffer);
-        if (status.isEmpty()) {
-            QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
-            QCOMPARE(replies.size() + socket.readAll().size(), 0);
-        } else {
-            QCOMPARE(replies.size(), 1);
-            QVERIFY2(replies[0].statusLine.startsWith("HTTP/1.1 " + status), replies[0].statusLine.constData());
-            QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
-        }
+        const QList<RawResponse> replies = readResponses(socket, 1, buffer);
+        QCOMPARE(replies.size(), 1);
+        QVERIFY2(replies[0].statusLine.startsWith("HTTP/1.1 " + status), replies[0].statusLine.constData());
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
     }
     QCOMPARE(m_server->requests().size(), 0);
 
@@ -1064,6 +1059,47 @@ void ApiTest::httpParts()
     QCOMPARE(names, fileNames);
     if (!parts.isEmpty())
         QCOMPARE(parts[0].body, QByteArray(fileNames.first() == "abc" ? "X" : "AAA"));
+}
+
+// The parser alone, fed one byte at a time as a slow client sends: the same requests as from
+// one read, "100 Continue" asked for once, and a refusal that stays.
+void ApiTest::httpParserInPieces()
+{
+    const QByteArray bytes = "\r\nPOST /a?x=1 HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\nhello"
+                             "GET /b HTTP/1.0\r\nHost: t\r\n\r\n"
+                             "GET /c HTTP/1.1\r\nBad Header\r\n\r\nGET /d HTTP/1.1\r\n\r\n";
+    HttpRequestParser parser;
+    QList<HttpRequestParser::Step> steps;
+    int continues = 0;
+    for (const char c : bytes) {
+        parser.feed(QByteArrayView(&c, 1));
+        for (;;) {
+            HttpRequestParser::Step step = parser.next();
+            continues += step.sendContinue ? 1 : 0;
+            if (step.kind == HttpRequestParser::Step::NeedMore)
+                break;
+            steps.append(std::move(step));
+            if (steps.last().kind == HttpRequestParser::Step::Refuse)
+                break;
+        }
+        if (!steps.isEmpty() && steps.last().kind == HttpRequestParser::Step::Refuse)
+            break;
+    }
+    QCOMPARE(continues, 1);
+    QCOMPARE(steps.size(), 3);
+    QCOMPARE(steps[0].kind, HttpRequestParser::Step::Request);
+    QCOMPARE(steps[0].request.path, QByteArray("/a"));
+    QCOMPARE(steps[0].request.rawQuery, QByteArray("x=1"));
+    QCOMPARE(steps[0].request.body, QByteArray("hello"));
+    QVERIFY(steps[0].keepAlive);
+    QCOMPARE(steps[1].request.path, QByteArray("/b"));
+    QCOMPARE(steps[1].request.header("host"), QByteArray("t"));
+    QVERIFY(!steps[1].keepAlive); // HTTP/1.0
+    QCOMPARE(steps[2].kind, HttpRequestParser::Step::Refuse);
+    QCOMPARE(steps[2].status, 400);
+    parser.feed("GET /e HTTP/1.1\r\n\r\n");
+    QCOMPARE(parser.next().kind, HttpRequestParser::Step::Refuse);
+    QCOMPARE(parser.buffered(), 0);
 }
 
 // Requests started together: results keep the callers' order whatever finishes first, and

@@ -2,8 +2,6 @@
 // A bare HTTP/1.1 server on 127.0.0.1 for replies the scripted server cannot give: a body
 // pushed as fast as the client takes it, chunked or with no length at all, and TLS with the
 // suites' own self-signed certificate (for 127.0.0.1 only). Every request gets the same reply.
-// Plain sockets on purpose: it reads a request only to its end, and what it writes (framing no
-// server of ours uses, paced by what the client takes, over TLS) is all there is to it.
 //
 //   WireServer::Reply endless;
 //   endless.framing = WireServer::Framing::chunked;

@@ -1,22 +1,20 @@
 #include "http_server.h"
 
-#include <QAbstractHttpServer>
-#include <QHttpServerRequest>
-#include <QMetaEnum>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 
-// What one request (or a client's requests ahead of their replies) may bring before the
-// connection is refused, so that a broken or hostile peer cannot grow memory without end.
-constexpr qint64 kMaxRequest = 64 * 1024 * 1024 + 64 * 1024;
+// Limits that keep a broken or hostile peer from growing memory without end.
+constexpr qsizetype kMaxHead = 64 * 1024;
+constexpr int kMaxHeaderCount = 200;
+constexpr qint64 kMaxBody = 64 * 1024 * 1024;
 
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
+    case 100: return "Continue";
     case 200: return "OK";
     case 201: return "Created";
     case 202: return "Accepted";
@@ -45,6 +43,34 @@ QByteArray reasonPhrase(int status)
     case 504: return "Gateway Timeout";
     default: return "Status";
     }
+}
+
+bool isTokenChar(char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+}
+
+bool isToken(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (char c : text) {
+        if (!isTokenChar(c))
+            return false;
+    }
+    return true;
+}
+
+bool hasControlChars(QByteArrayView text, bool allowTab)
+{
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && !(allowTab && c == '\t')) || u == 0x7f)
+            return true;
+    }
+    return false;
 }
 
 QByteArray trimBlanks(QByteArrayView text)
@@ -242,121 +268,246 @@ QList<HttpPart> HttpRequest::parts() const
     return out;
 }
 
-// ---- HttpConnection ----
+// ---- HttpRequestParser ----
 
-// One accepted connection. Qt HttpServer reads its requests; they are handed on one at a
-// time, the next only when the reply to the one before is complete, so replies leave in
-// request order even when a client sends several requests back to back.
-class HttpConnection : public QObject {
-public:
-    using Dispatch = std::function<void(const HttpRequest &, std::shared_ptr<HttpResponder>)>;
+void HttpRequestParser::feed(QByteArrayView bytes)
+{
+    if (!m_refused)
+        m_buffer.append(bytes);
+}
 
-    HttpConnection(QTcpSocket *socket, quint64 id, Dispatch dispatch)
-        : QObject(socket), m_socket(socket), m_id(id), m_dispatch(std::move(dispatch))
-    {
-        // Connected before Qt's reader, so this sees the bytes before they are read.
-        connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::onReadyRead);
+HttpRequestParser::Step HttpRequestParser::next()
+{
+    Step step;
+    if (m_refused) {
+        step.kind = Step::Refuse;
+        step.status = m_refused;
+        return step;
+    }
+    if (!m_inBody) {
+        step = readHead();
+        if (step.kind == Step::Refuse) {
+            m_refused = step.status;
+            m_buffer.clear();
+        }
+        if (step.kind != Step::Request)
+            return step;
+        step.kind = Step::NeedMore;
+    }
+    if (m_buffer.size() < m_bodyLength)
+        return step;
+    step.kind = Step::Request;
+    step.sendContinue = false;
+    step.request = std::move(m_request);
+    m_request = HttpRequest();
+    step.request.body = m_buffer.left(m_bodyLength);
+    m_buffer.remove(0, m_bodyLength);
+    step.keepAlive = m_keepAlive;
+    m_inBody = false;
+    return step;
+}
+
+// Reads the request line and headers when they are complete: Request when the head was read
+// (its body may still be to come), NeedMore or Refuse otherwise.
+HttpRequestParser::Step HttpRequestParser::readHead()
+{
+    Step step;
+    const auto refuse = [&step](int status) {
+        step.kind = Step::Refuse;
+        step.status = status;
+        return step;
+    };
+    // Empty lines before a request line are allowed (leftovers of an earlier request).
+    qsizetype start = 0;
+    while (start < m_buffer.size() && (m_buffer[start] == '\r' || m_buffer[start] == '\n'))
+        ++start;
+    if (start > 0)
+        m_buffer.remove(0, start);
+
+    QList<QByteArray> lines;
+    qsizetype pos = 0;
+    qsizetype headEnd = -1;
+    for (;;) {
+        const qsizetype nl = m_buffer.indexOf('\n', pos);
+        if (nl < 0)
+            break;
+        QByteArray line = m_buffer.mid(pos, nl - pos);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        pos = nl + 1;
+        if (line.isEmpty()) {
+            headEnd = pos;
+            break;
+        }
+        lines.append(line);
+    }
+    if (headEnd < 0) {
+        // Bytes that can never start a request (a TLS hello, binary noise) are refused
+        // at once rather than waited on.
+        const qsizetype firstEnd = lines.isEmpty() ? m_buffer.size() : m_buffer.indexOf('\n');
+        QByteArrayView first = QByteArrayView(m_buffer).first(firstEnd);
+        if (first.endsWith('\r'))
+            first.chop(1);
+        if (hasControlChars(first, false))
+            return refuse(400);
+        if (m_buffer.size() > kMaxHead)
+            return refuse(431);
+        return step;
+    }
+    if (headEnd > kMaxHead || lines.size() > kMaxHeaderCount + 1)
+        return refuse(431);
+    m_buffer.remove(0, headEnd);
+
+    HttpRequest request;
+    const QList<QByteArray> first = lines.first().split(' ');
+    if (first.size() != 3 || !isToken(first[0]) || !first[1].startsWith('/') || hasControlChars(first[1], false)
+        || (first[2] != "HTTP/1.1" && first[2] != "HTTP/1.0"))
+        return refuse(400);
+    request.method = first[0];
+    const QByteArray &target = first[1];
+    const qsizetype q = target.indexOf('?');
+    request.path = q < 0 ? target : target.left(q);
+    request.hasQuery = q >= 0;
+    request.rawQuery = q < 0 ? QByteArray() : target.mid(q + 1);
+
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        const qsizetype colon = line.indexOf(':');
+        // No folded lines, no blanks inside a name, no control characters in a value.
+        if (colon <= 0 || !isToken(QByteArrayView(line).first(colon))
+            || hasControlChars(QByteArrayView(line).sliced(colon + 1), true))
+            return refuse(400);
+        request.headers.append({line.left(colon), trimBlanks(QByteArrayView(line).sliced(colon + 1))});
     }
 
-    // A request Qt read. An unknown method or a target that is not a path is refused in turn.
-    void take(const QHttpServerRequest &request)
+    if (request.hasHeader("Transfer-Encoding"))
+        return refuse(501);
+    qint64 length = 0;
+    bool seen = false;
+    for (const auto &h : request.headers) {
+        if (!sameName(h.first, "Content-Length"))
+            continue;
+        for (const QByteArray &piece : h.second.split(',')) {
+            const QByteArray digits = trimBlanks(piece);
+            bool ok = !digits.isEmpty() && digits.size() <= 18;
+            for (char c : digits)
+                ok = ok && c >= '0' && c <= '9';
+            const qint64 value = ok ? digits.toLongLong(&ok) : -1;
+            if (!ok || (seen && value != length))
+                return refuse(400);
+            length = value;
+            seen = true;
+        }
+    }
+    if (length > kMaxBody)
+        return refuse(413);
+    m_keepAlive = first[2] == "HTTP/1.1" && !headerHasToken(request.headers, "Connection", "close");
+    // Clients that ask first (curl with larger bodies) are told to go on.
+    step.sendContinue = length > 0 && m_buffer.size() < length && headerHasToken(request.headers, "Expect", "100-continue");
+    m_request = std::move(request);
+    m_bodyLength = length;
+    m_inBody = true;
+    step.kind = Step::Request;
+    return step;
+}
+
+// ---- HttpConnection ----
+
+// One accepted connection. Requests are read one at a time: the next one is parsed only when
+// the reply to the previous one is complete, so replies leave in request order even when a
+// client sends several requests back to back.
+class HttpConnection : public QObject {
+public:
+    HttpConnection(QTcpSocket *socket, quint64 id, std::function<void(const HttpRequest &, std::shared_ptr<HttpResponder>)> dispatch,
+                   QObject *parent)
+        : QObject(parent), m_socket(socket), m_id(id), m_dispatch(std::move(dispatch))
     {
-        if (m_closing)
-            return;
-        Waiting next;
-        const QUrl url = request.url();
-        next.request.method = methodName(request.method());
-        next.request.path = url.path(QUrl::FullyEncoded).toUtf8();
-        next.request.hasQuery = url.hasQuery();
-        next.request.rawQuery = url.query(QUrl::FullyEncoded).toUtf8();
-        next.request.headers = request.headers();
-        next.request.body = request.body();
-        next.request.connection = m_id;
-        if (next.request.method.isEmpty())
-            next.refusal = 501;
-        else if (!next.request.path.startsWith('/'))
-            next.refusal = 400;
-        m_waiting.append(std::move(next));
-        process();
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::onReadyRead);
+        connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::errorOccurred, this, [this] {
+            if (m_socket->state() != QAbstractSocket::ConnectedState)
+                deleteLater();
+        });
+        if (socket->bytesAvailable() > 0)
+            QTimer::singleShot(0, this, &HttpConnection::onReadyRead);
     }
 
     void cut()
     {
         m_closing = true;
         m_socket->abort();
+        deleteLater();
     }
 
 private:
-    struct Waiting {
-        HttpRequest request;
-        int refusal = 0; // answered with this status and the connection closed
-    };
-
-    static QByteArray methodName(QHttpServerRequest::Method method)
-    {
-        if (method == QHttpServerRequest::Method::Unknown)
-            return {};
-        const char *key = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method));
-        return key ? QByteArray(key).toUpper() : QByteArray();
-    }
-
-    // Qt HttpServer 6.4 neither limits what it buffers for a request nor gives up on bytes
-    // that are no HTTP at all (a TLS hello): both are cut off here, as they arrive.
     void onReadyRead()
     {
         if (m_closing) {
             m_socket->readAll();
             return;
         }
-        const qint64 fresh = m_socket->bytesAvailable();
-        if (!m_seenBytes && fresh > 0) {
-            m_seenBytes = true;
-            // A request starts with its method's letters (or a stray line end before it).
-            const char first = m_socket->peek(1).front();
-            if (!(first >= 'A' && first <= 'Z') && !(first >= 'a' && first <= 'z') && first != '\r' && first != '\n') {
-                refuse(400);
-                return;
-            }
+        m_parser.feed(m_socket->readAll());
+        if (m_busy) {
+            // A client far ahead of its replies: cap what is held for it.
+            if (m_parser.buffered() > kMaxHead + kMaxBody)
+                cut();
+            return;
         }
-        m_unanswered += fresh;
-        if (m_unanswered > kMaxRequest)
-            refuse(413);
+        process();
     }
 
+    // Hands over at most one request; the next waits for this one's reply (replyFinished).
     void process()
     {
-        if (m_busy || m_closing || m_waiting.isEmpty())
+        if (m_busy || m_closing)
             return;
-        Waiting next = m_waiting.takeFirst();
-        if (next.refusal) {
-            refuse(next.refusal);
+        HttpRequestParser::Step step = m_parser.next();
+        switch (step.kind) {
+        case HttpRequestParser::Step::NeedMore:
+            if (step.sendContinue)
+                m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+            return;
+        case HttpRequestParser::Step::Refuse:
+            refuse(step.status);
+            return;
+        case HttpRequestParser::Step::Request:
+            step.request.connection = m_id;
+            m_keepAlive = step.keepAlive;
+            dispatchCurrent(std::move(step.request));
             return;
         }
+    }
+
+    void dispatchCurrent(HttpRequest request)
+    {
         m_busy = true;
         auto responder = std::make_shared<HttpResponder>(m_socket);
-        responder->m_keepAlive = !headerHasToken(next.request.headers, "Connection", "close");
-        m_keepAlive = responder->m_keepAlive;
+        responder->m_keepAlive = m_keepAlive;
         QPointer<HttpConnection> self(this);
         responder->m_finished = [self](HttpResponder::End end) {
             if (self)
                 self->replyFinished(end);
         };
-        m_dispatch(next.request, std::move(responder));
+        m_dispatch(request, std::move(responder));
     }
 
     void replyFinished(HttpResponder::End end)
     {
         if (end != HttpResponder::End::complete || !m_keepAlive) {
             m_closing = true;
-            if (end != HttpResponder::End::cut)
+            if (end == HttpResponder::End::cut)
+                deleteLater();
+            else
                 m_socket->disconnectFromHost(); // after what is still queued went out
             return;
         }
         m_busy = false;
-        if (m_waiting.isEmpty())
-            m_unanswered = 0;
         // Not inline: the handler that answered may still be running.
-        QTimer::singleShot(0, this, [this] { process(); });
+        QTimer::singleShot(0, this, [this] {
+            if (!m_busy && !m_closing)
+                process();
+        });
     }
 
     void refuse(int status)
@@ -366,19 +517,13 @@ private:
                         + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(text.size() + 1)
                         + "\r\nConnection: close\r\n\r\n" + text + '\n');
         m_closing = true;
-        m_waiting.clear();
-        // Qt's reader is done with this connection; what still comes is dropped here.
-        disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
-        connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::onReadyRead);
         m_socket->disconnectFromHost();
     }
 
     QTcpSocket *m_socket;
     quint64 m_id;
-    Dispatch m_dispatch;
-    QList<Waiting> m_waiting;
-    qint64 m_unanswered = 0; // bytes received since the connection last had nothing to answer
-    bool m_seenBytes = false;
+    std::function<void(const HttpRequest &, std::shared_ptr<HttpResponder>)> m_dispatch;
+    HttpRequestParser m_parser;
     bool m_busy = false;
     bool m_closing = false;
     bool m_keepAlive = false;
@@ -483,82 +628,39 @@ void HttpResponder::complete()
 
 // ---- HttpServer ----
 
-// Makes the sockets itself so that each connection is set up before Qt HttpServer sees it.
-class HttpListener : public QTcpServer {
-public:
-    HttpListener(std::function<void(QTcpSocket *)> onSocket, QObject *parent)
-        : QTcpServer(parent), m_onSocket(std::move(onSocket))
-    {
-    }
-
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        auto *socket = new QTcpSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        m_onSocket(socket);
-        addPendingConnection(socket);
-    }
-
-private:
-    std::function<void(QTcpSocket *)> m_onSocket;
-};
-
-class HttpBackend : public QAbstractHttpServer {
-public:
-    explicit HttpBackend(HttpServer *server) : QAbstractHttpServer(server), m_server(server) {}
-
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
-    {
-        if (HttpConnection *connection = m_server->m_connections.value(socket))
-            connection->take(request);
-        return true;
-    }
-    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
-
-private:
-    HttpServer *m_server;
-};
-
-HttpServer::HttpServer(QObject *parent)
-    : QObject(parent),
-      m_listener(new HttpListener([this](QTcpSocket *socket) { onSocket(socket); }, this)),
-      m_backend(new HttpBackend(this))
+HttpServer::HttpServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
 {
+    connect(m_server, &QTcpServer::newConnection, this, &HttpServer::onConnection);
 }
 
 HttpServer::~HttpServer() = default;
 
 bool HttpServer::listen(quint16 port, const QHostAddress &address)
 {
-    if (!address.isLoopback() || !m_listener->listen(address, port))
+    if (!address.isLoopback())
         return false;
-    m_backend->bind(m_listener);
-    return true;
+    return m_server->listen(address, port);
 }
 
-quint16 HttpServer::port() const { return m_listener->serverPort(); }
+quint16 HttpServer::port() const { return m_server->serverPort(); }
 
 void HttpServer::close()
 {
-    m_listener->close();
-    for (const QPointer<HttpConnection> &connection : std::exchange(m_connections, {})) {
-        if (connection)
+    m_server->close();
+    const QObjectList kids = children();
+    for (QObject *child : kids) {
+        if (auto *connection = dynamic_cast<HttpConnection *>(child))
             connection->cut();
     }
 }
 
-void HttpServer::onSocket(QTcpSocket *socket)
+void HttpServer::onConnection()
 {
-    m_connections.removeIf([](const auto &entry) { return entry.value().isNull(); });
-    m_connections.insert(socket, new HttpConnection(socket, ++m_lastConnection,
-                                            [this](const HttpRequest &request, std::shared_ptr<HttpResponder> responder) {
-        if (m_handler)
-            m_handler(request, std::move(responder));
-        // With no handler the responder is dropped here, which closes the connection.
-    }));
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        new HttpConnection(socket, ++m_lastConnection, [this](const HttpRequest &request, std::shared_ptr<HttpResponder> responder) {
+            if (m_handler)
+                m_handler(request, std::move(responder));
+            // With no handler the responder is dropped here, which closes the connection.
+        }, this);
+    }
 }

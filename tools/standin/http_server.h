@@ -1,9 +1,8 @@
 #pragma once
-// The HTTP server the test server and the stand-in web service sit on, on loopback only:
-// Qt HttpServer reads the requests; replies are written here on the connection itself, so
-// that they can come late, in pieces, cut off, or as bytes no well-behaved server sends.
+// The project's one HTTP/1.1 server layer, on loopback only: the test server and the
+// stand-in web service both sit on it. Small on purpose: requests with Content-Length
+// bodies, keep-alive, and replies that may be written in pieces, late, or cut off.
 #include <QByteArray>
-#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -12,10 +11,9 @@
 #include <functional>
 #include <memory>
 
+class QTcpServer;
 class QTcpSocket;
 class HttpConnection;
-class HttpListener;
-class HttpBackend;
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
@@ -28,14 +26,11 @@ struct HttpPart {
 
 struct HttpRequest {
     QByteArray method;
-    // Path and query stay percent-encoded as sent, but for what Qt's URL reading changes:
-    // escaped unreserved characters come decoded ("%7E" as "~"), and in a part with a stray
-    // "%" every "%" comes escaped.
-    QByteArray path;     // without the query
-    QByteArray rawQuery; // after "?"; empty when none
+    QByteArray path;     // without the query, still percent-encoded
+    QByteArray rawQuery; // after "?", as sent; empty when none
     bool hasQuery = false; // a "?" was present
     HttpHeaders headers; // as sent, in order
-    QByteArray body;     // a chunked body comes joined
+    QByteArray body;
     quint64 connection = 0; // which connection it came on (1, 2, ... per server)
 
     // First header of that name, compared case-insensitively; empty when absent.
@@ -45,6 +40,38 @@ struct HttpRequest {
     QList<QPair<QString, QString>> queryItems() const;
     // The parts of a multipart/form-data body; empty for any other body.
     QList<HttpPart> parts() const;
+};
+
+// Reads requests out of the bytes a connection received, one at a time; no sockets, so it
+// can be driven from any byte source. Limits: a head of at most 64 KiB and 200 header lines,
+// a Content-Length body of at most 64 MiB; Transfer-Encoding is refused (501).
+class HttpRequestParser {
+public:
+    struct Step {
+        enum Kind { NeedMore, Request, Refuse };
+        Kind kind = NeedMore;
+        HttpRequest request;       // Request: the whole request (connection left 0)
+        bool keepAlive = false;    // Request: another request may follow on the connection
+        int status = 0;            // Refuse: the status to answer with before closing
+        bool sendContinue = false; // NeedMore: the head asked for "100 Continue" first
+    };
+
+    void feed(QByteArrayView bytes);
+    // The next request from what was fed so far. After a refusal every call refuses again
+    // and fed bytes are dropped.
+    Step next();
+    // Bytes held: not yet read, or read ahead of the request being handled.
+    qsizetype buffered() const { return m_buffer.size(); }
+
+private:
+    Step readHead();
+
+    QByteArray m_buffer;
+    HttpRequest m_request; // head read, body still arriving
+    qint64 m_bodyLength = 0;
+    bool m_keepAlive = false;
+    bool m_inBody = false;
+    int m_refused = 0;
 };
 
 // One pending reply. Keep the shared pointer to answer later; dropping it unanswered
@@ -100,12 +127,8 @@ public:
     void setHandler(Handler handler) { m_handler = std::move(handler); }
 
 private:
-    friend class HttpBackend;
-    void onSocket(QTcpSocket *socket);
-
-    HttpListener *m_listener;
-    HttpBackend *m_backend;
+    void onConnection();
+    QTcpServer *m_server;
     Handler m_handler;
-    QHash<QTcpSocket *, QPointer<HttpConnection>> m_connections;
     quint64 m_lastConnection = 0;
 };
