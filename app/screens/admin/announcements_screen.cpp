@@ -5,6 +5,7 @@
 #include "core/services/services.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "core/record.h"
 #include "core/tasks.h"
 #include "screens/shared/notifications_screen.h"
 #include "widgets/action.h"
@@ -66,12 +67,6 @@ QCoro::Task<> composeFor(QPointer<AnnouncementsScreen> screen)
 {
     if (screen)
         co_await screen->compose();
-}
-
-JsonValue idOf(const JsonValue &item)
-{
-    const JsonValue *id = item.is_object() && item.contains("id") ? &item.at("id") : nullptr;
-    return id ? *id : JsonValue();
 }
 
 QDateTime indiaMoment(const IndiaMoment &moment)
@@ -159,7 +154,7 @@ QWidget *AnnouncementsScreen::build(const JsonValue &data)
 QCoro::Task<> AnnouncementsScreen::cancel(JsonValue item)
 {
     const auto self = watch(this);
-    const JsonValue id = idOf(item);
+    const JsonValue id = Record::id(item);
     if (!AnnouncementsService::canAddress(id))
         co_return;
     Action::Mark asking(*this, kCancelBusy);
@@ -250,7 +245,7 @@ AnnouncementCard::AnnouncementCard(JsonValue item, std::function<void()> onCance
         column->addWidget(reads);
     }
 
-    if (Json::s(m_item, "status") == QLatin1String("scheduled") && AnnouncementsService::canAddress(idOf(m_item))) {
+    if (Json::s(m_item, "status") == QLatin1String("scheduled") && AnnouncementsService::canAddress(Record::id(m_item))) {
         auto *foot = new ButtonRow(content);
         m_cancel = foot->add(QStringLiteral("Cancel"), ButtonRow::danger, QStringLiteral("qv_announcement_cancel"));
         connect(m_cancel, &QPushButton::clicked, this, [onCancel = std::move(onCancel)] {

@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "core/record.h"
 #include "core/org_texts.h"
 #include "core/services/services.h"
 #include "core/tasks.h"
@@ -37,8 +38,6 @@ constexpr int kNameLimit = 80;
 bool isDepartment(const QString &kind) { return kind == QLatin1String("department"); }
 
 OrgLists::Kind kindOf(const QString &tab) { return isDepartment(tab) ? OrgLists::Kind::department : OrgLists::Kind::designation; }
-
-JsonValue idOf(const JsonValue &entry) { return entry.is_object() ? entry.value("id", JsonValue()) : JsonValue(); }
 
 // One entry of a list: the name on one line, the head count under it and the menu button at
 // the end; the whole row is tappable (the card clips its ink at the corners).
@@ -291,7 +290,7 @@ QCoro::Task<> OrgScreen::rename(QString kind, JsonValue entry)
     const auto self = watch(this);
     const QString current = Json::s(entry, "name");
     // Checked before asking: an entry without a usable id cannot be written.
-    const JsonValue id = idOf(entry);
+    const JsonValue id = Record::id(entry);
     if (!OrgLists::canAddress(id))
         co_return;
     auto asking = askName(kind, current);
@@ -316,7 +315,7 @@ QCoro::Task<> OrgScreen::remove(QString kind, JsonValue entry)
         showMessage(this, OrgTexts::inUseText(people, kind), true);
         co_return;
     }
-    const JsonValue id = idOf(entry);
+    const JsonValue id = Record::id(entry);
     if (!OrgLists::canAddress(id))
         co_return;
     auto asking = confirmDialog(this, QStringLiteral("Remove ") + Json::s(entry, "name") + QStringLiteral("?"),
