@@ -79,7 +79,7 @@ struct Env {
         auto source = std::make_unique<FakeInputSource>();
         input = source.get();
         tracker = std::make_unique<ActivityTracker>(api, prefs, std::move(source));
-        tracker->setPeriods({1h, 1h});
+        tracker->setPeriods({1h, 1h, 0ms});
         tracker->onTray = [this](bool active, QString tooltip) { return noteTray(&tray, active, std::move(tooltip)); };
     }
     ~Env()
@@ -855,7 +855,7 @@ void ActivityTrackerTest::minutesAreStoredAsTheyClose()
     // A fresh tracker on the same store (a restart) finds the same minutes and ids.
     const JsonValue left = env->stored(7);
     env->tracker = std::make_unique<ActivityTracker>(env->api, env->prefs, std::make_unique<FakeInputSource>());
-    env->tracker->setPeriods({1h, 1h});
+    env->tracker->setPeriods({1h, 1h, 0ms});
     env->failUploads = true;
     QVERIFY(finish(env->tracker->start(7)).ok());
     QCOMPARE(env->tracker->queued(), left);
@@ -899,7 +899,7 @@ void ActivityTrackerTest::storedMinutesGetOneIdForGood()
 
     QVERIFY(finish(env->tracker->stop()).ok());
     env->tracker = std::make_unique<ActivityTracker>(env->api, env->prefs, std::make_unique<FakeInputSource>());
-    env->tracker->setPeriods({1h, 1h});
+    env->tracker->setPeriods({1h, 1h, 0ms});
     env->failUploads = false;
     QVERIFY(finish(env->tracker->start(7)).ok());
     QCOMPARE(env->sent(env->posts().size() - 1), first);

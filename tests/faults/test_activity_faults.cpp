@@ -157,7 +157,7 @@ struct Run {
         auto source = std::make_unique<FakeInputSource>();
         input = source.get();
         tracker = std::make_unique<ActivityTracker>(api, *prefs, std::move(source));
-        tracker->setPeriods({1h, 1h});
+        tracker->setPeriods({1h, 1h, 0ms});
         calls.clear();
         toldOffsetMs = 0;
         toldToStop = false;
@@ -737,7 +737,7 @@ void ActivityFaultsTest::signOutOrder()
     SessionEnv env;
     SignOutServer server(env);
     ActivityTracker tracker(*env.ctx->api, env.prefs(), std::make_unique<FakeInputSource>());
-    tracker.setPeriods({1h, 1h});
+    tracker.setPeriods({1h, 1h, 0ms});
     DesktopShell shell;
     DesktopWiring wiring(*env.ctx, tracker, shell, nullptr);
     tracker.onTray = nullptr; // no tray here
