@@ -5,6 +5,7 @@
 #include "support/drain.h"
 #include "support/tasks.h"
 #include "support/test_server.h"
+#include "support/wine.h"
 #include "support/wire_server.h"
 
 #include "core/reply_body.h"
@@ -330,6 +331,8 @@ void PhotoViewerTest::imageReplyLimit()
     }
     QVERIFY2(server.bodyBytesSent() <= ReplyBody::kImageLimit + (16 << 20),
              qPrintable(QString::number(server.bodyBytesSent())));
+    if (!ends && runningUnderWine())
+        QSKIP("wine does not tell a server socket whose sends are waiting that its client closed");
     QTRY_COMPARE(server.closedByClient(), 1);
 }
 
