@@ -36,6 +36,16 @@ void put(char16_t *out, int value, int count)
         out[i] = char16_t(u'0' + value % 10);
 }
 
+// "yyyy-MM-dd" into the 10 units at `p`; the year has four digits.
+void putDate(char16_t *p, const QDate &date)
+{
+    put(p, date.year(), 4);
+    p[4] = u'-';
+    put(p + 5, date.month(), 2);
+    p[7] = u'-';
+    put(p + 8, date.day(), 2);
+}
+
 } // namespace
 
 // The stored records hold hundreds of thousands of these; Qt's general readers and writers
@@ -52,11 +62,7 @@ QString iso(const QDateTime &instant)
         return local.toString(Qt::ISODate);
     QString out(25, Qt::Uninitialized);
     char16_t *p = reinterpret_cast<char16_t *>(out.data());
-    put(p, d.year(), 4);
-    p[4] = u'-';
-    put(p + 5, d.month(), 2);
-    p[7] = u'-';
-    put(p + 8, d.day(), 2);
+    putDate(p, d);
     p[10] = u'T';
     put(p + 11, t.hour(), 2);
     p[13] = u':';
@@ -95,12 +101,7 @@ QString dateText(const QDate &date)
     if (!date.isValid() || date.year() < 1000 || date.year() > 9999)
         return date.toString(QStringLiteral("yyyy-MM-dd"));
     QString out(10, Qt::Uninitialized);
-    char16_t *p = reinterpret_cast<char16_t *>(out.data());
-    put(p, date.year(), 4);
-    p[4] = u'-';
-    put(p + 5, date.month(), 2);
-    p[7] = u'-';
-    put(p + 8, date.day(), 2);
+    putDate(reinterpret_cast<char16_t *>(out.data()), date);
     return out;
 }
 
