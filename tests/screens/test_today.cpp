@@ -87,6 +87,7 @@ private slots:
     void shownOnALaterDayLoadsAgain();
     void periodicReload_data();
     void periodicReload();
+    void slowServerStillLoads();
     void staleLoadIsDropped_data();
     void staleLoadIsDropped();
     void refill_data();
@@ -327,8 +328,6 @@ void TestToday::periodicReload()
 {
     QFETCH(QString, condition);
     QFETCH(bool, reloads);
-    if (runningUnderWine())
-        QSKIP("a reload every 30 ms outpaces a loopback request under wine: the first load often never settles");
     m_env->server.on("GET", "/today", TestReply::ok(officeDay(1, 0, "")));
     // The quiet period is long enough that a pending edit stays pending.
     open({1000ms, 30ms, condition == QLatin1String("pending") ? 60s : 10ms});
@@ -365,6 +364,17 @@ void TestToday::periodicReload()
         m_lifecycle->update(true, false, true);
         QTRY_VERIFY(count("GET", "/today") >= 1);
     }
+}
+
+// The next reload is due an interval after the last one ended: on a fixed beat every answer
+// slower than the interval was dropped for a newer load, and the page never left its spinner.
+void TestToday::slowServerStillLoads()
+{
+    m_env->server.on("GET", "/today", TestReply::ok(officeDay(1, 0, "")).after(90ms));
+    open({1000ms, 30ms, 10ms});
+    QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
+    Settle::nothingMoreAfter(120ms);
+    QVERIFY(count("GET", "/today") <= 3);
 }
 
 void TestToday::staleLoadIsDropped_data()

@@ -18,6 +18,7 @@
 #include "widgets/layout.h"
 #include "widgets/lazy_card_grid.h"
 #include "widgets/loader.h"
+#include "widgets/periodic_reload.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
 #include "widgets/page_header.h"
@@ -223,7 +224,7 @@ void replaceChild(QWidget *slot, QWidget *child)
 
 } // namespace
 
-LiveScreen::LiveScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx), m_timer(new QTimer(this))
+LiveScreen::LiveScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("qv_live_screen"));
     QVBoxLayout *layout = Box::columnLayout(this, 0);
@@ -239,20 +240,17 @@ LiveScreen::LiveScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ct
     page->setBody(m_loader);
     layout->addWidget(page);
 
-    m_timer->setInterval(kReloadInterval);
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &LiveScreen::tick);
+    m_reloads = new PeriodicReload(m_loader, kReloadInterval, QStringLiteral("Live board: "), this);
 }
 
-void LiveScreen::setReloadInterval(std::chrono::milliseconds interval) { m_timer->setInterval(interval); }
+void LiveScreen::setReloadInterval(std::chrono::milliseconds interval) { m_reloads->setInterval(interval); }
+
+QTimer *LiveScreen::timer() const { return m_reloads->timer(); }
 
 void LiveScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_started) {
-        m_started = true;
-        m_timer->start();
-    }
+    m_reloads->start();
 }
 
 QWidget *LiveScreen::buildBoard(const JsonValue &data)
@@ -314,27 +312,6 @@ void LiveScreen::selectFilter(const QString &key)
     m_filter = key;
     if (m_loader && m_loader->content())
         fillBoard(m_loader->content(), m_loader->state().data);
-}
-
-void LiveScreen::tick()
-{
-    if (m_loader)
-        startDetached(reloadThenWait(), QStringLiteral("Live board: "));
-}
-
-QCoro::Task<> LiveScreen::reloadThenWait()
-{
-    const auto self = watch(this);
-    std::exception_ptr error;
-    try {
-        co_await m_loader->reload();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (alive(self))
-        m_timer->start();
-    if (error)
-        std::rethrow_exception(error);
 }
 
 void LiveScreen::openPerson(qint64 userId)

@@ -11,13 +11,11 @@
 
 class AppContext;
 class Loader;
+class PeriodicReload;
 class QTimer;
 
 // Who is in today, refreshed every 30 s; administrators check people in and out here. The
 // reload keeps running while the board is alive offstage (the admin shell keeps its pages).
-// The next reload is due an interval after the last one ended: a reload started while one is
-// on its way would make its answer stale, so a server slower than the interval would never
-// update the board nor show its error.
 class LiveScreen : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +25,7 @@ public:
 
     // Tests shorten it; the timer starts on the first showing.
     void setReloadInterval(std::chrono::milliseconds interval);
-    QTimer *timer() const { return m_timer; }
+    QTimer *timer() const;
     Loader *loader() const { return m_loader; }
     QString filter() const { return m_filter; }
 
@@ -38,8 +36,6 @@ private:
     QWidget *buildBoard(const JsonValue &data);
     void fillBoard(QWidget *board, const JsonValue &data);
     void selectFilter(const QString &key);
-    void tick();
-    QCoro::Task<> reloadThenWait();
     void openPerson(qint64 userId);
     QCoro::Task<> checkIn(JsonValue person);
     QCoro::Task<> checkOut(JsonValue person);
@@ -47,6 +43,5 @@ private:
     AppContext &m_ctx;
     QString m_filter = QStringLiteral("all");
     QPointer<Loader> m_loader;
-    QTimer *m_timer;
-    bool m_started = false;
+    PeriodicReload *m_reloads;
 };

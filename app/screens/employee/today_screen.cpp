@@ -20,6 +20,7 @@
 #include "core/json.h"
 #include "widgets/layout.h"
 #include "widgets/loader.h"
+#include "widgets/periodic_reload.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/page_header.h"
@@ -123,8 +124,7 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, TodayCardSet cards, Q
       m_state(ctx),
       m_ticker(new QTimer(this)),
       m_form(new WorkForm(this)),
-      m_autosave(new WorkAutosave(ctx.services->work, this)),
-      m_reloadTimer(new QTimer(this))
+      m_autosave(new WorkAutosave(ctx.services->work, this))
 {
     setObjectName(QStringLiteral("qv_today_screen"));
 
@@ -238,9 +238,11 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, TodayCardSet cards, Q
     m_ticker->setInterval(m_timings.tick);
     connect(m_ticker, &QTimer::timeout, this, &TodayScreen::onTick);
     m_ticker->start();
-    m_reloadTimer->setInterval(m_timings.reload);
-    connect(m_reloadTimer, &QTimer::timeout, this, &TodayScreen::onReloadTick);
-    m_reloadTimer->start();
+    m_reloads = new PeriodicReload(m_loader, m_timings.reload, QStringLiteral("Today: "), this);
+    m_reloads->setDue([this] {
+        return isMounted(this) && m_lifecycle == AppLifecycle::State::resumed && !m_autosave->isBusy();
+    });
+    m_reloads->start();
     connect(&attendanceChanged(), &AttendanceChanged::changed, this,
             [this] { startDetached(load(), QStringLiteral("Today: ")); });
     // Quit and sign-out send the unsaved values while the token is still valid.
@@ -252,7 +254,6 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, TodayCardSet cards, Q
 TodayScreen::~TodayScreen()
 {
     m_ticker->stop();
-    m_reloadTimer->stop();
     disconnect(&attendanceChanged(), nullptr, this, nullptr);
     // The screen goes while signed in (a change of role or of work mode): values not yet
     // saved (waiting, or failed) are sent on their own, with the token that is still valid,
@@ -364,13 +365,6 @@ void TodayScreen::onTick()
         if (c && !c->isHidden())
             c->tick();
     }
-}
-
-void TodayScreen::onReloadTick()
-{
-    if (!isMounted(this) || m_lifecycle != AppLifecycle::State::resumed || m_autosave->isBusy())
-        return;
-    startDetached(load(), QStringLiteral("Today: "));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@ class AppContext;
 class DayBanners;
 class ErrorRetry;
 class Loader;
+class PeriodicReload;
 class PageList;
 class QHBoxLayout;
 class QLabel;
@@ -154,7 +155,6 @@ private:
     void updateCards();
     void refreshCards();
     void onTick();
-    void onReloadTick();
     TodayCard *ensureCard(TodaySlot slot);
     void placeColumns(bool twoPane);
 
@@ -168,7 +168,7 @@ private:
     WorkForm *m_form;
     WorkAutosave *m_autosave;
     bool m_uploading = false;
-    QTimer *m_reloadTimer;
+    PeriodicReload *m_reloads = nullptr;
     AppLifecycle::State m_lifecycle = AppLifecycle::State::resumed;
     QPointer<AppLifecycle> m_lifecycleSource;
 
