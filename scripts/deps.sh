@@ -10,11 +10,12 @@ QV_PACKAGES=(
   gnome-keyring libsecret-tools dbus dbus-x11 xvfb xauth trayer
 )
 # CI only: the Windows layer's cross build and its checks under wine (scripts/test-win32),
+# lld, which links the Windows program and suites (platform/win32/mingw-lld-link),
 # xdotool for the Windows program's windows under wine (scripts/test-windows), and clang 19
 # with its sanitizer and libFuzzer runtimes (the sanitizer build, scripts/fuzz;
 # llvm-19 for the symbolizer that puts names on their stack traces).
 QV_CI_PACKAGES=(
-  g++-mingw-w64-x86-64-posix wine64 wine xdotool
+  g++-mingw-w64-x86-64-posix lld wine64 wine xdotool
   clang-19 libclang-rt-19-dev llvm-19
 )
 

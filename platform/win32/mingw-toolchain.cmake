@@ -20,3 +20,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 if(CMAKE_PREFIX_PATH)
   list(APPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
 endif()
+
+# lld links the app's static layers in a second where GNU ld takes a minute (each suite links
+# most of them); the compiler still chooses what is linked. Without lld, GNU ld links.
+find_program(QV_MINGW_LLD NAMES ld.lld ld.lld-19 ld.lld-14)
+if(QV_MINGW_LLD)
+  set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env QV_MINGW_LLD=${QV_MINGW_LLD}
+      ${CMAKE_CURRENT_LIST_DIR}/mingw-lld-link)
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_C_LINKER_LAUNCHER})
+endif()
