@@ -361,7 +361,9 @@ void ApiTest::timeouts_data()
     // The limits below are 800 ms for JSON requests and 2000 ms for uploads.
     QTest::newRow("late headers") << false << 1200 << 0 << false;
     QTest::newRow("slow body") << false << 0 << 1200 << false;
-    QTest::newRow("both phases just inside") << false << 600 << 600 << true;
+    // Each phase well inside its limit, both together past it: wide margins, since a loaded
+    // machine (or wine) stretches each phase.
+    QTest::newRow("both phases inside") << false << 450 << 450 << true;
     QTest::newRow("upload within its own limit") << true << 1200 << 0 << true;
     QTest::newRow("upload late headers") << true << 2400 << 0 << false;
 }

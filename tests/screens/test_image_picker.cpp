@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -88,6 +89,14 @@ void ImagePickerTest::opensInThePicturesFolder_data()
 void ImagePickerTest::opensInThePicturesFolder()
 {
     QFETCH(bool, pictures);
+#ifdef Q_OS_WIN
+    // Windows names the pictures folder among the user's shell folders, which HOME does not
+    // move: the user's own is the one to open.
+    if (!pictures)
+        QSKIP("the user's own shell folders always name a pictures folder on Windows");
+    const QString expected = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QVERIFY(QDir().mkpath(expected));
+#else
     QTemporaryDir home;
     const QByteArray oldHome = qgetenv("HOME");
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
@@ -99,6 +108,7 @@ void ImagePickerTest::opensInThePicturesFolder()
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toLocal8Bit());
     const QString expected = pictures ? home.filePath(QStringLiteral("Pictures")) : home.path();
     QVERIFY(QDir().mkpath(expected));
+#endif
     QTemporaryDir elsewhere;
     const QString oldCwd = QDir::currentPath();
     QDir::setCurrent(elsewhere.path());
