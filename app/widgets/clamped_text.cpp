@@ -15,14 +15,16 @@ ClampedText::ClampedText(const QString &text, TextStyle TextTheme::*style, QColo
 
 QFont ClampedText::shownFont() const { return (ThemeX::t().*m_style).font; }
 
-QStringList ClampedText::linesFor(int width) const
+QStringList ClampedText::linesFor(int width) const { return lines(m_text, shownFont(), width, m_maxLines); }
+
+QStringList ClampedText::lines(const QString &source, const QFont &font, int width, int maxLines)
 {
     QStringList out;
-    if (m_text.isEmpty() || width <= 0)
+    if (source.isEmpty() || width <= 0)
         return out;
-    QString text = m_text;
+    QString text = source;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(text, shownFont());
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -33,9 +35,9 @@ QStringList ClampedText::linesFor(int width) const
         spans.append({line.textStart(), line.textLength()});
     }
     layout.endLayout();
-    const QFontMetrics fm(shownFont());
-    for (int i = 0; i < spans.size() && i < m_maxLines; ++i) {
-        const bool cut = i == m_maxLines - 1 && spans.size() > m_maxLines;
+    const QFontMetrics fm(font);
+    for (int i = 0; i < spans.size() && i < maxLines; ++i) {
+        const bool cut = i == maxLines - 1 && spans.size() > maxLines;
         QString line = cut ? text.mid(spans[i].first) : text.mid(spans[i].first, spans[i].second);
         line.replace(QChar::LineSeparator, QLatin1Char(' '));
         if (cut) {
@@ -56,22 +58,29 @@ QSize ClampedText::sizeHint() const
 
 QSize ClampedText::minimumSizeHint() const { return {0, QFontMetrics(shownFont()).height()}; }
 
-int ClampedText::heightForWidth(int width) const
+int ClampedText::heightOf(const QStringList &lines, const QFont &font)
 {
-    const QFontMetrics fm(shownFont());
-    const int lines = int(linesFor(width).size());
-    return lines == 0 ? 0 : (lines - 1) * fm.lineSpacing() + fm.height();
+    const QFontMetrics fm(font);
+    return lines.isEmpty() ? 0 : int(lines.size() - 1) * fm.lineSpacing() + fm.height();
+}
+
+int ClampedText::heightForWidth(int width) const { return heightOf(linesFor(width), shownFont()); }
+
+void ClampedText::paintLines(QPainter &painter, const QRect &box, const QStringList &lines, const QFont &font,
+                             const QColor &color)
+{
+    painter.setFont(font);
+    painter.setPen(color);
+    const QFontMetrics fm(font);
+    int y = box.top();
+    for (const QString &line : lines) {
+        painter.drawText(QRect(box.left(), y, box.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += fm.lineSpacing();
+    }
 }
 
 void ClampedText::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setFont(shownFont());
-    p.setPen(ThemeX::c().*m_color);
-    const QFontMetrics fm(shownFont());
-    int y = 0;
-    for (const QString &line : linesFor(width())) {
-        p.drawText(QRect(0, y, width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
-        y += fm.lineSpacing();
-    }
+    paintLines(p, rect(), linesFor(width()), shownFont(), ThemeX::c().*m_color);
 }

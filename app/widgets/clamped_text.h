@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QPainter;
+
 // Text that wraps over at most `maxLines` lines, the last cut with an ellipsis when more would
 // follow; in a theme text style and colour read when painting. Its height follows its width.
 //   auto *body = new ClampedText(message, &TextTheme::bodyMedium, &AppColors::textSecondary, 3);
@@ -15,6 +17,12 @@ public:
     QString text() const { return m_text; }
     // The lines as drawn at `width`.
     QStringList linesFor(int width) const;
+    // The same for any text, font and limit, for text painted without the widget.
+    static QStringList lines(const QString &text, const QFont &font, int width, int maxLines);
+    // The height those lines take, and the lines drawn from the top of `box`.
+    static int heightOf(const QStringList &lines, const QFont &font);
+    static void paintLines(QPainter &painter, const QRect &box, const QStringList &lines, const QFont &font,
+                           const QColor &color);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

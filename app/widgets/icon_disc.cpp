@@ -19,15 +19,22 @@ void IconDisc::setHighlighted(bool highlighted)
     update();
 }
 
-void IconDisc::paintEvent(QPaintEvent *)
+void IconDisc::paint(QPainter &p, const QRectF &box, char32_t icon, qreal iconPx, bool highlighted)
 {
-    QPainter p(this);
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const AppColors &c = ThemeX::c();
     p.setPen(Qt::NoPen);
-    p.setBrush(m_highlighted ? Brand::yellow : c.fill);
-    p.drawEllipse(QRectF(rect()));
-    p.setFont(Icons::font(m_iconPx));
-    p.setPen(m_highlighted ? Brand::ink : c.textSecondary);
-    p.drawText(rect(), Qt::AlignCenter, Icons::glyph(m_icon));
+    p.setBrush(highlighted ? Brand::yellow : c.fill);
+    p.drawEllipse(box);
+    p.setFont(Icons::font(iconPx));
+    p.setPen(highlighted ? Brand::ink : c.textSecondary);
+    p.drawText(box, Qt::AlignCenter, Icons::glyph(icon));
+    p.restore();
+}
+
+void IconDisc::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paint(p, QRectF(rect()), m_icon, m_iconPx, m_highlighted);
 }

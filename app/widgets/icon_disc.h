@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
 
+class QPainter;
+
 // An icon on a circle, the way Avatar holds initials: highlighted, the brand yellow with an
 // ink icon; otherwise `fill` with a `textSecondary` icon (read when painting, so a theme
 // switch recolours it).
@@ -12,6 +14,8 @@ public:
     char32_t icon() const { return m_icon; }
     bool isHighlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted);
+    // The disc in `box`, for rows that paint their own.
+    static void paint(QPainter &painter, const QRectF &box, char32_t icon, qreal iconPx, bool highlighted);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

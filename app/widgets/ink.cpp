@@ -1,4 +1,5 @@
 #include "widgets/ink.h"
+#include "widgets/painted_rows.h"
 #include "widgets/theme.h"
 
 #include "widgets/cards.h"
@@ -17,6 +18,21 @@ constexpr int kSpreadMs = 260;
 constexpr int kFadeMs = 220;
 constexpr qreal kHoverAlpha = 0.04;
 constexpr qreal kRippleAlpha = 0.10;
+
+// `clip` is the painter's clip already.
+void paintShade(QPainter &painter, const QPainterPath &clip, const QColor &ink, bool hovered, bool focused)
+{
+    if (hovered || focused) {
+        QColor c = ink;
+        c.setAlphaF(kHoverAlpha);
+        painter.fillPath(clip, c);
+    }
+    if (focused) {
+        // The keyboard's ring, 2 px inside the edge (the clip keeps the outer half), in the
+        // ink, which contrasts with the surface (light on a selected chip's dark fill).
+        painter.strokePath(clip, QPen(ink, 4));
+    }
+}
 } // namespace
 
 InkWell::InkWell(QWidget *parent)
@@ -118,16 +134,7 @@ void InkWell::paintInk(QPainter &painter, const QPainterPath &shape, const QColo
     if (!card.isEmpty())
         clip = clip.intersected(card);
     painter.setClipPath(clip);
-    if (m_hovered || hasFocus()) {
-        QColor c = ink;
-        c.setAlphaF(kHoverAlpha);
-        painter.fillPath(clip, c);
-    }
-    if (hasFocus()) {
-        // The keyboard's ring, 2 px inside the edge (the clip keeps the outer half), in the
-        // ink, which contrasts with the surface (light on a selected chip's dark fill).
-        painter.strokePath(clip, QPen(ink, 4));
-    }
+    paintShade(painter, clip, ink, m_hovered, hasFocus());
     const bool spreading = m_spread->state() == QAbstractAnimation::Running || isDown();
     const bool fading = m_fade->state() == QAbstractAnimation::Running;
     if (spreading || fading) {
@@ -142,6 +149,21 @@ void InkWell::paintInk(QPainter &painter, const QPainterPath &shape, const QColo
         painter.setBrush(c);
         const qreal radius = reach * spread;
         painter.drawEllipse(m_center, radius, radius);
+    }
+    painter.restore();
+}
+
+void paintRowInk(QPainter &painter, const QPainterPath &shape, const QColor &ink, RowState state)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setClipPath(shape, Qt::IntersectClip);
+    paintShade(painter, shape, ink, state.hovered, state.focused);
+    if (state.pressed) {
+        QColor c = ink;
+        c.setAlphaF(kRippleAlpha);
+        painter.fillPath(shape, c);
     }
     painter.restore();
 }

@@ -3,8 +3,12 @@
 #include "core/tasks.h"
 #include "widgets/icons.h"
 #include "widgets/loader.h"
+#include "widgets/painted_rows.h"
 
+#include <QKeyEvent>
 #include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -23,7 +27,7 @@ QVariant JsonRowsModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == RowRole)
         return index.row();
-    if (role == Qt::DisplayRole && m_text)
+    if ((role == Qt::DisplayRole || role == Qt::AccessibleTextRole) && m_text)
         return m_text(row(index.row()));
     return {};
 }
@@ -59,32 +63,65 @@ void JsonRowsModel::clear()
 
 namespace {
 
-// Sizes each row by its widget: the view's width, the widget's height for it.
-class RowWidgetDelegate : public QStyledItemDelegate {
+// Paints each row with the list's painter, as tall as it says for the view's width. The heights
+// are kept per row until the width or the row changes: the view asks for every row's on each
+// layout, and a long list is laid out again whenever a page arrives.
+class PaintedRowDelegate : public QStyledItemDelegate {
 public:
-    explicit RowWidgetDelegate(QListView *view) : QStyledItemDelegate(view), m_view(view) {}
+    PaintedRowDelegate(QListView *view, const JsonRowsModel *model, std::unique_ptr<RowPainter> painter,
+                       const QPersistentModelIndex *pressed)
+        : QStyledItemDelegate(view), m_view(view), m_model(model), m_painter(std::move(painter)), m_pressed(pressed)
+    {
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+            if (std::size_t(first) <= m_heights.size())
+                m_heights.insert(m_heights.begin() + first, std::size_t(last - first + 1), -1);
+        });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+            for (int i = from.row(); i <= to.row() && std::size_t(i) < m_heights.size(); ++i)
+                m_heights[std::size_t(i)] = -1;
+        });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { m_heights.clear(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { m_heights.clear(); });
+    }
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        const QWidget *row = m_view->indexWidget(index);
-        if (!row)
-            return QStyledItemDelegate::sizeHint(option, index);
         const int width = m_view->viewport()->width();
-        const int height = row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
-        return {width, std::max(height, 1)};
+        if (width != m_width) {
+            m_width = width;
+            m_heights.clear();
+        }
+        const int row = index.row();
+        if (row < 0 || row >= m_model->rowCount())
+            return {};
+        if (m_heights.size() < std::size_t(m_model->rowCount()))
+            m_heights.resize(std::size_t(m_model->rowCount()), -1);
+        int &height = m_heights[std::size_t(row)];
+        if (height < 0)
+            height = std::max(m_painter->height(m_model->row(row), row, width), 1);
+        return {width, height};
     }
-    // The whole item, not the text area the style would give an editor.
-    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        editor->setGeometry(option.rect);
-    }
-    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &index) const override
-    {
-        Q_UNUSED(index);
+        if (index.row() < 0 || index.row() >= m_model->rowCount())
+            return;
+        RowState state;
+        state.hovered = option.state.testFlag(QStyle::State_MouseOver);
+        state.focused = option.state.testFlag(QStyle::State_HasFocus);
+        state.pressed = *m_pressed == index;
+        painter->save();
+        m_painter->paint(*painter, option.rect, m_model->row(index.row()), index.row(), state);
+        painter->restore();
     }
 
 private:
     QListView *m_view;
+    const JsonRowsModel *m_model;
+    std::unique_ptr<RowPainter> m_painter;
+    const QPersistentModelIndex *m_pressed;
+    mutable int m_width = -1;
+    mutable std::vector<int> m_heights;
 };
 
 } // namespace
@@ -131,43 +168,45 @@ void PagedList::setEmpty(char32_t icon, const QString &title, const QString &mes
         m_stack->setCurrentWidget(m_empty);
 }
 
-void PagedList::setRowWidget(RowWidget make)
+void PagedList::setRowPainter(std::unique_ptr<RowPainter> painter, OpenRow open)
 {
-    m_rowWidget = std::move(make);
-    m_view->setItemDelegate(new RowWidgetDelegate(m_view));
+    m_open = std::move(open);
+    m_painted = true;
+    m_view->setItemDelegate(new PaintedRowDelegate(m_view, m_model, std::move(painter), &m_pressed));
     // Rows take their height from the width, so a new width lays them out again.
     m_view->setResizeMode(QListView::Adjust);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setMouseTracking(true);
+    m_view->viewport()->setAttribute(Qt::WA_Hover);
+    if (m_open)
+        m_view->viewport()->setCursor(Qt::PointingHandCursor);
     // The scroll bar coming or going changes the rows' width without resizing the view.
     m_view->viewport()->installEventFilter(this);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { makeRowWidgets(first, last); });
-    connect(m_model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &from, const QModelIndex &to) { makeRowWidgets(from.row(), to.row()); });
-    makeRowWidgets(0, m_model->rowCount() - 1);
+    m_view->installEventFilter(this);
+    // A changed row may be taller or shorter now.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { queueLayout(); });
 }
 
-QWidget *PagedList::rowWidget(int row) const
+void PagedList::queueLayout()
 {
-    return row >= 0 && row < m_model->rowCount() ? m_view->indexWidget(m_model->index(row)) : nullptr;
-}
-
-void PagedList::makeRowWidgets(int first, int last)
-{
-    if (!m_rowWidget)
+    // One layout for a burst of changes (every row marked read).
+    if (m_layoutQueued)
         return;
-    for (int i = std::max(first, 0); i <= last && i < m_model->rowCount(); ++i) {
-        const QModelIndex index = m_model->index(i);
-        // Later: the old row may be the sender of the event in progress.
-        if (QWidget *old = m_view->indexWidget(index)) {
-            m_view->setIndexWidget(index, nullptr);
-            old->hide();
-            old->deleteLater();
-        }
-        m_view->setIndexWidget(index, m_rowWidget(m_model->row(i), i));
-    }
-    // The new widgets' heights count from the next layout.
-    m_view->doItemsLayout();
+    m_layoutQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_layoutQueued = false;
+            m_view->doItemsLayout();
+        },
+        Qt::QueuedConnection);
+}
+
+void PagedList::openRow(const QModelIndex &index)
+{
+    if (m_open && index.isValid() && index.row() < m_model->rowCount())
+        m_open(index.row());
 }
 
 void PagedList::restartPaging()
@@ -303,10 +342,42 @@ QCoro::Task<> PagedList::loadPage(int generation, bool replace)
 
 bool PagedList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport() && event->type() == QEvent::Resize && m_rowWidget) {
+    if (!m_painted)
+        return QWidget::eventFilter(watched, event);
+    QWidget *viewport = m_view->viewport();
+    if (watched == viewport && event->type() == QEvent::Resize) {
         const auto *resize = static_cast<QResizeEvent *>(event);
         if (resize->size().width() != resize->oldSize().width())
-            QMetaObject::invokeMethod(m_view, [view = m_view] { view->doItemsLayout(); }, Qt::QueuedConnection);
+            queueLayout();
+    } else if (watched == viewport && event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            m_pressed = m_view->indexAt(mouse->position().toPoint());
+            viewport->update(m_view->visualRect(m_pressed));
+        }
+    } else if (watched == viewport && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && m_pressed.isValid()) {
+            const QModelIndex pressed = m_pressed;
+            m_pressed = QPersistentModelIndex();
+            viewport->update(m_view->visualRect(pressed));
+            // As a button: the press and the release on the same row.
+            if (m_view->indexAt(mouse->position().toPoint()) == pressed) {
+                // The action may close the page holding this list.
+                const auto self = watch(this);
+                openRow(pressed);
+                if (!alive(self))
+                    return true;
+            }
+        }
+    } else if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            if (m_open && m_view->currentIndex().isValid()) {
+                openRow(m_view->currentIndex());
+                return true;
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -6,17 +6,20 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
+#include <QPersistentModelIndex>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class EmptyState;
 class ErrorRetry;
 class QListView;
+class RowPainter;
 class QStackedLayout;
 
-// Rows of a paged list: one JSON record each. DisplayRole is the text function's (empty
-// without one); RowRole gives the row's index, to read row(i).
+// Rows of a paged list: one JSON record each. DisplayRole and AccessibleTextRole are the text
+// function's (empty without one); RowRole gives the row's index, to read row(i).
 class JsonRowsModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -32,7 +35,7 @@ public:
     const std::vector<JsonValue> &rows() const { return m_rows; }
     void setText(TextOf text) { m_text = std::move(text); }
     void append(std::vector<JsonValue> rows);
-    // Replaces row i's record (a mark made in place); its row widget is made again.
+    // Replaces row i's record (a mark made in place); the row is measured and painted again.
     void setRow(int i, JsonValue row);
     void clear();
 
@@ -62,14 +65,13 @@ struct PageRequest {
 //   list->model()->setText([](const JsonValue &n) { return Json::s(n, "title"); });
 //   list->setEmpty(Icons::notifications, QStringLiteral("Nothing yet"));
 //   list->setKey([](const JsonValue &n) { return Json::s(n, "id"); });
-//   list->setRowWidget([](const JsonValue &n, int row) { return new NotificationRow(n, row); });
+//   list->setRowPainter(std::make_unique<NotificationPainter>(), [this](int row) { openRow(row); });
 class PagedList : public QWidget {
     Q_OBJECT
 public:
     using PageLoad = std::function<QCoro::Task<ReplyPage>(PageRequest)>;
     using KeyOf = std::function<QString(const JsonValue &)>;
-    // A row shown as a widget: as wide as the view, as tall as its height for that width.
-    using RowWidget = std::function<QWidget *(const JsonValue &row, int index)>;
+    using OpenRow = std::function<void(int row)>;
     enum class State { loading, rows, empty, error };
 
     static constexpr int kNearEnd = 300;
@@ -83,9 +85,9 @@ public:
     // Rows whose key is already held are dropped (an offset list shifting under new rows).
     void setKey(KeyOf key) { m_key = std::move(key); }
     void setEmpty(char32_t icon, const QString &title, const QString &message = QString());
-    // Rows as widgets instead of the model's text; set before the first rows arrive.
-    void setRowWidget(RowWidget make);
-    QWidget *rowWidget(int row) const;
+    // Rows painted by `painter`, as wide as the view, instead of the model's text. A left click on
+    // a row, or Enter, Return or Space on the current one, runs `open` with its index.
+    void setRowPainter(std::unique_ptr<RowPainter> painter, OpenRow open = {});
     // Taken by the next reload.
     void setLoad(PageLoad load) { m_load = std::move(load); }
 
@@ -116,7 +118,8 @@ protected:
 private:
     QCoro::Task<> loadPage(int generation, bool replace = false);
     void setState(State state);
-    void makeRowWidgets(int first, int last);
+    void openRow(const QModelIndex &index);
+    void queueLayout();
 
     PageLoad m_load;
     int m_perPage;
@@ -127,7 +130,10 @@ private:
     QWidget *m_spinner;
     QStackedLayout *m_stack;
     KeyOf m_key;
-    RowWidget m_rowWidget;
+    OpenRow m_open;
+    bool m_painted = false;
+    bool m_layoutQueued = false;
+    QPersistentModelIndex m_pressed;
     State m_state = State::loading;
     int m_generation = 0;
     int m_page = 0;

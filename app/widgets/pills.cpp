@@ -1,4 +1,5 @@
 #include "widgets/pills.h"
+#include "widgets/painted_rows.h"
 
 #include "core/day_records.h"
 #include "core/format.h"
@@ -111,28 +112,35 @@ void Pill::setSpec(const PillSpec &spec)
     update();
 }
 
-// 12.5 px, weight 500.
-QFont Pill::labelFont() const { return ThemeX::t().labelMedium.font; }
+namespace {
 
-int Pill::labelRoom(int width) const
-{
-    return qMax(0, width - kPadLeft - kPillIconSize - kPillGap - kPadRight);
-}
+// 12.5 px, weight 500.
+QFont pillFont() { return ThemeX::t().labelMedium.font; }
+
+int pillLabelRoom(int width) { return qMax(0, width - kPadLeft - kPillIconSize - kPillGap - kPadRight); }
+
+} // namespace
+
+QFont Pill::labelFont() const { return pillFont(); }
+
+int Pill::labelRoom(int width) const { return pillLabelRoom(width); }
 
 QString Pill::shownText() const
 {
     return QFontMetricsF(labelFont()).elidedText(m_spec.label, Qt::ElideRight, labelRoom(width()));
 }
 
-QSize Pill::sizeHint() const
+QSize pillSize(const PillSpec &spec)
 {
-    const QFontMetrics fm(labelFont());
+    const QFontMetrics fm(pillFont());
     // The label's own fractional width rounded up, so that a pill given its hint never cuts it.
-    const int label = int(std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(m_spec.label)));
+    const int label = int(std::ceil(QFontMetricsF(pillFont()).horizontalAdvance(spec.label)));
     const int content = kPadLeft + kPillIconSize + kPillGap + label + kPadRight;
     const int height = kPadVertical * 2 + qMax(kPillIconSize, fm.height());
-    return {qMin(content, qMax(m_spec.maxWidth, 0)), height};
+    return {qMin(content, qMax(spec.maxWidth, 0)), height};
 }
+
+QSize Pill::sizeHint() const { return pillSize(m_spec); }
 
 QSize Pill::minimumSizeHint() const
 {
@@ -141,12 +149,11 @@ QSize Pill::minimumSizeHint() const
     return {qMin(least, sizeHint().width()), sizeHint().height()};
 }
 
-void Pill::paintEvent(QPaintEvent *)
+void paintPill(QPainter &p, const QRectF &box, const PillSpec &spec)
 {
-    const ToneColors colors = toneColors(m_spec.tone);
-    QPainter p(this);
+    const ToneColors colors = toneColors(spec.tone);
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = rect();
     // A radius past half the height gives fully round ends.
     const qreal radius = qMin<qreal>(99, box.height() / 2);
     p.setPen(Qt::NoPen);
@@ -154,13 +161,23 @@ void Pill::paintEvent(QPaintEvent *)
     p.drawRoundedRect(box, radius, radius);
 
     p.setPen(colors.foreground);
-    const QRectF iconBox(kPadLeft, (box.height() - kPillIconSize) / 2, kPillIconSize, kPillIconSize);
+    const QRectF iconBox(box.left() + kPadLeft, box.top() + (box.height() - kPillIconSize) / 2, kPillIconSize,
+                         kPillIconSize);
     p.setFont(Icons::font(kPillIconSize));
-    p.drawText(iconBox, Qt::AlignCenter, Icons::glyph(m_spec.icon));
+    p.drawText(iconBox, Qt::AlignCenter, Icons::glyph(spec.icon));
 
-    p.setFont(labelFont());
-    const QRectF textBox(kPadLeft + kPillIconSize + kPillGap, 0, labelRoom(width()), box.height());
-    p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, shownText());
+    p.setFont(pillFont());
+    const int room = pillLabelRoom(int(box.width()));
+    const QRectF textBox(box.left() + kPadLeft + kPillIconSize + kPillGap, box.top(), room, box.height());
+    p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(pillFont()).elidedText(spec.label, Qt::ElideRight, room));
+    p.restore();
+}
+
+void Pill::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintPill(p, rect(), m_spec);
 }
 
 PillSpec Pill::status(const QString &key, const std::optional<QString> &label)

@@ -4,6 +4,7 @@
 // the token outlives the first start as it does on a desktop. A whole working day runs against
 // a stand-in whose clock starts on a weekday morning.
 #include <QtTest>
+#include <algorithm>
 
 #include "core/api.h"
 #include "core/app_context.h"
@@ -13,6 +14,7 @@
 #include "core/json.h"
 #include "core/session.h"
 #include "support/e2e_fixture.h"
+#include "support/paged_rows.h"
 #include "support/standin_calls.h"
 #include "screens/admin/admin_attendance_forms.h"
 #include "screens/admin/admin_requests_screen.h"
@@ -925,16 +927,16 @@ void EndToEndTest::administratorAddsAnEmployeeAndCorrectsTheirDay()
         shell->shell()->select(QStringLiteral("attendance"));
         AttendanceLogScreen *log = nullptr;
         QTRY_VERIFY((log = shell->shell()->page(QStringLiteral("attendance"))->findChild<AttendanceLogScreen *>()) && log->isVisible());
-        DayCard *card = nullptr;
-        const auto kiransDay = [&log, &name]() -> DayCard * {
-            for (DayCard *c : log->findChildren<DayCard *>())
-                if (Json::s(c->day(), "employee_name") == name && c->isVisible())
-                    return c;
-            return nullptr;
+        const auto kiransDay = [&log, &name] {
+            const std::vector<JsonValue> &rows = log->list()->model()->rows();
+            const auto found = std::find_if(rows.begin(), rows.end(),
+                                            [&](const JsonValue &day) { return Json::s(day, "employee_name") == name; });
+            return found == rows.end() ? -1 : int(found - rows.begin());
         };
-        QTRY_VERIFY_WITH_TIMEOUT((card = kiransDay()) != nullptr, e2e::kStepMs);
-        QCOMPARE(Json::s(card->day(), "work_date"), QStringLiteral("2026-12-16"));
-        card->click();
+        int row = -1;
+        QTRY_VERIFY_WITH_TIMEOUT((row = kiransDay()) >= 0, e2e::kStepMs);
+        QCOMPARE(Json::s(log->list()->model()->row(row), "work_date"), QStringLiteral("2026-12-16"));
+        clickRow(log->list(), row);
         QPushButton *edit = nullptr;
         QTRY_VERIFY((edit = shownButton(admin.window(), QStringLiteral("Edit this day"))) != nullptr);
         edit->click();

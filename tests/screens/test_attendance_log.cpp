@@ -7,6 +7,7 @@
 #include "screens/admin/attendance_log_screen.h"
 #include "screens/employee/day_card.h"
 #include "support/drain.h"
+#include "support/paged_rows.h"
 #include "support/renders.h"
 #include "support/screen_fixture.h"
 #include "support/tasks.h"
@@ -233,10 +234,8 @@ void TestAttendanceLog::pagesByScroll()
     PagedList *list = screen->list();
     QTRY_COMPARE(list->model()->rowCount(), 30);
     QCOMPARE(offsetOf(lastOf("GET")), QStringLiteral("0"));
-    // Each row is a day card under its person's name.
-    auto *card = list->rowWidget(0)->findChild<DayCard *>();
-    QVERIFY(card);
-    QCOMPARE(card->findChild<QLabel *>(QStringLiteral("qv_day_title"))->text(), QStringLiteral("Person 0"));
+    // Each row is a day card under its person's name, and is read out so.
+    QVERIFY(list->model()->index(0).data(Qt::AccessibleTextRole).toString().startsWith(QStringLiteral("Person 0, ")));
 
     scrollTo(list, 300);
     QVERIFY(!list->isLoading());
@@ -456,7 +455,7 @@ void TestAttendanceLog::savedEditReloadsTheLog()
     AttendanceLogScreen *screen = openLog();
     PagedList *list = screen->list();
     QTRY_COMPARE(list->model()->rowCount(), 3);
-    list->rowWidget(1)->findChild<DayCard *>()->click();
+    clickRow(list, 1);
     QPushButton *edit = nullptr;
     QTRY_VERIFY((edit = m_env->nav->window()->findChild<QPushButton *>(QStringLiteral("qv_day_edit"))) != nullptr);
     const PersonHeader *person = Overlay::of(edit)->findChild<PersonHeader *>();

@@ -10,6 +10,7 @@
 #include "screens/shared/notifications_screen.h"
 #include "screens/shared/targets_screen.h"
 #include "support/drain.h"
+#include "support/paged_rows.h"
 #include "support/renders.h"
 #include "support/root_window.h"
 #include "support/screen_fixture.h"
@@ -73,6 +74,13 @@ QStringList shownIds(const PagedList *list)
     for (const JsonValue &n : list->model()->rows())
         out << Json::s(n, "id");
     return out;
+}
+
+// The colour of row `row`'s icon disc as painted, beside its icon: the brand yellow while unread.
+QColor discColor(const PagedList *list, int row)
+{
+    const QRect rect = list->view()->visualRect(list->model()->index(row));
+    return list->view()->viewport()->grab().toImage().pixelColor(rect.left() + 16 + 6, rect.top() + 12 + 19);
 }
 
 QStringList idRange(int newest, int n)
@@ -506,10 +514,8 @@ void TestNotifications::agoIsWorkedOutAgainWhenShown()
     serveList(notes(10, 1), 1);
     NotificationsScreen *screen = open();
     QTRY_COMPARE(screen->list()->model()->rowCount(), 1);
-    const auto ago = [&] {
-        QWidget *row = screen->list()->rowWidget(0);
-        return row ? row->findChild<QLabel *>(QStringLiteral("qv_notification_ago"))->text() : QString();
-    };
+    // The row's text ends with what the row paints under the body.
+    const auto ago = [&] { return screen->list()->model()->index(0).data().toString().section(QStringLiteral(", "), -1); };
     QTRY_COMPARE(ago(), QStringLiteral("1 hr ago"));
     m_env->clock->set(kNow.addDays(1));
     m_window->root->push(new QWidget);
@@ -560,11 +566,11 @@ void TestNotifications::readMarks()
     QCOMPARE(m_env->inbox().count(), 9);
     QCOMPARE(screen->markAllButton()->isVisible(), sends);
 
-    QTest::mouseClick(screen->list()->rowWidget(0), Qt::LeftButton);
+    QCOMPARE(discColor(screen->list(), 0) == Brand::yellow, sends);
+    clickRow(screen->list(), 0);
     // Shown as read at once, whatever the service says later.
     QVERIFY(NotificationsScreen::isRead(screen->list()->model()->row(0)));
-    QTRY_VERIFY(screen->list()->rowWidget(0));
-    QVERIFY(!screen->list()->rowWidget(0)->findChild<IconDisc *>()->isHighlighted());
+    QTRY_VERIFY(discColor(screen->list(), 0) != Brand::yellow);
     QVERIFY(!screen->markAllButton()->isVisible());
     if (sends) {
         QTRY_COMPARE(m_env->count("POST", path), qsizetype(1));
@@ -646,7 +652,7 @@ void TestNotifications::tapOpensTheLinkedScreen()
     NotificationLinks(*m_env->ctx).registerKind(
         QStringLiteral("target"), [](AppContext &, const NotificationLink &l) { return recorded(QStringLiteral("target"), l); });
     QTRY_COMPARE(screen->list()->model()->rowCount(), 2);
-    QTest::mouseClick(screen->list()->rowWidget(0), Qt::LeftButton);
+    clickRow(screen->list(), 0);
     QTRY_COMPARE(m_window->root->depth(), 3);
     QCOMPARE(m_window->root->currentPage()->objectName(), QStringLiteral("target||17"));
     QVERIFY(!overlay());
@@ -680,8 +686,8 @@ void TestNotifications::detailSheet()
     serveList(items, 0);
     NotificationsScreen *screen = open(size);
     QTRY_COMPARE(screen->list()->model()->rowCount(), 1);
-    QCOMPARE(bool(screen->list()->rowWidget(0)->findChild<NetImage *>()), image);
-    QTest::mouseClick(screen->list()->rowWidget(0), Qt::LeftButton);
+    QTRY_COMPARE(bool(screen->findChild<NetImage *>(QStringLiteral("qv_notification_image"))), image);
+    clickRow(screen->list(), 0);
     QTRY_VERIFY(overlay());
     QWidget *panel = overlay()->panel();
     QCOMPARE(panel->findChild<QLabel *>(QStringLiteral("qv_sheet_title"))->text(), QStringLiteral("Vikram Nair asked for leave"));

@@ -1,13 +1,16 @@
 #include <QtTest>
 
 #include "core/api.h"
+#include "core/json.h"
 #include "core/tasks.h"
 #include "widgets/icons.h"
 #include "widgets/loader.h"
 #include "widgets/navigator.h"
 #include "widgets/paged_list.h"
+#include "widgets/painted_rows.h"
 #include "support/settle.h"
 
+#include <QAccessible>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -78,6 +81,66 @@ QStringList ids(const PagedList &list)
     return out;
 }
 
+// Rows 20 px tall per 100 px of width (at least 30), each row's own `extra` added; it notes
+// what it was asked and how each row looked when painted.
+struct NotingPainter : RowPainter {
+    struct Shared {
+        QList<QPair<int, int>> measured; // row, width
+        QHash<int, RowState> painted;
+    };
+    std::shared_ptr<Shared> noted = std::make_shared<Shared>();
+
+    static int heightAt(int width, const JsonValue &row) { return std::max(30, width / 5) + int(Json::i(row, "extra")); }
+    int height(const JsonValue &row, int index, int width) const override
+    {
+        noted->measured.append({index, width});
+        return heightAt(width, row);
+    }
+    void paint(QPainter &, const QRect &, const JsonValue &, int index, RowState state) const override
+    {
+        noted->painted.insert(index, state);
+    }
+};
+
+std::vector<JsonValue> numbered(int n)
+{
+    std::vector<JsonValue> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(JsonValue{{"id", std::to_string(i)}});
+    return out;
+}
+
+// A list of painted rows, shown, its first page of `rows` answered; opened rows go to `opened`.
+struct PaintedList {
+    Pages pages;
+    PagedList list{pages.operation(), 30};
+    std::shared_ptr<NotingPainter::Shared> noted;
+    QList<int> opened;
+
+    explicit PaintedList(int rows, bool more = false)
+    {
+        auto painter = std::make_unique<NotingPainter>();
+        noted = painter->noted;
+        list.model()->setText([](const JsonValue &row) { return QStringLiteral("Row ") + Json::s(row, "id"); });
+        list.setRowPainter(std::move(painter), [this](int row) { opened.append(row); });
+        list.resize(400, 300);
+        list.show();
+        QTRY_COMPARE(pages.started.size(), size_t(1));
+        pages.answer(0, numbered(rows), more);
+        QTRY_COMPARE(list.state(), PagedList::State::rows);
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+    }
+    QListView *view() const { return list.view(); }
+    void focus()
+    {
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        view()->setFocus();
+        QTRY_VERIFY(view()->hasFocus());
+    }
+    QRect rowRect(int row) const { return view()->visualRect(list.model()->index(row)); }
+};
+
 } // namespace
 
 class TestPagedList : public QObject {
@@ -96,6 +159,12 @@ private slots:
     void refreshKeepsRowsUntilItsAnswer();
     void pageOfReadsTheReply_data();
     void pageOfReadsTheReply();
+    void paintedRowsTakeTheirHeightForTheWidth();
+    void rowOpensLikeAButton_data();
+    void rowOpensLikeAButton();
+    void keysMoveAndOpenThroughThePages();
+    void paintedRowsShowPressAndFocus();
+    void rowsAreReadOutByTheirText();
 };
 
 void TestPagedList::staleReplyIsDropped_data()
@@ -329,6 +398,111 @@ void TestPagedList::pageOfReadsTheReply()
     QCOMPARE(p.page, page);
     QCOMPARE(p.perPage, 3);
     QCOMPARE(p.total.value_or(-1), total);
+}
+
+// Each row is as tall as the painter says for the viewport's width, asked once per width and
+// again for a row that changed.
+void TestPagedList::paintedRowsTakeTheirHeightForTheWidth()
+{
+    PaintedList p(3);
+    const int width = p.view()->viewport()->width();
+    QTRY_COMPARE(p.rowRect(2).height(), NotingPainter::heightAt(width, {}));
+    QCOMPARE(p.rowRect(1).top(), p.rowRect(0).bottom() + 1);
+    QCOMPARE(p.rowRect(0).width(), width);
+    const auto askedAt = [&](int row, int w) { return p.noted->measured.count({row, w}); };
+    QCOMPARE(askedAt(0, width), 1);
+
+    // Tall enough for the rows: no scroll bar takes width from them.
+    p.list.resize(600, 600);
+    const int wider = p.view()->viewport()->width();
+    QVERIFY(wider > width);
+    QTRY_COMPARE(p.rowRect(2).height(), NotingPainter::heightAt(wider, {}));
+    QCOMPARE(askedAt(0, wider), 1);
+
+    p.list.model()->setRow(1, JsonValue{{"id", "1"}, {"extra", 7}});
+    QTRY_COMPARE(p.rowRect(1).height(), NotingPainter::heightAt(wider, {}) + 7);
+    QCOMPARE(p.rowRect(2).top(), p.rowRect(1).bottom() + 1);
+    QCOMPARE(askedAt(0, wider), 1);
+    QCOMPARE(askedAt(1, wider), 2);
+}
+
+void TestPagedList::rowOpensLikeAButton_data()
+{
+    QTest::addColumn<int>("pressRow");
+    QTest::addColumn<int>("releaseRow");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QList<int>>("opened");
+    QTest::newRow("left click") << 1 << 1 << Qt::LeftButton << QList<int>{1};
+    QTest::newRow("right click") << 1 << 1 << Qt::RightButton << QList<int>{};
+    QTest::newRow("released on another row") << 0 << 1 << Qt::LeftButton << QList<int>{};
+    QTest::newRow("released below the rows") << 2 << -1 << Qt::LeftButton << QList<int>{};
+}
+
+void TestPagedList::rowOpensLikeAButton()
+{
+    QFETCH(int, pressRow);
+    QFETCH(int, releaseRow);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QList<int>, opened);
+    PaintedList p(3);
+    QWidget *viewport = p.view()->viewport();
+    const QPoint release = releaseRow < 0 ? QPoint(10, viewport->height() - 2) : p.rowRect(releaseRow).center();
+    QTest::mousePress(viewport, button, {}, p.rowRect(pressRow).center());
+    QTest::mouseRelease(viewport, button, {}, release);
+    QCOMPARE(p.opened, opened);
+}
+
+// Arrows, Home and End move the current row; Enter, Return and Space open it. End reaching the
+// last row held brings the next page.
+void TestPagedList::keysMoveAndOpenThroughThePages()
+{
+    PaintedList p(30, true);
+    p.focus();
+    QTest::keyClick(p.view(), Qt::Key_Down);
+    QTest::keyClick(p.view(), Qt::Key_Down);
+    QTest::keyClick(p.view(), Qt::Key_Return);
+    QTest::keyClick(p.view(), Qt::Key_Up);
+    QTest::keyClick(p.view(), Qt::Key_Space);
+    QTest::keyClick(p.view(), Qt::Key_Home);
+    QTest::keyClick(p.view(), Qt::Key_Enter);
+    QCOMPARE(p.opened, (QList<int>{2, 1, 0}));
+
+    QTest::keyClick(p.view(), Qt::Key_End);
+    QTest::keyClick(p.view(), Qt::Key_Return);
+    QCOMPARE(p.opened.last(), 29);
+    QTRY_COMPARE(p.pages.started.size(), size_t(2));
+    QCOMPARE(p.pages.request(1).offset, 30);
+}
+
+void TestPagedList::paintedRowsShowPressAndFocus()
+{
+    PaintedList p(3);
+    QWidget *viewport = p.view()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, p.rowRect(1).center());
+    QTRY_VERIFY(p.noted->painted.value(1).pressed);
+    QVERIFY(!p.noted->painted.value(0).pressed);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, p.rowRect(1).center());
+    QTRY_VERIFY(!p.noted->painted.value(1).pressed);
+    // The click made row 1 the current one; with the keyboard in the list it shows so.
+    p.focus();
+    QTRY_VERIFY(p.noted->painted.value(1).focused);
+    QVERIFY(!p.noted->painted.value(0).focused);
+    QTest::keyClick(p.view(), Qt::Key_Down);
+    QTRY_VERIFY(p.noted->painted.value(2).focused);
+    QTRY_VERIFY(!p.noted->painted.value(1).focused);
+}
+
+void TestPagedList::rowsAreReadOutByTheirText()
+{
+    PaintedList p(3);
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(p.view());
+    QVERIFY(view);
+    QTRY_COMPARE(view->childCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface *row = view->child(i);
+        QVERIFY(row);
+        QCOMPARE(row->text(QAccessible::Name), QStringLiteral("Row ") + QString::number(i));
+    }
 }
 
 QTEST_MAIN(TestPagedList)

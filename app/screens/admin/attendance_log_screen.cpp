@@ -21,6 +21,8 @@
 #include "widgets/overlay.h"
 #include "widgets/page_header.h"
 #include "widgets/paged_list.h"
+#include "widgets/painted_rows.h"
+#include "widgets/pills.h"
 #include "widgets/picker_field.h"
 #include "widgets/pickers.h"
 #include "widgets/text.h"
@@ -32,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -43,33 +44,27 @@ constexpr int kCardGap = 8;
 constexpr int kDayFormReasonLimit = 255;
 const QTime kPickerStart(9, 30);
 
-// One log row: the day's card in the list's column (the page list's insets at the view's
-// width), the gap under it.
-class LogRow : public QWidget {
+// One log row: the day's card under its person's name in the list's column (the page list's
+// insets at the view's width), the gap under it.
+class LogRowPainter : public RowPainter {
 public:
-    LogRow() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred); }
-    void setCard(DayCard *card) { m_card = card; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        const int inner = std::max(0, width - 2 * side(width));
-        const int card = m_card->hasHeightForWidth() ? m_card->heightForWidth(inner) : m_card->sizeHint().height();
-        return card + kCardGap;
-    }
-    QSize sizeHint() const override { return {kLogWidth, heightForWidth(kLogWidth)}; }
+    explicit LogRowPainter(const AppContext &ctx) : m_ctx(ctx) {}
 
-protected:
-    void resizeEvent(QResizeEvent *event) override
+    int height(const JsonValue &day, int, int width) const override
     {
-        QWidget::resizeEvent(event);
-        const int w = event->size().width();
-        const int s = side(w);
-        m_card->setGeometry(s, 0, std::max(0, w - 2 * s), std::max(0, event->size().height() - kCardGap));
+        return DayCardPaint::height(m_ctx, day, Json::s(day, "employee_name"), cardWidth(width)) + kCardGap;
+    }
+    void paint(QPainter &p, const QRect &rect, const JsonValue &day, int, RowState state) const override
+    {
+        const int side = sideOf(rect.width());
+        const QRect card(rect.left() + side, rect.top(), cardWidth(rect.width()), std::max(0, rect.height() - kCardGap));
+        DayCardPaint::paint(p, card, m_ctx, day, Json::s(day, "employee_name"), state);
     }
 
 private:
-    static int side(int width) { return PageList::insetsFor(width, kLogWidth, 0).left; }
-    DayCard *m_card = nullptr;
+    static int sideOf(int width) { return PageList::insetsFor(width, kLogWidth, 0).left; }
+    static int cardWidth(int width) { return std::max(0, width - 2 * sideOf(width)); }
+    const AppContext &m_ctx;
 };
 
 QCoro::Task<> refreshList(QPointer<PagedList> list)
@@ -331,12 +326,13 @@ AttendanceLogScreen::AttendanceLogScreen(AppContext &ctx, QString filter, QWidge
     m_list = new PagedList([screen](PageRequest request) { return loadPage(screen, std::move(request)); }, kPerPage);
     m_list->setObjectName(QStringLiteral("qv_log_list"));
     m_list->setEmpty(Icons::history, QStringLiteral("No records match"), QStringLiteral("Try a wider range or another filter."));
-    m_list->setRowWidget([this](const JsonValue &day, int) -> QWidget * {
-        auto *row = new LogRow;
-        row->setCard(new DayCard(m_ctx, day, Json::s(day, "employee_name"),
-                                 [this, day] { startDetached(edit(day), QStringLiteral("Edit day: ")); }, row));
-        return row;
+    // Read out as the card shows it first: whose day, which day, its status.
+    m_list->model()->setText([](const JsonValue &day) {
+        return QStringList{Json::s(day, "employee_name"), Fmt::dayMedium(Json::s(day, "work_date")),
+                           Pill::status(Json::s(day, "status")).label}
+            .join(QStringLiteral(", "));
     });
+    m_list->setRowPainter(std::make_unique<LogRowPainter>(m_ctx), [this](int row) { open(m_list->model()->row(row)); });
     m_list->view()->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     column->addWidget(m_list, 1);
     m_page->setBody(body);
@@ -373,6 +369,12 @@ QCoro::Task<ReplyPage> AttendanceLogScreen::loadPage(QPointer<AttendanceLogScree
         throw *failure;
     }
     co_return page;
+}
+
+void AttendanceLogScreen::open(const JsonValue &day)
+{
+    const auto onEdit = [this, day] { startDetached(edit(day), QStringLiteral("Edit day: ")); };
+    startDetached(showDayDetails(this, m_ctx, day, {}, onEdit), QStringLiteral("Day details: "));
 }
 
 QCoro::Task<> AttendanceLogScreen::edit(JsonValue day)

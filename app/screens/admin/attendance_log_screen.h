@@ -121,6 +121,8 @@ public:
 private:
     static QCoro::Task<ReplyPage> loadPage(QPointer<AttendanceLogScreen> screen, PageRequest request);
     void setFilter(int days, const QString &status);
+    // What a tap on a card does: the day's details, from which it can be edited.
+    void open(const JsonValue &day);
     QCoro::Task<> edit(JsonValue day);
 
     AppContext &m_ctx;

@@ -21,6 +21,8 @@
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -29,12 +31,115 @@
 
 namespace {
 
-bool reportSent(const JsonValue &day)
+bool hasReport(const JsonValue &day)
 {
     return !Json::s(day, "summary").trimmed().isEmpty() || !Json::list(day, "files").isEmpty();
 }
 
 QString pieces(qint64 n) { return Fmt::countText(n, u"piece", u"pieces"); }
+
+constexpr int kCardPadding = 14;
+
+// What a card shows of its day, for the card's widgets and its painted form alike.
+struct DayFace {
+    QString title;
+    std::optional<QString> date;   // under a title other than the date
+    std::optional<QString> times;  // a worked day's
+    std::optional<QString> reason; // a day not worked, with one
+    std::optional<QString> extra;
+    std::optional<PillSpec> place;
+    PillSpec status;
+    enum class Figure { none, pieces, report } figure = Figure::none;
+    QString figureText; // the pieces, or what the report holds
+    QString figureUnit; // "pieces" under the pieces
+    bool reportSent = false;
+
+    DayFace(const AppContext &ctx, const JsonValue &d, const std::optional<QString> &givenTitle)
+    {
+        const bool worked = Record::has(d, "check_in");
+        const QString day = Fmt::dayMedium(Json::s(d, "work_date"));
+        title = givenTitle.value_or(day);
+        if (givenTitle)
+            date = day;
+        if (worked) {
+            const QString out = Record::has(d, "check_out") ? Fmt::time(Json::s(d, "check_out")) : QStringLiteral("now");
+            times = Fmt::time(Json::s(d, "check_in")) + QStringLiteral(" to ") + out + QStringLiteral(" \u00B7 ")
+                    + Fmt::duration(Record::number(d, "worked_minutes"));
+        } else {
+            reason = Json::sOrNull(d, "reason");
+        }
+        if (const JsonValue *e = Json::mapOrNull(d, "extra_time")) {
+            extra = QStringLiteral("+ ") + Fmt::duration(Record::number(*e, "minutes")) + QStringLiteral(" extra time");
+            if (Json::i(*e, "total_content") >= 1)
+                *extra += QStringLiteral(" \u00B7 ") + pieces(Json::i(*e, "total_content"));
+        }
+        if (worked)
+            place = placePill(d);
+        status = Pill::status(Json::s(d, "status"));
+        if (!worked)
+            return;
+        if (isReportDay(ctx, d)) {
+            figure = Figure::report;
+            reportSent = hasReport(d);
+            const qsizetype photos = Json::list(d, "files").size();
+            figureText = !reportSent   ? QStringLiteral("No report")
+                         : photos == 0 ? QStringLiteral("Report")
+                                       : QString::number(photos) + (photos == 1 ? QStringLiteral(" photo")
+                                                                                : QStringLiteral(" photos"));
+        } else {
+            figure = Figure::pieces;
+            figureText = QString::number(Json::i(d, "total_content"));
+            figureUnit = Fmt::countNoun(double(Json::i(d, "total_content")), u"piece", u"pieces");
+        }
+    }
+
+    static constexpr int kLineGap = 2;
+    static constexpr int kPillGap = 6;
+    static constexpr int kReportIcon = 22;
+
+    static Text::Look titleLook() { return Text::style(ThemeX::t().titleSmall).weight(700).noWrap(); }
+    static Text::Look lineLook() { return Text::caption().noWrap(); }
+    static Text::Look reasonLook() { return Text::caption(); }
+    static Text::Look extraLook() { return Text::style(ThemeX::t().bodySmall).info(); }
+    static Text::Look piecesLook() { return Text::style(ThemeX::t().titleLarge).weight(700).noWrap(); }
+    static Text::Look unitLook() { return Text::caption().noWrap(); }
+    static Text::Look reportLook() { return Text::style(ThemeX::t().bodySmall).secondary().noWrap().aligned(Qt::AlignRight); }
+};
+
+// Where the row's parts lie in `rect`, for the parts' sizes: see DayRowLayout. `textsHeight`
+// gives the texts' height for a width.
+struct DayRowPlace {
+    static constexpr int kPillsGap = 8;
+    static constexpr int kFigureGap = 10;
+    static constexpr int kUnderGap = 6;
+    QRect texts, pills, figure;
+    int height = 0;
+};
+
+DayRowPlace placeDayRow(const QRect &rect, int linesWidth, QSize pills, std::optional<QSize> figure,
+                        const std::function<int(int)> &textsHeight)
+{
+    DayRowPlace at;
+    const int width = rect.width();
+    const int figureRoom = figure ? DayRowPlace::kFigureGap + figure->width() : 0;
+    const bool oneRow = width >= linesWidth + DayRowPlace::kPillsGap + pills.width() + figureRoom;
+    const int textsWidth = std::max(0, width - figureRoom - (oneRow ? DayRowPlace::kPillsGap + pills.width() : 0));
+    const int textsH = textsHeight(textsWidth);
+    const int column = oneRow ? textsH : textsH + DayRowPlace::kUnderGap + pills.height();
+    const QSize figureSize = figure.value_or(QSize());
+    at.height = std::max({column, oneRow ? pills.height() : 0, figureSize.height()});
+    const int x = rect.x();
+    const int y = rect.y();
+    const int textsTop = y + (at.height - column) / 2;
+    at.texts = QRect(x, textsTop, textsWidth, textsH);
+    if (oneRow)
+        at.pills = QRect(QPoint(x + textsWidth + DayRowPlace::kPillsGap, y + (at.height - pills.height()) / 2), pills);
+    else
+        at.pills = QRect(QPoint(x, textsTop + textsH + DayRowPlace::kUnderGap), pills);
+    if (figure)
+        at.figure = QRect(QPoint(x + width - figureSize.width(), y + (at.height - figureSize.height()) / 2), figureSize);
+    return at;
+}
 
 // The card's one row: the texts, the pills and the figure at the end. Pills and figure always
 // keep their full width, and the texts' one-line parts (the title, the date, the times) are
@@ -42,10 +147,6 @@ QString pieces(qint64 n) { return Fmt::countText(n, u"piece", u"pieces"); }
 // the pills move under the texts instead of being cut.
 class DayRowLayout : public QLayout {
 public:
-    static constexpr int kPillsGap = 8;
-    static constexpr int kFigureGap = 10;
-    static constexpr int kUnderGap = 6;
-
     DayRowLayout(QWidget *parent, QWidget *texts, QList<QWidget *> lines, QWidget *pills, QWidget *figure)
         : QLayout(parent), m_lines(std::move(lines))
     {
@@ -58,9 +159,6 @@ public:
         }
     }
     ~DayRowLayout() override { qDeleteAll(m_items); }
-
-    // Whether everything fits on one row at `width`.
-    bool fitsOneRow(int width) const { return width >= oneRowWidth(); }
 
     void addItem(QLayoutItem *) override {}
     int count() const override { return int(m_items.size()); }
@@ -90,7 +188,7 @@ private:
     QLayoutItem *figure() const { return m_items.at(2); }
     static QSize hint(const QLayoutItem *item) { return item && !item->isEmpty() ? item->sizeHint() : QSize(); }
 
-    int figureRoom() const { return figure() ? kFigureGap + hint(figure()).width() : 0; }
+    int figureRoom() const { return figure() ? DayRowPlace::kFigureGap + hint(figure()).width() : 0; }
     int linesWidth() const
     {
         int widest = 0;
@@ -98,32 +196,22 @@ private:
             widest = std::max(widest, line->sizeHint().width());
         return widest;
     }
-    int oneRowWidth() const { return linesWidth() + kPillsGap + hint(pills()).width() + figureRoom(); }
+    int oneRowWidth() const { return linesWidth() + DayRowPlace::kPillsGap + hint(pills()).width() + figureRoom(); }
 
     int place(const QRect &rect, bool apply) const
     {
-        const int width = rect.width();
-        const QSize pillsSize = hint(pills());
-        const QSize figureSize = hint(figure());
-        const bool oneRow = fitsOneRow(width);
-        const int textsWidth = std::max(0, width - figureRoom() - (oneRow ? kPillsGap + pillsSize.width() : 0));
-        const int textsHeight = texts()->hasHeightForWidth() ? texts()->heightForWidth(textsWidth) : hint(texts()).height();
-        const int column = oneRow ? textsHeight : textsHeight + kUnderGap + pillsSize.height();
-        const int height = std::max({column, oneRow ? pillsSize.height() : 0, figureSize.height()});
+        const std::optional<QSize> figureSize = figure() ? std::optional(hint(figure())) : std::nullopt;
+        const auto textsHeight = [this](int width) {
+            return texts()->hasHeightForWidth() ? texts()->heightForWidth(width) : hint(texts()).height();
+        };
+        const DayRowPlace at = placeDayRow(rect, linesWidth(), hint(pills()), figureSize, textsHeight);
         if (apply) {
-            const int x = rect.x();
-            const int y = rect.y();
-            const int textsTop = y + (height - column) / 2;
-            texts()->setGeometry(QRect(x, textsTop, textsWidth, textsHeight));
-            if (oneRow)
-                pills()->setGeometry(QRect(QPoint(x + textsWidth + kPillsGap, y + (height - pillsSize.height()) / 2), pillsSize));
-            else
-                pills()->setGeometry(QRect(QPoint(x, textsTop + textsHeight + kUnderGap), pillsSize));
+            texts()->setGeometry(at.texts);
+            pills()->setGeometry(at.pills);
             if (figure())
-                figure()->setGeometry(QRect(QPoint(x + width - figureSize.width(), y + (height - figureSize.height()) / 2),
-                                            figureSize));
+                figure()->setGeometry(at.figure);
         }
-        return height;
+        return at.height;
     }
 
     QList<QLayoutItem *> m_items;
@@ -327,15 +415,12 @@ DayCard::DayCard(AppContext &ctx, JsonValue day, std::optional<QString> title, s
     : AppCard(nullptr, parent), m_ctx(ctx), m_day(std::move(day)), m_onEdit(std::move(onEdit))
 {
     setObjectName(QStringLiteral("qv_day_card"));
-    setPadding(14);
+    setPadding(kCardPadding);
     auto *body = new QWidget(this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     body->setSizePolicy(policy);
-
-    const JsonValue &d = m_day;
-    const bool worked = Record::has(d, "check_in");
-    const bool reportDay = isReportDay(m_ctx, d);
+    const DayFace face(m_ctx, m_day, title);
 
     auto *textsBox = new QWidget(body);
     QSizePolicy textsPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -343,82 +428,56 @@ DayCard::DayCard(AppContext &ctx, JsonValue day, std::optional<QString> title, s
     textsBox->setSizePolicy(textsPolicy);
     auto *texts = new QVBoxLayout(textsBox);
     texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(2);
+    texts->setSpacing(DayFace::kLineGap);
     // The parts that read on one line only; the row makes room for them.
     QList<QWidget *> lines;
-    const QString date = Fmt::dayMedium(Json::s(d, "work_date"));
-    lines << Text::label(title.value_or(date), Text::style(ThemeX::t().titleSmall).weight(700).noWrap().named(QStringLiteral("qv_day_title")),
-                         textsBox);
+    lines << Text::label(face.title, DayFace::titleLook().named(QStringLiteral("qv_day_title")), textsBox);
     texts->addWidget(lines.last());
-    if (title) {
-        lines << Text::label(date, Text::caption().noWrap().named(QStringLiteral("qv_day_date")), textsBox);
+    if (face.date) {
+        lines << Text::label(*face.date, DayFace::lineLook().named(QStringLiteral("qv_day_date")), textsBox);
         texts->addWidget(lines.last());
     }
-    if (worked) {
-        const QString out = Record::has(d, "check_out") ? Fmt::time(Json::s(d, "check_out")) : QStringLiteral("now");
-        lines << Text::label(Fmt::time(Json::s(d, "check_in")) + QStringLiteral(" to ") + out + QStringLiteral(" \u00B7 ")
-                                 + Fmt::duration(Record::number(d, "worked_minutes")),
-                             Text::caption().noWrap().named(QStringLiteral("qv_day_times")), textsBox);
+    if (face.times) {
+        lines << Text::label(*face.times, DayFace::lineLook().named(QStringLiteral("qv_day_times")), textsBox);
         texts->addWidget(lines.last());
-    } else if (const auto reason = Json::sOrNull(d, "reason")) {
-        texts->addWidget(Text::label(*reason, Text::caption().named(QStringLiteral("qv_day_reason")), textsBox));
+    } else if (face.reason) {
+        texts->addWidget(Text::label(*face.reason, DayFace::reasonLook().named(QStringLiteral("qv_day_reason")), textsBox));
     }
-    if (const JsonValue *extra = Json::mapOrNull(d, "extra_time")) {
-        QString line = QStringLiteral("+ ") + Fmt::duration(Record::number(*extra, "minutes")) + QStringLiteral(" extra time");
-        if (Json::i(*extra, "total_content") >= 1)
-            line += QStringLiteral(" \u00B7 ") + pieces(Json::i(*extra, "total_content"));
-        texts->addWidget(
-            Text::label(line, Text::style(ThemeX::t().bodySmall).info().named(QStringLiteral("qv_day_extra")), textsBox));
-    }
+    if (face.extra)
+        texts->addWidget(Text::label(*face.extra, DayFace::extraLook().named(QStringLiteral("qv_day_extra")), textsBox));
 
     auto *pills = new QWidget(body);
     pills->setObjectName(QStringLiteral("qv_day_pills"));
     auto *pillRow = new QHBoxLayout(pills);
     pillRow->setContentsMargins(0, 0, 0, 0);
-    pillRow->setSpacing(6);
-    if (worked) {
-        if (const auto place = placePill(d)) {
-            auto *pill = new Pill(*place, pills);
-            pill->setObjectName(QStringLiteral("qv_day_place"));
-            pillRow->addWidget(pill, 0, Qt::AlignVCenter);
-        }
+    pillRow->setSpacing(DayFace::kPillGap);
+    if (face.place) {
+        auto *pill = new Pill(*face.place, pills);
+        pill->setObjectName(QStringLiteral("qv_day_place"));
+        pillRow->addWidget(pill, 0, Qt::AlignVCenter);
     }
-    auto *status = new Pill(Pill::status(Json::s(d, "status")), pills);
+    auto *status = new Pill(face.status, pills);
     status->setObjectName(QStringLiteral("qv_day_status"));
     pillRow->addWidget(status, 0, Qt::AlignVCenter);
 
     QWidget *figure = nullptr;
-    if (worked) {
+    if (face.figure != DayFace::Figure::none) {
         figure = new QWidget(body);
         figure->setObjectName(QStringLiteral("qv_day_figure"));
         auto *right = new QVBoxLayout(figure);
         right->setContentsMargins(0, 0, 0, 0);
         right->setSpacing(0);
-        if (reportDay) {
-            const bool sent = reportSent(d);
-            QLabel *icon = Icons::label(sent ? Icons::description : Icons::warning, 22, figure);
+        if (face.figure == DayFace::Figure::report) {
+            QLabel *icon = Icons::label(face.reportSent ? Icons::description : Icons::warning, DayFace::kReportIcon, figure);
             icon->setObjectName(QStringLiteral("qv_day_report_icon"));
-            Text::setRole(icon, sent ? Text::Role::normal : Text::Role::warn);
+            Text::setRole(icon, face.reportSent ? Text::Role::normal : Text::Role::warn);
             right->addWidget(icon, 0, Qt::AlignRight);
-            const qsizetype photos = Json::list(d, "files").size();
-            const QString word = !sent        ? QStringLiteral("No report")
-                                 : photos == 0 ? QStringLiteral("Report")
-                                               : QString::number(photos) + (photos == 1 ? QStringLiteral(" photo")
-                                                                                        : QStringLiteral(" photos"));
-            right->addWidget(Text::label(word, Text::style(ThemeX::t().bodySmall).secondary().noWrap().named(
-                                                   QStringLiteral("qv_day_report"))
-                                                   .aligned(Qt::AlignRight),
-                                         figure),
+            right->addWidget(Text::label(face.figureText, DayFace::reportLook().named(QStringLiteral("qv_day_report")), figure),
                              0, Qt::AlignRight);
         } else {
-            right->addWidget(Text::label(QString::number(Json::i(d, "total_content")),
-                                         Text::style(ThemeX::t().titleLarge).weight(700).noWrap().named(
-                                             QStringLiteral("qv_day_pieces")),
-                                         figure),
+            right->addWidget(Text::label(face.figureText, DayFace::piecesLook().named(QStringLiteral("qv_day_pieces")), figure),
                              0, Qt::AlignRight);
-            right->addWidget(Text::label(Fmt::countNoun(double(Json::i(d, "total_content")), u"piece", u"pieces"),
-                                         Text::caption().noWrap(), figure),
-                             0, Qt::AlignRight);
+            right->addWidget(Text::label(face.figureUnit, DayFace::unitLook(), figure), 0, Qt::AlignRight);
         }
     }
     new DayRowLayout(body, textsBox, lines, pills, figure);
@@ -427,4 +486,158 @@ DayCard::DayCard(AppContext &ctx, JsonValue day, std::optional<QString> title, s
     setOnTap([this] {
         startDetached(showDayDetails(this, m_ctx, m_day, {}, m_onEdit), QStringLiteral("Day details: "));
     });
+}
+
+namespace {
+
+struct FaceLine {
+    QString text;
+    Text::Look look;
+    bool oneLine; // counts for the row's one-row width
+};
+
+// The texts of the card's column, top down, as the card lays them out.
+QList<FaceLine> faceLines(const DayFace &face)
+{
+    QList<FaceLine> lines;
+    lines.append({face.title, DayFace::titleLook(), true});
+    if (face.date)
+        lines.append({*face.date, DayFace::lineLook(), true});
+    if (face.times)
+        lines.append({*face.times, DayFace::lineLook(), true});
+    else if (face.reason)
+        lines.append({*face.reason, DayFace::reasonLook(), false});
+    if (face.extra)
+        lines.append({*face.extra, DayFace::extraLook(), false});
+    return lines;
+}
+
+QList<PillSpec> facePills(const DayFace &face)
+{
+    QList<PillSpec> pills;
+    if (face.place)
+        pills.append(*face.place);
+    pills.append(face.status);
+    return pills;
+}
+
+Text::Look reportIconLook(const DayFace &face)
+{
+    Text::Look look;
+    look.font = Icons::font(DayFace::kReportIcon);
+    look.role = face.reportSent ? Text::Role::normal : Text::Role::warn;
+    look.wraps = false;
+    look.align = Qt::AlignCenter;
+    return look;
+}
+
+// The figure's two lines, top down, each right-aligned at its own size.
+struct FigureText {
+    QString text;
+    Text::Look look;
+    std::optional<QSize> fixed; // the icon's label has a fixed square
+
+    QSize size() const { return fixed.value_or(PaintedText::size(text, look)); }
+};
+
+QList<FigureText> figureLines(const DayFace &face)
+{
+    if (face.figure == DayFace::Figure::report)
+        return {{Icons::glyph(face.reportSent ? Icons::description : Icons::warning), reportIconLook(face),
+                 QSize(DayFace::kReportIcon, DayFace::kReportIcon)},
+                {face.figureText, DayFace::reportLook(), std::nullopt}};
+    if (face.figure == DayFace::Figure::pieces)
+        return {{face.figureText, DayFace::piecesLook(), std::nullopt}, {face.figureUnit, DayFace::unitLook(), std::nullopt}};
+    return {};
+}
+
+// The card's body placed in `body`.
+struct PaintedFace {
+    DayFace face;
+    QList<FaceLine> lines;
+    QList<PillSpec> pills;
+    QSize pillsSize{0, 0};
+    std::optional<QSize> figureSize;
+    DayRowPlace at;
+
+    PaintedFace(const AppContext &ctx, const JsonValue &day, const std::optional<QString> &title, const QRect &body)
+        : face(ctx, day, title), lines(faceLines(face)), pills(facePills(face))
+    {
+        for (const PillSpec &p : pills) {
+            const QSize size = pillSize(p);
+            pillsSize = QSize(pillsSize.width() + size.width(), std::max(pillsSize.height(), size.height()));
+        }
+        pillsSize.rwidth() += DayFace::kPillGap * int(pills.size() - 1);
+        const QList<FigureText> figure = figureLines(face);
+        if (!figure.isEmpty()) {
+            QSize size(0, 0);
+            for (const FigureText &l : figure) {
+                const QSize line = l.size();
+                size = QSize(std::max(size.width(), line.width()), size.height() + line.height());
+            }
+            figureSize = size;
+        }
+        int widest = 0;
+        for (const FaceLine &l : lines)
+            if (l.oneLine)
+                widest = std::max(widest, PaintedText::size(l.text, l.look).width());
+        at = placeDayRow(body, widest, pillsSize, figureSize, [this](int width) { return textsHeight(width); });
+    }
+
+    int textsHeight(int width) const
+    {
+        int height = 0;
+        for (const FaceLine &l : lines)
+            height += PaintedText::height(l.text, l.look, width);
+        return height + DayFace::kLineGap * int(lines.size() - 1);
+    }
+
+    void paint(QPainter &p) const
+    {
+        int y = at.texts.top();
+        for (const FaceLine &l : lines) {
+            const int height = PaintedText::height(l.text, l.look, at.texts.width());
+            PaintedText::draw(p, QRect(at.texts.left(), y, at.texts.width(), height), l.text, l.look);
+            y += height + DayFace::kLineGap;
+        }
+        int x = at.pills.left();
+        for (const PillSpec &spec : pills) {
+            const QSize size = pillSize(spec);
+            paintPill(p, QRectF(QRect(QPoint(x, at.pills.top() + (at.pills.height() - size.height()) / 2), size)), spec);
+            x += size.width() + DayFace::kPillGap;
+        }
+        y = at.figure.top();
+        for (const FigureText &l : figureLines(face)) {
+            const QSize size = l.size();
+            PaintedText::draw(p, QRect(QPoint(at.figure.right() + 1 - size.width(), y), size), l.text, l.look);
+            y += size.height();
+        }
+    }
+};
+
+QRect bodyOf(const QRect &card) { return card.adjusted(kCardPadding, kCardPadding, -kCardPadding, -kCardPadding); }
+
+} // namespace
+
+int DayCardPaint::height(const AppContext &ctx, const JsonValue &day, const std::optional<QString> &title, int width)
+{
+    const PaintedFace face(ctx, day, title, bodyOf(QRect(0, 0, width, 0)));
+    return face.at.height + 2 * kCardPadding;
+}
+
+void DayCardPaint::paint(QPainter &p, const QRect &rect, const AppContext &ctx, const JsonValue &day,
+                         const std::optional<QString> &title, RowState state)
+{
+    const AppColors &c = ThemeX::c();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), AppCard::kRadius, AppCard::kRadius);
+    p.fillPath(shape, c.surface);
+    paintRowInk(p, shape, c.text, state);
+    p.setPen(QPen(c.border, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shape);
+    p.restore();
+    PaintedFace(ctx, day, title, bodyOf(rect)).paint(p);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/json_value.h"
 #include "widgets/cards.h"
+#include "widgets/painted_rows.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <optional>
 
 class AppContext;
+class QPainter;
 class QWidget;
 
 // One attendance day (a DayRecord) as a compact card, and its details sheet. Both only read
@@ -28,6 +30,14 @@ QStringList dayPhotoUrls(const JsonValue &day);
 // closes the sheet and then runs it.
 QCoro::Task<> showDayDetails(QWidget *context, AppContext &ctx, JsonValue day,
                              std::function<QWidget *()> footer = {}, std::function<void()> onEdit = {});
+
+// The card painted instead of made, for the rows of a long list (the administrator's log): the
+// same look in `rect`, with the card's hover shade, keyboard ring and press.
+namespace DayCardPaint {
+int height(const AppContext &ctx, const JsonValue &day, const std::optional<QString> &title, int width);
+void paint(QPainter &painter, const QRect &rect, const AppContext &ctx, const JsonValue &day,
+           const std::optional<QString> &title, RowState state);
+} // namespace DayCardPaint
 
 // The card; a tap opens showDayDetails with the card's record and edit action.
 class DayCard : public AppCard {

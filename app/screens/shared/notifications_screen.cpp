@@ -18,10 +18,12 @@
 #include "widgets/net_image.h"
 #include "widgets/overlay.h"
 #include "widgets/paged_list.h"
+#include "widgets/painted_rows.h"
 #include "widgets/responsive.h"
 #include "widgets/text.h"
 #include "widgets/theme.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -36,82 +38,99 @@ constexpr int kPadX = 16;
 constexpr int kPadY = 12;
 constexpr int kDisc = 38;
 constexpr int kDividerIndent = 66;
-// The moment a row's "ago" text is worked out from, kept on its label.
-constexpr const char *kCreatedAt = "qv_created_at";
 
 // The id as the service sent it (a number or a text), for paths and `before`.
 QString imageOf(const JsonValue &n) { return Json::sOrNull(n, "image_url").value_or(QString()); }
 
-// One notification in the list. An unread row lies on `surface`; every row after the first
-// has the divider above it, indented past the icon.
-class NotificationRow : public InkWell {
+constexpr int kImageSide = 56;
+constexpr int kImageGap = 10;
+constexpr int kDiscGap = 12;
+
+Text::Look noteTitleLook(bool unread) { return Text::style(ThemeX::t().titleSmall).weight(unread ? 600 : 500); }
+Text::Look noteAgoLook() { return Text::style(ThemeX::t().bodySmall).muted(); }
+const TextStyle &noteBodyStyle() { return ThemeX::t().bodyMedium; }
+constexpr int kBodyLines = 3;
+
+// Where the parts of one notification lie in its row, from the row's top left: the icon on
+// its disc, then the title, at most three lines of the body and how long ago, beside them the
+// picture when there is one.
+struct NotePlace {
+    QRect disc, title, body, ago, image;
+    QStringList bodyLines;
+    int height = 0;
+};
+
+NotePlace placeNotification(const JsonValue &n, int width)
+{
+    NotePlace at;
+    const bool unread = !NotificationsScreen::isRead(n);
+    const bool image = !imageOf(n).isEmpty();
+    const int x = kPadX + kDisc + kDiscGap;
+    const int column = std::max(0, width - x - kPadX - (image ? kImageGap + kImageSide : 0));
+    at.disc = QRect(kPadX, kPadY, kDisc, kDisc);
+    const int titleHeight = PaintedText::height(Json::s(n, "title"), noteTitleLook(unread), column);
+    at.title = QRect(x, kPadY, column, titleHeight);
+    at.bodyLines = ClampedText::lines(Json::s(n, "body"), noteBodyStyle().font, column, kBodyLines);
+    at.body = QRect(x, at.title.bottom() + 1 + 2, column, ClampedText::heightOf(at.bodyLines, noteBodyStyle().font));
+    const int agoHeight = PaintedText::height(Fmt::ago(Json::s(n, "created_at")), noteAgoLook(), column);
+    at.ago = QRect(x, at.body.top() + at.body.height() + 4, column, agoHeight);
+    if (image)
+        at.image = QRect(x + column + kImageGap, kPadY, kImageSide, kImageSide);
+    const int content = std::max({kDisc, at.ago.bottom() + 1 - kPadY, image ? kImageSide : 0});
+    at.height = kPadY + content + kPadY;
+    return at;
+}
+
+// Paints each notification of the list. An unread row lies on `surface`; every row after the
+// first has the divider above it, indented past the icon. Pictures come from NetImages kept
+// hidden under `owner`, one per address, which load and cache them as a shown one would; a
+// row draws a grab of one (rendering it straight into the list's painter misplaces it).
+class NotificationPainter : public RowPainter {
 public:
-    NotificationRow(const JsonValue &n, int index, std::function<void()> onTap)
-        : m_unread(!NotificationsScreen::isRead(n)), m_divider(index > 0)
+    NotificationPainter(QWidget *owner, std::function<void()> onLoaded) : m_owner(owner), m_onLoaded(std::move(onLoaded))
     {
-        setObjectName(QStringLiteral("qv_notification_row"));
-        setOnTap(std::move(onTap));
-        setAccessibleName(Json::s(n, "title"));
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(kPadX, kPadY, kPadX, kPadY);
-        row->setSpacing(0);
-        auto *disc = new IconDisc(notificationIcon(Json::s(n, "type")), kDisc, 21, m_unread, this);
-        disc->setObjectName(QStringLiteral("qv_notification_icon"));
-        row->addWidget(disc, 0, Qt::AlignTop);
-        row->addSpacing(12);
-
-        auto *column = new QVBoxLayout;
-        column->setSpacing(0);
-        column->addWidget(Text::label(Json::s(n, "title"),
-                                      Text::style(ThemeX::t().titleSmall)
-                                          .weight(m_unread ? 600 : 500)
-                                          .named(QStringLiteral("qv_notification_title")),
-                                      this));
-        column->addSpacing(2);
-        auto *body = new ClampedText(Json::s(n, "body"), &TextTheme::bodyMedium, &AppColors::textSecondary, 3, this);
-        body->setObjectName(QStringLiteral("qv_notification_body"));
-        column->addWidget(body);
-        column->addSpacing(4);
-        QLabel *ago = Text::label(Fmt::ago(Json::s(n, "created_at")),
-                                  Text::style(ThemeX::t().bodySmall).muted().named(QStringLiteral("qv_notification_ago")), this);
-        ago->setProperty(kCreatedAt, Json::s(n, "created_at"));
-        column->addWidget(ago);
-        row->addLayout(column, 1);
-
-        const QString image = imageOf(n);
-        if (!image.isEmpty()) {
-            row->addSpacing(10);
-            auto *picture = new NetImage(image, 56, 56, NetImage::Fit::cover, 10, this);
-            picture->setObjectName(QStringLiteral("qv_notification_image"));
-            row->addWidget(picture, 0, Qt::AlignTop);
-        }
     }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
-    QSize sizeHint() const override { return {400, heightForWidth(400)}; }
+    int height(const JsonValue &n, int, int width) const override { return placeNotification(n, width).height; }
 
-protected:
-    void paintEvent(QPaintEvent *) override
+    void paint(QPainter &p, const QRect &rect, const JsonValue &n, int index, RowState state) const override
     {
-        QPainter p(this);
         const AppColors &c = ThemeX::c();
-        if (m_unread)
-            p.fillRect(rect(), c.surface);
-        if (m_divider)
-            p.fillRect(QRect(kDividerIndent, 0, width() - kDividerIndent, 1), c.border);
+        const bool unread = !NotificationsScreen::isRead(n);
+        if (unread)
+            p.fillRect(rect, c.surface);
+        if (index > 0)
+            p.fillRect(QRect(rect.left() + kDividerIndent, rect.top(), rect.width() - kDividerIndent, 1), c.border);
         QPainterPath shape;
-        shape.addRect(QRectF(rect()));
-        paintInk(p, shape, c.text);
+        shape.addRect(QRectF(rect));
+        paintRowInk(p, shape, c.text, state);
+
+        const NotePlace at = placeNotification(n, rect.width());
+        const QPoint o = rect.topLeft();
+        IconDisc::paint(p, QRectF(at.disc.translated(o)), notificationIcon(Json::s(n, "type")), 21, unread);
+        PaintedText::draw(p, at.title.translated(o), Json::s(n, "title"), noteTitleLook(unread));
+        ClampedText::paintLines(p, at.body.translated(o), at.bodyLines, noteBodyStyle().font, c.textSecondary);
+        PaintedText::draw(p, at.ago.translated(o), Fmt::ago(Json::s(n, "created_at")), noteAgoLook());
+        if (!at.image.isNull())
+            p.drawPixmap(at.image.translated(o), picture(imageOf(n))->grab());
     }
 
 private:
-    bool m_unread;
-    bool m_divider;
+    NetImage *picture(const QString &url) const
+    {
+        NetImage *&image = m_pictures[url];
+        if (!image) {
+            image = new NetImage(url, kImageSide, kImageSide, NetImage::Fit::cover, 10, m_owner);
+            image->setObjectName(QStringLiteral("qv_notification_image"));
+            image->hide();
+            QObject::connect(image, &NetImage::stateChanged, m_owner, [onLoaded = m_onLoaded] { onLoaded(); });
+        }
+        return image;
+    }
+
+    QWidget *m_owner;
+    std::function<void()> m_onLoaded;
+    mutable QHash<QString, NetImage *> m_pictures;
 };
 
 // The sheet's column, scrolling once it is taller than the sheet may grow.
@@ -210,9 +229,11 @@ NotificationsScreen::NotificationsScreen(AppContext &ctx, QWidget *parent)
     m_list->setObjectName(QStringLiteral("qv_notification_list"));
     m_list->setEmpty(Icons::notifications, QStringLiteral("You're all caught up"),
                      QStringLiteral("New alerts will appear here."));
-    m_list->setRowWidget([this](const JsonValue &n, int row) -> QWidget * {
-        return new NotificationRow(n, row, [this, row] { openRow(row); });
-    });
+    // Read out as the row shows it: what happened and how long ago.
+    m_list->model()->setText([](const JsonValue &n) { return Json::s(n, "title") + QStringLiteral(", ") + Fmt::ago(Json::s(n, "created_at")); });
+    QWidget *viewport = m_list->view()->viewport();
+    m_list->setRowPainter(std::make_unique<NotificationPainter>(this, [viewport] { viewport->update(); }),
+                          [this](int row) { openRow(row); });
     m_list->view()->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     const auto follow = [this] { updateMarkAll(); };
     connect(m_list->model(), &QAbstractItemModel::rowsInserted, this, follow);
@@ -255,7 +276,6 @@ void NotificationsScreen::openRow(int row)
     if (!isRead(n)) {
         const JsonValue id = Record::id(n);
         n["read"] = true;
-        // Rebuilds the row (and deletes the one tapped, later: it is the sender).
         m_list->model()->setRow(row, n);
         startDetached(markRead(watch(this), id), QStringLiteral("Mark read: "));
     }
@@ -315,20 +335,6 @@ QCoro::Task<> NotificationsScreen::showDetails(QWidget *context, JsonValue notif
     options.showDragHandle = true;
     auto sheet = showSheet(context, build, options);
     co_await std::move(sheet);
-}
-
-void NotificationsScreen::showEvent(QShowEvent *event)
-{
-    Page::showEvent(event);
-    updateAgo();
-}
-
-void NotificationsScreen::updateAgo()
-{
-    // "5 min ago" when the row was made is "Yesterday" a day later: worked out again each time
-    // the list shows (a refresh or a load makes the rows anew).
-    for (QLabel *label : m_list->findChildren<QLabel *>(QStringLiteral("qv_notification_ago")))
-        label->setText(Fmt::ago(label->property(kCreatedAt).toString()));
 }
 
 void NotificationsScreen::updateMarkAll()

@@ -40,11 +40,7 @@ public:
     // The notification in full, in a sheet over `context`.
     static QCoro::Task<> showDetails(QWidget *context, JsonValue notification);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void updateAgo();
     static QCoro::Task<ReplyPage> loadPage(QPointer<NotificationsScreen> screen, PageRequest request);
     static QCoro::Task<> markRead(QPointer<NotificationsScreen> screen, JsonValue id);
     void updateMarkAll();
