@@ -1205,6 +1205,59 @@ private slots:
         QCOMPARE(d["weekday"][4]["average"], JsonValue(7));
     }
 
+    // The tallies keep the figures of past days between requests: whatever changes a day (an
+    // administrator's edit, a leave, the state changed from outside) shows in the next answer,
+    // and a past day still counting up moves with the clock.
+    void rangeFiguresFollowChanges()
+    {
+        m_now = ist(QStringLiteral("2031-01-20"), QStringLiteral("12:00"));
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const QString employee = signIn(QStringLiteral("BW002"));
+        const auto analytics = [&] {
+            const JsonValue d = call("GET", "/admin/analytics?from=2031-01-13&to=2031-01-19", admin).data();
+            for (const JsonValue &row : d["by_employee"])
+                if (sj::integer(row, "user_id") == 2)
+                    return std::pair(d["kpis"], row);
+            return std::pair(JsonValue(), JsonValue());
+        };
+        const auto ownMonth = [&] { return call("GET", "/performance/me?period=month", employee).data()["me"]; };
+        const auto figures = [&] {
+            const auto [kpis, row] = analytics();
+            const JsonValue me = ownMonth();
+            return QList<long long>{sj::integer(row, "worked_minutes"), sj::integer(row, "total"), sj::integer(kpis, "half_days"),
+                                    sj::integer(kpis, "leave_days"), sj::integer(me, "worked_minutes"),
+                                    sj::integer(me, "total_content")};
+        };
+        QCOMPARE(figures(), (QList<long long>{0, 0, 0, 0, 0, 0}));
+
+        JsonValue edit = {{"user_id", 2}, {"work_date", "2031-01-17"}, {"status", "auto"}, {"check_in", "10:00"},
+                          {"check_out", "14:00"}, {"break_minutes", "0"}, {"late_excused", false}, {"reason", ""},
+                          {"summary", "Posts"}, {"notes", ""}};
+        for (const char *key : {"carousel_posts", "reels", "promo_static_posts", "promo_reels", "promo_carousel_posts",
+                                "promo_other", "case_studies"})
+            edit[key] = -1;
+        edit["static_posts"] = 3;
+        QVERIFY(call("POST", "/admin/attendance", admin, edit).ok());
+        QCOMPARE(figures(), (QList<long long>{240, 3, 1, 0, 240, 3}));
+        edit["check_out"] = "13:00";
+        QVERIFY(call("POST", "/admin/attendance", admin, edit).ok());
+        QCOMPARE(figures(), (QList<long long>{180, 3, 1, 0, 180, 3}));
+
+        m_service->state().list("leaves").push_back({{"id", 9001}, {"user_id", 2}, {"from_date", "2031-01-14"},
+                                                     {"to_date", "2031-01-14"}, {"status", "approved"},
+                                                     {"leave_type", "casual"}, {"reason", "Family"}});
+        QCOMPARE(figures(), (QList<long long>{180, 3, 1, 1, 180, 3}));
+
+        // Checked in on Thursday and never out (kept as present, so nothing closes it).
+        JsonValue &open = m_service->state().ensureDay(2, QDate(2031, 1, 16));
+        open["status"] = "present";
+        open["check_in"] = sj::str(Ist::iso(Ist::at(QDate(2031, 1, 16), QTime(9, 0))));
+        const long long running = figures()[0];
+        QVERIFY(running > 180);
+        m_now = m_now.addSecs(3600);
+        QCOMPARE(figures()[0], running + 60);
+    }
+
     void adminDaily_data()
     {
         QTest::addColumn<QString>("login");

@@ -223,6 +223,35 @@ int totalContent(const JsonValue &counts)
     return static_cast<int>(sum);
 }
 
+void addNormalCounts(CountSums &into, const JsonValue &counts)
+{
+    std::array<long long, 8> normal{};
+    size_t i = 0;
+    for (const char *key : kContentKeys)
+        normal[i++] = std::max<long long>(0, sj::integer(counts, key));
+    long long typed = 0;
+    for (const char *key : kPromoKeys) {
+        normal[i] = std::max<long long>(0, sj::integer(counts, key));
+        typed += normal[i++];
+    }
+    normal[3] = std::max(normal[3], typed); // promotions
+    for (i = 0; i < normal.size(); ++i)
+        into[i] += normal[i];
+}
+
+JsonValue countsObject(const CountSums &sums)
+{
+    JsonValue out = sj::object();
+    size_t i = 0;
+    for (const char *key : kContentKeys)
+        out[key] = sums[i++];
+    for (const char *key : kPromoKeys)
+        out[key] = sums[i++];
+    return out;
+}
+
+long long contentOf(const CountSums &sums) { return sums[0] + sums[1] + sums[2] + sums[3] + sums[4]; }
+
 bool openDay(StandinState &state, JsonValue &day, const QDateTime &at)
 {
     const QDate date = Ist::parseDate(sj::text(day, "work_date"));
@@ -262,26 +291,30 @@ qint64 extraSeconds(const JsonValue &session, const QDateTime &now)
 
 bool settle(StandinState &state, const QDateTime &now)
 {
+    // Every request settles first: the lists are only looked at (taking one to change would
+    // drop the figures kept) until something is due.
     bool changed = false;
-    JsonValue &days = state.list("days");
+    const StandinState &seen = state;
     const QList<qsizetype> open = state.openDays(); // a copy: closing a day changes the list
     for (const qsizetype at : open) {
-        JsonValue &day = days[size_t(at)];
-        if (sj::text(day, "status") != QLatin1String("checked_in"))
+        const JsonValue &day = seen.list("days")[size_t(at)];
+        if (!sj::is(day, "status", "checked_in"))
             continue;
         const QDate date = Ist::parseDate(sj::text(day, "work_date"));
         const QDateTime closes = windowCloses(state.company(), date);
         if (date.isValid() && now >= closes) {
-            closeDay(state, day, closes, QStringLiteral("auto"));
+            closeDay(state, state.list("days")[size_t(at)], closes, QStringLiteral("auto"));
             changed = true;
         }
     }
-    for (JsonValue &session : state.list("extra")) {
-        if (sj::has(session, "ended_at"))
+    const JsonValue &sessions = seen.list("extra");
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        if (sj::has(sessions[i], "ended_at"))
             continue;
-        const QDate date = Ist::parseDate(sj::text(session, "work_date"));
+        const QDate date = Ist::parseDate(sj::text(sessions[i], "work_date"));
         const QDateTime midnight = Ist::at(date.addDays(1), QTime(0, 0));
         if (date.isValid() && now >= midnight) {
+            JsonValue &session = state.list("extra")[i];
             session["ended_at"] = sj::str(Ist::iso(midnight));
             session["end_source"] = "auto";
             changed = true;
@@ -306,6 +339,44 @@ JsonValue files(const View &view, const JsonValue &fileIds)
         }
     }
     return out;
+}
+
+DayFigures figuresOn(const View &view, int userId, const QDate &date)
+{
+    const bool past = date < view.today;
+    if (past)
+        if (const std::optional<DayFigures> kept = view.state.keptFigures(userId, date))
+            return *kept;
+    DayFigures f;
+    bool lasting = true; // nothing in it counts up to now
+    if (const JsonValue *day = view.state.day(userId, date)) {
+        static const QHash<QString, DayFigures::Status> statuses = {
+            {QStringLiteral("absent"), DayFigures::Absent},     {QStringLiteral("present"), DayFigures::Present},
+            {QStringLiteral("half_day"), DayFigures::HalfDay},  {QStringLiteral("short_day"), DayFigures::ShortDay},
+            {QStringLiteral("off_day"), DayFigures::OffDay},    {QStringLiteral("leave"), DayFigures::Leave},
+            {QStringLiteral("checked_in"), DayFigures::Running}};
+        f.hasDay = true;
+        f.status = statuses.value(sj::text(*day, "status"), DayFigures::Other);
+        f.attended = sj::has(*day, "check_in");
+        f.late = sj::flag(*day, "is_late");
+        f.lateUnexcused = f.late && !sj::flag(*day, "late_excused");
+        f.needsReview = sj::is(*day, "checkout_source", "auto") && !sj::flag(*day, "reviewed");
+        f.worked = static_cast<int>(workedSeconds(*day, view.now) / 60);
+        f.overtime = f.attended ? overtimeMinutes(view.state.company(), dayType(view.state, date), f.worked) : 0;
+        CountSums counts{};
+        addNormalCounts(counts, day->value("counts", sj::object()));
+        std::copy(counts.begin(), counts.end(), f.counts.begin());
+        f.content = static_cast<int>(contentOf(counts));
+        const JsonValue *fileIds = sj::find(*day, "files");
+        f.reported = !sj::text(*day, "summary").trimmed().isEmpty()
+            || (fileIds && fileIds->is_array() && !fileIds->empty() && !files(view, *fileIds).empty());
+        lasting = !Ist::parseIso(sj::text(*day, "check_in")).isValid() || Ist::parseIso(sj::text(*day, "check_out")).isValid();
+    } else if (view.state.leaveOn(userId, date)) {
+        f.status = DayFigures::Leave;
+    }
+    if (past && lasting)
+        view.state.keepFigures(userId, date, f);
+    return f;
 }
 
 namespace {

@@ -2,11 +2,13 @@
 // The attendance rules of the stand-in and the records it answers with: the check-in
 // window, day types, time accounting, the day's result, automatic closing, and the
 // DayRecord / ExtraSession views built from stored days and sessions.
+#include "ist_time.h"
 #include "standin_state.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <array>
 
 namespace DayRules {
 
@@ -45,6 +47,12 @@ inline constexpr const char *kPromoKeys[] = {"promo_static_posts", "promo_reels"
 // and the three typed promotion keys.
 JsonValue normalCounts(const JsonValue &counts);
 int totalContent(const JsonValue &counts);
+// The same as plain numbers, in that order (kContentKeys, then kPromoKeys), and back.
+using CountSums = std::array<long long, 8>;
+void addNormalCounts(CountSums &into, const JsonValue &counts);
+JsonValue countsObject(const CountSums &sums);
+// The sum of the content keys.
+long long contentOf(const CountSums &sums);
 
 // Starts a day at `at` at the office: the check-in, the running status and lateness against
 // the on-time limit (on workdays only). True when it counts as late.
@@ -59,9 +67,13 @@ struct View {
     const StandinState &state;
     QDateTime now;
     QString uploadsBase; // ends with "/"
+    QDate today = Ist::dateOf(now); // India's date of now: the tallies ask for it per day
 };
 
 JsonValue files(const View &view, const JsonValue &fileIds);
+// What the range tallies read of a person's date (see DayFigures). Kept in the state for a
+// date before today whose figures no longer move with the clock, until the state changes.
+DayFigures figuresOn(const View &view, int userId, const QDate &date);
 JsonValue dayRecord(const View &view, const JsonValue &day);
 // An approved leave day without attendance of its own.
 JsonValue leaveRecord(const View &view, int userId, const QDate &date, const JsonValue &leave);

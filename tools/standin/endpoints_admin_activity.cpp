@@ -51,7 +51,9 @@ QHash<int, DayActivity> activityOn(const StandinState &state, const QString &dat
     QHash<int, DayActivity> out;
     const QString prefix = date + QLatin1Char(' ');
     const JsonValue *samples = sj::find(state.doc(), "activity");
-    for (const JsonValue &s : samples && samples->is_array() ? *samples : sj::array()) {
+    // Both sides lvalues: an empty array made here would make the whole list a copy.
+    static const JsonValue none = sj::array();
+    for (const JsonValue &s : samples && samples->is_array() ? *samples : none) {
         const QString minute = sj::text(s, "minute");
         if (!minute.startsWith(prefix))
             continue;
@@ -71,7 +73,7 @@ QHash<int, DayActivity> activityOn(const StandinState &state, const QString &dat
         device.lastDate = date;
     }
     const JsonValue *demo = sj::find(state.doc(), "activity_demo");
-    for (const JsonValue &record : demo && demo->is_array() ? *demo : sj::array()) {
+    for (const JsonValue &record : demo && demo->is_array() ? *demo : none) {
         const int userId = int(sj::integer(record, "user_id"));
         if (sj::text(record, "date") != date)
             continue;

@@ -17,107 +17,76 @@ QDate queryDate(const ApiCall &call, const char *key)
     return d;
 }
 
-void add(JsonValue &into, const char *key, long long amount) { into[key] = sj::integer(into, key) + amount; }
-
-JsonValue zeroCounts()
-{
-    JsonValue c = sj::object();
-    for (const char *key : DayRules::kContentKeys)
-        c[key] = 0;
-    for (const char *key : DayRules::kPromoKeys)
-        c[key] = 0;
-    return c;
-}
-
-void addCounts(JsonValue &into, const JsonValue &counts)
-{
-    const JsonValue normal = DayRules::normalCounts(counts);
-    for (const auto &[key, value] : normal.items())
-        add(into, key.c_str(), value.get<long long>());
-}
-
-long long total(const JsonValue &counts)
-{
-    long long sum = 0;
-    for (const char *key : DayRules::kContentKeys)
-        sum += sj::integer(counts, key);
-    return sum;
-}
-
 // What everybody did over the range.
 struct RangeTally {
     JsonValue trend = sj::array();
     JsonValue people = sj::array();
-    JsonValue counts = zeroCounts();
+    DayRules::CountSums counts{};
     long long attended = 0, absent = 0, half = 0, late = 0, leave = 0, worked = 0, overtime = 0;
     long long weekdayContent[7] = {};
     long long weekdayAttended[7] = {};
 };
 
+// Summed in plain numbers and made into JSON once: a year of a large company is millions of
+// person-days.
+struct PersonTally {
+    const JsonValue *user = nullptr;
+    int id = 0;
+    DayRules::CountSums counts{};
+    long long total = 0, worked = 0, overtime = 0, half = 0, late = 0, absent = 0;
+};
+
 RangeTally rangeTally(const DayRules::View &view, const QDate &from, const QDate &to)
 {
     RangeTally t;
-    QList<const JsonValue *> staff;
+    QList<PersonTally> people;
     for (const JsonValue &u : view.state.list("users"))
         if (!StandinState::isAdmin(u) && sj::flag(u, "is_active"))
-            staff.append(&u);
-    QList<JsonValue> people;
-    for (const JsonValue *u : staff) {
-        JsonValue p = {{"user_id", sj::integer(*u, "id")}, {"name", u->value("name", std::string())}, {"total", 0}};
-        p.update(zeroCounts());
-        p["worked_minutes"] = 0;
-        p["overtime_minutes"] = 0;
-        p["half"] = 0;
-        p["late"] = 0;
-        p["absent"] = 0;
-        people.append(p);
-    }
+            people.append({&u, static_cast<int>(sj::integer(u, "id"))});
     for (QDate d = from; d <= to; d = d.addDays(1)) {
-        JsonValue day = {{"date", sj::str(Ist::dateText(d))}};
-        JsonValue counts = zeroCounts();
+        DayRules::CountSums counts{};
         long long present = 0, half = 0, absent = 0, leave = 0, worked = 0, overtime = 0;
-        for (qsizetype i = 0; i < staff.size(); ++i) {
-            const int id = static_cast<int>(sj::integer(*staff.at(i), "id"));
-            JsonValue &person = people[i];
-            JsonValue own = zeroCounts();
+        for (PersonTally &person : people) {
+            DayRules::CountSums own{};
             long long ownOvertime = 0;
-            for (const JsonValue *s : view.state.extrasOn(id, d)) {
-                addCounts(own, s->value("counts", sj::object()));
+            for (const JsonValue *s : view.state.extrasOn(person.id, d)) {
+                DayRules::addNormalCounts(own, s->value("counts", sj::object()));
                 ownOvertime += DayRules::extraSeconds(*s, view.now) / 60;
             }
-            const JsonValue rec = DayRules::recordOn(view, id, d);
-            if (rec.is_object()) {
-                const QString status = sj::text(rec, "status");
-                present += status == QLatin1String("present") || status == QLatin1String("off_day");
-                const bool halfDay = status == QLatin1String("half_day") || status == QLatin1String("short_day");
+            const DayFigures f = DayRules::figuresOn(view, person.id, d);
+            if (f.status != DayFigures::None) {
+                present += f.status == DayFigures::Present || f.status == DayFigures::OffDay;
+                const bool halfDay = f.status == DayFigures::HalfDay || f.status == DayFigures::ShortDay;
                 half += halfDay;
-                absent += status == QLatin1String("absent");
-                leave += status == QLatin1String("leave");
-                add(person, "half", halfDay);
-                add(person, "absent", status == QLatin1String("absent"));
-                if (sj::has(rec, "check_in")) {
+                absent += f.status == DayFigures::Absent;
+                leave += f.status == DayFigures::Leave;
+                person.half += halfDay;
+                person.absent += f.status == DayFigures::Absent;
+                if (f.attended) {
                     ++t.attended;
                     ++t.weekdayAttended[d.dayOfWeek() - 1];
-                    t.late += sj::flag(rec, "is_late");
-                    add(person, "late", sj::flag(rec, "is_late"));
-                    worked += sj::integer(rec, "worked_minutes");
-                    add(person, "worked_minutes", sj::integer(rec, "worked_minutes"));
-                    ownOvertime += sj::integer(rec, "overtime_minutes");
-                    addCounts(own, rec.value("counts", sj::object()));
+                    t.late += f.late;
+                    person.late += f.late;
+                    worked += f.worked;
+                    person.worked += f.worked;
+                    ownOvertime += f.overtime;
+                    for (size_t i = 0; i < own.size(); ++i)
+                        own[i] += f.counts[i];
                 }
             }
             overtime += ownOvertime;
-            add(person, "overtime_minutes", ownOvertime);
-            for (const auto &[key, value] : own.items()) {
-                add(counts, key.c_str(), value.get<long long>());
-                add(person, key.c_str(), value.get<long long>());
+            person.overtime += ownOvertime;
+            for (size_t i = 0; i < own.size(); ++i) {
+                counts[i] += own[i];
+                person.counts[i] += own[i];
             }
-            add(person, "total", total(own));
+            person.total += DayRules::contentOf(own);
         }
-        for (const auto &[key, value] : counts.items())
-            if (std::find(std::begin(DayRules::kContentKeys), std::end(DayRules::kContentKeys), key) != std::end(DayRules::kContentKeys))
-                day[key] = value;
-        day["total"] = total(counts);
+        JsonValue day = {{"date", sj::str(Ist::dateText(d))}};
+        size_t i = 0;
+        for (const char *key : DayRules::kContentKeys)
+            day[key] = counts[i++];
+        day["total"] = DayRules::contentOf(counts);
         day["present"] = present;
         day["half"] = half;
         day["absent"] = absent;
@@ -125,18 +94,25 @@ RangeTally rangeTally(const DayRules::View &view, const QDate &from, const QDate
         day["worked_minutes"] = worked;
         day["overtime_minutes"] = overtime;
         t.trend.push_back(day);
-        addCounts(t.counts, counts);
-        t.weekdayContent[d.dayOfWeek() - 1] += total(counts);
+        DayRules::addNormalCounts(t.counts, DayRules::countsObject(counts));
+        t.weekdayContent[d.dayOfWeek() - 1] += DayRules::contentOf(counts);
         t.absent += absent;
         t.half += half;
         t.leave += leave;
         t.worked += worked;
         t.overtime += overtime;
     }
-    std::stable_sort(people.begin(), people.end(),
-                     [](const JsonValue &a, const JsonValue &b) { return sj::integer(a, "total") > sj::integer(b, "total"); });
-    for (const JsonValue &p : people)
-        t.people.push_back(p);
+    std::stable_sort(people.begin(), people.end(), [](const PersonTally &a, const PersonTally &b) { return a.total > b.total; });
+    for (const PersonTally &p : people) {
+        JsonValue row = {{"user_id", sj::integer(*p.user, "id")}, {"name", p.user->value("name", std::string())}, {"total", p.total}};
+        row.update(DayRules::countsObject(p.counts));
+        row["worked_minutes"] = p.worked;
+        row["overtime_minutes"] = p.overtime;
+        row["half"] = p.half;
+        row["late"] = p.late;
+        row["absent"] = p.absent;
+        t.people.push_back(std::move(row));
+    }
     return t;
 }
 
@@ -165,7 +141,8 @@ void StandinService::addAdminAnalyticsRoutes()
         const RangeTally t = rangeTally(v, from, to);
         const RangeTally before = rangeTally(v, from.addDays(-length), from.addDays(-1));
 
-        const long long content = total(t.counts);
+        const long long content = DayRules::contentOf(t.counts);
+        const JsonValue counts = DayRules::countsObject(t.counts);
         const long long counted = t.attended + t.absent;
         JsonValue kpis = {{"total_content", content},
                           {"content_per_day", sj::rounded(t.attended > 0 ? double(content) / double(t.attended) : 0, 1)},
@@ -178,18 +155,18 @@ void StandinService::addAdminAnalyticsRoutes()
                           {"half_days", t.half},
                           {"late_days", t.late},
                           {"leave_days", t.leave},
-                          {"counts", t.counts}};
+                          {"counts", counts}};
 
         JsonValue mix = sj::array();
-        const long long typed = sj::integer(t.counts, "promo_static_posts") + sj::integer(t.counts, "promo_carousel_posts")
-            + sj::integer(t.counts, "promo_reels");
+        const long long typed = sj::integer(counts, "promo_static_posts") + sj::integer(counts, "promo_carousel_posts")
+            + sj::integer(counts, "promo_reels");
         const std::pair<const char *, const char *> kinds[] = {{"promo_static_posts", "Static posts"},
                                                                {"promo_carousel_posts", "Carousel posts"},
                                                                {"promo_reels", "Reels"}};
         for (const auto &[key, label] : kinds)
-            if (sj::integer(t.counts, key) > 0)
-                mix.push_back({{"key", key}, {"label", label}, {"value", sj::integer(t.counts, key)}});
-        if (const long long other = sj::integer(t.counts, "promotions") - typed; other > 0)
+            if (sj::integer(counts, key) > 0)
+                mix.push_back({{"key", key}, {"label", label}, {"value", sj::integer(counts, key)}});
+        if (const long long other = sj::integer(counts, "promotions") - typed; other > 0)
             mix.push_back({{"key", "promo_other"}, {"label", "Type not given"}, {"value", other}});
 
         JsonValue weekday = sj::array();
@@ -202,7 +179,7 @@ void StandinService::addAdminAnalyticsRoutes()
         return {{"from", sj::str(Ist::dateText(from))},
                 {"to", sj::str(Ist::dateText(to))},
                 {"kpis", kpis},
-                {"changes", {{"total_content", change(content, total(before.counts))},
+                {"changes", {{"total_content", change(content, DayRules::contentOf(before.counts))},
                              {"overtime_minutes", change(t.overtime, before.overtime)}}},
                 {"trend", t.trend},
                 {"promotion_mix", mix},

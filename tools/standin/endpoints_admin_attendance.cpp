@@ -73,17 +73,6 @@ bool truthy(const JsonValue *value)
     return value->is_string() && value->get<std::string>() == "1";
 }
 
-// The days that the overview counts as left to review: closed by the service, not yet looked at.
-bool needsReview(const JsonValue &day)
-{
-    return sj::text(day, "checkout_source") == QLatin1String("auto") && !sj::flag(day, "reviewed");
-}
-
-struct Leave {
-    QDate from;
-    QDate to;
-};
-
 } // namespace
 
 void StandinService::addAdminAttendanceRoutes()
@@ -105,9 +94,8 @@ void StandinService::addAdminAttendanceRoutes()
         const long long offset = queryNumber(call, "offset", 0, 0);
         const long long onlyUser = queryNumber(call, "user_id", 0, 1);
 
-        // People in name order; their approved leaves gathered once, not per day.
+        // People in name order.
         QList<const JsonValue *> people;
-        QHash<int, QList<Leave>> leaves;
         for (const JsonValue &u : m_state.list("users"))
             if (!StandinState::isAdmin(u) && (onlyUser == 0 || sj::integer(u, "id") == onlyUser))
                 people.append(&u);
@@ -117,45 +105,30 @@ void StandinService::addAdminAttendanceRoutes()
         QList<int> ids;
         for (const JsonValue *u : people)
             ids.append(static_cast<int>(sj::integer(*u, "id")));
-        for (const JsonValue &l : m_state.list("leaves"))
-            if (sj::text(l, "status") == QLatin1String("approved"))
-                leaves[static_cast<int>(sj::integer(l, "user_id"))].append(
-                    {Ist::parseDate(sj::text(l, "from_date")), Ist::parseDate(sj::text(l, "to_date"))});
-        const auto onLeave = [&leaves](int userId, const QDate &date) {
-            const auto it = leaves.constFind(userId);
-            if (it == leaves.constEnd())
-                return false;
-            return std::any_of(it->begin(), it->end(),
-                               [&date](const Leave &l) { return l.from.isValid() && l.to.isValid() && l.from <= date && date <= l.to; });
-        };
 
-        const JsonValue &company = m_state.company();
+        // Matched on the days' figures: a year of a large company is most of a million days.
         long long total = 0;
         QList<QPair<int, QDate>> page;
         for (QDate d = to; d >= from; d = d.addDays(-1)) {
-            const QString type = DayRules::dayType(m_state, d);
             for (const int userId : ids) {
-                const JsonValue *day = m_state.day(userId, d);
+                const DayFigures f = DayRules::figuresOn(v, userId, d);
                 bool match = false;
-                if (!day) {
-                    match = onLeave(userId, d) && (status.isEmpty() || status == QLatin1String("leave"));
+                if (!f.hasDay) {
+                    match = f.status == DayFigures::Leave && (status.isEmpty() || status == QLatin1String("leave"));
                 } else if (status.isEmpty()) {
                     match = true;
+                } else if (status == QLatin1String("absent")) {
+                    match = f.status == DayFigures::Absent;
+                } else if (status == QLatin1String("half")) {
+                    match = f.status == DayFigures::HalfDay;
+                } else if (status == QLatin1String("late")) {
+                    match = f.lateUnexcused;
+                } else if (status == QLatin1String("leave")) {
+                    match = f.status == DayFigures::Leave;
+                } else if (status == QLatin1String("review")) {
+                    match = f.needsReview;
                 } else {
-                    const QString stored = sj::text(*day, "status");
-                    if (status == QLatin1String("absent"))
-                        match = stored == QLatin1String("absent");
-                    else if (status == QLatin1String("half"))
-                        match = stored == QLatin1String("half_day");
-                    else if (status == QLatin1String("late"))
-                        match = sj::flag(*day, "is_late") && !sj::flag(*day, "late_excused");
-                    else if (status == QLatin1String("leave"))
-                        match = stored == QLatin1String("leave");
-                    else if (status == QLatin1String("review"))
-                        match = needsReview(*day);
-                    else
-                        match = sj::has(*day, "check_in")
-                                && DayRules::overtimeMinutes(company, type, int(DayRules::workedSeconds(*day, v.now) / 60)) > 0;
+                    match = f.attended && f.overtime > 0;
                 }
                 if (!match)
                     continue;

@@ -53,7 +53,7 @@ void StandinService::addAdminDailyRoutes()
         // One pass over the sessions of the day, not one per person.
         QHash<int, QList<const JsonValue *>> sessionsOf;
         const std::string wanted = sj::str(Ist::dateText(date));
-        for (const JsonValue &x : m_state.list("extra"))
+        for (const JsonValue &x : std::as_const(m_state).list("extra"))
             if (x.value("work_date", std::string()) == wanted)
                 sessionsOf[static_cast<int>(sj::integer(x, "user_id"))].append(&x);
 

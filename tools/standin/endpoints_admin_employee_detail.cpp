@@ -319,7 +319,7 @@ void StandinService::addAdminEmployeeDetailRoutes()
                 csv += line(row);
             }
             csv += QLatin1Char('\n') + line({"Leave", "From", "To", "Type", "Status", "Reason"});
-            for (const JsonValue &l : m_state.list("leaves"))
+            for (const JsonValue &l : std::as_const(m_state).list("leaves"))
                 if (sj::integer(l, "user_id") == id)
                     csv += line({QString(), value(l, "from_date"), value(l, "to_date"), value(l, "leave_type"),
                                  value(l, "status"), value(l, "reason")});

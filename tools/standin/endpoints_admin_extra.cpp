@@ -67,7 +67,7 @@ void StandinService::addAdminExtraRoutes()
         const std::string last = sj::str(Ist::dateText(to));
         const DayRules::View v = view();
         QList<JsonValue> picked;
-        for (const JsonValue &s : m_state.list("extra")) {
+        for (const JsonValue &s : std::as_const(m_state).list("extra")) {
             const std::string date = s.value("work_date", std::string());
             if (date < first || date > last)
                 continue;

@@ -147,11 +147,11 @@ void StandinService::addAdminLiveRoutes()
                               {"attendance", attendance}});
         }
         long long leaves = 0, corrections = 0, reviews = 0;
-        for (const JsonValue &l : m_state.list("leaves"))
+        for (const JsonValue &l : std::as_const(m_state).list("leaves"))
             leaves += sj::text(l, "status") == QLatin1String("pending");
         for (const JsonValue &r : m_state.list("corrections"))
             corrections += sj::text(r, "status") == QLatin1String("pending");
-        for (const JsonValue &d : m_state.list("days"))
+        for (const JsonValue &d : std::as_const(m_state).list("days"))
             reviews += sj::is(d, "checkout_source", "auto") && !sj::flag(d, "reviewed");
         const auto n = [&counts](const char *key) { return counts.value(QString::fromLatin1(key)); };
         return {{"date", sj::str(Ist::dateText(today))},

@@ -54,7 +54,7 @@ void StandinService::addAdminRegisterRoutes()
 
         // One pass over the month's leaves and extra sessions, so each cell is a lookup.
         QHash<quint64, bool> onLeave;
-        for (const JsonValue &l : m_state.list("leaves")) {
+        for (const JsonValue &l : std::as_const(m_state).list("leaves")) {
             if (sj::text(l, "status") != QLatin1String("approved"))
                 continue;
             const QDate from = std::max(first, Ist::parseDate(sj::text(l, "from_date")));
@@ -64,7 +64,7 @@ void StandinService::addAdminRegisterRoutes()
         }
         QHash<quint64, qint64> extraMinutes;
         QHash<quint64, bool> fromHome;
-        for (const JsonValue &x : m_state.list("extra")) {
+        for (const JsonValue &x : std::as_const(m_state).list("extra")) {
             const QDate d = Ist::parseDate(sj::text(x, "work_date"));
             if (!d.isValid() || d < first || d > last)
                 continue;

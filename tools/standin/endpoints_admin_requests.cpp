@@ -97,7 +97,7 @@ void StandinService::addAdminRequestRoutes()
     m_router.add("GET", "/admin/leaves", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
         requireAdmin(me(call));
         JsonValue rows = sj::array();
-        for (const JsonValue *l : reviewOrder(m_state.list("leaves"))) {
+        for (const JsonValue *l : reviewOrder(std::as_const(m_state).list("leaves"))) {
             JsonValue row = listed(m_state, *l);
             const QDate from = Ist::parseDate(sj::text(*l, "from_date"));
             const QDate to = Ist::parseDate(sj::text(*l, "to_date"));

@@ -141,7 +141,7 @@ void StandinService::addRecordRoutes()
 
     m_router.add("GET", "/leaves", Access::SignedIn, [this](ApiCall &call) -> JsonValue {
         JsonValue rows = sj::array();
-        const JsonValue &all = m_state.list("leaves");
+        const JsonValue &all = std::as_const(m_state).list("leaves");
         // A cancelled request is the employee's own undoing: it leaves the list.
         for (auto it = all.rbegin(); it != all.rend(); ++it)
             if (sj::integer(*it, "user_id") == call.userId && sj::text(*it, "status") != QLatin1String("cancelled"))
@@ -163,7 +163,7 @@ void StandinService::addRecordRoutes()
             throw invalid(QStringLiteral("Choose a leave type."));
         if (reason.isEmpty() || reason.size() > 500)
             throw invalid(QStringLiteral("Please add a reason of at most 500 characters."));
-        for (const JsonValue &l : m_state.list("leaves")) {
+        for (const JsonValue &l : std::as_const(m_state).list("leaves")) {
             const QString status = sj::text(l, "status");
             if (sj::integer(l, "user_id") != call.userId
                 || (status != QLatin1String("pending") && status != QLatin1String("approved")))

@@ -36,46 +36,40 @@ Scored tally(const DayRules::View &view, const JsonValue &user, const Range &ran
     const JsonValue &company = state.company();
     const JsonValue pts = points(company);
     const int userId = static_cast<int>(sj::integer(user, "id"));
-    const QDate today = Ist::dateOf(view.now);
-    JsonValue counts = DayRules::normalCounts(sj::object());
+    const QDate &today = view.today;
+    DayRules::CountSums sums{};
     long long worked = 0, overtime = 0, content = 0;
     int workingDays = 0, present = 0, half = 0, absent = 0, onTime = 0, attended = 0, reported = 0, offWorked = 0;
-    const auto addCounts = [&](const JsonValue &c) {
-        const JsonValue normal = DayRules::normalCounts(c);
-        for (const auto &[key, value] : normal.items())
-            counts[key] = counts[key].get<long long>() + value.get<long long>();
-        content += DayRules::totalContent(c);
-    };
-    // Straight from the stored day, not through its full record (a copy with files, extra time
-    // and names, too dear for a year of a large company): the same figures, read the same way.
-    // A leave or a day without a record adds nothing.
+    // From the day's figures, not its full record (a copy with files, extra time and names, too
+    // dear for a year of a large company). A leave or a day without a record adds nothing.
     for (QDate d = range.from; d <= range.to && d <= today; d = d.addDays(1)) {
         const QString &type = types[range.from.daysTo(d)];
         workingDays += type == QLatin1String("workday");
         for (const JsonValue *s : state.extrasOn(userId, d)) {
             overtime += DayRules::extraSeconds(*s, view.now) / 60;
-            addCounts(s->value("counts", sj::object()));
+            const JsonValue c = s->value("counts", sj::object());
+            DayRules::addNormalCounts(sums, c);
+            content += DayRules::totalContent(c);
         }
-        const JsonValue *day = state.day(userId, d);
-        if (!day)
+        const DayFigures f = DayRules::figuresOn(view, userId, d);
+        if (!f.hasDay)
             continue;
-        const QString status = sj::text(*day, "status");
-        present += status == QLatin1String("present");
-        half += status == QLatin1String("half_day") || status == QLatin1String("short_day");
-        absent += status == QLatin1String("absent");
-        offWorked += status == QLatin1String("off_day");
-        if (!sj::has(*day, "check_in"))
+        present += f.status == DayFigures::Present;
+        half += f.status == DayFigures::HalfDay || f.status == DayFigures::ShortDay;
+        absent += f.status == DayFigures::Absent;
+        offWorked += f.status == DayFigures::OffDay;
+        if (!f.attended)
             continue;
         ++attended;
-        onTime += !sj::flag(*day, "is_late");
-        const int minutes = static_cast<int>(DayRules::workedSeconds(*day, view.now) / 60);
-        worked += minutes;
-        overtime += DayRules::overtimeMinutes(company, type, minutes);
-        addCounts(DayRules::normalCounts(day->value("counts", sj::object())));
-        const JsonValue *fileIds = sj::find(*day, "files");
-        reported += !sj::text(*day, "summary").trimmed().isEmpty()
-            || (fileIds && fileIds->is_array() && !fileIds->empty() && !DayRules::files(view, *fileIds).empty());
+        onTime += !f.late;
+        worked += f.worked;
+        overtime += f.overtime;
+        for (size_t i = 0; i < sums.size(); ++i)
+            sums[i] += f.counts[i];
+        content += f.content;
+        reported += f.reported;
     }
+    const JsonValue counts = DayRules::countsObject(sums);
     double pointTotal = 0;
     for (const char *key : DayRules::kContentKeys)
         pointTotal += sj::integer(counts, key) * sj::number(pts, key);

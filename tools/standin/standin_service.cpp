@@ -208,7 +208,7 @@ void StandinService::saveNow()
         return;
     m_saveQueued = false;
     QString error;
-    if (!m_saver->start(m_state.doc(), m_config.dataFile, &error) && !m_state.saveFile(m_config.dataFile, &error))
+    if (!m_saver->start(std::as_const(m_state).doc(), m_config.dataFile, &error) && !m_state.saveFile(m_config.dataFile, &error))
         std::fprintf(stderr, "could not save %s: %s\n", qPrintable(m_config.dataFile), qPrintable(error));
 }
 
@@ -321,9 +321,14 @@ void StandinService::handleApi(const HttpRequest &request, const QStringList &se
                                              !platform.isEmpty() && platform != "windows", call.body);
     const bool write = request.method != "GET";
     // A write may start a day again (a refused one may have changed some of it): the next
-    // settling looks through every day.
+    // settling looks through every day,
+    // and the day figures kept are made again after it.
     if (write)
         m_state.forgetOpenDays();
+    const auto derivedKept = qScopeGuard([this, write] {
+        if (write)
+            m_state.forgetDerived();
+    });
     try {
         JsonValue data = match.route->handler(call);
         if (write && !data.is_object())
@@ -347,7 +352,7 @@ void StandinService::serveUpload(const QByteArray &name, HttpResponder &responde
     static const QRegularExpression form(QStringLiteral("^\\d+\\.(jpg|png|gif|bmp|webp|tif)$"));
     const QString stored = QString::fromLatin1(name);
     QByteArray contentType;
-    for (const JsonValue &f : m_state.list("files"))
+    for (const JsonValue &f : std::as_const(m_state).list("files"))
         if (sj::text(f, "stored") == stored)
             contentType = sj::text(f, "content_type").toLatin1();
     QByteArray bytes;

@@ -50,11 +50,12 @@ public:
     quint16 port() const;
     QString apiUrl() const; // http://127.0.0.1:PORT + the API path
 
-    // Whoever changes the state from outside may start a day again: the running days are looked
-    // for afresh.
+    // Whoever changes the state from outside may start a day again or change what a day's
+    // figures are made of: the running days are looked for afresh, the figures made again.
     StandinState &state()
     {
         m_state.forgetOpenDays();
+        m_state.forgetDerived();
         return m_state;
     }
     QDateTime now() const;

@@ -8,6 +8,10 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
 namespace {
 
 constexpr int kPasswordIterations = 20000;
@@ -293,7 +297,43 @@ void StandinState::indexDays(JsonValue &days)
     }
 }
 
-JsonValue *StandinState::day(int userId, const QDate &date)
+JsonValue &StandinState::list(const char *name)
+{
+    // What the kept figures and the indexes are made of.
+    static constexpr std::string_view kDerivedFrom[] = {"days", "extra", "leaves", "calendar", "files"};
+    if (std::find(std::begin(kDerivedFrom), std::end(kDerivedFrom), std::string_view(name)) != std::end(kDerivedFrom))
+        forgetDerived();
+    return m_doc[name];
+}
+
+void StandinState::forgetDerived() const
+{
+    m_figures.clear();
+    m_extrasIndexed = -1;
+    m_leavesIndexed = -1;
+}
+
+std::optional<DayFigures> StandinState::keptFigures(int userId, const QDate &date) const
+{
+    const auto it = m_figures.constFind(dayKey(userId, date));
+    if (it == m_figures.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void StandinState::keepFigures(int userId, const QDate &date, const DayFigures &figures) const
+{
+    m_figures.insert(dayKey(userId, date), figures);
+}
+
+JsonValue *StandinState::day(int userId, const QDate &date) { return findDay(userId, date); }
+
+const JsonValue *StandinState::day(int userId, const QDate &date) const
+{
+    return const_cast<StandinState *>(this)->findDay(userId, date);
+}
+
+JsonValue *StandinState::findDay(int userId, const QDate &date)
 {
     JsonValue &days = m_doc["days"];
     if (!days.is_array())
@@ -302,24 +342,37 @@ JsonValue *StandinState::day(int userId, const QDate &date)
     const auto it = m_dayIndex.constFind(dayKey(userId, date));
     if (it == m_dayIndex.constEnd())
         return nullptr;
-    const std::string wanted = sj::str(Ist::dateText(date));
+    // The date's text without an allocation: the tallies look up every person's every day.
+    char text[16];
+    std::string other;
+    std::string_view wanted;
+    if (date.isValid() && date.year() >= 1000 && date.year() <= 9999) {
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+        wanted = std::string_view(text, 10);
+    } else {
+        other = sj::str(Ist::dateText(date));
+        wanted = other;
+    }
+    const auto isWanted = [&](const JsonValue &d) {
+        const JsonValue *stored = sj::find(d, "work_date");
+        const std::string_view have = stored && stored->is_string() ? std::string_view(stored->get_ref<const std::string &>())
+                                                                    : std::string_view();
+        return sj::integer(d, "user_id") == userId && have == wanted;
+    };
     JsonValue &found = days[static_cast<size_t>(*it)];
-    if (sj::integer(found, "user_id") == userId && found.value("work_date", std::string()) == wanted)
+    if (isWanted(found))
         return &found;
     // Edited in place since it was indexed: look the slow way.
     for (JsonValue &d : days)
-        if (sj::integer(d, "user_id") == userId && d.value("work_date", std::string()) == wanted)
+        if (isWanted(d))
             return &d;
     return nullptr;
 }
 
-const JsonValue *StandinState::day(int userId, const QDate &date) const
-{
-    return const_cast<StandinState *>(this)->day(userId, date);
-}
-
 JsonValue &StandinState::ensureDay(int userId, const QDate &date)
 {
+    // Made or handed out to change: its figures are made again.
+    m_figures.remove(dayKey(userId, date));
     if (JsonValue *existing = day(userId, date))
         return *existing;
     const JsonValue *owner = user(userId);
@@ -399,24 +452,76 @@ const JsonValue *StandinState::openExtra(int userId) const
     return const_cast<StandinState *>(this)->openExtra(userId);
 }
 
+void StandinState::indexExtrasAndLeaves() const
+{
+    const JsonValue &extra = m_doc.at("extra");
+    if (m_extrasIndexed != qsizetype(extra.size())) {
+        m_extrasByDay.clear();
+        for (size_t i = 0; i < extra.size(); ++i)
+            m_extrasByDay[dayKey(sj::integer(extra[i], "user_id"), Ist::parseDate(sj::text(extra[i], "work_date")))]
+                .append(qsizetype(i));
+        m_extrasIndexed = qsizetype(extra.size());
+    }
+    const JsonValue &leaves = m_doc.at("leaves");
+    if (m_leavesIndexed != qsizetype(leaves.size())) {
+        m_leavesByUser.clear();
+        for (size_t i = 0; i < leaves.size(); ++i)
+            m_leavesByUser[sj::integer(leaves[i], "user_id")].append(qsizetype(i));
+        m_leavesIndexed = qsizetype(leaves.size());
+    }
+}
+
 QList<const JsonValue *> StandinState::extrasOn(int userId, const QDate &date) const
 {
     QList<const JsonValue *> out;
+    const JsonValue &extra = m_doc.at("extra");
+    if (!extra.is_array())
+        return out;
+    indexExtrasAndLeaves();
+    const auto found = m_extrasByDay.constFind(dayKey(userId, date));
+    if (found == m_extrasByDay.constEnd())
+        return out; // most people on most days: asked for per person and day by the tallies
     const std::string wanted = sj::str(Ist::dateText(date));
-    for (const JsonValue &x : m_doc.at("extra"))
-        if (sj::integer(x, "user_id") == userId && x.value("work_date", std::string()) == wanted)
-            out.append(&x);
+    const auto matches = [&](const JsonValue &x) {
+        return sj::integer(x, "user_id") == userId && x.value("work_date", std::string()) == wanted;
+    };
+    for (const qsizetype at : *found) {
+        if (!matches(extra[size_t(at)])) {
+            // Edited in place since it was indexed: look the slow way.
+            out.clear();
+            for (const JsonValue &x : extra)
+                if (matches(x))
+                    out.append(&x);
+            return out;
+        }
+        out.append(&extra[size_t(at)]);
+    }
     return out;
 }
 
 const JsonValue *StandinState::leaveOn(int userId, const QDate &date) const
 {
-    for (const JsonValue &l : m_doc.at("leaves")) {
-        if (sj::integer(l, "user_id") != userId || sj::text(l, "status") != QLatin1String("approved"))
-            continue;
+    const JsonValue &leaves = m_doc.at("leaves");
+    if (!leaves.is_array())
+        return nullptr;
+    indexExtrasAndLeaves();
+    const auto covers = [&](const JsonValue &l) {
+        if (sj::integer(l, "user_id") != userId || !sj::is(l, "status", "approved"))
+            return false;
         const QDate from = Ist::parseDate(sj::text(l, "from_date"));
         const QDate to = Ist::parseDate(sj::text(l, "to_date"));
-        if (from.isValid() && to.isValid() && from <= date && date <= to)
+        return from.isValid() && to.isValid() && from <= date && date <= to;
+    };
+    for (const qsizetype at : m_leavesByUser.value(userId)) {
+        const JsonValue &l = leaves[size_t(at)];
+        if (sj::integer(l, "user_id") != userId) {
+            // Edited in place since it was indexed: look the slow way.
+            for (const JsonValue &any : leaves)
+                if (covers(any))
+                    return &any;
+            return nullptr;
+        }
+        if (covers(l))
             return &l;
     }
     return nullptr;

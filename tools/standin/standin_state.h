@@ -11,13 +11,37 @@
 #include <QList>
 #include <QStringList>
 #include <QString>
+#include <array>
+#include <optional>
+
+// What the range tallies (rankings, analytics, an employee's figures) read of one person's
+// date: the stored day's result, or a leave. Plain numbers, so that a year of a large company
+// is summed without a JSON record per day.
+struct DayFigures {
+    enum Status : quint8 { None, Absent, Present, HalfDay, ShortDay, OffDay, Leave, Running, Other };
+    Status status = None;
+    bool hasDay = false;   // a stored day (not a leave, not nothing)
+    bool attended = false; // it has a check-in
+    bool late = false;
+    bool reported = false; // a summary or a photo that is still there
+    bool lateUnexcused = false;
+    bool needsReview = false; // closed by the service and not yet looked at by an administrator
+    int worked = 0;        // minutes
+    int overtime = 0;      // minutes past the standard day (every minute on a day off); 0 without a check-in
+    int content = 0;
+    std::array<int, 8> counts{}; // normal counts: DayRules::kContentKeys, then kPromoKeys
+};
 
 class StandinState {
 public:
     StandinState();
     explicit StandinState(JsonValue document);
 
-    JsonValue &doc() { return m_doc; }
+    JsonValue &doc()
+    {
+        forgetDerived();
+        return m_doc;
+    }
     const JsonValue &doc() const { return m_doc; }
 
     // A data file that is missing is not an error (`*missing` tells); one that is unreadable is.
@@ -30,7 +54,8 @@ public:
 
     JsonValue &company() { return m_doc["company"]; }
     const JsonValue &company() const { return m_doc["company"]; }
-    JsonValue &list(const char *name) { return m_doc[name]; }
+    // A list that the derived lookups read is looked at afresh after it was handed out to change.
+    JsonValue &list(const char *name);
     const JsonValue &list(const char *name) const { return m_doc[name]; }
 
     // People
@@ -83,6 +108,15 @@ public:
     // An approved leave covering the date, or none.
     const JsonValue *leaveOn(int userId, const QDate &date) const;
 
+    // The figures of a past date kept since they were made; none when not made yet or dropped.
+    std::optional<DayFigures> keptFigures(int userId, const QDate &date) const;
+    void keepFigures(int userId, const QDate &date, const DayFigures &figures) const;
+    // Drops what is derived from the document (the figures kept, the indexes of extra time and
+    // leaves): after any change that a day's figures may read (its day, leaves, the calendar,
+    // the company's rules, photos). The service calls it after every write and when the
+    // state is handed out to change; list() and ensureDay drop what they may change too.
+    void forgetDerived() const;
+
     JsonValue *file(int id);
 
     void notify(int userId, const QString &type, const QString &title, const QString &body,
@@ -97,6 +131,7 @@ private:
     // Days by person and date, as positions in the days list. Days are only ever appended, so
     // new ones are indexed as they appear.
     void indexDays(JsonValue &days);
+    JsonValue *findDay(int userId, const QDate &date);
 
     JsonValue m_doc;
     QHash<quint64, qsizetype> m_dayIndex;
@@ -106,4 +141,12 @@ private:
     bool m_openKnown = false;
     QHash<long long, qsizetype> m_userIndex; // people by id, as positions in the users list
     qsizetype m_usersIndexed = 0;
+
+    // Derived lookups, made when first asked for (so const) and dropped by forgetDerived.
+    void indexExtrasAndLeaves() const;
+    mutable QHash<quint64, QList<qsizetype>> m_extrasByDay; // person and date -> positions in "extra"
+    mutable QHash<long long, QList<qsizetype>> m_leavesByUser; // person -> positions in "leaves"
+    mutable qsizetype m_extrasIndexed = -1; // the size of "extra" when indexed; -1: not indexed
+    mutable qsizetype m_leavesIndexed = -1;
+    mutable QHash<quint64, DayFigures> m_figures;
 };
