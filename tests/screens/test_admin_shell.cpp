@@ -28,6 +28,7 @@
 #include "screens/shared/ranks_screen.h"
 #include "screens/shared/settings_rows.h"
 #include "screens/shared/targets_screen.h"
+#include "support/paged_rows.h"
 #include "support/drain.h"
 #include "support/renders.h"
 #include "support/root_window.h"
@@ -535,8 +536,8 @@ void TestAdminShell::pushedPagesLeaveByTheirBackControl()
         click(shell->page("more")->findChild<AdminMoreScreen *>()->row(route));
     } else {
         auto *list = shell->page(from)->findChild<NotificationsScreen *>();
-        QTRY_VERIFY(list->list()->rowWidget(0));
-        click(list->list()->rowWidget(0));
+        QTRY_VERIFY(list->list()->model()->rowCount() > 0);
+        clickRow(list->list(), 0);
     }
     QTRY_COMPARE(nav->depth(), 2);
     QCOMPARE(pageKind(nav->currentPage()), page);
