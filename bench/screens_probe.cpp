@@ -6,6 +6,9 @@
 //   <page> block <ms of each run>    the longest the event loop was held while opening
 //   <page> scroll <ms of each run>   the same while the page scrolls to its end
 //   <page> filter <ms of each run>   the same while a filter is applied (pages with one)
+//   <page> failed <message>          instead, when the page showed a failure or never settled
+// The JSON time-out is 5 minutes: the figures are the client's, and a large company's
+// stand-in may take long to answer.
 //
 // A reply's time runs from the Api's onReplyParsed (the reply read and parsed, just before the
 // screen's coroutine takes it) to the end of the first paint pass in which a widget of the page
@@ -62,7 +65,7 @@ namespace {
 constexpr int kQuietMs = 600;
 constexpr int kFrameMs = 16;
 constexpr int kMostScrollSteps = 200;
-constexpr int kStepTimeoutMs = 120000;
+constexpr int kStepTimeoutMs = 360000;
 
 // Times every event the application hands out at the top level.
 class ProbeApp : public QApplication {
@@ -168,14 +171,33 @@ private:
     qint64 m_lastReply = 0;
 };
 
+// A loader of the page still waiting for its first data or a refresh.
+bool loading(QWidget *page)
+{
+    for (Loader *loader : page->findChildren<Loader *>())
+        if ((loader->state().loading && loader->state().data.is_null() && !loader->state().error) || loader->isRefreshing())
+            return true;
+    return false;
+}
+
+// The message of a loader of the page that shows its failure instead of data.
+std::optional<QString> failure(QWidget *page)
+{
+    for (Loader *loader : page->findChildren<Loader *>())
+        if (loader->state().error && loader->state().data.is_null())
+            return loader->state().error->message;
+    return std::nullopt;
+}
+
 // Waits for the page to settle: a first reply when `replied` (a page that asks for nothing
-// has a few seconds to do so), then none for kQuietMs and nothing left to paint. False on the
-// time-out.
-bool settle(PaintClock &clock, bool replied)
+// has a few seconds to do so), no loader waiting, then no reply for kQuietMs and nothing left
+// to paint. False on the time-out.
+bool settle(QWidget *page, PaintClock &clock, bool replied)
 {
     QElapsedTimer timer;
     timer.start();
-    while ((replied && clock.replies() == 0 && timer.elapsed() < 3000) || clock.quietFor() < kQuietMs || clock.pending()) {
+    while ((replied && clock.replies() == 0 && timer.elapsed() < 3000) || loading(page) || clock.quietFor() < kQuietMs
+           || clock.pending()) {
         if (timer.elapsed() > kStepTimeoutMs)
             return false;
         spin(5);
@@ -206,7 +228,7 @@ bool scrollToEnd(QWidget *page, PaintClock &clock)
         spin(kFrameMs);
         if (!moved) {
             // A paged list asks for more at its end: wait for it, then go on if it grew.
-            if (!settle(clock, false))
+            if (!settle(page, clock, false))
                 return false;
             bool more = false;
             for (QScrollBar *bar : verticalBars(page))
@@ -291,6 +313,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "sign-in refused: %s\n", qPrintable(e.message));
         return 1;
     }
+    Api::Timeouts timeouts;
+    timeouts.json = std::chrono::minutes(5);
+    ctx.api->setTimeouts(timeouts);
     const int runs = QByteArray(argv[4]).toInt();
     QStringList only;
     for (int i = 5; i < argc; ++i)
@@ -316,7 +341,6 @@ int main(int argc, char **argv)
     }
 
     PaintClock clock(*ctx.api);
-    int failed = 0;
     for (const ShellItem &item : AdminShell::items(ctx)) {
         const QByteArray name = item.id.toLatin1();
         if (!only.isEmpty() && !only.contains(item.id))
@@ -327,8 +351,12 @@ int main(int argc, char **argv)
             probeApp()->takeLongest();
             clock.watch(page);
             homeLayout->addWidget(page);
-            bool ok = settle(clock, true);
+            bool ok = settle(page, clock, true);
             const double open = clock.slowest();
+            std::optional<QString> why = failure(page);
+            if (!ok && !why)
+                why = QStringLiteral("did not settle");
+            ok = ok && !why;
             const double openBlock = probeApp()->takeLongest();
             clock.watch(page);
             ok = ok && scrollToEnd(page, clock);
@@ -342,7 +370,7 @@ int main(int argc, char **argv)
                 probeApp()->takeLongest();
                 clock.watch(page);
                 if (filter(page)) {
-                    ok = settle(clock, false);
+                    ok = settle(page, clock, false);
                     filterBlock = probeApp()->takeLongest();
                 }
             }
@@ -351,8 +379,10 @@ int main(int argc, char **argv)
             spin(100);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (!ok) {
-                std::fprintf(stderr, "%s: did not settle\n", name.constData());
-                ++failed;
+                // The page's figures would be its failure's: none are given.
+                std::printf("%s failed %s\n", name.constData(), qPrintable(why.value_or(QStringLiteral("did not settle"))));
+                std::fflush(stdout);
+                figures = {};
                 break;
             }
             if (run == 0)
@@ -369,5 +399,5 @@ int main(int argc, char **argv)
         print(name.constData(), "filter", figures.filter);
         std::fflush(stdout);
     }
-    return failed ? 1 : 0;
+    return 0;
 }
