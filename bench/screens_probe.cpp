@@ -1,40 +1,53 @@
 // The client's side of bench/screens: signs in to a stand-in as the administrator and opens
-// the large screens in a 1280x820 window, RUNS times each (plus one round that warms the
-// caches and is not printed), timing each from its reply parsed to the first paint of the
-// screen with that reply's content. Prints one line per screen:
-//   <name> <milliseconds of each run, blank-separated>
+// every page of the administrators' shell in a 1280x820 window, RUNS times each (plus one
+// round that warms the caches and is not printed). Each opening goes through three steps, and
+// the probe prints one line per page and figure:
+//   <page> open <ms of each run>     the slowest reply of the opening to its first paint
+//   <page> block <ms of each run>    the longest the event loop was held while opening
+//   <page> scroll <ms of each run>   the same while the page scrolls to its end
+//   <page> filter <ms of each run>   the same while a filter is applied (pages with one)
+//   <page> failed <message>          instead, when the page showed a failure or never settled
+// The JSON time-out is 5 minutes: the figures are the client's, and a large company's
+// stand-in may take long to answer.
 //
-// The start is the Api's onReplyParsed for the screen's request (the reply read and parsed,
-// just before the screen's coroutine takes it). The end is the first QEvent::Paint that a
-// widget of the screen's content receives once that content exists, plus the rest of that
-// paint pass: under the offscreen platform the window's backing store is painted and
-// flushed in one pass of the window's update request, and a zero timer started from the
-// content's paint event fires only once that pass is over. Paged lists are driven to the
-// end of their rows by scrolling to the end after each page; their start is the reply of
-// the page that brought the rows to ROWS.
+// A reply's time runs from the Api's onReplyParsed (the reply read and parsed, just before the
+// screen's coroutine takes it) to the end of the first paint pass in which a widget of the page
+// was painted after it; the page's figure is its slowest reply's. Under the offscreen platform
+// the window's backing store is painted and flushed in one pass of its update request, and a
+// zero timer started from a paint event fires only once that pass is over.
+//
+// The event loop is held for as long as one event given to the application at the top level
+// takes (a paint pass, a reply's handling, a timer's slice); nested dispatches belong to it.
+//
+// A step ends once no reply came for kQuietMs. Scrolling moves every vertical scroll bar of the
+// page down by its page step a frame at a time, as a fast wheel would, and goes on as long as a
+// reply or a lazily made card makes it longer (paged lists), up to kMostScrollSteps. The filter
+// step takes the first of: a department chip, the department drop-down, the search field (two
+// letters typed), the analytics page's 90 days.
 #include "core/api.h"
 #include "core/app_context.h"
 #include "core/preferences.h"
 #include "core/secure_store.h"
 #include "core/session.h"
 #include "support/fake_secure_store.h"
+#include "screens/admin/admin_shell.h"
 #include "screens/admin/analytics_screen.h"
-#include "screens/admin/attendance_log_screen.h"
-#include "screens/admin/live_screen.h"
-#include "screens/admin/register_screen.h"
-#include "screens/shared/notifications_screen.h"
+#include "widgets/adaptive_shell.h"
+#include "widgets/filter_bar.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
-#include "widgets/paged_list.h"
+#include "widgets/picker_field.h"
+#include "widgets/selectors.h"
 #include "widgets/theme.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QHash>
-#include <QListView>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
 #include <QScrollBar>
@@ -42,175 +55,249 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
 
 namespace {
 
-constexpr int kRows = 1000;
+constexpr int kQuietMs = 600;
+constexpr int kFrameMs = 16;
+constexpr int kMostScrollSteps = 200;
+constexpr int kStepTimeoutMs = 360000;
 
-// One measurement: armed for a request path, it keeps the time of that path's last parsed
-// reply and ends at the first paint inside `content()` once `content()` is not null.
+// Times every event the application hands out at the top level.
+class ProbeApp : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0) {
+            ++m_depth;
+            const bool done = QApplication::notify(receiver, event);
+            --m_depth;
+            return done;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        ++m_depth;
+        const bool done = QApplication::notify(receiver, event);
+        --m_depth;
+        m_longest = std::max(m_longest, timer.nsecsElapsed());
+        return done;
+    }
+
+    // The longest top-level event since the last call, in milliseconds.
+    double takeLongest()
+    {
+        const double ms = double(m_longest) / 1e6;
+        m_longest = 0;
+        return ms;
+    }
+
+private:
+    int m_depth = 0;
+    qint64 m_longest = 0;
+};
+
+ProbeApp *probeApp() { return static_cast<ProbeApp *>(qApp); }
+
+// Runs the event loop for about `ms`.
+void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Replies to the page and their first paints.
 class PaintClock : public QObject {
 public:
-    using Content = std::function<QWidget *()>;
-
     explicit PaintClock(Api &api)
     {
         m_clock.start();
-        api.onReplyParsed = [this](const QUrl &url) {
-            if (m_armed && url.path().endsWith(m_path))
-                m_replied = m_clock.nsecsElapsed();
+        api.onReplyParsed = [this](const QUrl &) {
+            if (!m_page)
+                return;
+            m_lastReply = m_clock.elapsed();
+            ++m_replies;
+            if (!m_pending)
+                m_pending = m_clock.nsecsElapsed();
         };
         qApp->installEventFilter(this);
     }
 
-    void arm(const QString &path, Content content)
+    void watch(QWidget *page)
     {
-        m_path = path;
-        m_content = std::move(content);
-        m_replied.reset();
-        m_result.reset();
-        m_painted = false;
-        m_armed = true;
+        m_page = page;
+        m_pending.reset();
+        m_slowest = 0;
+        m_replies = 0;
+        m_lastReply = m_clock.elapsed();
     }
-
-    // Milliseconds, or none when nothing was painted within the time-out.
-    std::optional<double> wait(int timeoutMs = 120000)
-    {
-        QEventLoop loop;
-        m_loop = &loop;
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        if (!m_result)
-            loop.exec();
-        m_loop = nullptr;
-        m_armed = false;
-        return m_result;
-    }
+    int replies() const { return m_replies; }
+    double slowest() const { return m_slowest; }
+    qint64 quietFor() const { return m_clock.elapsed() - m_lastReply; }
+    // Something of the page still to be painted after a reply.
+    bool pending() const { return m_pending.has_value(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_armed || m_painted || event->type() != QEvent::Paint || !m_replied || !watched->isWidgetType())
+        if (event->type() != QEvent::Paint || !m_pending || m_flushQueued || !m_page || !watched->isWidgetType())
             return false;
-        QWidget *content = m_content();
         auto *widget = static_cast<QWidget *>(watched);
-        if (!content || (widget != content && !content->isAncestorOf(widget)))
+        if (widget != m_page && !m_page->isAncestorOf(widget))
             return false;
-        m_painted = true;
-        const qint64 replied = *m_replied;
-        // Once this paint pass has been flushed.
+        m_flushQueued = true;
+        const qint64 replied = *m_pending;
+        m_pending.reset();
         QTimer::singleShot(0, this, [this, replied] {
-            m_result = double(m_clock.nsecsElapsed() - replied) / 1e6;
-            if (m_loop)
-                m_loop->quit();
+            m_flushQueued = false;
+            m_slowest = std::max(m_slowest, double(m_clock.nsecsElapsed() - replied) / 1e6);
         });
         return false;
     }
 
 private:
     QElapsedTimer m_clock;
-    bool m_armed = false;
-    bool m_painted = false;
-    QString m_path;
-    Content m_content;
-    std::optional<qint64> m_replied;
-    std::optional<double> m_result;
-    QEventLoop *m_loop = nullptr;
+    QPointer<QWidget> m_page;
+    std::optional<qint64> m_pending;
+    bool m_flushQueued = false;
+    double m_slowest = 0;
+    int m_replies = 0;
+    qint64 m_lastReply = 0;
 };
 
-// Runs the event loop until `done` holds (checked every few milliseconds).
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 120000)
+// A loader of the page still waiting for its first data or a refresh.
+bool loading(QWidget *page)
+{
+    for (Loader *loader : page->findChildren<Loader *>())
+        if ((loader->state().loading && loader->state().data.is_null() && !loader->state().error) || loader->isRefreshing())
+            return true;
+    return false;
+}
+
+// The message of a loader of the page that shows its failure instead of data.
+std::optional<QString> failure(QWidget *page)
+{
+    for (Loader *loader : page->findChildren<Loader *>())
+        if (loader->state().error && loader->state().data.is_null())
+            return loader->state().error->message;
+    return std::nullopt;
+}
+
+// Waits for the page to settle: a first reply when `replied` (a page that asks for nothing
+// has a few seconds to do so), no loader waiting, then no reply for kQuietMs and nothing left
+// to paint. False on the time-out.
+bool settle(QWidget *page, PaintClock &clock, bool replied)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
+    while ((replied && clock.replies() == 0 && timer.elapsed() < 3000) || loading(page) || clock.quietFor() < kQuietMs
+           || clock.pending()) {
+        if (timer.elapsed() > kStepTimeoutMs)
             return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
+        spin(5);
     }
     return true;
 }
 
-// Scrolls a paged list to its end after each page, so that it asks for the next, until it
-// holds `rows` rows.
-void pageIn(PagedList *list, int rows)
+QList<QScrollBar *> verticalBars(QWidget *page)
 {
-    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, [list, rows] {
-        if (list->model()->rowCount() >= rows)
-            return;
-        QTimer::singleShot(0, list, [list] {
-            QScrollBar *bar = list->view()->verticalScrollBar();
-            bar->setValue(bar->maximum());
-            list->checkNearEnd();
-        });
-    });
+    QList<QScrollBar *> bars;
+    for (QAbstractScrollArea *area : page->findChildren<QAbstractScrollArea *>())
+        if (area->isVisible() && area->verticalScrollBar()->maximum() > 0)
+            bars << area->verticalScrollBar();
+    return bars;
 }
 
-struct Screen {
-    const char *name;
-    std::function<QWidget *(AppContext &)> make;
-    // Arms the clock for the shown screen; may first wait for an earlier state of it.
-    std::function<void(QWidget *, PaintClock &)> arm;
-};
+// Every scroll bar down a page step per frame until all are at their end and stay there.
+bool scrollToEnd(QWidget *page, PaintClock &clock)
+{
+    for (int step = 0; step < kMostScrollSteps; ++step) {
+        bool moved = false;
+        for (QScrollBar *bar : verticalBars(page)) {
+            if (bar->value() < bar->maximum()) {
+                bar->setValue(std::min(bar->maximum(), bar->value() + std::max(40, bar->pageStep())));
+                moved = true;
+            }
+        }
+        spin(kFrameMs);
+        if (!moved) {
+            // A paged list asks for more at its end: wait for it, then go on if it grew.
+            if (!settle(page, clock, false))
+                return false;
+            bool more = false;
+            for (QScrollBar *bar : verticalBars(page))
+                more = more || bar->value() < bar->maximum();
+            if (!more)
+                return true;
+        }
+    }
+    return true;
+}
 
 template <class T>
-std::function<void(QWidget *, PaintClock &)> armLoader(const char *path)
+T *firstShown(QWidget *page, const QString &name = QString())
 {
-    return [path](QWidget *page, PaintClock &clock) {
-        const QPointer<T> s(static_cast<T *>(page));
-        clock.arm(QString::fromLatin1(path), [s]() -> QWidget * { return s && s->loader() ? s->loader()->content() : nullptr; });
-    };
+    for (T *w : page->findChildren<T *>(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
 }
 
-// A paged list driven to kRows rows; the clock ends on the list painted with them.
-std::function<void(QWidget *, PaintClock &)> armPaged(const char *path, std::function<PagedList *(QWidget *)> listOf)
+// Applies the page's first filter; false when it has none.
+bool filter(QWidget *page)
 {
-    return [path, listOf](QWidget *page, PaintClock &clock) {
-        PagedList *list = listOf(page);
-        pageIn(list, kRows);
-        const QPointer<PagedList> l(list);
-        clock.arm(QString::fromLatin1(path), [l]() -> QWidget * { return l && l->model()->rowCount() >= kRows ? l.data() : nullptr; });
-    };
+    for (FilterRowBase *chips : page->findChildren<FilterRowBase *>())
+        if (chips->isVisible() && chips->count() > 1) {
+            chips->chip(1)->click();
+            return true;
+        }
+    for (ChoiceField *field : page->findChildren<ChoiceField *>())
+        if (field->isVisible() && field->objectName().contains(QLatin1String("department")) && field->combo()->count() > 1) {
+            field->combo()->setCurrentIndex(1);
+            emit field->combo()->activated(1);
+            return true;
+        }
+    if (FilterBar *bar = firstShown<FilterBar>(page); bar && bar->search()) {
+        for (const QString &text : {QStringLiteral("r"), QStringLiteral("ra")}) {
+            bar->search()->setText(text);
+            spin(120);
+        }
+        return true;
+    }
+    if (auto *analytics = page->findChild<AnalyticsScreen *>(); analytics || (analytics = qobject_cast<AnalyticsScreen *>(page))) {
+        analytics->tabs()->segment(2)->click();
+        return true;
+    }
+    return false;
 }
 
-QList<Screen> screens()
+struct Figures {
+    QList<double> open, block, scroll, filter;
+};
+
+void print(const char *page, const char *what, const QList<double> &values)
 {
-    return {
-        {"register", [](AppContext &ctx) -> QWidget * { return new RegisterScreen(ctx); },
-         [](QWidget *page, PaintClock &clock) {
-             const QPointer<RegisterScreen> s(static_cast<RegisterScreen *>(page));
-             clock.arm(QStringLiteral("/admin/register"), [s]() -> QWidget * { return s ? s->grid() : nullptr; });
-         }},
-        {"live", [](AppContext &ctx) -> QWidget * { return new LiveScreen(ctx); }, armLoader<LiveScreen>("/admin/live")},
-        {"attendance-log", [](AppContext &ctx) -> QWidget * { return new AttendanceLogScreen(ctx); },
-         armPaged("/admin/attendance", [](QWidget *page) { return static_cast<AttendanceLogScreen *>(page)->list(); })},
-        {"notifications", [](AppContext &ctx) -> QWidget * { return new NotificationsScreen(ctx); },
-         armPaged("/notifications", [](QWidget *page) { return static_cast<NotificationsScreen *>(page)->list(); })},
-        {"analytics-90", [](AppContext &ctx) -> QWidget * { return new AnalyticsScreen(ctx); },
-         [](QWidget *page, PaintClock &clock) {
-             // The 30 days it opens with first, then the 90 days as a click asks for them.
-             auto *s = static_cast<AnalyticsScreen *>(page);
-             waitUntil([s] { return s->loader() && s->loader()->content(); });
-             const QPointer<AnalyticsScreen> screen(s);
-             clock.arm(QStringLiteral("/admin/analytics"), [screen]() -> QWidget * {
-                 return screen && screen->days() == 90 && screen->loader() ? screen->loader()->content() : nullptr;
-             });
-             s->tabs()->segment(2)->click();
-         }},
-    };
+    if (values.isEmpty())
+        return;
+    std::printf("%s %s", page, what);
+    for (double v : values)
+        std::printf(" %.2f", v);
+    std::printf("\n");
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    ProbeApp app(argc, argv);
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s BASE EMAIL PASSWORD RUNS [SCREEN...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s BASE EMAIL PASSWORD RUNS [PAGE...]\n", argv[0]);
         return 2;
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -226,6 +313,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "sign-in refused: %s\n", qPrintable(e.message));
         return 1;
     }
+    Api::Timeouts timeouts;
+    timeouts.json = std::chrono::minutes(5);
+    ctx.api->setTimeouts(timeouts);
     const int runs = QByteArray(argv[4]).toInt();
     QStringList only;
     for (int i = 5; i < argc; ++i)
@@ -243,41 +333,71 @@ int main(int argc, char **argv)
     nav->push(home);
     window.resize(1280, 820);
     window.show();
-    if (!waitUntil([&window] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 10000)) {
+    for (int i = 0; i < 2000 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
+        spin(5);
+    if (!window.windowHandle() || !window.windowHandle()->isExposed()) {
         std::fprintf(stderr, "the window was never exposed\n");
         return 1;
     }
 
     PaintClock clock(*ctx.api);
-    int failed = 0;
-    for (const Screen &screen : screens()) {
-        if (!only.isEmpty() && !only.contains(QString::fromLatin1(screen.name)))
+    for (const ShellItem &item : AdminShell::items(ctx)) {
+        const QByteArray name = item.id.toLatin1();
+        if (!only.isEmpty() && !only.contains(item.id))
             continue;
-        QList<double> times;
+        Figures figures;
         for (int run = 0; run <= runs; ++run) {
-            QWidget *page = screen.make(ctx);
+            QWidget *page = item.builder();
+            probeApp()->takeLongest();
+            clock.watch(page);
             homeLayout->addWidget(page);
-            screen.arm(page, clock);
-            const std::optional<double> ms = clock.wait();
+            bool ok = settle(page, clock, true);
+            const double open = clock.slowest();
+            std::optional<QString> why = failure(page);
+            if (!ok && !why)
+                why = QStringLiteral("did not settle");
+            ok = ok && !why;
+            const double openBlock = probeApp()->takeLongest();
+            clock.watch(page);
+            ok = ok && scrollToEnd(page, clock);
+            const double scrollBlock = probeApp()->takeLongest();
+            std::optional<double> filterBlock;
+            if (ok) {
+                // From the top, as a user who filters does.
+                for (QScrollBar *bar : verticalBars(page))
+                    bar->setValue(0);
+                spin(kFrameMs);
+                probeApp()->takeLongest();
+                clock.watch(page);
+                if (filter(page)) {
+                    ok = settle(page, clock, false);
+                    filterBlock = probeApp()->takeLongest();
+                }
+            }
             delete page;
             // Late replies and deferred deletions of this run settle before the next.
-            QElapsedTimer settle;
-            settle.start();
-            waitUntil([&settle] { return settle.elapsed() > 100; });
+            spin(100);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (!ms) {
-                std::fprintf(stderr, "%s: no paint with its content\n", screen.name);
-                ++failed;
+            if (!ok) {
+                // The page's figures would be its failure's: none are given.
+                std::printf("%s failed %s\n", name.constData(), qPrintable(why.value_or(QStringLiteral("did not settle"))));
+                std::fflush(stdout);
+                figures = {};
                 break;
             }
-            if (run > 0)
-                times << *ms;
+            if (run == 0)
+                continue;
+            figures.open << open;
+            figures.block << openBlock;
+            figures.scroll << scrollBlock;
+            if (filterBlock)
+                figures.filter << *filterBlock;
         }
-        std::printf("%s", screen.name);
-        for (double t : times)
-            std::printf(" %.2f", t);
-        std::printf("\n");
+        print(name.constData(), "open", figures.open);
+        print(name.constData(), "block", figures.block);
+        print(name.constData(), "scroll", figures.scroll);
+        print(name.constData(), "filter", figures.filter);
         std::fflush(stdout);
     }
-    return failed ? 1 : 0;
+    return 0;
 }

@@ -32,12 +32,15 @@ int heightAt(const QWidget *card, int width)
 
 LazyCardGrid::LazyCardGrid(int minTileWidth, int spacing, int maxColumns, QWidget *parent)
     : QWidget(parent), m_minTileWidth(minTileWidth), m_spacing(spacing), m_maxColumns(std::max(1, maxColumns)),
-      m_slicer(new QTimer(this))
+      m_slicer(new QTimer(this)), m_reaper(new QTimer(this))
 {
     Box::columnLayout(this, 0);
     m_slicer->setSingleShot(true);
     m_slicer->setInterval(0);
     connect(m_slicer, &QTimer::timeout, this, &LazyCardGrid::slice);
+    m_reaper->setSingleShot(true);
+    m_reaper->setInterval(0);
+    connect(m_reaper, &QTimer::timeout, this, &LazyCardGrid::reap);
     setCards(0, {});
 }
 
@@ -50,7 +53,9 @@ void LazyCardGrid::setCards(int count, Factory factory)
             m_fallbackRowHeight = average;
         layout()->removeWidget(m_sheet);
         m_sheet->hide();
-        m_sheet->deleteLater();
+        // Thousands of cards take long to delete: they go a slice at a time.
+        m_retired.append(m_sheet);
+        m_reaper->start();
     }
     m_cards.clear();
     m_tabTail = nullptr;
@@ -249,6 +254,27 @@ void LazyCardGrid::slice()
     make(width(), std::numeric_limits<int>::max(), QDeadlineTimer(kSliceMs));
     if (made() < m_count)
         m_slicer->start();
+}
+
+void LazyCardGrid::reap()
+{
+    const QDeadlineTimer deadline(kSliceMs);
+    while (!m_retired.isEmpty() && !deadline.hasExpired()) {
+        QWidget *sheet = m_retired.first();
+        const QList<QWidget *> cards = sheet ? sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly) : QList<QWidget *>();
+        if (cards.isEmpty()) {
+            delete sheet;
+            m_retired.removeFirst();
+            continue;
+        }
+        for (QWidget *card : cards) {
+            delete card;
+            if (deadline.hasExpired())
+                break;
+        }
+    }
+    if (!m_retired.isEmpty())
+        m_reaper->start();
 }
 
 void LazyCardGrid::follow()

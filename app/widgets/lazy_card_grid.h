@@ -19,7 +19,7 @@ class QTimer;
 //   auto *grid = new LazyCardGrid(360, 10, 3);
 //   grid->setCards(int(people.size()), [people](int i) { return personCard(people.at(i)); });
 // setCards again replaces the cards in place (a refresh): the view keeps its scroll position,
-// and what it shows is made at once.
+// and what it shows is made at once; the old cards are deleted in slices too.
 class LazyCardGrid : public QWidget {
     Q_OBJECT
 public:
@@ -64,6 +64,8 @@ private:
     void keepTabOrder(QWidget *card);
     void settle();
     void slice();
+    // Deletes the cards of replaced sheets, a slice at a time, then the sheets.
+    void reap();
     void follow();
 
     CardGrid *m_sheet = nullptr;
@@ -75,6 +77,8 @@ private:
     Factory m_factory;
     QList<QPointer<QWidget>> m_cards;
     QTimer *m_slicer;
+    QTimer *m_reaper;
+    QList<QPointer<QWidget>> m_retired;
     QPointer<QAbstractScrollArea> m_area;
     QPointer<QWidget> m_tabTail; // the last widget of the cards that takes Tab
     bool m_making = false;

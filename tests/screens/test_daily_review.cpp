@@ -14,6 +14,7 @@
 #include "support/renders.h"
 #include "support/screen_fixture.h"
 #include "widgets/cards.h"
+#include "widgets/lazy_card_grid.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -82,7 +83,16 @@ private slots:
 
 private:
     DailyReviewScreen *openScreen(const JsonValue &reply, std::optional<QString> date = std::nullopt, QSize size = {1280, 820});
-    QWidget *content(DailyReviewScreen *screen) const { return screen->loader()->content(); }
+    // The loaded content with every card made: the lists make theirs as the page comes to
+    // them, and the suite reads cards below the view.
+    QWidget *content(DailyReviewScreen *screen) const
+    {
+        QWidget *shown = screen->loader()->content();
+        if (shown)
+            for (LazyCardGrid *grid : shown->findChildren<LazyCardGrid *>())
+                grid->makeAll();
+        return shown;
+    }
     QStringList queriedDates() const;
 
     std::unique_ptr<ScreenFixture> m_env;

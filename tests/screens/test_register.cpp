@@ -102,6 +102,8 @@ private slots:
     void cellLooks_data();
     void cellLooks();
     void tooltips_data();
+    void gridReadsCellsAsTheReaders_data();
+    void gridReadsCellsAsTheReaders();
     void tooltips();
     void lettersFollowTheStatus_data();
     void lettersFollowTheStatus();
@@ -498,6 +500,31 @@ void TestRegister::tooltips_data()
     QTest::newRow("absent without a status") << R"({"date":"2024-06-18","code":"A","worked":0,"extra":-5})" << "Tue, 18 Jun";
     QTest::newRow("ahead, no code") << R"({"date":"2024-07-02","code":""})" << "Tue, 2 Jul";
     QTest::newRow("nothing") << R"({})" << "";
+    QTest::newRow("numbers and flags as texts")
+        << R"({"date":"2024-06-03","code":"P","status":"present","worked":"510","late":1,"extra":"30"})"
+        << "Mon, 3 Jun|Present|Worked 8h 30m|Late|+30m extra";
+    QTest::newRow("fractional minutes") << R"({"date":"2024-06-03","code":"P","status":"present","worked":90.9})"
+                                        << "Mon, 3 Jun|Present|Worked 1h 30m";
+}
+
+// The grid reads each cell on its own, for speed; what it shows of one must be what the
+// readers make of it.
+void TestRegister::gridReadsCellsAsTheReaders_data() { tooltips_data(); }
+
+void TestRegister::gridReadsCellsAsTheReaders()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, lines);
+    JsonValue reply = monthReply(QDate(2024, 6, 1), 2);
+    const JsonValue read = json(cell.toUtf8().constData());
+    reply["people"][1]["cells"][3] = read;
+    const RegisterGrid grid(reply, {});
+    QCOMPARE(grid.tooltip(1, 3).replace(QLatin1Char('\n'), QLatin1Char('|')), lines);
+    QCOMPARE(grid.date(1, 3), Json::s(read, "date"));
+    QCOMPARE(grid.isLate(1, 3), Json::b(read, "late"));
+    // The neighbours keep their own.
+    QCOMPARE(grid.code(0, 3), QString(QLatin1Char(kCodes[3 % 10])));
+    QCOMPARE(grid.date(1, 4), QStringLiteral("2024-06-05"));
 }
 
 void TestRegister::tooltips()

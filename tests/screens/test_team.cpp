@@ -12,6 +12,7 @@
 #include "widgets/cards.h"
 #include "widgets/filter_bar.h"
 #include "widgets/floating_button.h"
+#include "widgets/lazy_card_grid.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -91,6 +92,7 @@ private slots:
     void chips_data();
     void chips();
     void goneDepartmentClearsToAll();
+    void aLargeCompany();
     void detailReloadsWhenItCloses();
     void actions();
     void addWithTheForm();
@@ -287,6 +289,32 @@ void TestTeam::chips()
             labels << row->chip(i)->text();
     QCOMPARE(labels, chips);
     QCOMPARE(shownNames(), names);
+}
+
+// Hundreds of people: cards come as the page reaches them, and the search and the chips still
+// go over everyone, made or not.
+void TestTeam::aLargeCompany()
+{
+    JsonValue people = JsonValue::array();
+    for (int i = 0; i < 600; ++i) {
+        const std::string name = "Person " + std::to_string(i);
+        people.push_back(person(i + 1, name.c_str(), ("p" + std::to_string(i) + "@acme.test").c_str(), "BW", i % 2 ? "Design" : "Marketing",
+                                "Copywriter"));
+    }
+    open({{"departments", {"Marketing", "Design"}}, {"people", people}});
+    search(QStringLiteral("person 599"));
+    QCOMPARE(shownNames(), QStringList{"Person 599"});
+    search(QString());
+    tapChip(QStringLiteral("Design"));
+    auto *grid = m_screen->findChild<LazyCardGrid *>(QStringLiteral("qv_team_grid"));
+    QCOMPARE(grid->count(), 300);
+    grid->makeAll();
+    const QStringList names = shownNames();
+    QCOMPARE(names.size(), 300);
+    QCOMPARE(names.first(), QStringLiteral("Person 1"));
+    QCOMPARE(names.last(), QStringLiteral("Person 599"));
+    // The cards of the earlier filters are deleted, in slices.
+    QTRY_COMPARE(m_screen->findChildren<AppCard *>(QStringLiteral("qv_team_card")).size(), 300);
 }
 
 void TestTeam::goneDepartmentClearsToAll()

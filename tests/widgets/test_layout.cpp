@@ -386,6 +386,8 @@ void LayoutTest::lazyCardGridScrollAndRefresh()
     delete page.grid->card(7);
     QCOMPARE(page.grid->card(7), nullptr);
     page.fill(600, QStringLiteral("b"));
+    // The old cards are deleted a slice at a time; until then none shows.
+    QVERIFY(!old || !old->isVisible());
     QCOMPARE(bar->value(), 3000);
     QVERIFY(page.grid->made() > 0 && page.grid->made() < 600);
     QVERIFY(page.viewCovered());

@@ -19,6 +19,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
+#include "widgets/lazy_card_grid.h"
 #include "widgets/loader.h"
 #include "widgets/navigator.h"
 #include "widgets/page_header.h"
@@ -217,34 +218,41 @@ AppCard *dayMixCard(const JsonValue &content)
     return card;
 }
 
+QWidget *notInRow(const JsonValue &person)
+{
+    QWidget *row = Box::row(nullptr, 10);
+    row->setObjectName(QStringLiteral("qv_daily_not_in_row"));
+    auto *line = static_cast<QHBoxLayout *>(row->layout());
+    auto *who = new QVBoxLayout;
+    who->setSpacing(1);
+    auto *name = new ElidedLabel(Json::s(person, "name"), &TextTheme::bodyMedium, &AppColors::text, row);
+    name->setObjectName(QStringLiteral("qv_daily_not_in_name"));
+    name->setFontWeight(600);
+    who->addWidget(name);
+    if (const QString reason = Json::s(Json::obj(person, "attendance"), "reason"); !reason.isEmpty())
+        who->addWidget(Text::label(reason, Text::caption().named(QStringLiteral("qv_daily_reason")), row));
+    line->addLayout(who, 1);
+    const QString status = Json::s(person, "status");
+    auto *pill = new Pill(Pill::status(status, status == QLatin1String("not_in") ? std::optional(QStringLiteral("Not in")) : std::nullopt), row);
+    pill->setObjectName(QStringLiteral("qv_daily_not_in_status"));
+    line->addWidget(pill, 0, Qt::AlignVCenter);
+    return row;
+}
+
 AppCard *notInCard(const QList<JsonValue> &people)
 {
     auto *body = new QWidget;
     QVBoxLayout *layout = Box::columnLayout(body, 10);
     layout->addWidget(new SectionHeader(QStringLiteral("Not in"), DailyReview::notInLine(people.size()), nullptr, body));
-    if (people.isEmpty())
+    if (people.isEmpty()) {
         layout->addWidget(Text::label(QStringLiteral("Nobody is missing."),
                                       Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_daily_nobody")), body));
-    for (const JsonValue &person : people) {
-        auto *row = new QWidget(body);
-        row->setObjectName(QStringLiteral("qv_daily_not_in_row"));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(10);
-        auto *who = new QVBoxLayout;
-        who->setSpacing(1);
-        auto *name = new ElidedLabel(Json::s(person, "name"), &TextTheme::bodyMedium, &AppColors::text, row);
-        name->setObjectName(QStringLiteral("qv_daily_not_in_name"));
-        name->setFontWeight(600);
-        who->addWidget(name);
-        if (const QString reason = Json::s(Json::obj(person, "attendance"), "reason"); !reason.isEmpty())
-            who->addWidget(Text::label(reason, Text::caption().named(QStringLiteral("qv_daily_reason")), row));
-        line->addLayout(who, 1);
-        const QString status = Json::s(person, "status");
-        auto *pill = new Pill(Pill::status(status, status == QLatin1String("not_in") ? std::optional(QStringLiteral("Not in")) : std::nullopt), row);
-        pill->setObjectName(QStringLiteral("qv_daily_not_in_status"));
-        line->addWidget(pill, 0, Qt::AlignVCenter);
-        layout->addWidget(row);
+    } else {
+        // Hundreds on a quiet day of a large company: made as the page comes to them.
+        auto *rows = new LazyCardGrid(1, layout->spacing(), 1);
+        rows->setObjectName(QStringLiteral("qv_daily_not_in_rows"));
+        rows->setCards(int(people.size()), [people](int index) { return notInRow(people.at(index)); });
+        layout->addWidget(rows);
     }
     layout->addStretch(1);
     auto *card = new AppCard(body);
@@ -415,14 +423,18 @@ QWidget *DailyReviewScreen::build(const JsonValue &data)
                                    QString::number(people.content.size()) + QStringLiteral(" made content"),
                                    QStringLiteral("qv_daily_content_head")));
     list->addSpacing(10);
-    auto *contentGrid = new CardGrid(340, 12, 3);
+    // A card per person, thousands in a large company: made as the page comes to them.
+    auto *contentGrid = new LazyCardGrid(340, 12, 3);
     contentGrid->setObjectName(QStringLiteral("qv_daily_content"));
-    for (const JsonValue &person : people.content)
-        contentGrid->addWidget(contentCard(person, opener(person)));
     if (people.content.isEmpty())
-        contentGrid->addWidget(emptyCard(Icons::article, QStringLiteral("No content this day"),
-                                         QStringLiteral("Nobody who makes content checked in."),
-                                         QStringLiteral("qv_daily_content_empty")));
+        contentGrid->setCards(1, [](int) -> QWidget * {
+            return emptyCard(Icons::article, QStringLiteral("No content this day"), QStringLiteral("Nobody who makes content checked in."),
+                             QStringLiteral("qv_daily_content_empty"));
+        });
+    else
+        contentGrid->setCards(int(people.content.size()), [content = people.content, opener](int index) -> QWidget * {
+            return contentCard(content.at(index), opener(content.at(index)));
+        });
     list->addWidget(contentGrid);
     list->addSpacing(24);
 
@@ -433,14 +445,17 @@ QWidget *DailyReviewScreen::build(const JsonValue &data)
         reportLine += QStringLiteral(" \u00B7 none yet from ") + missing.join(QStringLiteral(", "));
     list->addWidget(sectionHeading(QStringLiteral("Reports"), reportLine, QStringLiteral("qv_daily_reports_head")));
     list->addSpacing(10);
-    auto *reportGrid = new CardGrid(360, 12, 3);
+    auto *reportGrid = new LazyCardGrid(360, 12, 3);
     reportGrid->setObjectName(QStringLiteral("qv_daily_reports"));
-    for (const JsonValue &person : people.reports)
-        reportGrid->addWidget(reportCard(person, opener(person)));
     if (people.reports.isEmpty())
-        reportGrid->addWidget(emptyCard(Icons::description, QStringLiteral("No reports this day"),
-                                        QStringLiteral("Nobody who writes reports checked in."),
-                                        QStringLiteral("qv_daily_reports_empty")));
+        reportGrid->setCards(1, [](int) -> QWidget * {
+            return emptyCard(Icons::description, QStringLiteral("No reports this day"),
+                             QStringLiteral("Nobody who writes reports checked in."), QStringLiteral("qv_daily_reports_empty"));
+        });
+    else
+        reportGrid->setCards(int(people.reports.size()), [reports = people.reports, opener](int index) -> QWidget * {
+            return reportCard(reports.at(index), opener(reports.at(index)));
+        });
     list->addWidget(reportGrid);
     list->addSpacing(24);
 
@@ -452,13 +467,14 @@ QWidget *DailyReviewScreen::build(const JsonValue &data)
                                            + Fmt::countText(Json::i(extra, "total_content"), u"piece", u"pieces"),
                                    QStringLiteral("qv_daily_extra_head")));
     list->addSpacing(10);
-    auto *sessionGrid = new CardGrid(340, 12, 3);
+    auto *sessionGrid = new LazyCardGrid(340, 12, 3);
     sessionGrid->setObjectName(QStringLiteral("qv_daily_sessions"));
-    for (const JsonValue &session : sessions)
-        sessionGrid->addWidget(reviewSessionCard(session));
     if (sessions.isEmpty())
-        sessionGrid->addWidget(emptyCard(Icons::extraTime, QStringLiteral("No extra time this day"), QString(),
-                                         QStringLiteral("qv_daily_extra_empty")));
+        sessionGrid->setCards(1, [](int) -> QWidget * {
+            return emptyCard(Icons::extraTime, QStringLiteral("No extra time this day"), QString(), QStringLiteral("qv_daily_extra_empty"));
+        });
+    else
+        sessionGrid->setCards(int(sessions.size()), [sessions](int index) -> QWidget * { return reviewSessionCard(sessions.at(index)); });
     list->addWidget(sessionGrid);
     return list;
 }

@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <limits>
+#include <unordered_map>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
@@ -56,6 +58,24 @@ const Code kCodes[] = {{"P", "Present"},         {"H", "Half day"},          {"S
                        {"L", "Leave"},           {"W", "Working now"},       {"E", "Worked on day off"},
                        {"F", "Work from home"},  {"O", "Off"},               {"X", "Holiday"},
                        {"-", "No record"}};
+
+// A text field as Json::s reads it, without a QString for the usual case of a string.
+std::string plainText(const JsonValue &record, const JsonValue &value, const char *key)
+{
+    if (value.is_string())
+        return value.get_ref<const std::string &>();
+    return Json::s(record, key).toStdString();
+}
+
+// A whole number as Json::i reads it, without its copy for the usual case of a small one.
+qint64 wholeNumber(const JsonValue &record, const JsonValue &value, const char *key)
+{
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<qint64>::max()))
+        return qint64(value.get<std::uint64_t>());
+    if (value.is_number_integer() && !value.is_number_unsigned())
+        return value.get<std::int64_t>();
+    return Json::i(record, key);
+}
 
 const JsonValue *peopleOf(const JsonValue &reply)
 {
@@ -116,6 +136,12 @@ QWidget *codeLegend(QWidget *parent)
 
 // ---- RegisterGrid ----
 
+struct RegisterGrid::CodeTexts {
+    std::unordered_map<std::string, QString> shared;
+    // The letter of a status, none for one the pages do not know.
+    std::unordered_map<std::string, std::optional<QString>> letters;
+};
+
 RegisterGrid::RegisterGrid(const JsonValue &reply, OnTap onTap, QWidget *parent)
     : QWidget(parent), m_onTap(std::move(onTap)), m_bar(new QScrollBar(Qt::Horizontal, this))
 {
@@ -142,6 +168,7 @@ void RegisterGrid::setReply(const JsonValue &reply)
         }
     }
     const std::size_t dayCount = m_days.size();
+    CodeTexts codes;
     if (const JsonValue *people = peopleOf(reply)) {
         m_people.reserve(people->size());
         for (const JsonValue &p : *people) {
@@ -151,25 +178,8 @@ void RegisterGrid::setReply(const JsonValue &reply)
             if (const auto cells = p.is_object() ? p.find("cells") : p.end(); p.is_object() && cells != p.end() && cells->is_array()) {
                 const std::size_t n = std::min(dayCount, cells->size());
                 person.cells.resize(n);
-                for (std::size_t k = 0; k < n; ++k) {
-                    const JsonValue &c = (*cells)[k];
-                    Cell &cell = person.cells[k];
-                    cell.date = Json::s(c, "date");
-                    cell.code = Json::s(c, "code");
-                    const std::optional<QString> status = Json::sOrNull(c, "status");
-                    cell.hasStatus = status && !status->isEmpty();
-                    if (cell.hasStatus)
-                        cell.status = *status;
-                    // A day with a status reads as that status does on every other page (a
-                    // short day is never drawn as a half day); the code alone decides a tap.
-                    if (cell.hasStatus && !cell.code.isEmpty() && DayStatus::known(cell.status))
-                        cell.code = DayStatus::letter(cell.status);
-                    cell.in = Json::s(c, "in");
-                    cell.out = Json::s(c, "out");
-                    cell.worked = Json::i(c, "worked");
-                    cell.extra = Json::i(c, "extra");
-                    cell.late = Json::b(c, "late");
-                }
+                for (std::size_t k = 0; k < n; ++k)
+                    readCell((*cells)[k], person.cells[k], codes);
             }
             const JsonValue &summary = Json::obj(p, "summary");
             for (int k = 0; k < 5; ++k)
@@ -202,10 +212,59 @@ const RegisterGrid::Cell *RegisterGrid::cell(int person, int day) const
     return std::size_t(day) < cells.size() ? &cells[std::size_t(day)] : nullptr;
 }
 
+void RegisterGrid::readCell(const JsonValue &c, Cell &cell, CodeTexts &codes)
+{
+    // One pass over the cell's keys; a value of another type than the service sends goes the
+    // readers' way.
+    std::string code;
+    bool hasCode = false;
+    if (c.is_object()) {
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            const std::string &key = it.key();
+            const JsonValue &v = it.value();
+            if (key == "date")
+                cell.date = plainText(c, v, "date");
+            else if (key == "code") {
+                code = plainText(c, v, "code");
+                hasCode = true;
+            } else if (key == "status") {
+                cell.status = v.is_null() ? std::string() : plainText(c, v, "status");
+                cell.hasStatus = !cell.status.empty();
+            } else if (key == "in")
+                cell.in = plainText(c, v, "in");
+            else if (key == "out")
+                cell.out = plainText(c, v, "out");
+            else if (key == "worked")
+                cell.worked = wholeNumber(c, v, "worked");
+            else if (key == "extra")
+                cell.extra = wholeNumber(c, v, "extra");
+            else if (key == "late")
+                cell.late = v.is_boolean() ? v.get<bool>() : Json::b(c, "late");
+        }
+    }
+    // A day with a status reads as that status does on every other page (a short day is never
+    // drawn as a half day); the code alone decides a tap.
+    if (hasCode && !code.empty() && cell.hasStatus) {
+        auto [it, added] = codes.letters.try_emplace(cell.status);
+        if (added) {
+            const QString status = QString::fromStdString(cell.status);
+            it->second = DayStatus::known(status) ? std::optional<QString>(DayStatus::letter(status)) : std::nullopt;
+        }
+        if (it->second) {
+            cell.code = *it->second;
+            return;
+        }
+    }
+    auto [it, added] = codes.shared.try_emplace(code);
+    if (added)
+        it->second = QString::fromStdString(code);
+    cell.code = it->second;
+}
+
 QString RegisterGrid::date(int person, int day) const
 {
     const Cell *c = cell(person, day);
-    return c ? c->date : QString();
+    return c ? QString::fromStdString(c->date) : QString();
 }
 
 QString RegisterGrid::code(int person, int day) const
@@ -225,8 +284,9 @@ QString RegisterGrid::tooltip(int person, int day) const
     const Cell *c = cell(person, day);
     if (!c)
         return {};
-    return MonthRegister::tooltip(c->date, c->code, c->hasStatus ? std::optional<QString>(c->status) : std::nullopt, c->in, c->out,
-                      c->worked, c->late, c->extra);
+    return MonthRegister::tooltip(QString::fromStdString(c->date), c->code,
+                                  c->hasStatus ? std::optional<QString>(QString::fromStdString(c->status)) : std::nullopt,
+                                  QString::fromStdString(c->in), QString::fromStdString(c->out), c->worked, c->late, c->extra);
 }
 
 QString RegisterGrid::total(int person, int column) const

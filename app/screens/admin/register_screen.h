@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class AppContext;
@@ -81,11 +82,13 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // A month of a large company holds tens of thousands of cells: the texts stay as the
+    // reply has them (short enough to need no allocation), the code a shared copy.
     struct Cell {
-        QString date;
+        std::string date;
         QString code;
-        QString status;
-        QString in, out;
+        std::string status;
+        std::string in, out;
         qint64 worked = 0, extra = 0;
         bool hasStatus = false;
         bool late = false;
@@ -101,6 +104,9 @@ private:
         QString number;
     };
 
+    // The texts of the codes and status letters read so far, shared by every cell.
+    struct CodeTexts;
+    static void readCell(const JsonValue &c, Cell &cell, CodeTexts &codes);
     int scrollingWidth() const;
     bool needsBar(int width) const;
     void placeBar();

@@ -13,6 +13,7 @@
 #include "widgets/floating_button.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
+#include "widgets/lazy_card_grid.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -116,6 +117,13 @@ QWidget *TeamScreen::build(const JsonValue &reply)
     auto *column = new QVBoxLayout(m_list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    m_head = Box::column(m_list, 0);
+    column->addWidget(m_head);
+    // One grid for the page's life: a filter replaces its cards, which it deletes in slices
+    // (thousands in a large company).
+    m_grid = new LazyCardGrid(340, 8, 3, m_list);
+    m_grid->setObjectName(QStringLiteral("qv_team_grid"));
+    column->addWidget(m_grid);
     list->addWidget(m_list);
     take(reply);
     return list;
@@ -135,7 +143,7 @@ void TeamScreen::fill()
     if (!m_list)
         return;
     const JsonValue &reply = m_loader->state().data;
-    auto *column = static_cast<QVBoxLayout *>(m_list->layout());
+    QVBoxLayout *column = Box::columnOf(m_head);
     clearLayout(column);
 
     const QStringList departments = Json::strings(reply, "departments");
@@ -162,13 +170,9 @@ void TeamScreen::fill()
         auto *empty = new EmptyState(Icons::group, QStringLiteral("Nobody found"));
         empty->setObjectName(QStringLiteral("qv_team_empty"));
         column->addWidget(empty);
-        return;
     }
-    auto *grid = new CardGrid(340, 8, 3, m_list);
-    grid->setObjectName(QStringLiteral("qv_team_grid"));
-    for (const JsonValue &person : shown)
-        grid->addWidget(card(person));
-    column->addWidget(grid);
+    // Made as the page comes to them.
+    m_grid->setCards(int(shown.size()), [this, shown](int index) { return card(shown.at(index)); });
 }
 
 void TeamScreen::chooseDepartment(std::optional<QString> department)

@@ -19,6 +19,7 @@ class FilterBar;
 class FormField;
 class PickerField;
 class FloatingButton;
+class LazyCardGrid;
 class Loader;
 class Page;
 class QPushButton;
@@ -153,6 +154,8 @@ private:
     FloatingButton *m_add;
     QPushButton *m_download;
     QPointer<QWidget> m_list;
+    QWidget *m_head = nullptr;          // the chips or the empty state, remade by each filter
+    LazyCardGrid *m_grid = nullptr;
     QString m_query;
     std::optional<QString> m_department;
     AddEmployee m_addEmployee;

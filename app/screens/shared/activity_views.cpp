@@ -11,6 +11,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
+#include "widgets/lazy_card_grid.h"
 #include "widgets/loader.h"
 #include "widgets/navigator.h"
 #include "widgets/page_header.h"
@@ -226,24 +227,27 @@ QWidget *everyoneBody(AppContext &ctx, QWidget *screen, const JsonValue &reply, 
     if (people.isEmpty()) {
         list->addWidget(emptyCard(Icons::computer, QStringLiteral("Nobody to show"), {}, QStringLiteral("qv_activity_empty")));
     } else {
-        auto *grid = new CardGrid(380, 10, 3);
+        // Thousands in a large company: made as the page comes to them.
+        auto *grid = new LazyCardGrid(380, 10, 3);
         grid->setObjectName(QStringLiteral("qv_activity_people"));
         QPointer<QWidget> owner(screen);
-        for (const JsonValue &person : people) {
+        AppContext *c = &ctx;
+        grid->setCards(int(people.size()), [c, owner, people, date](int index) -> QWidget * {
+            const JsonValue &person = people.at(index);
             auto *card = new AppCard(personRow(person));
             card->setObjectName(QStringLiteral("qv_activity_card"));
             card->setPadding(14);
             const qint64 id = Json::i(person, "user_id");
             const QString name = Json::s(person, "name");
-            card->setOnTap([&ctx, owner, id, name, date] {
+            card->setOnTap([c, owner, id, name, date] {
                 if (!owner)
                     return;
                 if (Navigator *nav = Navigator::of(owner))
-                    startDetached(dropResult(nav->push(new ActivityDayScreen(ctx, id, name, date))),
+                    startDetached(dropResult(nav->push(new ActivityDayScreen(*c, id, name, date))),
                                   QStringLiteral("Activity day: "));
             });
-            grid->addWidget(card);
-        }
+            return card;
+        });
         list->addWidget(grid);
     }
     list->addSpacing(16);

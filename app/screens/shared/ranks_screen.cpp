@@ -17,6 +17,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
+#include "widgets/lazy_card_grid.h"
 #include "widgets/loader.h"
 #include "widgets/overlay.h"
 #include "widgets/page_header.h"
@@ -538,22 +539,27 @@ QWidget *RanksScreen::boardPart(const JsonValue &board, const JsonValue &weights
         auto *card = new AppCard;
         card->setObjectName(QStringLiteral("qv_ranks_board"));
         card->setPadding(0);
-        auto *list = new QWidget;
-        auto *lines = Box::columnLayout(list, 0);
+        // The whole company in a large one: rows made as the page comes to them.
+        auto *list = new LazyCardGrid(1, 0, 1);
         const qint64 me = m_ctx.session->userId();
-        for (qsizetype i = 0; i < rows.size(); ++i) {
+        const auto self = watch(this);
+        list->setCards(int(rows.size()), [self, me, rows, weights](int i) -> QWidget * {
             const JsonValue &row = rows.at(i);
             const qint64 id = Json::i(row, "user_id");
             // An id that did not read is nobody's, least of all the signed-in person's.
             const bool isMe = me > 0 && id > 0 && id == me;
-            if (i > 0)
-                lines->addWidget(CardParts::divider(list));
-            const auto self = watch(this);
-            lines->addWidget(new RankRow(row, isMe, [self, row, weights] {
+            auto *rank = new RankRow(row, isMe, [self, row, weights] {
                 if (alive(self))
                     startDetached(self->showDetail(row, weights), QStringLiteral("Score detail: "));
-            }, list));
-        }
+            });
+            if (i == 0)
+                return rank;
+            auto *item = new QWidget;
+            QVBoxLayout *lines = Box::columnLayout(item, 0);
+            lines->addWidget(CardParts::divider(item));
+            lines->addWidget(rank);
+            return item;
+        });
         card->setChild(list);
         column->addWidget(card);
     } else {
