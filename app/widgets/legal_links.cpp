@@ -41,7 +41,7 @@ constexpr int kPieceGap = 4; // between pieces on a row
 
 LegalLinks::LegalLinks(AppContext &ctx, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_privacy(new QPushButton(QStringLiteral("Privacy policy"), this)),
-      m_separator(Text::label(QStringLiteral("·"), Text::style(ThemeX::t().bodySmall).muted().noWrap().centred(), this)),
+      m_separator(new TextLabel(QStringLiteral("·"), Text::style(ThemeX::t().bodySmall).muted().noWrap().centred(), this)),
       m_terms(new QPushButton(QStringLiteral("Terms of service"), this))
 {
     m_privacy->setObjectName(QStringLiteral("qv_legal_privacy"));

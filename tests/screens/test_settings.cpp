@@ -156,7 +156,7 @@ void TestSettings::profileLines()
     QCOMPARE(!roleLabel->isHidden(), !role.isEmpty());
     if (!role.isEmpty())
         QCOMPARE(roleLabel->text(), role);
-    QCOMPARE(header->findChild<ElidedLabel *>("qv_profile_id")->text(), id);
+    QCOMPARE(header->findChild<TextLabel *>("qv_profile_id")->text(), id);
     QCOMPARE(header->findChild<Avatar *>()->initials(), QStringLiteral("AR"));
 }
 
@@ -169,7 +169,7 @@ void TestSettings::profileFollowsTheRecord()
     QVERIFY(finish(m_env->session().updateProfile({{"name", "Asha R Menon"}})).ok());
     QCOMPARE(header->findChild<QLabel *>("qv_profile_name")->text(), QStringLiteral("Asha R Menon"));
     QCOMPARE(header->findChild<QLabel *>("qv_profile_role")->text(), QStringLiteral("Studio"));
-    QCOMPARE(header->findChild<ElidedLabel *>("qv_profile_id")->text(), QStringLiteral(" \u00B7 "));
+    QCOMPARE(header->findChild<TextLabel *>("qv_profile_id")->text(), QStringLiteral(" \u00B7 "));
     QCOMPARE(header->findChild<Avatar *>()->initials(), QStringLiteral("AM"));
 }
 

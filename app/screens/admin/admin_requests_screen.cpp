@@ -107,7 +107,7 @@ QWidget *AdminRequestsScreen::build(const JsonValue &data, Loader *loader)
         layout->addWidget(empty);
     } else {
         if (deletions)
-            layout->addWidget(Text::label(QStringLiteral("Google Play requires these to be done within 30 days. Attendance and work "
+            layout->addWidget(new TextLabel(QStringLiteral("Google Play requires these to be done within 30 days. Attendance and work "
                                                          "records stay, without the name."),
                                           Text::caption().named(QStringLiteral("qv_deletion_hint")), rows));
         for (const JsonValue &item : items) {
@@ -131,7 +131,7 @@ QWidget *AdminRequestsScreen::header(const JsonValue &request)
     row->setSpacing(10);
     const QString name = Json::s(request, "employee_name");
     row->addWidget(new Avatar(name, 36, false, head));
-    row->addWidget(Text::label(name, Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_request_name")), head), 1);
+    row->addWidget(new TextLabel(name, Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_request_name")), head), 1);
     auto *pill = new Pill(Pill::status(Json::s(request, "status")), head);
     pill->setObjectName(QStringLiteral("qv_request_status"));
     // The name wraps before the status is cut.
@@ -146,7 +146,7 @@ void AdminRequestsScreen::addNote(QVBoxLayout *layout, const JsonValue &request,
     const std::optional<QString> note = Json::sOrNull(request, "decision_note");
     if (!note || note->trimmed().isEmpty())
         return;
-    layout->addWidget(Text::label(QStringLiteral("Note: ") + *note, Text::caption().named(QStringLiteral("qv_request_note")), parent));
+    layout->addWidget(new TextLabel(QStringLiteral("Note: ") + *note, Text::caption().named(QStringLiteral("qv_request_note")), parent));
 }
 
 QWidget *AdminRequestsScreen::leaveCard(const JsonValue &leave, Loader *loader)
@@ -154,8 +154,8 @@ QWidget *AdminRequestsScreen::leaveCard(const JsonValue &leave, Loader *loader)
     auto *body = new QWidget;
     QVBoxLayout *layout = Box::columnLayout(body, 8);
     layout->addWidget(header(leave));
-    layout->addWidget(Text::label(leaveLine(leave), Text::caption().named(QStringLiteral("qv_request_line")), body));
-    layout->addWidget(Text::label(Json::s(leave, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), body));
+    layout->addWidget(new TextLabel(leaveLine(leave), Text::caption().named(QStringLiteral("qv_request_line")), body));
+    layout->addWidget(new TextLabel(Json::s(leave, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), body));
     addNote(layout, leave, body);
     if (leave.contains("status") && leave.at("status") == "pending")
         layout->addWidget(actions(leave, AdminRequestsService::Kind::leave, loader));
@@ -169,7 +169,7 @@ QWidget *AdminRequestsScreen::correctionCard(const JsonValue &correction, Loader
     auto *body = new QWidget;
     QVBoxLayout *layout = Box::columnLayout(body, 8);
     layout->addWidget(header(correction));
-    layout->addWidget(Text::label(Fmt::dayLong(Json::s(correction, "work_date")), Text::caption().named(QStringLiteral("qv_request_day")), body));
+    layout->addWidget(new TextLabel(Fmt::dayLong(Json::s(correction, "work_date")), Text::caption().named(QStringLiteral("qv_request_day")), body));
     auto *current = new KvRow(QStringLiteral("Currently"),
                               Fmt::time(Json::s(correction, "current_check_in")) + QStringLiteral(" to ")
                                   + Fmt::time(Json::s(correction, "current_check_out")),
@@ -182,7 +182,7 @@ QWidget *AdminRequestsScreen::correctionCard(const JsonValue &correction, Loader
     auto *requested = new KvRow(QStringLiteral("Requested"), asked("check_in") + QStringLiteral(" to ") + asked("check_out"), true, body);
     requested->setObjectName(QStringLiteral("qv_request_asked"));
     layout->addWidget(requested);
-    layout->addWidget(Text::label(Json::s(correction, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), body));
+    layout->addWidget(new TextLabel(Json::s(correction, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), body));
     addNote(layout, correction, body);
     if (correction.contains("status") && correction.at("status") == "pending")
         layout->addWidget(actions(correction, AdminRequestsService::Kind::correction, loader));
@@ -260,15 +260,15 @@ QWidget *AdminRequestsScreen::deletionCard(const JsonValue &request, Loader *loa
     row->addWidget(new Avatar(name, 36, false, head));
     auto *who = new QWidget(head);
     QVBoxLayout *whoColumn = Box::columnLayout(who, 2);
-    whoColumn->addWidget(Text::label(name, Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_deletion_name")), who));
-    whoColumn->addWidget(Text::label(Json::s(request, "email"), Text::caption().named(QStringLiteral("qv_deletion_email")), who));
+    whoColumn->addWidget(new TextLabel(name, Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_deletion_name")), who));
+    whoColumn->addWidget(new TextLabel(Json::s(request, "email"), Text::caption().named(QStringLiteral("qv_deletion_email")), who));
     row->addWidget(who, 1);
     layout->addWidget(head);
 
-    layout->addWidget(Text::label(AdminRequests::askedLine(request), Text::caption().named(QStringLiteral("qv_deletion_asked")), body));
+    layout->addWidget(new TextLabel(AdminRequests::askedLine(request), Text::caption().named(QStringLiteral("qv_deletion_asked")), body));
     const QString reason = Json::s(request, "reason");
     if (!reason.isEmpty())
-        layout->addWidget(Text::label(QStringLiteral("\"") + reason + QStringLiteral("\""),
+        layout->addWidget(new TextLabel(QStringLiteral("\"") + reason + QStringLiteral("\""),
                                       Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_deletion_reason")), body));
 
     auto *remove = new BusyButton(QStringLiteral("Delete account"), {}, std::nullopt, false, body);

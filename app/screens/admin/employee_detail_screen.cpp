@@ -283,7 +283,7 @@ QWidget *EmployeeDetailScreen::deletionCard(const JsonValue &request)
     if (!reason.isEmpty())
         text += QStringLiteral(": \u201C") + reason + QStringLiteral("\u201D");
     text += QStringLiteral(". Delete it by ") + Json::s(request, "due_by") + QStringLiteral(".");
-    line->addWidget(Text::label(text, Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_detail_deletion_text")), row), 1);
+    line->addWidget(new TextLabel(text, Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_detail_deletion_text")), row), 1);
 
     // The same rules as the menu: never one's own account, never one already deleted.
     if (!isOwn(*m_user) && !isDeleted(*m_user)) {
@@ -311,7 +311,7 @@ QWidget *EmployeeDetailScreen::headerCard(const JsonValue &data)
     line->addWidget(new Avatar(name, 56, true, row), 0, Qt::AlignVCenter);
 
     auto *texts = Box::column(row, 4);
-    texts->layout()->addWidget(Text::label(name, Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_detail_name")), texts));
+    texts->layout()->addWidget(new TextLabel(name, Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_detail_name")), texts));
     QStringList parts;
     for (const char *key : {"designation", "department"})
         if (const QString part = Json::s(user, key); !part.isEmpty())
@@ -319,9 +319,9 @@ QWidget *EmployeeDetailScreen::headerCard(const JsonValue &data)
     if (Json::s(user, "work_mode") == QLatin1String("report"))
         parts << QStringLiteral("Writes reports");
     if (!parts.isEmpty())
-        texts->layout()->addWidget(Text::label(parts.join(QStringLiteral(" · ")),
+        texts->layout()->addWidget(new TextLabel(parts.join(QStringLiteral(" · ")),
                                                Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_detail_role")), texts));
-    texts->layout()->addWidget(Text::label(Json::s(user, "employee_code") + QStringLiteral(" · Joined ") + Fmt::dayShort(Json::s(user, "joined_on")),
+    texts->layout()->addWidget(new TextLabel(Json::s(user, "employee_code") + QStringLiteral(" · Joined ") + Fmt::dayShort(Json::s(user, "joined_on")),
                                            Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_detail_code")), texts));
     if (!People::isActive(user)) {
         auto *pill = new Pill(Pill::status(QStringLiteral("cancelled"), QStringLiteral("Inactive")), texts);
@@ -332,9 +332,9 @@ QWidget *EmployeeDetailScreen::headerCard(const JsonValue &data)
 
     if (const JsonValue *me = Json::mapOrNull(Json::obj(data, "performance"), "me")) {
         auto *score = Box::column(row, 0);
-        score->layout()->addWidget(Text::label(Fmt::number(Record::number(*me, "score")),
+        score->layout()->addWidget(new TextLabel(Fmt::number(Record::number(*me, "score")),
                                                Text::style(ThemeX::t().headlineMedium).noWrap().aligned(Qt::AlignRight).named(QStringLiteral("qv_detail_score")), score));
-        score->layout()->addWidget(Text::label(QStringLiteral("Rank ") + Record::whole(*me, "rank"),
+        score->layout()->addWidget(new TextLabel(QStringLiteral("Rank ") + Record::whole(*me, "rank"),
                                                Text::style(ThemeX::t().bodySmall).secondary().noWrap().aligned(Qt::AlignRight).named(QStringLiteral("qv_detail_rank")), score));
         line->addWidget(score, 0, Qt::AlignVCenter);
     }

@@ -138,8 +138,8 @@ QWidget *textBlock(const QString &label, const QString &text, QWidget *parent)
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    column->addWidget(Text::label(label, Text::caption(), block));
-    column->addWidget(Text::label(text, Text::style(ThemeX::t().bodyMedium).selectable(), block));
+    column->addWidget(new TextLabel(label, Text::caption(), block));
+    column->addWidget(new TextLabel(text, Text::style(ThemeX::t().bodyMedium).selectable(), block));
     return block;
 }
 
@@ -170,7 +170,7 @@ QWidget *buildSheet(const JsonValue &day, bool reportDay, const QStringList &pho
     heading->setSpacing(8);
     // The dialog's close button sits in its top right corner.
     heading->setContentsMargins(0, 0, dialog && person.isEmpty() ? 36 : 0, 4);
-    heading->addWidget(Text::label(Fmt::dayLong(Json::s(day, "work_date")),
+    heading->addWidget(new TextLabel(Fmt::dayLong(Json::s(day, "work_date")),
                                    Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_day_heading")), content),
                        1);
     heading->addWidget(new Pill(Pill::status(Json::s(day, "status")), content), 0, Qt::AlignVCenter);
@@ -218,7 +218,7 @@ QWidget *buildSheet(const JsonValue &day, bool reportDay, const QStringList &pho
             for (qsizetype i = 0; i < keys.size(); ++i)
                 row(ContentTypes::labels().at(i), QString::number(Json::i(counts, keys.at(i).toStdString())));
             if (Record::number(counts, "promotions") > 0)
-                column->addWidget(Text::label(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), Text::caption(), content));
+                column->addWidget(new TextLabel(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), Text::caption(), content));
             column->addWidget(CardParts::divider(content));
             // The record's own figure, not a sum of the rows above.
             row(QStringLiteral("Sub total"), QString::number(Json::i(day, "total_content")), true);
@@ -233,11 +233,11 @@ QWidget *buildSheet(const JsonValue &day, bool reportDay, const QStringList &pho
     if (!summary.trimmed().isEmpty())
         column->addWidget(textBlock(reportDay ? QStringLiteral("Report") : QStringLiteral("Work summary"), summary, content));
     if (reportDay && worked && summary.trimmed().isEmpty() && photos.isEmpty())
-        column->addWidget(Text::label(QStringLiteral("No report was written this day."),
+        column->addWidget(new TextLabel(QStringLiteral("No report was written this day."),
                                       Text::style(ThemeX::t().bodySmall).warn().named(QStringLiteral("qv_day_no_report")),
                                       content));
     if (!photos.isEmpty()) {
-        column->addWidget(Text::label(QStringLiteral("Report photos"), Text::caption(), content));
+        column->addWidget(new TextLabel(QStringLiteral("Report photos"), Text::caption(), content));
         auto *tiles = new QWidget(content);
         auto *flow = new FlowLayout(tiles, FlowLayout::left, 8, 8);
         for (qsizetype i = 0; i < photos.size(); ++i) {
@@ -347,28 +347,28 @@ DayCard::DayCard(AppContext &ctx, JsonValue day, std::optional<QString> title, s
     // The parts that read on one line only; the row makes room for them.
     QList<QWidget *> lines;
     const QString date = Fmt::dayMedium(Json::s(d, "work_date"));
-    lines << Text::label(title.value_or(date), Text::style(ThemeX::t().titleSmall).weight(700).noWrap().named(QStringLiteral("qv_day_title")),
+    lines << new TextLabel(title.value_or(date), Text::style(ThemeX::t().titleSmall).weight(700).noWrap().named(QStringLiteral("qv_day_title")),
                          textsBox);
     texts->addWidget(lines.last());
     if (title) {
-        lines << Text::label(date, Text::caption().noWrap().named(QStringLiteral("qv_day_date")), textsBox);
+        lines << new TextLabel(date, Text::caption().noWrap().named(QStringLiteral("qv_day_date")), textsBox);
         texts->addWidget(lines.last());
     }
     if (worked) {
         const QString out = Record::has(d, "check_out") ? Fmt::time(Json::s(d, "check_out")) : QStringLiteral("now");
-        lines << Text::label(Fmt::time(Json::s(d, "check_in")) + QStringLiteral(" to ") + out + QStringLiteral(" \u00B7 ")
+        lines << new TextLabel(Fmt::time(Json::s(d, "check_in")) + QStringLiteral(" to ") + out + QStringLiteral(" \u00B7 ")
                                  + Fmt::duration(Record::number(d, "worked_minutes")),
                              Text::caption().noWrap().named(QStringLiteral("qv_day_times")), textsBox);
         texts->addWidget(lines.last());
     } else if (const auto reason = Json::sOrNull(d, "reason")) {
-        texts->addWidget(Text::label(*reason, Text::caption().named(QStringLiteral("qv_day_reason")), textsBox));
+        texts->addWidget(new TextLabel(*reason, Text::caption().named(QStringLiteral("qv_day_reason")), textsBox));
     }
     if (const JsonValue *extra = Json::mapOrNull(d, "extra_time")) {
         QString line = QStringLiteral("+ ") + Fmt::duration(Record::number(*extra, "minutes")) + QStringLiteral(" extra time");
         if (Json::i(*extra, "total_content") >= 1)
             line += QStringLiteral(" \u00B7 ") + pieces(Json::i(*extra, "total_content"));
         texts->addWidget(
-            Text::label(line, Text::style(ThemeX::t().bodySmall).info().named(QStringLiteral("qv_day_extra")), textsBox));
+            new TextLabel(line, Text::style(ThemeX::t().bodySmall).info().named(QStringLiteral("qv_day_extra")), textsBox));
     }
 
     auto *pills = new QWidget(body);
@@ -405,18 +405,18 @@ DayCard::DayCard(AppContext &ctx, JsonValue day, std::optional<QString> title, s
                                  : photos == 0 ? QStringLiteral("Report")
                                                : QString::number(photos) + (photos == 1 ? QStringLiteral(" photo")
                                                                                         : QStringLiteral(" photos"));
-            right->addWidget(Text::label(word, Text::style(ThemeX::t().bodySmall).secondary().noWrap().named(
+            right->addWidget(new TextLabel(word, Text::style(ThemeX::t().bodySmall).secondary().noWrap().named(
                                                    QStringLiteral("qv_day_report"))
                                                    .aligned(Qt::AlignRight),
                                          figure),
                              0, Qt::AlignRight);
         } else {
-            right->addWidget(Text::label(QString::number(Json::i(d, "total_content")),
+            right->addWidget(new TextLabel(QString::number(Json::i(d, "total_content")),
                                          Text::style(ThemeX::t().titleLarge).weight(700).noWrap().named(
                                              QStringLiteral("qv_day_pieces")),
                                          figure),
                              0, Qt::AlignRight);
-            right->addWidget(Text::label(Fmt::countNoun(double(Json::i(d, "total_content")), u"piece", u"pieces"),
+            right->addWidget(new TextLabel(Fmt::countNoun(double(Json::i(d, "total_content")), u"piece", u"pieces"),
                                          Text::caption().noWrap(), figure),
                              0, Qt::AlignRight);
         }

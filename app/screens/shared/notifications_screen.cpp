@@ -9,7 +9,7 @@
 #include "screens/shared/notification_links.h"
 #include "core/record.h"
 #include "widgets/action.h"
-#include "widgets/clamped_text.h"
+#include "widgets/text.h"
 #include "widgets/icon_disc.h"
 #include "widgets/icons.h"
 #include "widgets/ink.h"
@@ -66,17 +66,17 @@ public:
 
         auto *column = new QVBoxLayout;
         column->setSpacing(0);
-        column->addWidget(Text::label(Json::s(n, "title"),
+        column->addWidget(new TextLabel(Json::s(n, "title"),
                                       Text::style(ThemeX::t().titleSmall)
                                           .weight(m_unread ? 600 : 500)
                                           .named(QStringLiteral("qv_notification_title")),
                                       this));
         column->addSpacing(2);
-        auto *body = new ClampedText(Json::s(n, "body"), &TextTheme::bodyMedium, &AppColors::textSecondary, 3, this);
+        auto *body = new TextLabel(Json::s(n, "body"), Text::style(ThemeX::t().bodyMedium).secondary().clamp(3), this);
         body->setObjectName(QStringLiteral("qv_notification_body"));
         column->addWidget(body);
         column->addSpacing(4);
-        QLabel *ago = Text::label(Fmt::ago(Json::s(n, "created_at")),
+        QLabel *ago = new TextLabel(Fmt::ago(Json::s(n, "created_at")),
                                   Text::style(ThemeX::t().bodySmall).muted().named(QStringLiteral("qv_notification_ago")), this);
         ago->setProperty(kCreatedAt, Json::s(n, "created_at"));
         column->addWidget(ago);
@@ -153,16 +153,16 @@ QWidget *buildDetails(const JsonValue &n, bool dialog)
     QLabel *icon = Icons::label(notificationIcon(Json::s(n, "type")), 22, content);
     Text::setRole(icon, Text::Role::secondary);
     heading->addWidget(icon);
-    heading->addWidget(Text::label(Fmt::ago(Json::s(n, "created_at")),
+    heading->addWidget(new TextLabel(Fmt::ago(Json::s(n, "created_at")),
                                    Text::style(ThemeX::t().bodySmall).muted().named(QStringLiteral("qv_sheet_ago")),
                                    content),
                        1);
     column->addLayout(heading);
     column->addSpacing(10);
-    column->addWidget(Text::label(Json::s(n, "title"),
+    column->addWidget(new TextLabel(Json::s(n, "title"),
                                   Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_sheet_title")), content));
     column->addSpacing(8);
-    column->addWidget(Text::label(Json::s(n, "body"),
+    column->addWidget(new TextLabel(Json::s(n, "body"),
                                   Text::style(ThemeX::t().bodyLarge).secondary().selectable().named(QStringLiteral("qv_sheet_body")),
                                   content));
     const QString image = imageOf(n);

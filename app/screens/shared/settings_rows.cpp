@@ -80,10 +80,10 @@ ProfileHeader::ProfileHeader(AppContext &ctx, QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    m_name = Text::label(QString(), Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_profile_name")), body);
-    m_role = Text::label(QString(), Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_profile_role")),
+    m_name = new TextLabel(QString(), Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_profile_name")), body);
+    m_role = new TextLabel(QString(), Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_profile_role")),
                          body);
-    m_id = new ElidedLabel(QString(), &TextTheme::bodySmall, &AppColors::textMuted, body);
+    m_id = new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).muted().elide(), body);
     m_id->setObjectName(QStringLiteral("qv_profile_id"));
     column->addWidget(m_name);
     column->addWidget(m_role);
@@ -123,7 +123,7 @@ ThemeRow::ThemeRow(AppContext &ctx, QWidget *parent) : QWidget(parent)
     title->setContentsMargins(2, 0, 0, 0);
     title->setSpacing(14);
     title->addWidget(Icons::label(Icons::brightnessMedium, 24, this), 0, Qt::AlignVCenter);
-    title->addWidget(Text::label(QStringLiteral("Appearance"), Text::style(ThemeX::t().titleSmall), this), 1);
+    title->addWidget(new TextLabel(QStringLiteral("Appearance"), Text::style(ThemeX::t().titleSmall), this), 1);
     column->addLayout(title);
 
     ThemeController *theme = ctx.theme.get();
@@ -234,8 +234,8 @@ QWidget *pointBlock(const Point &point, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(3);
-    texts->addWidget(Text::label(point.title, Text::style(ThemeX::t().titleSmall).named(QStringLiteral("qv_point_title")), block));
-    texts->addWidget(Text::label(point.text, Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_point_text")), block));
+    texts->addWidget(new TextLabel(point.title, Text::style(ThemeX::t().titleSmall).named(QStringLiteral("qv_point_title")), block));
+    texts->addWidget(new TextLabel(point.text, Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_point_text")), block));
     row->addLayout(texts, 1);
     return block;
 }
@@ -266,10 +266,10 @@ QWidget *locationSheet(int minutes)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 4, 20, 20);
     column->setSpacing(0);
-    column->addWidget(Text::label(QStringLiteral("How your location is used"),
+    column->addWidget(new TextLabel(QStringLiteral("How your location is used"),
                                   Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_location_title")), content));
     column->addSpacing(6);
-    column->addWidget(Text::label(QStringLiteral("Only to know whether you are at the office. It is not live tracking."),
+    column->addWidget(new TextLabel(QStringLiteral("Only to know whether you are at the office. It is not live tracking."),
                                   Text::style(ThemeX::t().bodyMedium).secondary(), content));
     column->addSpacing(18);
     for (const Point &point : points)

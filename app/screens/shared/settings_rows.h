@@ -31,7 +31,7 @@ private:
     Avatar *m_avatar;
     QLabel *m_name;
     QLabel *m_role;
-    ElidedLabel *m_id;
+    TextLabel *m_id;
 };
 
 // "Appearance": System, Light or Dark.
