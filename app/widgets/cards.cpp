@@ -195,29 +195,48 @@ PersonHeader::PersonHeader(const QString &name, const QString &line, QWidget *pa
 PersonHeader::PersonHeader(const QString &name, const QString &line, const Look &look, QWidget *parent)
     : QWidget(parent), m_avatar(new Avatar(name, look.avatar, look.highlighted, this)),
       m_name(new TextLabel(name, nameLook(look), this)),
-      m_line(new TextLabel(line, Text::style(ThemeX::t().bodySmall).secondary().elide().named(QStringLiteral("qv_person_line")), this)),
-      m_row(new QHBoxLayout(this))
+      m_line(new TextLabel(line, Text::style(ThemeX::t().*look.lineStyle).secondary().elide().named(QStringLiteral("qv_person_line")), this)),
+      m_row(new QHBoxLayout(this)), m_texts(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("qv_person_header"));
     setAccessibleName(name);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(look.gap);
     m_row->addWidget(m_avatar, 0, Qt::AlignVCenter);
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(look.lineGap);
-    texts->addStretch(1);
-    texts->addWidget(m_name);
+    m_texts->setContentsMargins(0, 0, 0, 0);
+    m_texts->setSpacing(look.lineGap);
+    m_texts->addStretch(1);
+    m_texts->addWidget(m_name);
     m_line->setVisible(!line.isEmpty());
-    texts->addWidget(m_line);
-    texts->addStretch(1);
-    m_row->addLayout(texts, 1);
+    m_texts->addWidget(m_line);
+    m_texts->addStretch(1);
+    m_row->addLayout(m_texts, 1);
+}
+
+void PersonHeader::setName(const QString &name)
+{
+    m_avatar->setName(name);
+    m_name->setText(name);
+    setAccessibleName(name);
+}
+
+void PersonHeader::setLine(const QString &line)
+{
+    m_line->setText(line);
+    m_line->setVisible(!line.isEmpty());
 }
 
 void PersonHeader::addTrailing(QWidget *widget, Qt::Alignment alignment)
 {
     widget->setParent(this);
     m_row->addWidget(widget, 0, alignment);
+}
+
+void PersonHeader::addBelow(QWidget *widget, Qt::Alignment alignment)
+{
+    widget->setParent(this);
+    // Before the closing stretch, so the texts stay centred as one block.
+    m_texts->insertWidget(m_texts->count() - 1, widget, 0, alignment);
 }
 
 SectionHeader *sectionHeading(const QString &title, const QString &subtitle, const QString &name)

@@ -162,10 +162,11 @@ private:
     bool m_highlighted;
 };
 
-// Who a sheet, a form or a list row is about: the person's avatar beside their name (cut
-// with an ellipsis) and an optional line under it (small body, secondary), both centred on the
-// avatar, and optional trailing pieces at the right end (a status pill, a figure). The default
-// look is the sheets' (avatar 40, medium title); rows of lists pass their own.
+// Who a sheet, a form, a profile or a list row is about: the person's avatar beside their name
+// and an optional line under it (secondary), each cut with an ellipsis, with any further pieces
+// under those (a code, a pill), all centred on the avatar, and optional trailing pieces at the
+// right end (a status pill, a figure). The default look is the sheets' (avatar 40, medium
+// title, small body line); rows of lists pass their own.
 //   auto *head = new PersonHeader(name, role, PersonHeader::row(36, 10, 600), card);
 //   head->nameLine()->setObjectName(QStringLiteral("qv_live_name"));
 //   head->addTrailing(statusPill);
@@ -177,9 +178,10 @@ public:
         qreal avatar = kAvatarSize;
         bool highlighted = false; // the avatar in brand yellow
         int gap = 12;             // between the avatar, the texts and each trailing piece
-        int lineGap = 2;          // between the name and the line
+        int lineGap = 2;          // between the name, the line and each piece under them
         TextStyle TextTheme::*nameStyle = &TextTheme::titleMedium;
         int nameWeight = 0; // 0: the style's own
+        TextStyle TextTheme::*lineStyle = &TextTheme::bodySmall;
     };
     // A list row's look: the avatar at `avatar`, the name in the small title (at `nameWeight`
     // when given).
@@ -188,11 +190,16 @@ public:
     explicit PersonHeader(const QString &name, const QString &line = {}, QWidget *parent = nullptr);
     PersonHeader(const QString &name, const QString &line, const Look &look, QWidget *parent = nullptr);
     QString name() const { return m_name->text(); }
+    // The name (and the avatar's initials); the line, shown only when not empty.
+    void setName(const QString &name);
+    void setLine(const QString &line);
     TextLabel *nameLine() const { return m_name; }
     TextLabel *line() const { return m_line; }
     Avatar *avatar() const { return m_avatar; }
     // Adds `widget` at the right end, after those added before.
     void addTrailing(QWidget *widget, Qt::Alignment alignment = Qt::AlignVCenter);
+    // Adds `widget` under the line, after those added before.
+    void addBelow(QWidget *widget, Qt::Alignment alignment = {});
 
 private:
     static Text::Look nameLook(const Look &look);
@@ -201,6 +208,7 @@ private:
     TextLabel *m_name;
     TextLabel *m_line;
     QHBoxLayout *m_row;
+    QVBoxLayout *m_texts;
 };
 
 // A name and a value on one row: the name muted in the left half, the value right-aligned in

@@ -125,18 +125,13 @@ QWidget *AdminRequestsScreen::build(const JsonValue &data, Loader *loader)
 
 QWidget *AdminRequestsScreen::header(const JsonValue &request)
 {
-    auto *head = new QWidget;
-    auto *row = new QHBoxLayout(head);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    const QString name = Json::s(request, "employee_name");
-    row->addWidget(new Avatar(name, 36, false, head));
-    row->addWidget(new TextLabel(name, Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_request_name")), head), 1);
-    auto *pill = new Pill(Pill::status(Json::s(request, "status")), head);
+    auto *head = new PersonHeader(Json::s(request, "employee_name"), QString(), PersonHeader::row(36, 10, 600));
+    head->nameLine()->setObjectName(QStringLiteral("qv_request_name"));
+    auto *pill = new Pill(Pill::status(Json::s(request, "status")));
     pill->setObjectName(QStringLiteral("qv_request_status"));
-    // The name wraps before the status is cut.
+    // The name is cut before the status is.
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    row->addWidget(pill, 0, Qt::AlignVCenter);
+    head->addTrailing(pill);
     return head;
 }
 
@@ -253,16 +248,9 @@ QWidget *AdminRequestsScreen::deletionCard(const JsonValue &request, Loader *loa
     QVBoxLayout *layout = Box::columnLayout(body, 8);
     const QString name = Json::s(request, "name");
 
-    auto *head = new QWidget(body);
-    auto *row = new QHBoxLayout(head);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    row->addWidget(new Avatar(name, 36, false, head));
-    auto *who = new QWidget(head);
-    QVBoxLayout *whoColumn = Box::columnLayout(who, 2);
-    whoColumn->addWidget(new TextLabel(name, Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_deletion_name")), who));
-    whoColumn->addWidget(new TextLabel(Json::s(request, "email"), Text::caption().named(QStringLiteral("qv_deletion_email")), who));
-    row->addWidget(who, 1);
+    auto *head = new PersonHeader(name, Json::s(request, "email"), PersonHeader::row(36, 10, 600), body);
+    head->nameLine()->setObjectName(QStringLiteral("qv_deletion_name"));
+    head->line()->setObjectName(QStringLiteral("qv_deletion_email"));
     layout->addWidget(head);
 
     layout->addWidget(new TextLabel(AdminRequests::askedLine(request), Text::caption().named(QStringLiteral("qv_deletion_asked")), body));

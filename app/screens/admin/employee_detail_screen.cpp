@@ -303,32 +303,29 @@ QWidget *EmployeeDetailScreen::deletionCard(const JsonValue &request)
 QWidget *EmployeeDetailScreen::headerCard(const JsonValue &data)
 {
     const JsonValue &user = *m_user;
-    auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(16);
-    const QString name = Json::s(user, "name");
-    line->addWidget(new Avatar(name, 56, true, row), 0, Qt::AlignVCenter);
-
-    auto *texts = Box::column(row, 4);
-    texts->layout()->addWidget(new TextLabel(name, Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_detail_name")), texts));
     QStringList parts;
     for (const char *key : {"designation", "department"})
         if (const QString part = Json::s(user, key); !part.isEmpty())
             parts << part;
     if (Json::s(user, "work_mode") == QLatin1String("report"))
         parts << QStringLiteral("Writes reports");
-    if (!parts.isEmpty())
-        texts->layout()->addWidget(new TextLabel(parts.join(QStringLiteral(" · ")),
-                                               Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_detail_role")), texts));
-    texts->layout()->addWidget(new TextLabel(Json::s(user, "employee_code") + QStringLiteral(" · Joined ") + Fmt::dayShort(Json::s(user, "joined_on")),
-                                           Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_detail_code")), texts));
+    PersonHeader::Look look;
+    look.avatar = 56;
+    look.highlighted = true;
+    look.gap = 16;
+    look.lineGap = 4;
+    look.nameStyle = &TextTheme::titleLarge;
+    look.lineStyle = &TextTheme::bodyMedium;
+    auto *row = new PersonHeader(Json::s(user, "name"), parts.join(QStringLiteral(" · ")), look);
+    row->nameLine()->setObjectName(QStringLiteral("qv_detail_name"));
+    row->line()->setObjectName(QStringLiteral("qv_detail_role"));
+    row->addBelow(new TextLabel(Json::s(user, "employee_code") + QStringLiteral(" · Joined ") + Fmt::dayShort(Json::s(user, "joined_on")),
+                                Text::style(ThemeX::t().bodySmall).secondary().elide().named(QStringLiteral("qv_detail_code"))));
     if (!People::isActive(user)) {
-        auto *pill = new Pill(Pill::status(QStringLiteral("cancelled"), QStringLiteral("Inactive")), texts);
+        auto *pill = new Pill(Pill::status(QStringLiteral("cancelled"), QStringLiteral("Inactive")));
         pill->setObjectName(QStringLiteral("qv_detail_inactive"));
-        static_cast<QVBoxLayout *>(texts->layout())->addWidget(pill, 0, Qt::AlignLeft);
+        row->addBelow(pill, Qt::AlignLeft);
     }
-    line->addWidget(texts, 1);
 
     if (const JsonValue *me = Json::mapOrNull(Json::obj(data, "performance"), "me")) {
         auto *score = Box::column(row, 0);
@@ -336,7 +333,7 @@ QWidget *EmployeeDetailScreen::headerCard(const JsonValue &data)
                                                Text::style(ThemeX::t().headlineMedium).noWrap().aligned(Qt::AlignRight).named(QStringLiteral("qv_detail_score")), score));
         score->layout()->addWidget(new TextLabel(QStringLiteral("Rank ") + Record::whole(*me, "rank"),
                                                Text::style(ThemeX::t().bodySmall).secondary().noWrap().aligned(Qt::AlignRight).named(QStringLiteral("qv_detail_rank")), score));
-        line->addWidget(score, 0, Qt::AlignVCenter);
+        row->addTrailing(score);
     }
     auto *card = new AppCard(row);
     card->setObjectName(QStringLiteral("qv_detail_header"));

@@ -341,22 +341,20 @@ QWidget *detailSheet(const JsonValue &row, const JsonValue &weights, const Ranks
     auto *column = Box::columnLayout(content, 10);
     column->setContentsMargins(20, 0, 20, 20);
 
-    auto *head = new QHBoxLayout;
-    head->setSpacing(12);
+    const qint64 rank = Json::i(row, "rank");
+    PersonHeader::Look look;
+    look.avatar = 48;
+    look.highlighted = rank == 1;
+    look.nameStyle = &TextTheme::titleLarge;
+    auto *head = new PersonHeader(Json::s(row, "name"), QStringLiteral("Rank ") + QString::number(rank) + QStringLiteral(" \u00B7 ") + Json::s(row, "tier"),
+                                  look, content);
+    head->nameLine()->setObjectName(QStringLiteral("qv_detail_name"));
+    head->line()->setObjectName(QStringLiteral("qv_detail_rank"));
     // The dialog's close button sits in its top right corner.
     head->setContentsMargins(0, 0, dialog ? 36 : 0, 0);
-    const qint64 rank = Json::i(row, "rank");
-    head->addWidget(new Avatar(Json::s(row, "name"), 48, rank == 1, content), 0, Qt::AlignVCenter);
-    auto *who = Box::columnLayout(nullptr, 2);
-    who->addWidget(new TextLabel(Json::s(row, "name"), Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_detail_name")), content));
-    who->addWidget(new TextLabel(QStringLiteral("Rank ") + QString::number(rank) + QStringLiteral(" \u00B7 ") + Json::s(row, "tier"),
-                               Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_detail_rank")), content));
-    head->addLayout(who, 1);
-    head->addWidget(new TextLabel(Fmt::number(Record::number(row, "score")),
-                                Text::style(ThemeX::t().headlineSmall).weight(800).noWrap().named(QStringLiteral("qv_detail_score")),
-                                content),
-                    0, Qt::AlignVCenter);
-    column->addLayout(head);
+    head->addTrailing(new TextLabel(Fmt::number(Record::number(row, "score")),
+                                    Text::style(ThemeX::t().headlineSmall).weight(800).noWrap().named(QStringLiteral("qv_detail_score"))));
+    column->addWidget(head);
     column->addSpacing(6);
     column->addWidget(new ScoreBars(row, weights, content));
     column->addSpacing(4);

@@ -70,27 +70,19 @@ ProfileHeader::ProfileHeader(AppContext &ctx, QWidget *parent) : QWidget(parent)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *body = new QWidget;
-    auto *row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
-    m_avatar = new Avatar(QString(), 56, true, body);
-    row->addWidget(m_avatar, 0, Qt::AlignVCenter);
+    PersonHeader::Look look;
+    look.avatar = 56;
+    look.highlighted = true;
+    look.gap = 14;
+    look.nameStyle = &TextTheme::titleLarge;
+    look.lineStyle = &TextTheme::bodyMedium;
+    m_person = new PersonHeader(QString(), QString(), look);
+    m_person->nameLine()->setObjectName(QStringLiteral("qv_profile_name"));
+    m_person->line()->setObjectName(QStringLiteral("qv_profile_role"));
+    m_id = new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).muted().elide().named(QStringLiteral("qv_profile_id")));
+    m_person->addBelow(m_id);
 
-    auto *column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    m_name = new TextLabel(QString(), Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_profile_name")), body);
-    m_role = new TextLabel(QString(), Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_profile_role")),
-                         body);
-    m_id = new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).muted().elide(), body);
-    m_id->setObjectName(QStringLiteral("qv_profile_id"));
-    column->addWidget(m_name);
-    column->addWidget(m_role);
-    column->addWidget(m_id);
-    row->addLayout(column, 1);
-
-    auto *card = new AppCard(body, this);
+    auto *card = new AppCard(m_person, this);
     card->setPadding(16);
     outer->addWidget(card);
 
@@ -101,12 +93,8 @@ ProfileHeader::ProfileHeader(AppContext &ctx, QWidget *parent) : QWidget(parent)
 void ProfileHeader::refresh()
 {
     const JsonValue user = m_ctx.session->user().value_or(JsonValue::object());
-    const QString name = m_ctx.session->name();
-    m_avatar->setName(name);
-    m_name->setText(name);
-    const QString role = roleLine(user);
-    m_role->setText(role);
-    m_role->setVisible(!role.isEmpty());
+    m_person->setName(m_ctx.session->name());
+    m_person->setLine(roleLine(user));
     m_id->setText(idLine(user));
 }
 

@@ -28,9 +28,7 @@ private:
     void refresh();
 
     AppContext &m_ctx;
-    Avatar *m_avatar;
-    QLabel *m_name;
-    QLabel *m_role;
+    PersonHeader *m_person;
     TextLabel *m_id;
 };
 
