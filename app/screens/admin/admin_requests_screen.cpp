@@ -4,6 +4,7 @@
 #include "core/app_context.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "core/record.h"
 #include "core/services/services.h"
 #include "core/session.h"
 #include "core/tasks.h"
@@ -193,7 +194,7 @@ QWidget *AdminRequestsScreen::actions(const JsonValue &request, AdminRequestsSer
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(8);
     // The id goes into the path as the service sent it; one that names nothing offers nothing.
-    const JsonValue id = request.contains("id") ? request.at("id") : JsonValue();
+    const JsonValue id = Record::id(request);
     const QPointer<Loader> where(loader);
     auto *reject = new BusyButton(QStringLiteral("Reject"), {}, std::nullopt, true, row);
     reject->setObjectName(QStringLiteral("qv_request_reject"));

@@ -174,7 +174,7 @@ bool EmployeeDetailScreen::isDeleted(const JsonValue &user) const
 std::optional<JsonValue> EmployeeDetailScreen::accountId() const
 {
     // The id as the record has it: a numeric text stays that text.
-    const JsonValue id = m_user && m_user->is_object() ? m_user->value("id", JsonValue()) : JsonValue();
+    const JsonValue id = m_user ? Record::id(*m_user) : JsonValue();
     if (!TeamService::canAddress(id))
         return std::nullopt;
     return id;
