@@ -181,9 +181,6 @@ DesktopWiring::DesktopWiring(AppContext &ctx, ActivityTracker &tracker, DesktopS
         if (self)
             self->saveForSessionEnd();
     };
-    ctx.location.prompt = [self]() -> QCoro::Task<bool> {
-        return self ? self->askLocationDisclosure() : []() -> QCoro::Task<bool> { co_return false; }();
-    };
 
     Push &push = *ctx.push;
     Api *api = ctx.api.get();
@@ -200,13 +197,21 @@ DesktopWiring::DesktopWiring(AppContext &ctx, ActivityTracker &tracker, DesktopS
             return;
         startDetached(self->m_ctx.inbox->refresh(), QStringLiteral("Inbox: "));
         Navigator *root = self->m_root;
-        const auto &pageFor = self->m_ctx.notificationPage;
+        const auto &pageFor = self->m_ctx.notificationPage();
         if (root && pageFor)
             openPageDetached(root, pageFor(self->m_ctx, data), QStringLiteral("Notification: "));
     };
 }
 
 DesktopWiring::~DesktopWiring() = default;
+
+std::function<QCoro::Task<bool>()> DesktopWiring::locationPrompt()
+{
+    const auto self = watch(this);
+    return [self]() -> QCoro::Task<bool> {
+        return self ? self->askLocationDisclosure() : []() -> QCoro::Task<bool> { co_return false; }();
+    };
+}
 
 bool DesktopWiring::hiddenRequested(const QStringList &args)
 {

@@ -673,7 +673,7 @@ void EndToEndTest::trackedMinutesShowOnTheAdministratorsDay()
     AppContext &ctx = client.app()->context();
     const qint64 userId = ctx.session->userId();
     const QString name = Json::s(*ctx.session->user(), "name");
-    auto *tracker = dynamic_cast<ActivityTracker *>(ctx.tracker);
+    auto *tracker = dynamic_cast<ActivityTracker *>(ctx.tracker());
     QVERIFY(tracker);
     QTRY_VERIFY(tracker->isStarted());
 

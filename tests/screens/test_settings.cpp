@@ -81,12 +81,12 @@ private:
 void TestSettings::init()
 {
     m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.messageTime = 60s});
-    m_env->ctx->theme = std::make_unique<ThemeController>(m_env->ctx->prefs.get(), new FixedColorScheme);
+    ContextSetup(*m_env->ctx).setTheme(std::make_unique<ThemeController>(m_env->ctx->prefs.get(), new FixedColorScheme));
     m_opened.clear();
-    m_env->ctx->openLink = [this](const QUrl &url) {
+    ContextSetup(*m_env->ctx).setOpenLink([this](const QUrl &url) {
         m_opened.push_back(url);
         return true;
-    };
+    });
 }
 
 void TestSettings::cleanup()
@@ -193,7 +193,7 @@ void TestSettings::themeRow()
     QFETCH(int, chosen);
     QFETCH(QString, mode);
     signIn();
-    ThemeController *theme = m_env->ctx->theme.get();
+    ThemeController *theme = m_env->ctx->theme();
     m_env->prefs().setString(QString::fromLatin1(ThemeController::kPreferenceKey), stored);
     QVERIFY(finish(theme->load()).ok());
     auto *row = new ThemeRow(*m_env->ctx);

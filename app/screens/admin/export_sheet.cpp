@@ -77,7 +77,7 @@ QCoro::Task<> downloadEmployeesCsv(QWidget *context, AppContext &ctx, std::optio
     if (!alive(self) || !reply || !*reply)
         co_return;
     const QUrl link(**reply);
-    const bool opened = ExportsService::isOpenable(link) && ctx.openLink && ctx.openLink(link);
+    const bool opened = ExportsService::isOpenable(link) && ctx.openLink(link);
     showMessage(context, opened ? QStringLiteral("Downloading in your browser")
                                 : QStringLiteral("Could not open the browser to download the file"));
 }

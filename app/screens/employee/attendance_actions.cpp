@@ -126,7 +126,7 @@ QCoro::Task<std::optional<JsonValue>> officePosition(TodayScreen &screen, QStrin
         co_return JsonValue::object();
     const auto self = watch(&screen);
     AppContext &ctx = screen.context();
-    co_await ctx.officeNetwork->refresh(true);
+    co_await ctx.officeNetwork()->refresh(true);
     if (!self)
         co_return std::nullopt;
     if (DayRecords::flag(screen.officeRules(), "pc_checkin"))

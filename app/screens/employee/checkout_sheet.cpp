@@ -247,7 +247,7 @@ QCoro::Task<> send(TodayScreen &screen, QString reason)
     const AttendanceService service = ctx.services->attendance;
     JsonValue position = JsonValue::object();
     if (screen.locationOn()) {
-        QCoro::Task<LocationResult> reading = DeviceLocation::current(*ctx.prefs, ctx.location, g_positionLimit);
+        QCoro::Task<LocationResult> reading = DeviceLocation::current(*ctx.prefs, ctx.location(), g_positionLimit);
         const LocationResult where = co_await std::move(reading);
         if (!self)
             co_return;

@@ -216,7 +216,7 @@ bool canRecheck(const TodayScreen &s)
 QCoro::Task<> recheckNetwork(TodayScreen &screen)
 {
     const auto self = watch(&screen);
-    co_await screen.context().officeNetwork->refresh(true);
+    co_await screen.context().officeNetwork()->refresh(true);
     if (!self)
         co_return;
     co_await screen.load();
@@ -238,7 +238,7 @@ QCoro::Task<> start(TodayScreen &screen)
         co_return;
     self->setExtra(*reply);
     self->syncForm();
-    startDetached(self->context().tracker->sync(false), QStringLiteral("Activity sync: "));
+    startDetached(self->context().tracker()->sync(false), QStringLiteral("Activity sync: "));
     const JsonValue &open = Json::obj(*reply, "open");
     showMessage(self, DayRecords::is(open, "kind", "after_hours") ? QStringLiteral("Extra time started")
                                                                   : QStringLiteral("Work from home started"));
@@ -277,7 +277,7 @@ QCoro::Task<> stop(TodayScreen &screen)
     self->autosave().reset();
     self->setExtra(*reply);
     self->syncForm();
-    startDetached(self->context().tracker->sync(false), QStringLiteral("Activity sync: "));
+    startDetached(self->context().tracker()->sync(false), QStringLiteral("Activity sync: "));
     startDetached(self->context().inbox->refresh(), QStringLiteral("Unread count: "));
     showMessage(self, QStringLiteral("Stopped. ") + Fmt::duration(double(Json::i(*reply, "minutes"))) +
                           QStringLiteral(" of extra time today."));

@@ -114,7 +114,7 @@ ThemeRow::ThemeRow(AppContext &ctx, QWidget *parent) : QWidget(parent)
     title->addWidget(new TextLabel(QStringLiteral("Appearance"), Text::style(ThemeX::t().titleSmall), this), 1);
     column->addLayout(title);
 
-    ThemeController *theme = ctx.theme.get();
+    ThemeController *theme = ctx.theme();
     const SegTabs<ThemeMode>::Options options{{ThemeMode::system, QStringLiteral("System")},
                                               {ThemeMode::light, QStringLiteral("Light")},
                                               {ThemeMode::dark, QStringLiteral("Dark")}};
