@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <Qt>
+#include <algorithm>
 #include <array>
 #include <utility>
 

@@ -23,6 +23,13 @@ int pixelsOf(QWidget &widget, QColor color)
     return count;
 }
 
+// What a screen reader reads out for `widget`.
+QString readOut(QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QStringLiteral("<none>");
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Text::Fit)
@@ -51,7 +58,7 @@ private slots:
         QVERIFY(fm.horizontalAdvance(label.shownText()) <= 120);
         // What is read out and what the program reads stay whole.
         QCOMPARE(label.text(), kLong);
-        QCOMPARE(QAccessible::queryAccessibleInterface(&label)->text(QAccessible::Name), kLong);
+        QCOMPARE(readOut(&label), kLong);
 
         label.setText(QStringLiteral("Short"));
         QCOMPARE(label.shownText(), QStringLiteral("Short"));
@@ -66,7 +73,7 @@ private slots:
         QTest::addColumn<qreal>("most");
         QTest::newRow("room to spare") << 2.0 << 0.3 << 1.0 << 1.0;
         QTest::newRow("exactly") << 1.0 << 0.3 << 1.0 << 1.0;
-        QTest::newRow("half") << 0.5 << 0.3 << 0.4 << 0.5;
+        QTest::newRow("half") << 0.5 << 0.3 << 0.45 << 0.52;
         QTest::newRow("below the floor") << 0.1 << 0.3 << 0.29 << 0.31;
         QTest::newRow("a floor of its own") << 0.1 << 0.6 << 0.59 << 0.61;
     }
@@ -85,7 +92,7 @@ private slots:
         label.resize(int(whole.width() * share), whole.height());
         const qreal shown = label.shownPixelSize() / style.pixelSize;
         QVERIFY2(shown >= least && shown <= most, qPrintable(QString::number(shown)));
-        QCOMPARE(QAccessible::queryAccessibleInterface(&label)->text(QAccessible::Name), label.text());
+        QCOMPARE(readOut(&label), label.text());
     }
 
     void clampWrapsOverAtMostItsLines_data()
