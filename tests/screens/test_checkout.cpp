@@ -62,7 +62,7 @@ public:
     {
         ContextSetup(ctx).setLocationSources([state = m_state]() -> std::unique_ptr<PositionSource> {
             return std::make_unique<Source>(state);
-        };
+        });
     }
     ~SlowPositioning() { ContextSetup(m_ctx).setLocationSources(nullptr); }
     State *operator->() const { return m_state.get(); }
