@@ -26,6 +26,7 @@
 // letters typed), the analytics page's 90 days.
 #include "core/api.h"
 #include "core/app_context.h"
+#include "context_setup.h"
 #include "core/preferences.h"
 #include "core/secure_store.h"
 #include "core/session.h"
@@ -305,7 +306,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     AppContext ctx(std::make_unique<Preferences>(dir.filePath(QStringLiteral("preferences.json"))),
                    std::make_unique<FakeSecureStore>());
-    ctx.isDesktop = true;
+    ContextSetup(ctx).setDesktop(true);
     ctx.api->saveBase(QString::fromUtf8(argv[1]));
     try {
         QCoro::waitFor(ctx.session->login(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]), QStringLiteral("windows")));

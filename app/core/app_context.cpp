@@ -63,3 +63,14 @@ AppContext::AppContext(std::unique_ptr<Preferences> prefs_, std::unique_ptr<Secu
 }
 
 AppContext::~AppContext() = default;
+
+void AppContext::registerNotificationScreen(const QString &type, NotificationScreen open)
+{
+    m_notificationScreens[type] = std::move(open);
+}
+
+AppContext::NotificationScreen AppContext::notificationScreen(const QString &type) const
+{
+    const auto it = m_notificationScreens.find(type);
+    return it != m_notificationScreens.end() ? it->second : NotificationScreen();
+}

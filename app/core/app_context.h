@@ -98,9 +98,17 @@ struct NotificationLink {
 
 // What every screen is handed when it is made: the shared objects of the process. The owned
 // members are made here, in this order, and are never replaced; they are destroyed in reverse
-// order, after every screen that holds the context is gone.
+// order, after every screen that holds the context is gone. What the entry installs on top
+// (the look's controller, the desktop services, the system's hooks) is read here and written
+// only through ContextSetup (app/context_setup.h), which only the entry and the suites'
+// fixtures can include.
 class AppContext {
 public:
+    using LinkOpener = std::function<bool(const QUrl &)>;
+    using PickImages = std::function<QCoro::Task<QStringList>(QWidget *context)>;
+    using NotificationScreen = std::function<QWidget *(AppContext &, const NotificationLink &)>;
+    using NotificationPage = std::function<QWidget *(AppContext &, const JsonValue &data)>;
+
     AppContext(std::unique_ptr<Preferences> prefs, std::unique_ptr<SecureStore> secureStore);
     ~AppContext();
     AppContext(const AppContext &) = delete;
@@ -115,35 +123,49 @@ public:
     const std::unique_ptr<LiveLocation> liveLocation;
     // Every area of the web service; screens call these, never `api` or a path.
     const std::unique_ptr<Services> services;
-    // Made by the entry, which awaits its load before the first screen; may stay null in
-    // tests.
-    std::unique_ptr<ThemeController> theme;
     PendingWork pendingWork;
 
-    // True on the desktop; the entry sets it at start, tests set what they need.
-    bool isDesktop = false;
+    // Made by the entry, which awaits its load before the first screen; may be null in tests.
+    ThemeController *theme() const { return m_theme.get(); }
+    // True on the desktop.
+    bool isDesktop() const { return m_isDesktop; }
     // Hands a link to the system; true when it opened. Core has no Gui: the entry installs
     // QDesktopServices::openUrl (tests their own); unset, nothing opens.
-    std::function<bool(const QUrl &)> openLink;
+    bool openLink(const QUrl &link) const { return m_openLink && m_openLink(link); }
     // Where position readings come from and how the disclosure is asked.
-    LocationHooks location;
+    const LocationHooks &location() const { return m_location; }
     // Where report photos come from (a widget is only an opaque pointer here: core has no
     // Widgets); unset, the system's open-file dialog (screens' ImagePicker::pick).
-    std::function<QCoro::Task<QStringList>(QWidget *context)> pickImages;
-    // The screens a notification can open, by link kind. The screens layer fills it through
-    // NotificationLinks (core holds no widget code); a kind without an entry leads nowhere.
-    std::map<QString, std::function<QWidget *(AppContext &, const NotificationLink &)>> notificationScreens;
+    const PickImages &pickImages() const { return m_pickImages; }
     // The page an opened notification (its link data) leads to: the screen of its kind, else
     // the notification list. The entry installs the screens' one; unset, nothing opens.
-    std::function<QWidget *(AppContext &, const JsonValue &data)> notificationPage;
-
+    const NotificationPage &notificationPage() const { return m_notificationPage; }
     // Not owned (single instances of the process, or a test's fakes); never null.
-    ActivityTracking *tracker = &m_noTracker;
-    DesktopWindow *desktop = &m_noDesktop;
-    OfficeNetworkProbe *officeNetwork = &m_noNetwork;
+    ActivityTracking *tracker() const { return m_tracker; }
+    DesktopWindow *desktop() const { return m_desktop; }
+    OfficeNetworkProbe *officeNetwork() const { return m_officeNetwork; }
+
+    // The screens a notification can open, by link kind: a registry each screen adds its own
+    // kinds to while it exists (NotificationLinks; core holds no widget code). A kind without
+    // an entry leads nowhere.
+    void registerNotificationScreen(const QString &type, NotificationScreen open);
+    // A copy: a factory may register kinds of its own while it runs. Empty when none.
+    NotificationScreen notificationScreen(const QString &type) const;
 
 private:
+    friend class ContextSetup;
+
+    std::unique_ptr<ThemeController> m_theme;
+    bool m_isDesktop = false;
+    LinkOpener m_openLink;
+    LocationHooks m_location;
+    PickImages m_pickImages;
+    std::map<QString, NotificationScreen> m_notificationScreens;
+    NotificationPage m_notificationPage;
     ActivityTracking m_noTracker;
     DesktopWindow m_noDesktop;
     OfficeNetworkProbe m_noNetwork;
+    ActivityTracking *m_tracker = &m_noTracker;
+    DesktopWindow *m_desktop = &m_noDesktop;
+    OfficeNetworkProbe *m_officeNetwork = &m_noNetwork;
 };

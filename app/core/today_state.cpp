@@ -53,7 +53,7 @@ QCoro::Task<JsonValue> TodayState::fetch()
     m_loadStartGeneration = m_writeGeneration;
     const auto self = watch(this);
     const AttendanceService service = m_ctx.services->attendance;
-    co_await m_ctx.officeNetwork->refresh(false);
+    co_await m_ctx.officeNetwork()->refresh(false);
     if (!alive(self))
         co_return JsonValue();
     auto request = service.today();
@@ -83,7 +83,7 @@ void TodayState::setAttendance(JsonValue attendance)
         wrote();
         emit changed();
     }
-    startDetached(m_ctx.tracker->sync(false), QStringLiteral("Activity sync: "));
+    startDetached(m_ctx.tracker()->sync(false), QStringLiteral("Activity sync: "));
     if (m_today)
         startDetached(m_ctx.liveLocation->sync(*m_ctx.api, *m_today), QStringLiteral("Live location: "));
 }

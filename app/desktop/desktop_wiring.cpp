@@ -84,7 +84,7 @@ QCoro::Task<JsonValue> showChoiceDialog(Navigator *nav, QString objectName, std:
         column->addWidget(mark);
         column->addSpacing(12);
     }
-    column->addWidget(Text::label(title, Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_dialog_title")), panel));
+    column->addWidget(new TextLabel(title, Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_dialog_title")), panel));
     column->addSpacing(16);
     body->setParent(panel);
     column->addWidget(body, 1);
@@ -181,9 +181,6 @@ DesktopWiring::DesktopWiring(AppContext &ctx, ActivityTracker &tracker, DesktopS
         if (self)
             self->saveForSessionEnd();
     };
-    ctx.location.prompt = [self]() -> QCoro::Task<bool> {
-        return self ? self->askLocationDisclosure() : []() -> QCoro::Task<bool> { co_return false; }();
-    };
 
     Push &push = *ctx.push;
     Api *api = ctx.api.get();
@@ -200,13 +197,21 @@ DesktopWiring::DesktopWiring(AppContext &ctx, ActivityTracker &tracker, DesktopS
             return;
         startDetached(self->m_ctx.inbox->refresh(), QStringLiteral("Inbox: "));
         Navigator *root = self->m_root;
-        const auto &pageFor = self->m_ctx.notificationPage;
+        const auto &pageFor = self->m_ctx.notificationPage();
         if (root && pageFor)
             openPageDetached(root, pageFor(self->m_ctx, data), QStringLiteral("Notification: "));
     };
 }
 
 DesktopWiring::~DesktopWiring() = default;
+
+std::function<QCoro::Task<bool>()> DesktopWiring::locationPrompt()
+{
+    const auto self = watch(this);
+    return [self]() -> QCoro::Task<bool> {
+        return self ? self->askLocationDisclosure() : []() -> QCoro::Task<bool> { co_return false; }();
+    };
+}
 
 bool DesktopWiring::hiddenRequested(const QStringList &args)
 {
@@ -256,7 +261,7 @@ QCoro::Task<> DesktopWiring::askIfStillWorking(std::chrono::milliseconds quiet)
     QPointer<Navigator> nav = m_root;
     if (!nav)
         co_return;
-    auto *body = Text::label(idleText(quiet), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_idle_text")));
+    auto *body = new TextLabel(idleText(quiet), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_idle_text")));
     const JsonValue answer = co_await showChoiceDialog(
         nav, QStringLiteral("qv_idle_prompt"), std::nullopt, QStringLiteral("Still working?"), body,
         idleActions(), true);
@@ -340,13 +345,13 @@ QCoro::Task<bool> DesktopWiring::askLocationDisclosure()
     auto *paragraphs = new QVBoxLayout(text);
     paragraphs->setContentsMargins(0, 0, 0, 0);
     paragraphs->setSpacing(12);
-    paragraphs->addWidget(Text::label(
+    paragraphs->addWidget(new TextLabel(
         QStringLiteral("Quorvane uses your location to check whether you are at the office: when you check in, check "
                        "out, resume after a break or start work from home, and every few minutes while you are "
                        "checked in, even when the app is closed or not in use. A notification shows while it is "
                        "checking, and it stops when you check out."),
         Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_disclosure_first")), text));
-    paragraphs->addWidget(Text::label(
+    paragraphs->addWidget(new TextLabel(
         QStringLiteral("Only \"at the office\" or \"away\" (and how far) is saved. Your exact location is never "
                        "saved, and nothing is checked before check-in or after check-out."),
         Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_disclosure_second")), text));

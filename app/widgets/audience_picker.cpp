@@ -38,14 +38,13 @@ public:
         row->addWidget(m_box, 0, Qt::AlignVCenter);
         auto *lines = new QVBoxLayout;
         lines->setSpacing(0);
-        lines->addWidget(new ElidedLabel(Json::s(person, "name"), &TextTheme::bodyMedium, &AppColors::text, this));
+        lines->addWidget(new TextLabel(Json::s(person, "name"), Text::style(ThemeX::t().bodyMedium).elide(), this));
         QStringList about;
         for (const char *key : {"designation", "department"})
             if (const QString part = Json::s(person, key); !part.isEmpty())
                 about << part;
         if (!about.isEmpty())
-            lines->addWidget(new ElidedLabel(about.join(QStringLiteral(" \u00B7 ")), &TextTheme::bodySmall,
-                                             &AppColors::textSecondary, this));
+            lines->addWidget(new TextLabel(about.join(QStringLiteral(" \u00B7 ")), Text::style(ThemeX::t().bodySmall).secondary().elide(), this));
         row->addLayout(lines, 1);
     }
 
@@ -124,7 +123,7 @@ AudiencePicker::AudiencePicker(Options options, QWidget *parent) : QWidget(paren
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(Text::label(m_options.label, Text::style(ThemeX::t().labelLarge), this));
+    column->addWidget(new TextLabel(m_options.label, Text::style(ThemeX::t().labelLarge), this));
 
     auto *tabs = new SegTabs<QString>(kinds(), m_audience, [this](QString kind) { selectKind(kind); }, this);
     tabs->setObjectName(QStringLiteral("qv_audience_tabs"));
@@ -135,7 +134,7 @@ AudiencePicker::AudiencePicker(Options options, QWidget *parent) : QWidget(paren
     m_bodyColumn->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_bodyColumn);
 
-    m_count = Text::label(QString(), Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_audience_count")), this);
+    m_count = new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_audience_count")), this);
     column->addWidget(m_count);
 
     buildBody();
@@ -177,7 +176,7 @@ void AudiencePicker::buildBody()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     const auto small = [this](const QString &text) {
-        return Text::label(text, Text::style(ThemeX::t().bodySmall).named(QStringLiteral("qv_audience_note")), m_body);
+        return new TextLabel(text, Text::style(ThemeX::t().bodySmall).named(QStringLiteral("qv_audience_note")), m_body);
     };
 
     if (m_audience == QLatin1String("all")) {
@@ -241,7 +240,7 @@ void AudiencePicker::buildPeopleRows()
         column->addWidget(row);
     }
     if (shown.isEmpty())
-        column->addWidget(Text::label(QStringLiteral("Nobody found"),
+        column->addWidget(new TextLabel(QStringLiteral("Nobody found"),
                                       Text::style(ThemeX::t().bodySmall).named(QStringLiteral("qv_audience_note")), rows));
     column->addStretch(1);
     scroll->setWidget(rows);

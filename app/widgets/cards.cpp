@@ -26,59 +26,6 @@ void replaceText(QWidget *widget, QString &held, const QString &text)
 } // namespace
 
 // ---------------------------------------------------------------------------------------
-// ElidedLabel
-
-ElidedLabel::ElidedLabel(const QString &text, TextStyle TextTheme::*style, QColor AppColors::*color, QWidget *parent)
-    : QWidget(parent), m_text(text), m_style(style), m_color(color)
-{
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-void ElidedLabel::setText(const QString &text) { replaceText(this, m_text, text); }
-
-void ElidedLabel::setFontWeight(int weight)
-{
-    m_weight = weight;
-    updateGeometry();
-    update();
-}
-
-void ElidedLabel::setInk(QColor color)
-{
-    m_ink = color;
-    update();
-}
-
-QFont ElidedLabel::shownFont() const
-{
-    QFont f = (ThemeX::t().*m_style).font;
-    if (m_weight)
-        f.setWeight(QFont::Weight(*m_weight));
-    return f;
-}
-
-QString ElidedLabel::shownText() const
-{
-    return QFontMetrics(shownFont()).elidedText(m_text, Qt::ElideRight, width());
-}
-
-QSize ElidedLabel::sizeHint() const
-{
-    const QFontMetrics fm(shownFont());
-    return {fm.horizontalAdvance(m_text) + 1, fm.height()};
-}
-
-QSize ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(shownFont()).height()}; }
-
-void ElidedLabel::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setFont(shownFont());
-    p.setPen(m_ink.isValid() ? m_ink : ThemeX::c().*m_color);
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
-}
-
-// ---------------------------------------------------------------------------------------
 // CountBadge
 
 CountBadge::CountBadge(Look look, QWidget *parent) : QWidget(parent), m_look(look)
@@ -204,8 +151,8 @@ AppCard *emptyCard(char32_t icon, const QString &title, const QString &message, 
 // SectionHeader
 
 SectionHeader::SectionHeader(const QString &title, const QString &subtitle, QWidget *trailing, QWidget *parent)
-    : QWidget(parent), m_title(Text::label(title, Text::style(ThemeX::t().titleMedium), this)),
-      m_subtitle(Text::label(subtitle, Text::style(ThemeX::t().bodySmall).muted(), this))
+    : QWidget(parent), m_title(new TextLabel(title, Text::style(ThemeX::t().titleMedium), this)),
+      m_subtitle(new TextLabel(subtitle, Text::style(ThemeX::t().bodySmall).muted(), this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -232,6 +179,14 @@ PersonHeader::Look PersonHeader::row(qreal avatar, int gap, int nameWeight)
     return look;
 }
 
+Text::Look PersonHeader::nameLook(const Look &look)
+{
+    Text::Look text = Text::style(ThemeX::t().*look.nameStyle).elide().named(QStringLiteral("qv_person_name"));
+    if (look.nameWeight > 0)
+        text.weight(look.nameWeight);
+    return text;
+}
+
 PersonHeader::PersonHeader(const QString &name, const QString &line, QWidget *parent)
     : PersonHeader(name, line, Look(), parent)
 {
@@ -239,34 +194,49 @@ PersonHeader::PersonHeader(const QString &name, const QString &line, QWidget *pa
 
 PersonHeader::PersonHeader(const QString &name, const QString &line, const Look &look, QWidget *parent)
     : QWidget(parent), m_avatar(new Avatar(name, look.avatar, look.highlighted, this)),
-      m_name(new ElidedLabel(name, look.nameStyle, &AppColors::text, this)),
-      m_line(new ElidedLabel(line, &TextTheme::bodySmall, &AppColors::textSecondary, this)),
-      m_row(new QHBoxLayout(this))
+      m_name(new TextLabel(name, nameLook(look), this)),
+      m_line(new TextLabel(line, Text::style(ThemeX::t().*look.lineStyle).secondary().elide().named(QStringLiteral("qv_person_line")), this)),
+      m_row(new QHBoxLayout(this)), m_texts(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("qv_person_header"));
-    m_name->setObjectName(QStringLiteral("qv_person_name"));
-    m_line->setObjectName(QStringLiteral("qv_person_line"));
-    if (look.nameWeight > 0)
-        m_name->setFontWeight(look.nameWeight);
     setAccessibleName(name);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(look.gap);
     m_row->addWidget(m_avatar, 0, Qt::AlignVCenter);
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(look.lineGap);
-    texts->addStretch(1);
-    texts->addWidget(m_name);
+    m_texts->setContentsMargins(0, 0, 0, 0);
+    m_texts->setSpacing(look.lineGap);
+    m_texts->addStretch(1);
+    m_texts->addWidget(m_name);
     m_line->setVisible(!line.isEmpty());
-    texts->addWidget(m_line);
-    texts->addStretch(1);
-    m_row->addLayout(texts, 1);
+    m_texts->addWidget(m_line);
+    m_texts->addStretch(1);
+    m_row->addLayout(m_texts, 1);
+}
+
+void PersonHeader::setName(const QString &name)
+{
+    m_avatar->setName(name);
+    m_name->setText(name);
+    setAccessibleName(name);
+}
+
+void PersonHeader::setLine(const QString &line)
+{
+    m_line->setText(line);
+    m_line->setVisible(!line.isEmpty());
 }
 
 void PersonHeader::addTrailing(QWidget *widget, Qt::Alignment alignment)
 {
     widget->setParent(this);
     m_row->addWidget(widget, 0, alignment);
+}
+
+void PersonHeader::addBelow(QWidget *widget, Qt::Alignment alignment)
+{
+    widget->setParent(this);
+    // Before the closing stretch, so the texts stay centred as one block.
+    m_texts->insertWidget(m_texts->count() - 1, widget, 0, alignment);
 }
 
 SectionHeader *sectionHeading(const QString &title, const QString &subtitle, const QString &name)
@@ -364,7 +334,7 @@ StatTile::StatTile(const QString &label, const QString &value, std::optional<cha
     auto *top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(8);
-    m_label = new ElidedLabel(label, &TextTheme::bodySmall, &AppColors::textSecondary, body);
+    m_label = new TextLabel(label, Text::style(ThemeX::t().bodySmall).secondary().elide(), body);
     top->addWidget(m_label, 1);
     if (icon) {
         QLabel *glyph = Icons::label(*icon, 20, body);
@@ -377,7 +347,7 @@ StatTile::StatTile(const QString &label, const QString &value, std::optional<cha
     m_figure->set(value, unit);
     column->addWidget(m_figure);
     column->addSpacing(2);
-    m_caption = new ElidedLabel(caption, &TextTheme::bodySmall, &AppColors::textMuted, body);
+    m_caption = new TextLabel(caption, Text::style(ThemeX::t().bodySmall).muted().elide(), body);
     m_caption->setVisible(!caption.isEmpty());
     column->addWidget(m_caption);
     // In a grid row the tile may be taller than its content; the content stays at the top.
@@ -444,8 +414,8 @@ void Avatar::paintEvent(QPaintEvent *)
 
 KvRow::KvRow(const QString &name, const QString &value, bool bold, QWidget *parent)
     : QWidget(parent),
-      m_name(Text::label(name, Text::style(ThemeX::t().bodyMedium).muted().aligned(Qt::AlignLeft | Qt::AlignTop), this)),
-      m_value(Text::label(value, Text::style(ThemeX::t().bodyMedium).weight(bold ? 700 : 500).aligned(Qt::AlignRight | Qt::AlignTop),
+      m_name(new TextLabel(name, Text::style(ThemeX::t().bodyMedium).muted().aligned(Qt::AlignLeft | Qt::AlignTop), this)),
+      m_value(new TextLabel(value, Text::style(ThemeX::t().bodyMedium).weight(bold ? 700 : 500).aligned(Qt::AlignRight | Qt::AlignTop),
                           this))
 {
     auto *row = new QHBoxLayout(this);
@@ -480,8 +450,8 @@ MenuRow::MenuRow(char32_t icon, const QString &title, QWidget *parent) : InkWell
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(1);
-    m_title = Text::label(title, Text::style(ThemeX::t().titleSmall), this);
-    m_subtitle = Text::label(QString(), Text::style(ThemeX::t().bodySmall).muted(), this);
+    m_title = new TextLabel(title, Text::style(ThemeX::t().titleSmall), this);
+    m_subtitle = new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).muted(), this);
     m_subtitle->hide();
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
@@ -564,7 +534,7 @@ MenuGroup::MenuGroup(const QString &title, const QList<QWidget *> &rows, QWidget
     column->setSpacing(0);
     Text::Look look = Text::style(ThemeX::t().labelSmall).muted().noWrap();
     look.font.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
-    m_title = Text::label(title.toUpper(), look, this);
+    m_title = new TextLabel(title.toUpper(), look, this);
     m_title->setContentsMargins(4, 0, 0, 0);
     column->addWidget(m_title);
     column->addSpacing(8);

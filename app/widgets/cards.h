@@ -1,6 +1,7 @@
 #pragma once
 #include "widgets/theme.h"
 #include "widgets/ink.h"
+#include "widgets/text.h"
 
 #include <QColor>
 #include <QMargins>
@@ -15,36 +16,6 @@ class QVBoxLayout;
 
 // The blocks that fill pages. Colours come from the applied theme at paint time (or through
 // the style sheet's textColor variants), so every piece follows a switch of brightness.
-
-// One line of text in a text style and a theme colour, cut with an ellipsis at the end.
-class ElidedLabel : public QWidget {
-    Q_OBJECT
-public:
-    ElidedLabel(const QString &text, TextStyle TextTheme::*style, QColor AppColors::*color,
-                QWidget *parent = nullptr);
-    void setText(const QString &text);
-    QString text() const { return m_text; }
-    // The text as drawn at the current width.
-    QString shownText() const;
-    void setFontWeight(int weight);
-    // A fixed colour in place of the theme colour, for text on a fixed-colour surface.
-    void setInk(QColor color);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QFont shownFont() const;
-
-    QString m_text;
-    TextStyle TextTheme::*m_style;
-    QColor AppColors::*m_color;
-    std::optional<int> m_weight;
-    QColor m_ink;
-};
 
 // A count on a capsule: `fill` behind, `ink` text, a given text size and weight, and the
 // given space at left/right and above/below the text.
@@ -160,14 +131,14 @@ public:
     // The figure line as drawn at the current width: the figure's part and the unit's part
     // (the unit's part starts with the blank); either may end with the ellipsis.
     QPair<QString, QString> shownFigure() const;
-    ElidedLabel *labelLine() const { return m_label; }
-    ElidedLabel *captionLine() const { return m_caption; }
+    TextLabel *labelLine() const { return m_label; }
+    TextLabel *captionLine() const { return m_caption; }
 
 private:
     class FigureLine;
-    ElidedLabel *m_label;
+    TextLabel *m_label;
     FigureLine *m_figure;
-    ElidedLabel *m_caption;
+    TextLabel *m_caption;
 };
 
 // A person's initials on a circle of diameter `size`: `fill` with `text` initials, or yellow
@@ -191,10 +162,11 @@ private:
     bool m_highlighted;
 };
 
-// Who a sheet, a form or a list row is about: the person's avatar beside their name (cut
-// with an ellipsis) and an optional line under it (small body, secondary), both centred on the
-// avatar, and optional trailing pieces at the right end (a status pill, a figure). The default
-// look is the sheets' (avatar 40, medium title); rows of lists pass their own.
+// Who a sheet, a form, a profile or a list row is about: the person's avatar beside their name
+// and an optional line under it (secondary), each cut with an ellipsis, with any further pieces
+// under those (a code, a pill), all centred on the avatar, and optional trailing pieces at the
+// right end (a status pill, a figure). The default look is the sheets' (avatar 40, medium
+// title, small body line); rows of lists pass their own.
 //   auto *head = new PersonHeader(name, role, PersonHeader::row(36, 10, 600), card);
 //   head->nameLine()->setObjectName(QStringLiteral("qv_live_name"));
 //   head->addTrailing(statusPill);
@@ -206,9 +178,10 @@ public:
         qreal avatar = kAvatarSize;
         bool highlighted = false; // the avatar in brand yellow
         int gap = 12;             // between the avatar, the texts and each trailing piece
-        int lineGap = 2;          // between the name and the line
+        int lineGap = 2;          // between the name, the line and each piece under them
         TextStyle TextTheme::*nameStyle = &TextTheme::titleMedium;
         int nameWeight = 0; // 0: the style's own
+        TextStyle TextTheme::*lineStyle = &TextTheme::bodySmall;
     };
     // A list row's look: the avatar at `avatar`, the name in the small title (at `nameWeight`
     // when given).
@@ -217,17 +190,25 @@ public:
     explicit PersonHeader(const QString &name, const QString &line = {}, QWidget *parent = nullptr);
     PersonHeader(const QString &name, const QString &line, const Look &look, QWidget *parent = nullptr);
     QString name() const { return m_name->text(); }
-    ElidedLabel *nameLine() const { return m_name; }
-    ElidedLabel *line() const { return m_line; }
+    // The name (and the avatar's initials); the line, shown only when not empty.
+    void setName(const QString &name);
+    void setLine(const QString &line);
+    TextLabel *nameLine() const { return m_name; }
+    TextLabel *line() const { return m_line; }
     Avatar *avatar() const { return m_avatar; }
     // Adds `widget` at the right end, after those added before.
     void addTrailing(QWidget *widget, Qt::Alignment alignment = Qt::AlignVCenter);
+    // Adds `widget` under the line, after those added before.
+    void addBelow(QWidget *widget, Qt::Alignment alignment = {});
 
 private:
+    static Text::Look nameLook(const Look &look);
+
     Avatar *m_avatar;
-    ElidedLabel *m_name;
-    ElidedLabel *m_line;
+    TextLabel *m_name;
+    TextLabel *m_line;
     QHBoxLayout *m_row;
+    QVBoxLayout *m_texts;
 };
 
 // A name and a value on one row: the name muted in the left half, the value right-aligned in

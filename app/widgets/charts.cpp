@@ -304,7 +304,7 @@ Legend::Legend(const QList<Series> &series, QWidget *parent) : QWidget(parent)
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
         row->addWidget(new Swatch(s.color, 9, 2, entry), 0, Qt::AlignVCenter);
-        row->addWidget(Text::label(s.name, Text::style(ThemeX::t().bodySmall).secondary().noWrap(), entry));
+        row->addWidget(new TextLabel(s.name, Text::style(ThemeX::t().bodySmall).secondary().noWrap(), entry));
         flow->addWidget(entry);
     }
 }

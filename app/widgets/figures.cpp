@@ -1,6 +1,5 @@
 #include "widgets/figures.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -61,48 +60,4 @@ void CapsuleBar::paintEvent(QPaintEvent *)
     QPainterPath fill;
     fill.addRoundedRect(QRectF(box.left(), box.top(), box.width() * m_fraction, box.height()), radius, radius);
     p.fillPath(fill, m_fillRole ? ThemeX::c().*m_fillRole : m_fill);
-}
-
-FittedText::FittedText(const QString &text, TextStyle TextTheme::*style, QWidget *parent)
-    : QWidget(parent), m_text(text), m_style(style)
-{
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setAccessibleName(text);
-}
-
-QFont FittedText::shownFont() const
-{
-    QFont font = (ThemeX::t().*m_style).font;
-    const qreal full = QFontMetricsF(font).horizontalAdvance(m_text);
-    if (full <= width() || full <= 0)
-        return font;
-    const qreal scale = qMax(0.3, width() / full);
-    if (font.pixelSize() > 0)
-        font.setPixelSize(qMax(1, int(std::floor(font.pixelSize() * scale))));
-    else
-        font.setPointSizeF(font.pointSizeF() * scale);
-    return font;
-}
-
-qreal FittedText::shownPixelSize() const
-{
-    const QFont font = shownFont();
-    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() / 0.75;
-}
-
-QSize FittedText::sizeHint() const
-{
-    const QFontMetricsF fm((ThemeX::t().*m_style).font);
-    return {int(std::ceil(fm.horizontalAdvance(m_text))), int(std::ceil(fm.height()))};
-}
-
-QSize FittedText::minimumSizeHint() const { return {0, sizeHint().height()}; }
-
-void FittedText::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(shownFont());
-    p.setPen(ThemeX::c().text);
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }

@@ -33,26 +33,3 @@ private:
     QColor AppColors::*m_trackRole = &AppColors::border;
     QColor AppColors::*m_fillRole = nullptr;
 };
-
-// One line of text in a theme text style, drawn smaller when it does not fit its width (never
-// larger than the style), so a figure stays whole in a narrow column.
-//   new FittedText(QStringLiteral("12.4K"), &TextTheme::headlineSmall);
-class FittedText : public QWidget {
-    Q_OBJECT
-public:
-    FittedText(const QString &text, TextStyle TextTheme::*style, QWidget *parent = nullptr);
-    QString text() const { return m_text; }
-    // The font's pixel size as drawn at the current width.
-    qreal shownPixelSize() const;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QFont shownFont() const;
-
-    QString m_text;
-    TextStyle TextTheme::*m_style;
-};

@@ -21,9 +21,9 @@ constexpr int kNoLimit = 1 << 24;
 
 FormField::FormField(const QString &label, Kind kind, QWidget *parent)
     : QWidget(parent), m_kind(kind),
-      m_label(Text::label(label, Text::style(ThemeX::t().bodyMedium).secondary().noWrap(), this)),
-      m_help(Text::label(QString(), Text::style(ThemeX::t().bodySmall).muted(), this)),
-      m_errorLabel(Text::label(QString(), Text::style(ThemeX::t().bodySmall).bad().named(QStringLiteral("qv_field_error")),
+      m_label(new TextLabel(label, Text::style(ThemeX::t().bodyMedium).secondary().noWrap(), this)),
+      m_help(new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).muted(), this)),
+      m_errorLabel(new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).bad().named(QStringLiteral("qv_field_error")),
                                this)),
       m_foot(new QHBoxLayout)
 {
@@ -119,7 +119,7 @@ void FormField::setLimit(int limit, bool counter)
     else
         m_edit->setMaxLength(limit);
     if (counter && !m_counter) {
-        m_counter = Text::label(QString(), Text::style(ThemeX::t().bodySmall).muted().noWrap(), this);
+        m_counter = new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).muted().noWrap(), this);
         m_counter->setObjectName(QStringLiteral("qv_field_counter"));
         m_counter->setContentsMargins(0, 5, 0, 0);
         m_foot->addWidget(m_counter, 0, Qt::AlignTop | Qt::AlignRight);

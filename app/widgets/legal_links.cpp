@@ -20,14 +20,13 @@ namespace Legal {
 QCoro::Task<> open(QWidget *context, const AppContext &ctx, QString page)
 {
     const QPointer<QWidget> guard(context);
-    const Opener opener = ctx.openLink;
     const QString address = url(ctx.services->account.serverAddress(), page);
     const QUrl link(address, QUrl::StrictMode);
     // Only web pages go to the system's handler: a stored address is the user's own text,
     // and a file: or custom-scheme link would start whatever program claims it.
     const bool web = link.scheme() == QLatin1String("https") || link.scheme() == QLatin1String("http");
     const bool opened = link.isValid() && web && !link.host().isEmpty()
-                        && opener && opener(link);
+                        && ctx.openLink(link);
     if (!opened && guard && isMounted(guard))
         showMessage(guard, QStringLiteral("Could not open ") + address, true);
     co_return;
@@ -41,7 +40,7 @@ constexpr int kPieceGap = 4; // between pieces on a row
 
 LegalLinks::LegalLinks(AppContext &ctx, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_privacy(new QPushButton(QStringLiteral("Privacy policy"), this)),
-      m_separator(Text::label(QStringLiteral("·"), Text::style(ThemeX::t().bodySmall).muted().noWrap().centred(), this)),
+      m_separator(new TextLabel(QStringLiteral("·"), Text::style(ThemeX::t().bodySmall).muted().noWrap().centred(), this)),
       m_terms(new QPushButton(QStringLiteral("Terms of service"), this))
 {
     m_privacy->setObjectName(QStringLiteral("qv_legal_privacy"));

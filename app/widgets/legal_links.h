@@ -14,10 +14,6 @@ class QUrl;
 
 namespace Legal {
 
-// What hands a link to the system; true when it was opened (AppContext::openLink: the
-// entry's QDesktopServices::openUrl, a test's fake so that no browser starts).
-using Opener = std::function<bool(const QUrl &)>;
-
 // Opens the page under the server address in use through the context's `openLink`. Only
 // http and https addresses are handed on; anything else, an address the system does not
 // open, and no opener, shows "Could not open " and the address as an error message while

@@ -129,11 +129,11 @@ EmptyState::EmptyState(char32_t icon, const QString &title, const QString &messa
     column->addWidget(iconLabel, 0, Qt::AlignHCenter);
     column->addSpacing(10);
 
-    m_title = Text::label(title, Text::style(ThemeX::t().titleSmall).aligned(Qt::AlignCenter)
+    m_title = new TextLabel(title, Text::style(ThemeX::t().titleSmall).aligned(Qt::AlignCenter)
                                      .named(QStringLiteral("qv_empty_title")), this);
     column->addWidget(m_title);
 
-    m_message = Text::label(message, Text::style(ThemeX::t().bodySmall).muted().aligned(Qt::AlignCenter)
+    m_message = new TextLabel(message, Text::style(ThemeX::t().bodySmall).muted().aligned(Qt::AlignCenter)
                                          .named(QStringLiteral("qv_empty_message")), this);
     m_message->setContentsMargins(0, 3, 0, 0);
     m_message->setVisible(!message.isEmpty());

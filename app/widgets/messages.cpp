@@ -68,7 +68,7 @@ void MessageHost::show(const QString &message, bool error)
     icon->setObjectName(QStringLiteral("qv_message_icon"));
     row->addWidget(icon, 0, Qt::AlignTop);
 
-    m_text = Text::label(message, Text::style(ThemeX::t().bodyMedium).weight(500).named(QStringLiteral("qv_message_text")),
+    m_text = new TextLabel(message, Text::style(ThemeX::t().bodyMedium).weight(500).named(QStringLiteral("qv_message_text")),
                          bar);
     row->addWidget(m_text, 1);
 

@@ -124,7 +124,7 @@ MonthGrid::MonthGrid(QDate month, QString selected, QList<JsonValue> days, OnTap
 
     static const char *const names[kColumns] = {"M", "T", "W", "T", "F", "S", "S"};
     for (const char *name : names) {
-        m_weekdays << Text::label(QString::fromLatin1(name),
+        m_weekdays << new TextLabel(QString::fromLatin1(name),
                                   Text::style(ThemeX::t().bodySmall).aligned(Qt::AlignCenter).noWrap(), this);
     }
 
@@ -213,7 +213,7 @@ MonthNav::MonthNav(QDate month, std::function<void(QDate)> onChanged, QWidget *p
     auto *next = Icons::button(Icons::chevronRight, QStringLiteral("Next month"), row);
     m_previous = previous;
     m_next = next;
-    m_title = Text::label(Fmt::month(QDateTime(m_month, QTime(0, 0), Qt::UTC)),
+    m_title = new TextLabel(Fmt::month(QDateTime(m_month, QTime(0, 0), Qt::UTC)),
                           Text::style(ThemeX::t().titleMedium).aligned(Qt::AlignCenter).noWrap(), row);
     layout->addWidget(previous);
     layout->addWidget(m_title, 1);
@@ -370,7 +370,7 @@ LegendDot::LegendDot(ChartColor color, const QString &label, QWidget *parent) : 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
     row->addWidget(new Swatch(color, 8, 4, this), 0, Qt::AlignVCenter);
-    m_label = Text::label(label, Text::style(ThemeX::t().bodySmall).secondary().noWrap(), this);
+    m_label = new TextLabel(label, Text::style(ThemeX::t().bodySmall).secondary().noWrap(), this);
     row->addWidget(m_label, 0, Qt::AlignVCenter);
 }
 

@@ -530,7 +530,7 @@ QCoro::Task<JsonValue> showFormSheet(QWidget *context, ContentBuilder builder,
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        row->addWidget(Text::label(title, titleLook(), inner), 1);
+        row->addWidget(new TextLabel(title, titleLook(), inner), 1);
         row->addWidget(makeCloseButton(inner), 0, Qt::AlignTop);
         column->addLayout(row);
         column->addSpacing(12);
@@ -538,7 +538,7 @@ QCoro::Task<JsonValue> showFormSheet(QWidget *context, ContentBuilder builder,
         panel = new Panel(kSheetRadius, true, true);
         top = kHandleArea;
         column->setContentsMargins(20, 0, 20, 24);
-        column->addWidget(Text::label(title, titleLook(), inner));
+        column->addWidget(new TextLabel(title, titleLook(), inner));
         column->addSpacing(16);
     }
     column->addWidget(form);
@@ -574,11 +574,11 @@ QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, const QS
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(0);
 
-    QLabel *titleLabel = Text::label(title, titleLook(), panel);
+    QLabel *titleLabel = new TextLabel(title, titleLook(), panel);
     column->addWidget(titleLabel);
     column->addSpacing(16);
 
-    QLabel *messageLabel = Text::label(
+    QLabel *messageLabel = new TextLabel(
         message, Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_confirm_message")), panel);
     column->addWidget(messageLabel);
     column->addSpacing(24);
@@ -613,7 +613,7 @@ QCoro::Task<std::optional<QString>> askText(QWidget *context, AskText ask)
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(0);
-    column->addWidget(Text::label(ask.title, titleLook(), panel));
+    column->addWidget(new TextLabel(ask.title, titleLook(), panel));
     column->addSpacing(16);
 
     auto *field = new FormField(ask.label, FormField::line, panel);

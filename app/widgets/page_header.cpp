@@ -32,10 +32,10 @@ PageHeader::PageHeader(const QString &title, const QString &subtitle, QWidget *p
     auto *titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(0);
-    m_title = Text::label(title, Text::style(ThemeX::t().titleLarge).noWrap().named(QStringLiteral("qv_page_title")),
+    m_title = new TextLabel(title, Text::style(ThemeX::t().titleLarge).noWrap().named(QStringLiteral("qv_page_title")),
                           this);
     titles->addWidget(m_title);
-    m_subtitle = Text::label(
+    m_subtitle = new TextLabel(
         subtitle, Text::style(ThemeX::t().bodySmall).secondary().noWrap().named(QStringLiteral("qv_page_subtitle")),
         this);
     m_subtitle->setVisible(!subtitle.isEmpty());

@@ -196,7 +196,7 @@ PhotoViewer::PhotoViewer(QStringList urls, int initial, QWidget *parent) : QWidg
         if (Overlay *overlay = Overlay::of(this))
             overlay->close();
     });
-    m_title = Text::label(QString(), Text::style(ThemeX::t().titleLarge).ink(Brand::white).noWrap()
+    m_title = new TextLabel(QString(), Text::style(ThemeX::t().titleLarge).ink(Brand::white).noWrap()
                                          .named(QStringLiteral("qv_photo_title")), bar);
     barRow->addWidget(m_close, 0, Qt::AlignVCenter);
     barRow->addWidget(m_title, 1, Qt::AlignVCenter);

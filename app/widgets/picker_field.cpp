@@ -20,7 +20,7 @@ namespace {
 
 QLabel *fieldLabel(const QString &text, QWidget *parent)
 {
-    return Text::label(text, Text::style(ThemeX::t().bodyMedium).secondary().noWrap(), parent);
+    return new TextLabel(text, Text::style(ThemeX::t().bodyMedium).secondary().noWrap(), parent);
 }
 
 QVBoxLayout *fieldColumn(QWidget *field, QLabel *label)
@@ -117,8 +117,8 @@ ChoiceField::ChoiceField(const QString &label, const Options &options, const QSt
     row->setSpacing(8);
     row->addWidget(m_combo, 1);
     column->addWidget(m_row);
-    m_help = Text::label(QString(), Text::style(ThemeX::t().bodySmall).muted().named(QStringLiteral("qv_choice_help")), this);
-    m_errorLabel = Text::label(QString(), Text::style(ThemeX::t().bodySmall).bad().named(QStringLiteral("qv_choice_error")), this);
+    m_help = new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).muted().named(QStringLiteral("qv_choice_help")), this);
+    m_errorLabel = new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).bad().named(QStringLiteral("qv_choice_error")), this);
     for (QLabel *line : {m_help, m_errorLabel}) {
         line->setContentsMargins(14, 5, 14, 0);
         line->hide();

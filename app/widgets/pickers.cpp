@@ -55,11 +55,11 @@ PickerPanel makePanel(const char *title)
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(0);
-    column->addWidget(Text::label(QString::fromLatin1(title),
+    column->addWidget(new TextLabel(QString::fromLatin1(title),
                                   Text::style(ThemeX::t().labelLarge).secondary().named(QStringLiteral("qv_picker_title")),
                                   panel));
     column->addSpacing(8);
-    QLabel *value = Text::label(QString(), Text::style(ThemeX::t().headlineSmall).noWrap()
+    QLabel *value = new TextLabel(QString(), Text::style(ThemeX::t().headlineSmall).noWrap()
                                                .named(QStringLiteral("qv_picker_value")), panel);
     column->addWidget(value);
     column->addSpacing(16);

@@ -4,7 +4,7 @@
 // A figure and what it counts, one in a column over the other `gap` apart, as one equal share
 // of a row of such pairs. The caller makes both texts in the look of its surface (a card, the
 // hero's ink), so the pair only fixes the arrangement.
-//   row->addWidget(new StatPair(Text::label(label, labelLook), Text::label(value, valueLook)), 1);
+//   row->addWidget(new StatPair(new TextLabel(label, labelLook), new TextLabel(value, valueLook)), 1);
 class StatPair : public QWidget {
     Q_OBJECT
 public:

@@ -65,7 +65,7 @@ void TextEditor::setText(const QString &text)
 QLabel *TextEditor::counter()
 {
     if (!m_counter) {
-        m_counter = Text::label(QString(), Text::style(ThemeX::t().bodySmall).muted().noWrap(), parentWidget());
+        m_counter = new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).muted().noWrap(), parentWidget());
         updateCounter();
     }
     return m_counter;

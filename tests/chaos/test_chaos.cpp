@@ -462,7 +462,7 @@ void TestChaos::bothShells()
 
     m_env = std::make_unique<SessionEnv>();
     m_env->ctx->api->saveBase(m_standin->apiUrl());
-    m_env->ctx->openLink = [](const QUrl &) { return true; };
+    ContextSetup(*m_env->ctx).setOpenLink([](const QUrl &) { return true; });
     m_ctx = m_env->ctx;
     m_log = std::make_unique<MessageLog>(MessageLog::passOn);
     m_app = std::make_unique<QuorvaneApp>(std::move(m_env->owned));

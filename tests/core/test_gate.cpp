@@ -60,10 +60,9 @@ void GateTest::init()
     env = std::make_unique<SessionEnv>();
     tracker = FakeTracker();
     desktop = FakeDesktop();
-    env->ctx->tracker = &tracker;
-    env->ctx->desktop = &desktop;
+    ContextSetup(*env->ctx).setTracker(&tracker).setDesktopWindow(&desktop);
     env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 4}}));
-    env->ctx->isDesktop = true;
+    ContextSetup(*env->ctx).setDesktop(true);
     app = std::make_unique<QuorvaneApp>(std::move(env->owned));
 }
 
@@ -119,7 +118,7 @@ void GateTest::signIn()
     QFETCH(QStringList, tracking);
 
     restoreSignedOut();
-    app->context().isDesktop = desktop;
+    ContextSetup(app->context()).setDesktop(desktop);
     tracker.calls.clear();
 
     // The job comes after the notification that changed the state, not inside it.

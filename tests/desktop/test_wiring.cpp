@@ -67,9 +67,7 @@ struct Env {
         shell->setExit([this](int code) { exits.append(code); });
         // Offscreen has no tray; these cases are about a window hidden in one.
         shell->setTrayAvailable([] { return true; });
-        s.ctx->tracker = tracker.get();
-        s.ctx->desktop = shell.get();
-        s.ctx->notificationPage = &NotificationsScreen::pageFor;
+        ContextSetup(*s.ctx).setTracker(tracker.get()).setDesktopWindow(shell.get()).setNotificationPage(&NotificationsScreen::pageFor);
         wiring = std::make_unique<DesktopWiring>(*s.ctx, *tracker, *shell, nav);
         QVERIFY(finish(shell->init(&window, true)).finished);
     }
@@ -111,7 +109,7 @@ private slots:
     void init()
     {
         env = std::make_unique<Env>();
-        env->s.ctx->isDesktop = true;
+        ContextSetup(*env->s.ctx).setDesktop(true);
     }
     void cleanup() { env.reset(); }
 
@@ -465,8 +463,7 @@ void WiringTest::locationDisclosure()
     QFETCH(QString, button);
     QFETCH(bool, answer);
     env->window.show();
-    QVERIFY(env->s.ctx->location.prompt);
-    auto result = launch(env->s.ctx->location.prompt());
+    auto result = launch(env->wiring->locationPrompt()());
     QTRY_VERIFY(env->find<QWidget>("qv_disclosure"));
     QCOMPARE(env->find<QLabel>("qv_dialog_title")->text(), QStringLiteral("Location is used to check you are at the office"));
     QVERIFY(env->find<QLabel>("qv_disclosure_second")->text().startsWith(QStringLiteral("Only \"at the office\" or \"away\" (and how far) is saved.")));

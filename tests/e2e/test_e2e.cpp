@@ -675,7 +675,7 @@ void EndToEndTest::trackedMinutesShowOnTheAdministratorsDay()
     AppContext &ctx = client.app()->context();
     const qint64 userId = ctx.session->userId();
     const QString name = Json::s(*ctx.session->user(), "name");
-    auto *tracker = dynamic_cast<ActivityTracker *>(ctx.tracker);
+    auto *tracker = dynamic_cast<ActivityTracker *>(ctx.tracker());
     QVERIFY(tracker);
     QTRY_VERIFY(tracker->isStarted());
 
@@ -728,11 +728,11 @@ void EndToEndTest::trackedMinutesShowOnTheAdministratorsDay()
     AppCard *card = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT([&] {
         for (AppCard *c : screen->findChildren<AppCard *>(QStringLiteral("qv_activity_card")))
-            if (c->isVisible() && c->findChild<ElidedLabel *>(QStringLiteral("qv_activity_name"))->text() == name)
+            if (c->isVisible() && c->findChild<TextLabel *>(QStringLiteral("qv_activity_name"))->text() == name)
                 card = c;
         return card != nullptr;
     }(), e2e::kStepMs);
-    QCOMPARE(card->findChild<ElidedLabel *>(QStringLiteral("qv_activity_line"))->text(),
+    QCOMPARE(card->findChild<TextLabel *>(QStringLiteral("qv_activity_line"))->text(),
              QStringLiteral("Active ") + Fmt::duration(double(active)) + QStringLiteral(" \u00B7 Idle 0m"));
     const auto *bar = card->findChild<TimelineBar *>();
     QVERIFY(bar);

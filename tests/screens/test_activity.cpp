@@ -38,8 +38,6 @@ QStringList texts(const QWidget *root, const char *name)
     for (const QWidget *w : root->findChildren<QWidget *>(QString::fromLatin1(name))) {
         if (const auto *label = qobject_cast<const QLabel *>(w))
             out << label->text();
-        else if (const auto *elided = qobject_cast<const ElidedLabel *>(w))
-            out << elided->text();
         else if (const auto *pill = qobject_cast<const Pill *>(w))
             out << pill->spec().label;
     }

@@ -121,7 +121,7 @@ void TestAdminShell::initTestCase() { registerAppFonts(); }
 void TestAdminShell::init()
 {
     m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.navigator = false});
-    m_env->ctx->isDesktop = true;
+    ContextSetup(*m_env->ctx).setDesktop(true);
     m_env->signIn(kAdmin);
 }
 
@@ -584,7 +584,7 @@ void TestAdminShell::headerTitlesLineUp()
     QFETCH(QSize, size);
     if (!admin) {
         m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.navigator = false});
-        m_env->ctx->isDesktop = true;
+        ContextSetup(*m_env->ctx).setDesktop(true);
         m_env->signIn({{"id", 5}, {"name", "Asha Rao"}, {"role", "employee"}, {"designation", "Designer"}});
     }
     AppContext &ctx = *m_env->ctx;

@@ -198,7 +198,7 @@ void TestAnalytics::employeeCard()
     QTRY_COMPARE(shown(screen)->findChildren<AppCard *>(QStringLiteral("qv_employee_card")).size(), 1);
     const auto cards = shown(screen)->findChildren<AppCard *>(QStringLiteral("qv_employee_card"));
     AppCard *card = cards.first();
-    QStringList shownLines{card->findChild<ElidedLabel *>()->text(),
+    QStringList shownLines{card->findChild<TextLabel *>(QStringLiteral("qv_person_name"))->text(),
                            card->findChild<QLabel *>(QStringLiteral("qv_employee_total"))->text(),
                            card->findChild<QLabel *>(QStringLiteral("qv_employee_types"))->text()};
     if (auto *promo = card->findChild<QLabel *>(QStringLiteral("qv_employee_promotions")))

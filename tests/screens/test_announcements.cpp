@@ -14,7 +14,7 @@
 #include "support/settle.h"
 #include "widgets/audience_picker.h"
 #include "widgets/cards.h"
-#include "widgets/clamped_text.h"
+#include "widgets/text.h"
 #include "widgets/figures.h"
 #include "widgets/floating_button.h"
 #include "widgets/form_field.h"
@@ -287,7 +287,7 @@ void TestAnnouncements::card()
     const auto *status = card->findChild<Pill *>(QStringLiteral("qv_announcement_status"));
     QCOMPARE(status->spec().label, pill);
     QCOMPARE(int(status->spec().tone), tone);
-    QCOMPARE(card->findChild<ClampedText *>(QStringLiteral("qv_announcement_meta"))->text(), meta);
+    QCOMPARE(card->findChild<TextLabel *>(QStringLiteral("qv_announcement_meta"))->text(), meta);
     QCOMPARE(clockText(record), meta);
     const auto *shownBar = card->findChild<CapsuleBar *>(QStringLiteral("qv_announcement_bar"));
     QCOMPARE(shownBar != nullptr, bar >= 0);

@@ -60,11 +60,11 @@ public:
     };
     explicit SlowPositioning(AppContext &ctx) : m_state(std::make_shared<State>()), m_ctx(ctx)
     {
-        ctx.location.sources = [state = m_state]() -> std::unique_ptr<PositionSource> {
+        ContextSetup(ctx).setLocationSources([state = m_state]() -> std::unique_ptr<PositionSource> {
             return std::make_unique<Source>(state);
-        };
+        });
     }
-    ~SlowPositioning() { m_ctx.location.sources = nullptr; }
+    ~SlowPositioning() { ContextSetup(m_ctx).setLocationSources(nullptr); }
     State *operator->() const { return m_state.get(); }
 
 private:

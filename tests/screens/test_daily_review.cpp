@@ -329,7 +329,7 @@ void TestDailyReview::notInCard()
     QCOMPARE(card->findChild<SectionHeader *>()->subtitleLabel()->text(), line);
     QStringList shown;
     for (QWidget *row : card->findChildren<QWidget *>(QStringLiteral("qv_daily_not_in_row"))) {
-        QString text = row->findChild<ElidedLabel *>(QStringLiteral("qv_daily_not_in_name"))->text();
+        QString text = row->findChild<TextLabel *>(QStringLiteral("qv_daily_not_in_name"))->text();
         if (auto *reason = row->findChild<QLabel *>(QStringLiteral("qv_daily_reason")))
             text += QStringLiteral(" (") + reason->text() + QLatin1Char(')');
         text += QStringLiteral(" [") + row->findChild<Pill *>(QStringLiteral("qv_daily_not_in_status"))->spec().label + QLatin1Char(']');
@@ -547,7 +547,7 @@ void TestDailyReview::sameDaySameText()
             if (card->property("userId").toLongLong() == userId)
                 return card->findChild<Pill *>(QStringLiteral("qv_daily_status"))->spec().label;
         for (QWidget *row : content(screen)->findChildren<QWidget *>(QStringLiteral("qv_daily_not_in_row")))
-            if (row->findChild<ElidedLabel *>(QStringLiteral("qv_daily_not_in_name"))->text() == nameOf(userId))
+            if (row->findChild<TextLabel *>(QStringLiteral("qv_daily_not_in_name"))->text() == nameOf(userId))
                 return row->findChild<Pill *>(QStringLiteral("qv_daily_not_in_status"))->spec().label;
         return QString();
     };

@@ -158,10 +158,10 @@ void TestEmployeeDetail::init()
 {
     m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.user = kAdmin, .navigator = false});
     m_opened.clear();
-    m_env->ctx->openLink = [this](const QUrl &url) {
+    ContextSetup(*m_env->ctx).setOpenLink([this](const QUrl &url) {
         m_opened << url;
         return true;
-    };
+    });
 }
 
 void TestEmployeeDetail::cleanup()

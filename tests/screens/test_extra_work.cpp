@@ -12,7 +12,7 @@
 #include "support/screen_fixture.h"
 #include "support/settle.h"
 #include "widgets/cards.h"
-#include "widgets/clamped_text.h"
+#include "widgets/text.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -377,7 +377,7 @@ void TestExtraWork::sessionCard()
     ExtraWorkScreen *screen = openScreen(reply({session(fields)}));
     QTRY_VERIFY(content(screen) && onlyCard(screen));
     AppCard *card = onlyCard(screen);
-    QTEST(card->findChild<ElidedLabel *>(QStringLiteral("qv_extra_line"))->text(), "line");
+    QTEST(card->findChild<TextLabel *>(QStringLiteral("qv_extra_line"))->text(), "line");
     QCOMPARE(card->findChild<QLabel *>(QStringLiteral("qv_extra_minutes"))->text(), Fmt::duration(double(Json::i(session(fields), "minutes"))));
     QStringList pills;
     for (Pill *pill : card->findChild<QWidget *>(QStringLiteral("qv_extra_pills"))->findChildren<Pill *>())
@@ -397,7 +397,7 @@ void TestExtraWork::sessionCard()
     if (promo)
         QCOMPARE(promo->text(), QStringLiteral("Promotions: ") + ContentTypes::promoText(Json::obj(record, "counts")));
 
-    auto *text = card->findChild<ClampedText *>(QStringLiteral("qv_extra_summary"));
+    auto *text = card->findChild<TextLabel *>(QStringLiteral("qv_extra_summary"));
     QCOMPARE(text ? text->text() : QString(), summary);
     QCOMPARE(card->findChildren<QPushButton *>(QStringLiteral("qv_extra_photo")).size(), photos);
     QCOMPARE(card->findChild<QWidget *>(QStringLiteral("qv_extra_photos")) != nullptr, photos > 0);
@@ -447,8 +447,8 @@ void TestExtraWork::byPerson()
     QStringList shown;
     const QList<AppCard *> found = content(screen)->findChildren<AppCard *>(QStringLiteral("qv_extra_person_card"));
     for (AppCard *card : found)
-        shown << card->findChild<ElidedLabel *>(QStringLiteral("qv_extra_person_name"))->text() + QStringLiteral(" | ")
-                + card->findChild<ElidedLabel *>(QStringLiteral("qv_extra_person_line"))->text() + QStringLiteral(" | ")
+        shown << card->findChild<TextLabel *>(QStringLiteral("qv_extra_person_name"))->text() + QStringLiteral(" | ")
+                + card->findChild<TextLabel *>(QStringLiteral("qv_extra_person_line"))->text() + QStringLiteral(" | ")
                 + card->findChild<QLabel *>(QStringLiteral("qv_extra_person_minutes"))->text();
     QCOMPARE(shown, cards);
     if (tap >= 0)

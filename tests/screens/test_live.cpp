@@ -14,7 +14,7 @@
 #include "support/tasks.h"
 #include "support/settle.h"
 #include "widgets/cards.h"
-#include "widgets/clamped_text.h"
+#include "widgets/text.h"
 #include "widgets/form_field.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
@@ -63,16 +63,16 @@ JsonValue board(const QString &people, bool liveLocation = false, const char *st
 QString cardText(const QWidget *card)
 {
     QStringList parts;
-    parts << card->findChild<ElidedLabel *>(QStringLiteral("qv_live_name"))->text()
-          << card->findChild<ElidedLabel *>(QStringLiteral("qv_live_role"))->text()
+    parts << card->findChild<TextLabel *>(QStringLiteral("qv_live_name"))->text()
+          << card->findChild<TextLabel *>(QStringLiteral("qv_live_role"))->text()
           << card->findChild<Pill *>(QStringLiteral("qv_live_status"))->spec().label;
     for (const QWidget *stat : card->findChildren<QWidget *>(QStringLiteral("qv_live_stat")))
-        parts << stat->findChild<ElidedLabel *>(QStringLiteral("qv_live_stat_label"))->text() + QLatin1Char(' ')
-                + stat->findChild<ElidedLabel *>(QStringLiteral("qv_live_stat_value"))->text();
+        parts << stat->findChild<TextLabel *>(QStringLiteral("qv_live_stat_label"))->text() + QLatin1Char(' ')
+                + stat->findChild<TextLabel *>(QStringLiteral("qv_live_stat_value"))->text();
     if (const QWidget *pills = card->findChild<QWidget *>(QStringLiteral("qv_live_pills")))
         for (const Pill *pill : pills->findChildren<Pill *>())
             parts << QLatin1Char('(') + pill->spec().label + QLatin1Char(')');
-    if (const auto *summary = card->findChild<ClampedText *>(QStringLiteral("qv_live_summary")))
+    if (const auto *summary = card->findChild<TextLabel *>(QStringLiteral("qv_live_summary")))
         parts << summary->text();
     if (const auto *action = card->findChild<QPushButton *>(QStringLiteral("qv_live_action")))
         parts << QLatin1Char('[') + action->text() + QLatin1Char(']');
@@ -232,7 +232,7 @@ void TestLive::chips()
         chipRow(screen)->chip(i)->click();
         QStringList names;
         for (QWidget *card : cards(screen))
-            names << card->findChild<ElidedLabel *>(QStringLiteral("qv_live_name"))->text();
+            names << card->findChild<TextLabel *>(QStringLiteral("qv_live_name"))->text();
         QCOMPARE(names.join(QLatin1Char(',')), shown.at(i));
         QCOMPARE(chipRow(screen)->selectedIndex(), i);
     }
@@ -574,7 +574,7 @@ void TestLive::newerReloadWins()
     QTRY_COMPARE(cards(screen).size(), 1);
     Settle::nothingMore(); // nothing to wait for: a late reply must change nothing
     QCOMPARE(cards(screen).size(), 1);
-    QCOMPARE(cards(screen).first()->findChild<ElidedLabel *>(QStringLiteral("qv_live_name"))->text(), QStringLiteral("Newest"));
+    QCOMPARE(cards(screen).first()->findChild<TextLabel *>(QStringLiteral("qv_live_name"))->text(), QStringLiteral("Newest"));
 }
 
 // A server slower than the interval must still get its answer shown: a reload that started

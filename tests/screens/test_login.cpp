@@ -116,7 +116,7 @@ void LoginTest::init()
     logoutHooks = 0;
     expiries = 0;
     env->session().onLogout = [this] { return countRun(&logoutHooks); };
-    env->ctx->isDesktop = true;
+    ContextSetup(*env->ctx).setDesktop(true);
     app = std::make_unique<QuorvaneApp>(std::move(env->owned));
     app->resize(1280, 820);
     app->show();
@@ -676,10 +676,10 @@ void LoginTest::legalLinks()
     app->context().api->saveBase(QStringLiteral("https://h.test/app/api"));
     QList<QUrl> opened;
     bool accept = true;
-    app->context().openLink = [&](const QUrl &url) {
+    ContextSetup(app->context()).setOpenLink([&](const QUrl &url) {
         opened << url;
         return accept;
-    };
+    });
     LegalLinks *links = login()->findChild<LegalLinks *>();
     QVERIFY(links);
     QTest::mouseClick(links->privacyButton(), Qt::LeftButton);

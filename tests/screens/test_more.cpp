@@ -105,7 +105,7 @@ void TestMore::init()
 {
     m_env = std::make_unique<ScreenFixture>();
     m_desktop = std::make_unique<FakeDesktop>();
-    m_env->ctx->desktop = m_desktop.get();
+    ContextSetup(*m_env->ctx).setDesktopWindow(m_desktop.get());
 }
 
 void TestMore::cleanup()
@@ -125,7 +125,7 @@ void TestMore::cleanup()
 MoreScreen *TestMore::open(const char *workMode, bool desktop, QSize size)
 {
     m_env->signIn({{"id", 7}, {"name", "Asha Rao"}, {"role", "employee"}, {"work_mode", workMode}});
-    m_env->ctx->isDesktop = desktop;
+    ContextSetup(*m_env->ctx).setDesktop(desktop);
     m_env->nav->push(new QWidget);
     m_area = new Navigator;
     m_area->setObjectName(QStringLiteral("page-more"));

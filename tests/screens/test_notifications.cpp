@@ -16,7 +16,7 @@
 #include "support/screen_fixture.h"
 #include "support/tasks.h"
 #include "support/settle.h"
-#include "widgets/clamped_text.h"
+#include "widgets/text.h"
 #include "widgets/icon_disc.h"
 #include "widgets/icons.h"
 #include "widgets/messages.h"

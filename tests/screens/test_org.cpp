@@ -131,7 +131,7 @@ QStringList TestOrg::rowTexts() const
 {
     QStringList out;
     for (QWidget *row : rows())
-        out << row->findChild<ElidedLabel *>(QStringLiteral("qv_org_name"))->text() + QStringLiteral(" | ")
+        out << row->findChild<TextLabel *>(QStringLiteral("qv_org_name"))->text() + QStringLiteral(" | ")
                    + row->findChild<QLabel *>(QStringLiteral("qv_org_count"))->text();
     return out;
 }

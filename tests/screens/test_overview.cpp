@@ -417,12 +417,12 @@ void TestOverview::performers()
     QCOMPARE(card->findChild<SectionHeader *>()->subtitleLabel()->text(), label);
     QStringList shownRows;
     for (const QWidget *row : card->findChildren<QWidget *>(QStringLiteral("qv_performer"))) {
-        const auto names = row->findChildren<ElidedLabel *>();
+        const auto *who = row->findChild<PersonHeader *>();
         auto *avatar = row->findChild<Avatar *>();
         // A highlighted avatar is filled with the brand yellow.
         const QImage picture = avatar->grab().toImage();
         const bool yellow = picture.pixelColor(picture.width() / 2, picture.height() / 6).rgb() == Brand::yellow.rgb();
-        shownRows << names.at(0)->text() + QLatin1Char('|') + names.at(1)->text() + QLatin1Char('|')
+        shownRows << who->name() + QLatin1Char('|') + who->line()->text() + QLatin1Char('|')
                          + row->findChild<QLabel *>(QStringLiteral("qv_performer_score"))->text() + QLatin1Char('|')
                          + (yellow ? QStringLiteral("yes") : QStringLiteral("no"));
     }

@@ -480,8 +480,8 @@ void TestRanks::rankRow()
     RanksScreen *screen = open();
     QTRY_VERIFY(row(screen, 0));
     QAbstractButton *r = row(screen, 0);
-    QCOMPARE(r->findChild<ElidedLabel *>(QStringLiteral("qv_rank_name"))->text(), name);
-    QCOMPARE(r->findChild<ElidedLabel *>(QStringLiteral("qv_rank_line"))->text(), line);
+    QCOMPARE(r->findChild<TextLabel *>(QStringLiteral("qv_rank_name"))->text(), name);
+    QCOMPARE(r->findChild<TextLabel *>(QStringLiteral("qv_rank_line"))->text(), line);
     QCOMPARE(r->findChild<QLabel *>(QStringLiteral("qv_rank_score"))->text(), QStringLiteral("81.4"));
     const QWidget *mark = r->findChild<QWidget *>(QStringLiteral("qv_rank_change"));
     QString trend = mark->property("trend").toString();

@@ -53,7 +53,7 @@ private slots:
     {
         m_env = std::make_unique<CardsEnv>();
         m_picker = FakeImagePicker();
-        m_env->env->ctx->pickImages = [this](QWidget *context) { return m_picker.pickImages(context); };
+        ContextSetup(*m_env->env->ctx).setPickImages([this](QWidget *context) { return m_picker.pickImages(context); });
     }
     void cleanup()
     {

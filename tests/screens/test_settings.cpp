@@ -81,12 +81,12 @@ private:
 void TestSettings::init()
 {
     m_env = std::make_unique<ScreenFixture>(ScreenFixture::Options{.messageTime = 60s});
-    m_env->ctx->theme = std::make_unique<ThemeController>(m_env->ctx->prefs.get(), new FixedColorScheme);
+    ContextSetup(*m_env->ctx).setTheme(std::make_unique<ThemeController>(m_env->ctx->prefs.get(), new FixedColorScheme));
     m_opened.clear();
-    m_env->ctx->openLink = [this](const QUrl &url) {
+    ContextSetup(*m_env->ctx).setOpenLink([this](const QUrl &url) {
         m_opened.push_back(url);
         return true;
-    };
+    });
 }
 
 void TestSettings::cleanup()
@@ -156,7 +156,7 @@ void TestSettings::profileLines()
     QCOMPARE(!roleLabel->isHidden(), !role.isEmpty());
     if (!role.isEmpty())
         QCOMPARE(roleLabel->text(), role);
-    QCOMPARE(header->findChild<ElidedLabel *>("qv_profile_id")->text(), id);
+    QCOMPARE(header->findChild<TextLabel *>("qv_profile_id")->text(), id);
     QCOMPARE(header->findChild<Avatar *>()->initials(), QStringLiteral("AR"));
 }
 
@@ -169,7 +169,7 @@ void TestSettings::profileFollowsTheRecord()
     QVERIFY(finish(m_env->session().updateProfile({{"name", "Asha R Menon"}})).ok());
     QCOMPARE(header->findChild<QLabel *>("qv_profile_name")->text(), QStringLiteral("Asha R Menon"));
     QCOMPARE(header->findChild<QLabel *>("qv_profile_role")->text(), QStringLiteral("Studio"));
-    QCOMPARE(header->findChild<ElidedLabel *>("qv_profile_id")->text(), QStringLiteral(" \u00B7 "));
+    QCOMPARE(header->findChild<TextLabel *>("qv_profile_id")->text(), QStringLiteral(" \u00B7 "));
     QCOMPARE(header->findChild<Avatar *>()->initials(), QStringLiteral("AM"));
 }
 
@@ -193,7 +193,7 @@ void TestSettings::themeRow()
     QFETCH(int, chosen);
     QFETCH(QString, mode);
     signIn();
-    ThemeController *theme = m_env->ctx->theme.get();
+    ThemeController *theme = m_env->ctx->theme();
     m_env->prefs().setString(QString::fromLatin1(ThemeController::kPreferenceKey), stored);
     QVERIFY(finish(theme->load()).ok());
     auto *row = new ThemeRow(*m_env->ctx);

@@ -70,7 +70,7 @@ QString roleOf(const QWidget *root, const char *name)
 // A card by what it is about: a reach card's platform, else the title.
 QString cardName(const TargetCard *card)
 {
-    const auto *platform = card->findChild<ElidedLabel *>(QStringLiteral("qv_target_platform"));
+    const auto *platform = card->findChild<TextLabel *>(QStringLiteral("qv_target_platform"));
     return platform ? platform->text() : labelText(card, "qv_target_title");
 }
 
@@ -330,12 +330,12 @@ void TestTargets::reachFigures()
                                    .arg(progress));
     auto *card = new TargetCard(t, false, false);
     host()->layout()->addWidget(card);
-    QCOMPARE(card->findChild<ElidedLabel *>(QStringLiteral("qv_target_platform"))->text(), QStringLiteral("YouTube"));
+    QCOMPARE(card->findChild<TextLabel *>(QStringLiteral("qv_target_platform"))->text(), QStringLiteral("YouTube"));
     QCOMPARE(labelText(card, "qv_target_caption"), caption);
     QCOMPARE(roleOf(card, "qv_target_caption"), role);
     QCOMPARE(card->findChild<CapsuleBar *>(QStringLiteral("qv_target_bar"))->fraction(), bar);
-    QCOMPARE(card->findChild<FittedText *>(QStringLiteral("qv_target_current"))->text() + QStringLiteral(" -> ")
-                 + card->findChild<FittedText *>(QStringLiteral("qv_target_goal"))->text(),
+    QCOMPARE(card->findChild<TextLabel *>(QStringLiteral("qv_target_current"))->text() + QStringLiteral(" -> ")
+                 + card->findChild<TextLabel *>(QStringLiteral("qv_target_goal"))->text(),
              figures);
     QCOMPARE(labelText(card, "qv_target_title"), QStringLiteral("(none)"));
 }
@@ -371,7 +371,7 @@ void TestTargets::workAndAudience()
     int taps = 0;
     auto *card = new TargetCard(t, admin, false, tappable ? std::function<void()>([&taps] { ++taps; }) : std::function<void()>());
     host()->layout()->addWidget(card);
-    const auto *audience = card->findChild<ElidedLabel *>(QStringLiteral("qv_target_audience"));
+    const auto *audience = card->findChild<TextLabel *>(QStringLiteral("qv_target_audience"));
     QCOMPARE(QStringList({labelText(card, "qv_target_title"), labelText(card, "qv_target_details"),
                           audience ? audience->text() : QStringLiteral("(none)"), labelText(card, "qv_target_edit")})
                  .join(QStringLiteral(" | ")),

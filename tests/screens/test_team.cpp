@@ -141,7 +141,7 @@ QStringList TestTeam::shownNames() const
     QStringList names;
     for (const AppCard *card : m_screen->findChildren<AppCard *>(QStringLiteral("qv_team_card")))
         if (card->isVisibleTo(m_screen))
-            names << card->findChild<ElidedLabel *>(QStringLiteral("qv_team_name"))->text();
+            names << card->findChild<TextLabel *>(QStringLiteral("qv_team_name"))->text();
     if (const auto *empty = m_screen->findChild<EmptyState *>(QStringLiteral("qv_team_empty")); empty && empty->isVisibleTo(m_screen))
         names << empty->title();
     return names;
@@ -251,7 +251,7 @@ void TestTeam::pill()
     open({{"departments", {"Design"}}, {"people", people}});
     const auto *card = m_screen->findChild<AppCard *>(QStringLiteral("qv_team_card"));
     QVERIFY(card);
-    QCOMPARE(card->findChild<ElidedLabel *>(QStringLiteral("qv_team_detail"))->text(),
+    QCOMPARE(card->findChild<TextLabel *>(QStringLiteral("qv_team_detail"))->text(),
              QStringLiteral("Copywriter · Design · BW009"));
     const auto *pill = card->findChild<Pill *>(QStringLiteral("qv_team_pill"));
     QCOMPARE(bool(pill), !label.isEmpty());

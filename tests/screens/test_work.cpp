@@ -527,7 +527,7 @@ void TestWork::reportWriters()
     QTRY_VERIFY(shownList(screen));
     QCOMPARE(m_env->server.last().queryItems().value(0), (QPair<QString, QString>("group", "day")));
     PageList *list = shownList(screen);
-    auto *unit = list->findChild<ElidedLabel *>(QStringLiteral("qv_work_unit"));
+    auto *unit = list->findChild<TextLabel *>(QStringLiteral("qv_work_unit"));
     QCOMPARE(labelText(list, "qv_work_figure") + QLatin1Char(' ') + unit->text(), figure);
     auto *summaryLine = list->findChild<QLabel *>(QStringLiteral("qv_reports_line"));
     QCOMPARE(summaryLine->text(), line);

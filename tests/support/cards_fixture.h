@@ -3,6 +3,7 @@
 // screen on a root navigator with its message bar, fakes of the office-network probe and the
 // activity tracker, and helpers to reach overlays and requests.
 #include "core/app_context.h"
+#include "context_setup.h"
 #include "core/clock.h"
 #include "widgets/theme.h"
 #include "screens/employee/today_screen.h"
@@ -45,8 +46,7 @@ struct CardsEnv {
 
     CardsEnv()
     {
-        env->ctx->officeNetwork = &network;
-        env->ctx->tracker = &tracker;
+        ContextSetup(*env->ctx).setOfficeNetwork(&network).setTracker(&tracker);
     }
 
     ~CardsEnv()

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/app_context.h"
+#include "context_setup.h"
 #include "core/location.h"
 
 #include <chrono>
@@ -24,12 +25,12 @@ public:
     explicit FakePositioning(AppContext &ctx) : FakePositioning()
     {
         m_ctx = &ctx;
-        ctx.location.sources = sources();
+        ContextSetup(ctx).setLocationSources(sources());
     }
     ~FakePositioning()
     {
         if (m_ctx)
-            m_ctx->location.sources = nullptr;
+            ContextSetup(*m_ctx).setLocationSources(nullptr);
     }
     FakePositioning(const FakePositioning &) = delete;
     FakePositioning &operator=(const FakePositioning &) = delete;

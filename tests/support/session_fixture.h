@@ -3,6 +3,7 @@
 // FakeSecureStore and preferences in a temporary folder; signIn() for a signed-in one.
 #include "core/api.h"
 #include "core/app_context.h"
+#include "context_setup.h"
 #include "core/preferences.h"
 #include "core/session.h"
 #include "support/fake_secure_store.h"

@@ -128,7 +128,7 @@ void ShellTest::init()
 {
     applyTheme(Brightness::light);
     env = std::make_unique<SessionEnv>();
-    env->ctx->isDesktop = true;
+    ContextSetup(*env->ctx).setDesktop(true);
     env->server.on("GET", "/notifications/unread-count", TestReply::ok({{"unread", 0}}));
     env->server.on("POST", "/auth/logout", TestReply::ok());
 }
@@ -281,7 +281,7 @@ void ShellTest::reselectPopsToFirst_data()
 void ShellTest::reselectPopsToFirst()
 {
     QFETCH(bool, nested);
-    env->ctx->isDesktop = nested;
+    ContextSetup(*env->ctx).setDesktop(nested);
     env->signIn(kEmployee);
     auto *employee = new EmployeeShell(*env->ctx);
     Window w(employee);

@@ -61,7 +61,7 @@ AdminCheckInForm::AdminCheckInForm(AdminAttendanceService service, JsonValue per
 {
     setObjectName(QStringLiteral("qv_admin_check_in_form"));
     QVBoxLayout *layout = Box::columnLayout(this, 14);
-    layout->addWidget(Text::label(QStringLiteral("Use this when someone is at work but could not check in, for example a flat "
+    layout->addWidget(new TextLabel(QStringLiteral("Use this when someone is at work but could not check in, for example a flat "
                                                  "phone. Late is worked out from the time you enter."),
                                   Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_admin_intro")), this));
     m_field = timePicker(QStringLiteral("Arrived at"), this);
@@ -107,7 +107,7 @@ AdminCheckOutForm::AdminCheckOutForm(AdminAttendanceService service, JsonValue a
 {
     setObjectName(QStringLiteral("qv_admin_check_out_form"));
     QVBoxLayout *layout = Box::columnLayout(this, 14);
-    layout->addWidget(Text::label(QStringLiteral("Checked in at ") + Fmt::time(Json::s(m_attendance, "check_in"))
+    layout->addWidget(new TextLabel(QStringLiteral("Checked in at ") + Fmt::time(Json::s(m_attendance, "check_in"))
                                       + QStringLiteral(". If they forgot and left earlier, enter when they actually left so "
                                                        "their hours are right."),
                                   Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_admin_intro")), this));

@@ -134,10 +134,10 @@ QWidget *entryRow(const JsonValue &item, const QString &line, bool dangerButton,
     layout->addWidget(glyph, 0, Qt::AlignVCenter);
     layout->addSpacing(12);
     auto *texts = Box::column(row, 1);
-    Box::columnOf(texts)->addWidget(Text::label(Json::s(item, "title"),
+    Box::columnOf(texts)->addWidget(new TextLabel(Json::s(item, "title"),
                                                 Text::style(ThemeX::t().titleSmall).named(QStringLiteral("qv_item_title")), texts));
     Box::columnOf(texts)->addWidget(
-        Text::label(line, Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_item_line")), texts));
+        new TextLabel(line, Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_item_line")), texts));
     layout->addWidget(texts, 1);
     if (CalendarService::canAddress(Record::id(item))) {
         QPushButton *remove = removeButton(row, dangerButton);
@@ -280,13 +280,13 @@ void AdminCalendarScreen::openDay(const JsonValue &day)
         auto *content = Box::column(nullptr, 0, QMargins(20, top, 20, 20));
         content->setObjectName(QStringLiteral("qv_admin_calendar_sheet"));
         QVBoxLayout *layout = Box::columnOf(content);
-        layout->addWidget(Text::label(Fmt::dayLong(date),
+        layout->addWidget(new TextLabel(Fmt::dayLong(date),
                                       Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_admin_calendar_day")), content));
         layout->addSpacing(2);
         const QString typeText = dayType == QLatin1String("holiday")      ? QStringLiteral("Holiday")
                                  : dayType == QLatin1String("weekly_off") ? QStringLiteral("Weekly off")
                                                                           : QStringLiteral("Working day");
-        layout->addWidget(Text::label(typeText,
+        layout->addWidget(new TextLabel(typeText,
                                       Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_admin_calendar_type")),
                                       content));
         layout->addSpacing(14);
@@ -395,7 +395,7 @@ CalendarEntryForm::CalendarEntryForm(AppContext &ctx, QString date, QWidget *par
     auto *row = new QHBoxLayout(notifyRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(Text::label(QStringLiteral("Notify all employees"), Text::style(ThemeX::t().bodyLarge), notifyRow), 1);
+    row->addWidget(new TextLabel(QStringLiteral("Notify all employees"), Text::style(ThemeX::t().bodyLarge), notifyRow), 1);
     m_notifySwitch = new ToggleSwitch(notifyRow);
     m_notifySwitch->setObjectName(QStringLiteral("qv_calendar_entry_notify"));
     m_notifySwitch->setAccessibleName(QStringLiteral("Notify all employees"));

@@ -4,6 +4,7 @@
 #include "core/app_context.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "core/record.h"
 #include "core/services/services.h"
 #include "core/session.h"
 #include "core/tasks.h"
@@ -107,7 +108,7 @@ QWidget *AdminRequestsScreen::build(const JsonValue &data, Loader *loader)
         layout->addWidget(empty);
     } else {
         if (deletions)
-            layout->addWidget(Text::label(QStringLiteral("Google Play requires these to be done within 30 days. Attendance and work "
+            layout->addWidget(new TextLabel(QStringLiteral("Google Play requires these to be done within 30 days. Attendance and work "
                                                          "records stay, without the name."),
                                           Text::caption().named(QStringLiteral("qv_deletion_hint")), rows));
         for (const JsonValue &item : items) {
@@ -125,18 +126,13 @@ QWidget *AdminRequestsScreen::build(const JsonValue &data, Loader *loader)
 
 QWidget *AdminRequestsScreen::header(const JsonValue &request)
 {
-    auto *head = new QWidget;
-    auto *row = new QHBoxLayout(head);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    const QString name = Json::s(request, "employee_name");
-    row->addWidget(new Avatar(name, 36, false, head));
-    row->addWidget(Text::label(name, Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_request_name")), head), 1);
-    auto *pill = new Pill(Pill::status(Json::s(request, "status")), head);
+    auto *head = new PersonHeader(Json::s(request, "employee_name"), QString(), PersonHeader::row(36, 10, 600));
+    head->nameLine()->setObjectName(QStringLiteral("qv_request_name"));
+    auto *pill = new Pill(Pill::status(Json::s(request, "status")));
     pill->setObjectName(QStringLiteral("qv_request_status"));
-    // The name wraps before the status is cut.
+    // The name is cut before the status is.
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    row->addWidget(pill, 0, Qt::AlignVCenter);
+    head->addTrailing(pill);
     return head;
 }
 
@@ -146,7 +142,7 @@ void AdminRequestsScreen::addNote(QVBoxLayout *layout, const JsonValue &request,
     const std::optional<QString> note = Json::sOrNull(request, "decision_note");
     if (!note || note->trimmed().isEmpty())
         return;
-    layout->addWidget(Text::label(QStringLiteral("Note: ") + *note, Text::caption().named(QStringLiteral("qv_request_note")), parent));
+    layout->addWidget(new TextLabel(QStringLiteral("Note: ") + *note, Text::caption().named(QStringLiteral("qv_request_note")), parent));
 }
 
 QWidget *AdminRequestsScreen::leaveCard(const JsonValue &leave, Loader *loader)
@@ -154,8 +150,8 @@ QWidget *AdminRequestsScreen::leaveCard(const JsonValue &leave, Loader *loader)
     auto *body = new QWidget;
     QVBoxLayout *layout = Box::columnLayout(body, 8);
     layout->addWidget(header(leave));
-    layout->addWidget(Text::label(leaveLine(leave), Text::caption().named(QStringLiteral("qv_request_line")), body));
-    layout->addWidget(Text::label(Json::s(leave, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), body));
+    layout->addWidget(new TextLabel(leaveLine(leave), Text::caption().named(QStringLiteral("qv_request_line")), body));
+    layout->addWidget(new TextLabel(Json::s(leave, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), body));
     addNote(layout, leave, body);
     if (leave.contains("status") && leave.at("status") == "pending")
         layout->addWidget(actions(leave, AdminRequestsService::Kind::leave, loader));
@@ -169,7 +165,7 @@ QWidget *AdminRequestsScreen::correctionCard(const JsonValue &correction, Loader
     auto *body = new QWidget;
     QVBoxLayout *layout = Box::columnLayout(body, 8);
     layout->addWidget(header(correction));
-    layout->addWidget(Text::label(Fmt::dayLong(Json::s(correction, "work_date")), Text::caption().named(QStringLiteral("qv_request_day")), body));
+    layout->addWidget(new TextLabel(Fmt::dayLong(Json::s(correction, "work_date")), Text::caption().named(QStringLiteral("qv_request_day")), body));
     auto *current = new KvRow(QStringLiteral("Currently"),
                               Fmt::time(Json::s(correction, "current_check_in")) + QStringLiteral(" to ")
                                   + Fmt::time(Json::s(correction, "current_check_out")),
@@ -182,7 +178,7 @@ QWidget *AdminRequestsScreen::correctionCard(const JsonValue &correction, Loader
     auto *requested = new KvRow(QStringLiteral("Requested"), asked("check_in") + QStringLiteral(" to ") + asked("check_out"), true, body);
     requested->setObjectName(QStringLiteral("qv_request_asked"));
     layout->addWidget(requested);
-    layout->addWidget(Text::label(Json::s(correction, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), body));
+    layout->addWidget(new TextLabel(Json::s(correction, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), body));
     addNote(layout, correction, body);
     if (correction.contains("status") && correction.at("status") == "pending")
         layout->addWidget(actions(correction, AdminRequestsService::Kind::correction, loader));
@@ -198,7 +194,7 @@ QWidget *AdminRequestsScreen::actions(const JsonValue &request, AdminRequestsSer
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(8);
     // The id goes into the path as the service sent it; one that names nothing offers nothing.
-    const JsonValue id = request.contains("id") ? request.at("id") : JsonValue();
+    const JsonValue id = Record::id(request);
     const QPointer<Loader> where(loader);
     auto *reject = new BusyButton(QStringLiteral("Reject"), {}, std::nullopt, true, row);
     reject->setObjectName(QStringLiteral("qv_request_reject"));
@@ -253,22 +249,15 @@ QWidget *AdminRequestsScreen::deletionCard(const JsonValue &request, Loader *loa
     QVBoxLayout *layout = Box::columnLayout(body, 8);
     const QString name = Json::s(request, "name");
 
-    auto *head = new QWidget(body);
-    auto *row = new QHBoxLayout(head);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    row->addWidget(new Avatar(name, 36, false, head));
-    auto *who = new QWidget(head);
-    QVBoxLayout *whoColumn = Box::columnLayout(who, 2);
-    whoColumn->addWidget(Text::label(name, Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_deletion_name")), who));
-    whoColumn->addWidget(Text::label(Json::s(request, "email"), Text::caption().named(QStringLiteral("qv_deletion_email")), who));
-    row->addWidget(who, 1);
+    auto *head = new PersonHeader(name, Json::s(request, "email"), PersonHeader::row(36, 10, 600), body);
+    head->nameLine()->setObjectName(QStringLiteral("qv_deletion_name"));
+    head->line()->setObjectName(QStringLiteral("qv_deletion_email"));
     layout->addWidget(head);
 
-    layout->addWidget(Text::label(AdminRequests::askedLine(request), Text::caption().named(QStringLiteral("qv_deletion_asked")), body));
+    layout->addWidget(new TextLabel(AdminRequests::askedLine(request), Text::caption().named(QStringLiteral("qv_deletion_asked")), body));
     const QString reason = Json::s(request, "reason");
     if (!reason.isEmpty())
-        layout->addWidget(Text::label(QStringLiteral("\"") + reason + QStringLiteral("\""),
+        layout->addWidget(new TextLabel(QStringLiteral("\"") + reason + QStringLiteral("\""),
                                       Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_deletion_reason")), body));
 
     auto *remove = new BusyButton(QStringLiteral("Delete account"), {}, std::nullopt, false, body);

@@ -183,9 +183,9 @@ const QList<QPair<int, QString>> &weekDays()
 QWidget *labelBlock(const QString &label, const QString &note)
 {
     QWidget *block = Box::column(nullptr, 2);
-    block->layout()->addWidget(Text::label(label, Text::style(ThemeX::t().bodyLarge)));
+    block->layout()->addWidget(new TextLabel(label, Text::style(ThemeX::t().bodyLarge)));
     if (!note.isEmpty())
-        block->layout()->addWidget(Text::label(note, Text::style(ThemeX::t().bodySmall).secondary()));
+        block->layout()->addWidget(new TextLabel(note, Text::style(ThemeX::t().bodySmall).secondary()));
     return block;
 }
 
@@ -247,8 +247,8 @@ void AdminSettingsScreen::build()
         QVBoxLayout *body = bodies.value(QString::fromLatin1(spec.card));
         if (control.key == QLatin1String("office_ips")) {
             // The networks stand between the check-in switch and the older address field.
-            body->addWidget(Text::label(QStringLiteral("Office networks"), Text::style(ThemeX::t().titleSmall)));
-            body->addWidget(Text::label(
+            body->addWidget(new TextLabel(QStringLiteral("Office networks"), Text::style(ThemeX::t().titleSmall)));
+            body->addWidget(new TextLabel(
                 QStringLiteral("Learned when the phones of 2 people are inside the office while their computers are on the "
                                "same router."),
                 Text::style(ThemeX::t().bodySmall).secondary()));
@@ -259,7 +259,7 @@ void AdminSettingsScreen::build()
         }
         body->addWidget(makeControl(control, spec.label));
         if (control.key == QLatin1String("score_punctuality_weight")) {
-            m_weights = Text::label(QString(), Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_settings_weights")));
+            m_weights = new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_settings_weights")));
             body->addWidget(m_weights);
         }
     }
@@ -473,7 +473,7 @@ void AdminSettingsScreen::fillNetworks()
     clearLayout(m_networkColumn);
     const QList<JsonValue> items = asMaps(std::as_const(m_networks));
     if (items.isEmpty()) {
-        m_networkColumn->addWidget(Text::label(
+        m_networkColumn->addWidget(new TextLabel(
             QStringLiteral("No computer has reported its network yet. This fills in once people use the Windows app 1.5 "
                            "or newer."),
             Text::style(ThemeX::t().bodySmall).muted().named(QStringLiteral("qv_settings_no_networks"))));

@@ -81,7 +81,7 @@ AdminShell::AdminShell(AppContext &ctx, QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     registerNotificationScreens(ctx);
-    m_shell = new AdaptiveShell(ctx, items(ctx), adminBottomIds(), ctx.isDesktop, this);
+    m_shell = new AdaptiveShell(ctx, items(ctx), adminBottomIds(), ctx.isDesktop(), this);
     layout->addWidget(m_shell);
 }
 

@@ -144,7 +144,7 @@ AppCard *employeeCard(const JsonValue &person)
 {
     auto *body = Box::column(nullptr, 8);
     auto *top = new PersonHeader(Json::s(person, "name"), QString(), PersonHeader::row(34, 10), body);
-    top->addTrailing(Text::label(Record::whole(person, "total"),
+    top->addTrailing(new TextLabel(Record::whole(person, "total"),
                                  Text::style(ThemeX::t().headlineSmall).noWrap().named(QStringLiteral("qv_employee_total"))));
     body->layout()->addWidget(top);
 
@@ -152,11 +152,11 @@ AppCard *employeeCard(const JsonValue &person)
     const QStringList &keys = ContentTypes::keys();
     for (qsizetype k = 0; k < keys.size(); ++k)
         types << ContentTypes::shortLabels().at(k) + QLatin1Char(' ') + Record::whole(person, keys.at(k).toStdString());
-    body->layout()->addWidget(Text::label(types.join(QStringLiteral(" \u00B7 ")), Text::caption().named(QStringLiteral("qv_employee_types")), body));
+    body->layout()->addWidget(new TextLabel(types.join(QStringLiteral(" \u00B7 ")), Text::caption().named(QStringLiteral("qv_employee_types")), body));
     if (Json::i(person, "promotions") > 0)
-        body->layout()->addWidget(Text::label(QStringLiteral("Promotions: ") + ContentTypes::promoText(person),
+        body->layout()->addWidget(new TextLabel(QStringLiteral("Promotions: ") + ContentTypes::promoText(person),
                                               Text::caption().named(QStringLiteral("qv_employee_promotions")), body));
-    body->layout()->addWidget(Text::label(Fmt::hours(Record::number(person, "worked_minutes")) + QStringLiteral(" h \u00B7 ")
+    body->layout()->addWidget(new TextLabel(Fmt::hours(Record::number(person, "worked_minutes")) + QStringLiteral(" h \u00B7 ")
                                               + Fmt::hours(Record::number(person, "overtime_minutes")) + QStringLiteral(" h extra \u00B7 ")
                                               + Record::whole(person, "half") + QStringLiteral(" half \u00B7 ") + Record::whole(person, "late")
                                               + QStringLiteral(" late \u00B7 ") + Record::whole(person, "absent") + QStringLiteral(" absent"),
@@ -186,7 +186,7 @@ QWidget *build(const JsonValue &data, int days)
     list->addWidget(grid);
     list->addSpacing(20);
 
-    list->addWidget(Text::label(QStringLiteral("Breakdown by employee"),
+    list->addWidget(new TextLabel(QStringLiteral("Breakdown by employee"),
                                 Text::style(ThemeX::t().titleMedium).named(QStringLiteral("qv_breakdown_heading"))));
     list->addSpacing(10);
     // One card per employee, hundreds in a large company: made as the page comes to them.

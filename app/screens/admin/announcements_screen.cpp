@@ -12,7 +12,7 @@
 #include "widgets/audience_picker.h"
 #include "widgets/button_row.h"
 #include "widgets/cards.h"
-#include "widgets/clamped_text.h"
+#include "widgets/text.h"
 #include "widgets/figures.h"
 #include "widgets/floating_button.h"
 #include "widgets/form_field.h"
@@ -210,7 +210,7 @@ AnnouncementCard::AnnouncementCard(JsonValue item, std::function<void()> onCance
 
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
-    head->addWidget(Text::label(Json::s(m_item, "title"),
+    head->addWidget(new TextLabel(Json::s(m_item, "title"),
                                 Text::style(ThemeX::t().titleMedium).named(QStringLiteral("qv_announcement_title")), content),
                     1);
     auto *pill = new Pill(Pill::status(Announcement::statusOf(m_item)), content);
@@ -218,11 +218,11 @@ AnnouncementCard::AnnouncementCard(JsonValue item, std::function<void()> onCance
     head->addWidget(pill, 0, Qt::AlignTop);
     column->addLayout(head);
 
-    auto *body = new ClampedText(Json::s(m_item, "body"), &TextTheme::bodyMedium, &AppColors::textSecondary, 4, content);
+    auto *body = new TextLabel(Json::s(m_item, "body"), Text::style(ThemeX::t().bodyMedium).secondary().clamp(4), content);
     body->setObjectName(QStringLiteral("qv_announcement_body"));
     column->addWidget(body);
 
-    auto *meta = new ClampedText(Announcement::metaText(m_item), &TextTheme::bodySmall, &AppColors::textMuted, 2, content);
+    auto *meta = new TextLabel(Announcement::metaText(m_item), Text::style(ThemeX::t().bodySmall).muted().clamp(2), content);
     meta->setObjectName(QStringLiteral("qv_announcement_meta"));
     column->addWidget(meta);
 
@@ -237,7 +237,7 @@ AnnouncementCard::AnnouncementCard(JsonValue item, std::function<void()> onCance
         bar->setFillRole(&AppColors::accent);
         bar->setTrackRole(&AppColors::fill);
         row->addWidget(bar, 1, Qt::AlignVCenter);
-        row->addWidget(Text::label(QStringLiteral("Read by ") + Json::s(m_item, "read_count") + QStringLiteral(" of ")
+        row->addWidget(new TextLabel(QStringLiteral("Read by ") + Json::s(m_item, "read_count") + QStringLiteral(" of ")
                                        + Json::s(m_item, "recipient_count"),
                                    Text::style(ThemeX::t().bodySmall).secondary().noWrap()
                                        .named(QStringLiteral("qv_announcement_read_text")),
@@ -312,10 +312,10 @@ AnnouncementForm::AnnouncementForm(AppContext &ctx, AnnouncementChoices choices,
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 4, 4, 4);
     row->setSpacing(8);
-    auto *clock = Text::label(Icons::glyph(Icons::schedule), Text::style(ThemeX::t().bodyMedium).secondary(), box);
+    auto *clock = new TextLabel(Icons::glyph(Icons::schedule), Text::style(ThemeX::t().bodyMedium).secondary(), box);
     clock->setFont(Icons::font(20));
     row->addWidget(clock, 0, Qt::AlignVCenter);
-    m_scheduleText = Text::label(QString(), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_announcement_when")), box);
+    m_scheduleText = new TextLabel(QString(), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_announcement_when")), box);
     row->addWidget(m_scheduleText, 1, Qt::AlignVCenter);
     m_sendNow = new QPushButton(Icons::glyph(Icons::close), box);
     m_sendNow->setObjectName(QStringLiteral("qv_announcement_send_now"));
@@ -335,11 +335,11 @@ AnnouncementForm::AnnouncementForm(AppContext &ctx, AnnouncementChoices choices,
     row->addWidget(m_pick, 0, Qt::AlignVCenter);
     column->addWidget(box);
 
-    column->addWidget(Text::label(QStringLiteral("To add a picture, send it from the web panel."),
+    column->addWidget(new TextLabel(QStringLiteral("To add a picture, send it from the web panel."),
                                   Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_announcement_picture_note")),
                                   this));
 
-    m_errorLabel = Text::label(QString(), Text::px(13).bad().named(QStringLiteral("qv_announcement_error")), this);
+    m_errorLabel = new TextLabel(QString(), Text::px(13).bad().named(QStringLiteral("qv_announcement_error")), this);
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
 

@@ -114,7 +114,7 @@ DayForm::DayForm(AdminAttendanceService service, JsonValue day, QWidget *parent)
     auto *modeBlock = new QVBoxLayout;
     modeBlock->setSpacing(6);
     modeBlock->addWidget(m_modeField);
-    m_help = Text::label(QString(), Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_day_mode_help")), this);
+    m_help = new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_day_mode_help")), this);
     m_help->setContentsMargins(14, 0, 14, 0);
     modeBlock->addWidget(m_help);
     column->addLayout(modeBlock);

@@ -15,7 +15,7 @@
 #include "core/record.h"
 #include "widgets/cards.h"
 #include "widgets/charts.h"
-#include "widgets/clamped_text.h"
+#include "widgets/text.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
@@ -111,7 +111,7 @@ QWidget *summaryText(const JsonValue &record, QWidget *parent)
     const QString summary = Json::s(record, "summary");
     if (summary.trimmed().isEmpty())
         return nullptr;
-    auto *text = new ClampedText(summary, &TextTheme::bodySmall, &AppColors::textSecondary, 4, parent);
+    auto *text = new TextLabel(summary, Text::style(ThemeX::t().bodySmall).secondary().clamp(4), parent);
     text->setObjectName(QStringLiteral("qv_daily_summary"));
     return text;
 }
@@ -126,10 +126,10 @@ AppCard *contentCard(const JsonValue &person, std::function<void()> onOpen)
     auto *figure = new QHBoxLayout;
     figure->setSpacing(6);
     const qint64 total = Json::i(day, "total_content");
-    QLabel *number = Text::label(QString::number(total), Text::style(ThemeX::t().headlineSmall).weight(700).noWrap(), body);
+    QLabel *number = new TextLabel(QString::number(total), Text::style(ThemeX::t().headlineSmall).weight(700).noWrap(), body);
     number->setObjectName(QStringLiteral("qv_daily_total"));
     figure->addWidget(number, 0, Qt::AlignBaseline);
-    figure->addWidget(Text::label(total == 1 ? QStringLiteral("piece") : QStringLiteral("pieces"),
+    figure->addWidget(new TextLabel(total == 1 ? QStringLiteral("piece") : QStringLiteral("pieces"),
                                   Text::caption().named(QStringLiteral("qv_daily_pieces")), body),
                       0, Qt::AlignBaseline);
     figure->addStretch(1);
@@ -159,13 +159,13 @@ AppCard *reportCard(const JsonValue &person, std::function<void()> onOpen)
     QVBoxLayout *layout = Box::columnLayout(body, 10);
     layout->addWidget(new PersonHead(person, std::move(onOpen), body));
     if (const QString summary = Json::s(day, "summary").trimmed(); !summary.isEmpty())
-        layout->addWidget(Text::label(summary, Text::style(ThemeX::t().bodyMedium).selectable().named(QStringLiteral("qv_daily_report")), body));
+        layout->addWidget(new TextLabel(summary, Text::style(ThemeX::t().bodyMedium).selectable().named(QStringLiteral("qv_daily_report")), body));
     if (QWidget *photos = WorkParts::photoRow(dayPhotoUrls(day), 72, 10, QStringLiteral("qv_daily_photos"), QStringLiteral("qv_daily_photo"),
                                               QStringLiteral("Report photo "), body))
         layout->addWidget(photos);
     const QString warning = DailyReview::reportWarning(person);
     if (!warning.isEmpty())
-        layout->addWidget(Text::label(warning, Text::style(ThemeX::t().bodySmall).warn().named(QStringLiteral("qv_daily_warning")), body));
+        layout->addWidget(new TextLabel(warning, Text::style(ThemeX::t().bodySmall).warn().named(QStringLiteral("qv_daily_warning")), body));
     layout->addStretch(1);
     auto *card = new AppCard(body);
     card->setObjectName(QStringLiteral("qv_daily_report_card"));
@@ -182,11 +182,11 @@ AppCard *reviewSessionCard(const JsonValue &session)
     const QString name = Json::s(session, "employee_name");
     auto *head = new PersonHeader(name, DailyReview::sessionLine(session), PersonHeader::row(36, 10, 600), body);
     head->line()->setObjectName(QStringLiteral("qv_daily_session_line"));
-    head->addTrailing(Text::label(Fmt::duration(double(Json::i(session, "minutes"))),
+    head->addTrailing(new TextLabel(Fmt::duration(double(Json::i(session, "minutes"))),
                                   Text::style(ThemeX::t().titleSmall).weight(600).noWrap().named(QStringLiteral("qv_daily_session_minutes"))));
     layout->addWidget(head);
     if (const qint64 pieces = Json::i(session, "total_content"); pieces > 0)
-        layout->addWidget(Text::label(Fmt::countText(pieces, u"piece", u"pieces"),
+        layout->addWidget(new TextLabel(Fmt::countText(pieces, u"piece", u"pieces"),
                                       Text::caption().named(QStringLiteral("qv_daily_session_pieces")), body));
     if (QWidget *summary = summaryText(session, body))
         layout->addWidget(summary);
@@ -225,12 +225,11 @@ QWidget *notInRow(const JsonValue &person)
     auto *line = static_cast<QHBoxLayout *>(row->layout());
     auto *who = new QVBoxLayout;
     who->setSpacing(1);
-    auto *name = new ElidedLabel(Json::s(person, "name"), &TextTheme::bodyMedium, &AppColors::text, row);
+    auto *name = new TextLabel(Json::s(person, "name"), Text::style(ThemeX::t().bodyMedium).weight(600).elide(), row);
     name->setObjectName(QStringLiteral("qv_daily_not_in_name"));
-    name->setFontWeight(600);
     who->addWidget(name);
     if (const QString reason = Json::s(Json::obj(person, "attendance"), "reason"); !reason.isEmpty())
-        who->addWidget(Text::label(reason, Text::caption().named(QStringLiteral("qv_daily_reason")), row));
+        who->addWidget(new TextLabel(reason, Text::caption().named(QStringLiteral("qv_daily_reason")), row));
     line->addLayout(who, 1);
     const QString status = Json::s(person, "status");
     auto *pill = new Pill(Pill::status(status, status == QLatin1String("not_in") ? std::optional(QStringLiteral("Not in")) : std::nullopt), row);
@@ -245,7 +244,7 @@ AppCard *notInCard(const QList<JsonValue> &people)
     QVBoxLayout *layout = Box::columnLayout(body, 10);
     layout->addWidget(new SectionHeader(QStringLiteral("Not in"), DailyReview::notInLine(people.size()), nullptr, body));
     if (people.isEmpty()) {
-        layout->addWidget(Text::label(QStringLiteral("Nobody is missing."),
+        layout->addWidget(new TextLabel(QStringLiteral("Nobody is missing."),
                                       Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_daily_nobody")), body));
     } else {
         // Hundreds on a quiet day of a large company: made as the page comes to them.

@@ -174,7 +174,7 @@ bool EmployeeDetailScreen::isDeleted(const JsonValue &user) const
 std::optional<JsonValue> EmployeeDetailScreen::accountId() const
 {
     // The id as the record has it: a numeric text stays that text.
-    const JsonValue id = m_user && m_user->is_object() ? m_user->value("id", JsonValue()) : JsonValue();
+    const JsonValue id = m_user ? Record::id(*m_user) : JsonValue();
     if (!TeamService::canAddress(id))
         return std::nullopt;
     return id;
@@ -283,7 +283,7 @@ QWidget *EmployeeDetailScreen::deletionCard(const JsonValue &request)
     if (!reason.isEmpty())
         text += QStringLiteral(": \u201C") + reason + QStringLiteral("\u201D");
     text += QStringLiteral(". Delete it by ") + Json::s(request, "due_by") + QStringLiteral(".");
-    line->addWidget(Text::label(text, Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_detail_deletion_text")), row), 1);
+    line->addWidget(new TextLabel(text, Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_detail_deletion_text")), row), 1);
 
     // The same rules as the menu: never one's own account, never one already deleted.
     if (!isOwn(*m_user) && !isDeleted(*m_user)) {
@@ -303,40 +303,37 @@ QWidget *EmployeeDetailScreen::deletionCard(const JsonValue &request)
 QWidget *EmployeeDetailScreen::headerCard(const JsonValue &data)
 {
     const JsonValue &user = *m_user;
-    auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(16);
-    const QString name = Json::s(user, "name");
-    line->addWidget(new Avatar(name, 56, true, row), 0, Qt::AlignVCenter);
-
-    auto *texts = Box::column(row, 4);
-    texts->layout()->addWidget(Text::label(name, Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_detail_name")), texts));
     QStringList parts;
     for (const char *key : {"designation", "department"})
         if (const QString part = Json::s(user, key); !part.isEmpty())
             parts << part;
     if (Json::s(user, "work_mode") == QLatin1String("report"))
         parts << QStringLiteral("Writes reports");
-    if (!parts.isEmpty())
-        texts->layout()->addWidget(Text::label(parts.join(QStringLiteral(" · ")),
-                                               Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_detail_role")), texts));
-    texts->layout()->addWidget(Text::label(Json::s(user, "employee_code") + QStringLiteral(" · Joined ") + Fmt::dayShort(Json::s(user, "joined_on")),
-                                           Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_detail_code")), texts));
+    PersonHeader::Look look;
+    look.avatar = 56;
+    look.highlighted = true;
+    look.gap = 16;
+    look.lineGap = 4;
+    look.nameStyle = &TextTheme::titleLarge;
+    look.lineStyle = &TextTheme::bodyMedium;
+    auto *row = new PersonHeader(Json::s(user, "name"), parts.join(QStringLiteral(" · ")), look);
+    row->nameLine()->setObjectName(QStringLiteral("qv_detail_name"));
+    row->line()->setObjectName(QStringLiteral("qv_detail_role"));
+    row->addBelow(new TextLabel(Json::s(user, "employee_code") + QStringLiteral(" · Joined ") + Fmt::dayShort(Json::s(user, "joined_on")),
+                                Text::style(ThemeX::t().bodySmall).secondary().elide().named(QStringLiteral("qv_detail_code"))));
     if (!People::isActive(user)) {
-        auto *pill = new Pill(Pill::status(QStringLiteral("cancelled"), QStringLiteral("Inactive")), texts);
+        auto *pill = new Pill(Pill::status(QStringLiteral("cancelled"), QStringLiteral("Inactive")));
         pill->setObjectName(QStringLiteral("qv_detail_inactive"));
-        static_cast<QVBoxLayout *>(texts->layout())->addWidget(pill, 0, Qt::AlignLeft);
+        row->addBelow(pill, Qt::AlignLeft);
     }
-    line->addWidget(texts, 1);
 
     if (const JsonValue *me = Json::mapOrNull(Json::obj(data, "performance"), "me")) {
         auto *score = Box::column(row, 0);
-        score->layout()->addWidget(Text::label(Fmt::number(Record::number(*me, "score")),
+        score->layout()->addWidget(new TextLabel(Fmt::number(Record::number(*me, "score")),
                                                Text::style(ThemeX::t().headlineMedium).noWrap().aligned(Qt::AlignRight).named(QStringLiteral("qv_detail_score")), score));
-        score->layout()->addWidget(Text::label(QStringLiteral("Rank ") + Record::whole(*me, "rank"),
+        score->layout()->addWidget(new TextLabel(QStringLiteral("Rank ") + Record::whole(*me, "rank"),
                                                Text::style(ThemeX::t().bodySmall).secondary().noWrap().aligned(Qt::AlignRight).named(QStringLiteral("qv_detail_rank")), score));
-        line->addWidget(score, 0, Qt::AlignVCenter);
+        row->addTrailing(score);
     }
     auto *card = new AppCard(row);
     card->setObjectName(QStringLiteral("qv_detail_header"));

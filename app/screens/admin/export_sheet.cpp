@@ -30,9 +30,9 @@ QWidget *sheetContent(bool onePerson, const QString &name)
     // The panel leaves the insets to its content.
     column->setContentsMargins(24, 0, 24, 16);
     column->setSpacing(8);
-    column->addWidget(Text::label(onePerson ? QStringLiteral("Download ") + name : QStringLiteral("Download all employees"),
+    column->addWidget(new TextLabel(onePerson ? QStringLiteral("Download ") + name : QStringLiteral("Download all employees"),
                                   Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_export_title")), content));
-    column->addWidget(Text::label(onePerson ? QStringLiteral("Profile, totals, every day (times, Office or home, content, reports), leave and corrections.")
+    column->addWidget(new TextLabel(onePerson ? QStringLiteral("Profile, totals, every day (times, Office or home, content, reports), leave and corrections.")
                                             : QStringLiteral("One row per person: profile, days worked, full, half and short days, absences, "
                                                              "leave, office and home days, hours, extra time, content, reports, score and rank."),
                                   Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_export_line")), content));
@@ -77,7 +77,7 @@ QCoro::Task<> downloadEmployeesCsv(QWidget *context, AppContext &ctx, std::optio
     if (!alive(self) || !reply || !*reply)
         co_return;
     const QUrl link(**reply);
-    const bool opened = ExportsService::isOpenable(link) && ctx.openLink && ctx.openLink(link);
+    const bool opened = ExportsService::isOpenable(link) && ctx.openLink(link);
     showMessage(context, opened ? QStringLiteral("Downloading in your browser")
                                 : QStringLiteral("Could not open the browser to download the file"));
 }

@@ -15,7 +15,7 @@
 #include "core/record.h"
 #include "widgets/action.h"
 #include "widgets/cards.h"
-#include "widgets/clamped_text.h"
+#include "widgets/text.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
@@ -95,7 +95,7 @@ void fillHead(QWidget *row, const QString &name, const QString &line, const QStr
     auto *who = new PersonHeader(name, line, PersonHeader::row(36, 10, 600), row);
     who->nameLine()->setObjectName(p + QStringLiteral("_name"));
     who->line()->setObjectName(p + QStringLiteral("_line"));
-    who->addTrailing(Text::label(figure, Text::style(ThemeX::t().titleSmall).weight(600).noWrap().named(p + QStringLiteral("_minutes"))));
+    who->addTrailing(new TextLabel(figure, Text::style(ThemeX::t().titleSmall).weight(600).noWrap().named(p + QStringLiteral("_minutes"))));
     layout->addWidget(who);
 }
 
@@ -158,7 +158,7 @@ AppCard *extraSessionCard(const JsonValue &session, const SessionActions &action
 
     const qint64 pieces = Json::i(session, "total_content");
     if (Json::s(session, "work_mode") != QLatin1String("report") && pieces > 0) {
-        layout->addWidget(Text::label(Fmt::countText(pieces, u"piece", u"pieces"),
+        layout->addWidget(new TextLabel(Fmt::countText(pieces, u"piece", u"pieces"),
                                       Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_extra_pieces")), body));
         const JsonValue &counts = Json::obj(session, "counts");
         if (QWidget *types = WorkParts::typeCounts(counts, QStringLiteral("qv_extra_types"), body))
@@ -167,7 +167,7 @@ AppCard *extraSessionCard(const JsonValue &session, const SessionActions &action
             layout->addWidget(promo);
     }
     if (const QString summary = Json::s(session, "summary"); !summary.trimmed().isEmpty()) {
-        auto *text = new ClampedText(summary, &TextTheme::bodyMedium, &AppColors::textSecondary, 6, body);
+        auto *text = new TextLabel(summary, Text::style(ThemeX::t().bodyMedium).secondary().clamp(6), body);
         text->setObjectName(QStringLiteral("qv_extra_summary"));
         layout->addWidget(text);
     }
@@ -175,7 +175,7 @@ AppCard *extraSessionCard(const JsonValue &session, const SessionActions &action
                                               QStringLiteral("qv_extra_photo"), QStringLiteral("Session photo "), body))
         layout->addWidget(photos);
     if (const QString notes = Json::s(session, "notes"); !notes.trimmed().isEmpty()) {
-        QLabel *note = Text::label(QStringLiteral("Note: ") + notes, Text::caption().named(QStringLiteral("qv_extra_notes")), body);
+        QLabel *note = new TextLabel(QStringLiteral("Note: ") + notes, Text::caption().named(QStringLiteral("qv_extra_notes")), body);
         note->setWordWrap(true);
         layout->addWidget(note);
     }
@@ -385,7 +385,7 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
     list->setObjectName(QStringLiteral("qv_extra_list"));
     const auto self = watch(this);
 
-    list->addWidget(Text::label(QStringLiteral("Work away from the office, or after office check-out. It counts as extra time, and its "
+    list->addWidget(new TextLabel(QStringLiteral("Work away from the office, or after office check-out. It counts as extra time, and its "
                                                "content counts like any other work."),
                                 Text::caption().named(QStringLiteral("qv_extra_intro"))));
     list->addSpacing(10);

@@ -12,7 +12,7 @@
 #include "screens/shared/notifications_screen.h"
 #include "core/record.h"
 #include "widgets/cards.h"
-#include "widgets/clamped_text.h"
+#include "widgets/text.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
@@ -49,11 +49,10 @@ struct CardActions {
 // One of the card's four figures: the label small above, the value on one line.
 QWidget *liveStat(const QString &label, const QString &value, QWidget *parent)
 {
-    auto *name = new ElidedLabel(label, &TextTheme::labelSmall, &AppColors::textMuted);
+    auto *name = new TextLabel(label, Text::style(ThemeX::t().labelSmall).muted().elide());
     name->setObjectName(QStringLiteral("qv_live_stat_label"));
-    auto *figure = new ElidedLabel(value, &TextTheme::titleSmall, &AppColors::text);
+    auto *figure = new TextLabel(value, Text::style(ThemeX::t().titleSmall).weight(600).elide());
     figure->setObjectName(QStringLiteral("qv_live_stat_value"));
-    figure->setFontWeight(600);
     auto *w = new StatPair(name, figure, StatPair::labelFirst, 2, parent);
     w->setObjectName(QStringLiteral("qv_live_stat"));
     return w;
@@ -160,7 +159,7 @@ AppCard *livePersonCard(const JsonValue &person, qint64 standardMinutes, const C
         if (QWidget *pills = pillRow(person, day, checkedIn, standardMinutes, body))
             layout->addWidget(pills);
         if (const QString summary = Json::s(day, "summary"); !summary.isEmpty()) {
-            auto *text = new ClampedText(summary, &TextTheme::bodySmall, &AppColors::textSecondary, 2, body);
+            auto *text = new TextLabel(summary, Text::style(ThemeX::t().bodySmall).secondary().clamp(2), body);
             text->setObjectName(QStringLiteral("qv_live_summary"));
             layout->addWidget(text);
         }
@@ -197,7 +196,7 @@ public:
     LiveBoard() : PageList(nullptr, 1200, 28)
     {
         setObjectName(QStringLiteral("qv_live_board"));
-        m_day = Text::label(QString(), Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_live_day")));
+        m_day = new TextLabel(QString(), Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_live_day")));
         addWidget(m_day);
         addSpacing(10);
         m_chipSlot = new QWidget;

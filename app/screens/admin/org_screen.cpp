@@ -53,10 +53,10 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setContentsMargins(0, 0, 0, 0);
         texts->setSpacing(2);
-        m_name = new ElidedLabel(name, &TextTheme::titleSmall, &AppColors::text, this);
+        m_name = new TextLabel(name, Text::style(ThemeX::t().titleSmall).elide(), this);
         m_name->setObjectName(QStringLiteral("qv_org_name"));
         texts->addWidget(m_name);
-        m_count = Text::label(count, Text::style(ThemeX::t().bodySmall).secondary().noWrap().named(QStringLiteral("qv_org_count")), this);
+        m_count = new TextLabel(count, Text::style(ThemeX::t().bodySmall).secondary().noWrap().named(QStringLiteral("qv_org_count")), this);
         texts->addWidget(m_count);
         row->addLayout(texts, 1);
         m_menu = new QPushButton(Icons::glyph(Icons::moreVert), this);
@@ -81,7 +81,7 @@ protected:
     }
 
 private:
-    ElidedLabel *m_name;
+    TextLabel *m_name;
     QLabel *m_count;
     QPushButton *m_menu;
 };
@@ -195,7 +195,7 @@ void OrgScreen::fill(PageList *list, const JsonValue &data)
         return;
     }
 
-    auto *lead = Text::label(departments ? QStringLiteral("Used to group people, filter reports and send announcements to a team.")
+    auto *lead = new TextLabel(departments ? QStringLiteral("Used to group people, filter reports and send announcements to a team.")
                                          : QStringLiteral("The job title shown on each profile. Announcements can go to one role."),
                              Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_org_lead")));
     lead->setContentsMargins(4, 4, 4, 0);

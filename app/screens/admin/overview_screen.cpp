@@ -56,10 +56,10 @@ QWidget *liveStrip(const JsonValue &summary)
         Text::setRole(icon, Text::Role::secondary);
         box->layout()->addWidget(icon);
         box->layout()->setAlignment(icon, Qt::AlignHCenter);
-        box->layout()->addWidget(Text::label(Record::whole(summary, cell.key),
+        box->layout()->addWidget(new TextLabel(Record::whole(summary, cell.key),
                                              Text::style(ThemeX::t().headlineSmall).noWrap().centred().named(QStringLiteral("qv_live_count")),
                                              box));
-        box->layout()->addWidget(Text::label(QString::fromLatin1(cell.label),
+        box->layout()->addWidget(new TextLabel(QString::fromLatin1(cell.label),
                                              Text::style(ThemeX::t().bodySmall).secondary().noWrap().centred(), box));
         layout->addWidget(box, 1);
     }
@@ -143,7 +143,7 @@ AppCard *totalsMixCard(const JsonValue &counts)
         bars << BarItem{ContentTypes::labels().at(k), Record::number(counts, keys.at(k).toStdString()), ChartColor::chart(int(k))};
     body->layout()->addWidget(new BarList(bars, body));
     if (Record::number(counts, "promotions") > 0)
-        body->layout()->addWidget(Text::label(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts),
+        body->layout()->addWidget(new TextLabel(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts),
                                               Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_mix_promotions")),
                                               body));
     auto *card = new AppCard(body);
@@ -174,7 +174,7 @@ AppCard *performersCard(const JsonValue &board)
         auto *who = new PersonHeader(Json::s(r, "name"), work + QStringLiteral(" \u00B7 ") + Json::s(r, "tier"), look, line);
         who->line()->setObjectName(QStringLiteral("qv_performer_line"));
         layout->addWidget(who, 1);
-        layout->addWidget(Text::label(Fmt::number(Record::number(r, "score")), Text::style(ThemeX::t().titleMedium).noWrap().named(QStringLiteral("qv_performer_score")), line));
+        layout->addWidget(new TextLabel(Fmt::number(Record::number(r, "score")), Text::style(ThemeX::t().titleMedium).noWrap().named(QStringLiteral("qv_performer_score")), line));
         body->layout()->addWidget(line);
     }
     auto *card = new AppCard(body);

@@ -124,11 +124,11 @@ QWidget *codeLegend(QWidget *parent)
         auto *row = new QHBoxLayout(entry);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(4);
-        row->addWidget(Text::label(QString::fromLatin1(code.code), Text::px(12, 700).noWrap(), entry));
-        row->addWidget(Text::label(QString::fromLatin1(code.label), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), entry));
+        row->addWidget(new TextLabel(QString::fromLatin1(code.code), Text::px(12, 700).noWrap(), entry));
+        row->addWidget(new TextLabel(QString::fromLatin1(code.label), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), entry));
         flow->addWidget(entry);
     }
-    flow->addWidget(Text::label(QStringLiteral("Orange border = late"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), holder));
+    flow->addWidget(new TextLabel(QStringLiteral("Orange border = late"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), holder));
     return holder;
 }
 
@@ -716,7 +716,7 @@ void RegisterScreen::fillContent(QWidget *body, const JsonValue &reply)
     card->setPadding(0);
     rows->addWidget(card);
     rows->addSpacing(10);
-    rows->addWidget(Text::label(QStringLiteral("Tap any day to see or correct it."),
+    rows->addWidget(new TextLabel(QStringLiteral("Tap any day to see or correct it."),
                                 Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_register_hint"))));
 }
 

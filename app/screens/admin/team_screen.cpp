@@ -510,17 +510,17 @@ QCoro::Task<> showCredentials(QWidget *context, AppContext &, QString email, QSt
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(0);
-    column->addWidget(Text::label(QStringLiteral("Sign-in details for ") + name,
+    column->addWidget(new TextLabel(QStringLiteral("Sign-in details for ") + name,
                                   Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_credentials_title")), panel));
     column->addSpacing(12);
-    column->addWidget(Text::label(
+    column->addWidget(new TextLabel(
         QStringLiteral("Share these now. The password is shown only once, and they will choose their own at first sign-in."),
         Text::style(ThemeX::t().bodyMedium).secondary(), panel));
     const auto entry = [panel, column](const QString &label, const QString &value, Text::Look look) {
         column->addSpacing(16);
-        column->addWidget(Text::label(label, Text::style(ThemeX::t().bodySmall).muted().noWrap(), panel));
+        column->addWidget(new TextLabel(label, Text::style(ThemeX::t().bodySmall).muted().noWrap(), panel));
         column->addSpacing(4);
-        column->addWidget(Text::label(value, look.selectable(), panel));
+        column->addWidget(new TextLabel(value, look.selectable(), panel));
     };
     entry(QStringLiteral("Email"), email, Text::style(ThemeX::t().bodyLarge).named(QStringLiteral("qv_credentials_email")));
     entry(QStringLiteral("Temporary password"), password,

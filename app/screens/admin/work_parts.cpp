@@ -67,7 +67,7 @@ QWidget *promoLine(const JsonValue &counts, const QString &name, QWidget *parent
 {
     if (Json::i(counts, "promotions") <= 0)
         return nullptr;
-    return Text::label(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts),
+    return new TextLabel(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts),
                        Text::style(ThemeX::t().bodySmall).secondary().named(name), parent);
 }
 

@@ -51,15 +51,15 @@ QCoro::Task<std::optional<QString>> askBreakReason(QWidget *context)
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(24, 4, 24, 20);
         column->setSpacing(12);
-        column->addWidget(Text::label(QStringLiteral("Take a break"), Text::style(ThemeX::t().titleLarge).noWrap(), content));
-        column->addWidget(Text::label(QStringLiteral("Your break time is not counted as working time."), Text::style(ThemeX::t().bodyMedium).secondary(), content));
-        column->addWidget(Text::label(QStringLiteral("Reason (optional)"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(),
+        column->addWidget(new TextLabel(QStringLiteral("Take a break"), Text::style(ThemeX::t().titleLarge).noWrap(), content));
+        column->addWidget(new TextLabel(QStringLiteral("Your break time is not counted as working time."), Text::style(ThemeX::t().bodyMedium).secondary(), content));
+        column->addWidget(new TextLabel(QStringLiteral("Reason (optional)"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(),
                                       content));
         auto *field = new QLineEdit(content);
         field->setObjectName(QStringLiteral("qv_break_reason"));
         field->setMaxLength(kAbsenceReasonLimit);
         column->addWidget(field);
-        QLabel *counter = Text::label(QStringLiteral("0/%1").arg(kAbsenceReasonLimit), Text::style(ThemeX::t().bodySmall).muted().noWrap(),
+        QLabel *counter = new TextLabel(QStringLiteral("0/%1").arg(kAbsenceReasonLimit), Text::style(ThemeX::t().bodySmall).muted().noWrap(),
                                       content);
         column->addWidget(counter, 0, Qt::AlignRight);
         QObject::connect(field, &QLineEdit::textChanged, counter,
@@ -126,7 +126,7 @@ QCoro::Task<std::optional<JsonValue>> officePosition(TodayScreen &screen, QStrin
         co_return JsonValue::object();
     const auto self = watch(&screen);
     AppContext &ctx = screen.context();
-    co_await ctx.officeNetwork->refresh(true);
+    co_await ctx.officeNetwork()->refresh(true);
     if (!self)
         co_return std::nullopt;
     if (DayRecords::flag(screen.officeRules(), "pc_checkin"))
@@ -198,9 +198,9 @@ QCoro::Task<> notComing(TodayScreen &screen)
             auto *column = new QVBoxLayout(content);
             column->setContentsMargins(0, 0, 0, 0);
             column->setSpacing(12);
-            column->addWidget(Text::label(
+            column->addWidget(new TextLabel(
                 QStringLiteral("Your admin will see this. If you come in later, you can still check in."), Text::style(ThemeX::t().bodyMedium).secondary(), content));
-            column->addWidget(Text::label(QStringLiteral("Reason"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), content));
+            column->addWidget(new TextLabel(QStringLiteral("Reason"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), content));
             auto *field = new TextEditor(kAbsenceReasonLimit, 2, 4, content);
             field->setObjectName(QStringLiteral("qv_not_coming_reason"));
             field->setPlaceholderText(QStringLiteral("Fever, will be back tomorrow"));

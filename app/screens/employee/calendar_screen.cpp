@@ -70,9 +70,9 @@ QWidget *itemRow(const JsonValue &item, const std::optional<QString> &date, QWid
     layout->addWidget(glyph, 0, Qt::AlignTop);
     layout->addSpacing(10);
     auto *texts = Box::column(row, 1);
-    Box::columnOf(texts)->addWidget(Text::label(Json::s(item, "title"),
+    Box::columnOf(texts)->addWidget(new TextLabel(Json::s(item, "title"),
                                                 Text::style(ThemeX::t().titleSmall).named(QStringLiteral("qv_item_title")), texts));
-    Box::columnOf(texts)->addWidget(Text::label(line, Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_item_line")),
+    Box::columnOf(texts)->addWidget(new TextLabel(line, Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_item_line")),
                                                 texts));
     layout->addWidget(texts, 1);
     return row;
@@ -195,7 +195,7 @@ QWidget *CalendarScreen::buildMonth(QDate first, const JsonValue &reply, MonthNa
     }
     if (Box::columnOf(entries)->count() > 0) {
         Box::columnOf(right)->addSpacing(16);
-        Box::columnOf(right)->addWidget(Text::label(QStringLiteral("This month"), Text::style(ThemeX::t().titleMedium), right));
+        Box::columnOf(right)->addWidget(new TextLabel(QStringLiteral("This month"), Text::style(ThemeX::t().titleMedium), right));
         auto *card = new AppCard(entries, right);
         card->setObjectName(QStringLiteral("qv_calendar_entries"));
         card->setPadding(16);
@@ -258,14 +258,14 @@ void CalendarScreen::openDay(const JsonValue &day)
         auto *content = Box::column(nullptr, 0, QMargins(20, top, 20, 20));
         content->setObjectName(QStringLiteral("qv_calendar_sheet"));
         QVBoxLayout *layout = Box::columnOf(content);
-        layout->addWidget(Text::label(Fmt::dayLong(date), Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_calendar_day")),
+        layout->addWidget(new TextLabel(Fmt::dayLong(date), Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_calendar_day")),
                                       content));
         layout->addSpacing(10);
         if (items.isEmpty()) {
             const QString note = dayType == QLatin1String("weekly_off") ? QStringLiteral("Weekly off.")
                                  : past                                 ? QStringLiteral("No attendance recorded.")
                                                                         : QStringLiteral("A normal working day.");
-            layout->addWidget(Text::label(note, Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_calendar_note")),
+            layout->addWidget(new TextLabel(note, Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_calendar_note")),
                                           content));
         }
         for (const JsonValue &item : items) {

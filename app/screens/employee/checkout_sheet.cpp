@@ -50,10 +50,10 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
     column->setContentsMargins(24, 10, 24, 24);
     column->setSpacing(10);
 
-    column->addWidget(Text::label(QStringLiteral("Check out"), Text::style(ThemeX::t().titleLarge).noWrap(), this));
+    column->addWidget(new TextLabel(QStringLiteral("Check out"), Text::style(ThemeX::t().titleLarge).noWrap(), this));
 
     auto *row = new QHBoxLayout;
-    row->addWidget(Text::label(Fmt::duration(double(m_values.workedMinutes)),
+    row->addWidget(new TextLabel(Fmt::duration(double(m_values.workedMinutes)),
                                Text::style(ThemeX::t().displaySmall).noWrap().named(QStringLiteral("qv_checkout_worked")), this),
                    1);
     PillSpec spec;
@@ -65,7 +65,7 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
     row->addWidget(m_pill, 0, Qt::AlignVCenter);
     column->addLayout(row);
 
-    column->addWidget(Text::label(m_values.note(), Text::px(12.5).secondary(), this));
+    column->addWidget(new TextLabel(m_values.note(), Text::px(12.5).secondary(), this));
     column->addWidget(CardParts::divider(this));
 
     if (m_values.reportMode) {
@@ -73,7 +73,7 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
         column->addWidget(new KvRow(QStringLiteral("Photos"), QString::number(m_values.photoCount), false, this));
         if (missingReport())
             column->addWidget(
-                Text::label(QStringLiteral("Write your report or add a photo of it before you check out."),
+                new TextLabel(QStringLiteral("Write your report or add a photo of it before you check out."),
                             Text::px(13).bad(), this));
     } else {
         const QStringList &keys = ContentTypes::keys();
@@ -89,7 +89,7 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
         column->addWidget(CardParts::divider(this));
         column->addWidget(new KvRow(QStringLiteral("Sub total"), QString::number(subTotal()), true, this));
         if (subTotal() == 0)
-            column->addWidget(Text::label(QStringLiteral("You haven't added any work today. You can go back and add it first."),
+            column->addWidget(new TextLabel(QStringLiteral("You haven't added any work today. You can go back and add it first."),
                             Text::px(13).warn(), this));
     }
 
@@ -109,19 +109,19 @@ CheckOutSheet::CheckOutSheet(Values values, QWidget *parent) : QWidget(parent), 
         QLabel *icon = Icons::label(Icons::warning, 20, warning);
         icon->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(warn.foreground.name()));
         wrow->addWidget(icon, 0, Qt::AlignTop);
-        QLabel *text = Text::label(m_values.earlyWarning(), Text::px(13), warning);
+        QLabel *text = new TextLabel(m_values.earlyWarning(), Text::px(13), warning);
         text->setObjectName(QStringLiteral("qv_checkout_warning_text"));
         text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(warn.foreground.name()));
         wrow->addWidget(text, 1);
         reasonColumn->addWidget(warning);
     }
-    reasonColumn->addWidget(Text::label(QStringLiteral("Reason for leaving early"),
+    reasonColumn->addWidget(new TextLabel(QStringLiteral("Reason for leaving early"),
                                         Text::style(ThemeX::t().bodySmall).secondary().noWrap(), m_reasonBox));
     m_reason = new QLineEdit(m_reasonBox);
     m_reason->setObjectName(QStringLiteral("qv_checkout_reason"));
     m_reason->setMaxLength(255);
     reasonColumn->addWidget(m_reason);
-    m_errorLabel = Text::label(QString(), Text::px(12).bad(), m_reasonBox);
+    m_errorLabel = new TextLabel(QString(), Text::px(12).bad(), m_reasonBox);
     m_errorLabel->setObjectName(QStringLiteral("qv_checkout_error"));
     m_errorLabel->hide();
     reasonColumn->addWidget(m_errorLabel);
@@ -247,7 +247,7 @@ QCoro::Task<> send(TodayScreen &screen, QString reason)
     const AttendanceService service = ctx.services->attendance;
     JsonValue position = JsonValue::object();
     if (screen.locationOn()) {
-        QCoro::Task<LocationResult> reading = DeviceLocation::current(*ctx.prefs, ctx.location, g_positionLimit);
+        QCoro::Task<LocationResult> reading = DeviceLocation::current(*ctx.prefs, ctx.location(), g_positionLimit);
         const LocationResult where = co_await std::move(reading);
         if (!self)
             co_return;

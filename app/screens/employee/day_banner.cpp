@@ -38,12 +38,12 @@ DayBanner::DayBanner(const JsonValue &item, QWidget *parent) : QWidget(parent)
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    m_title = Text::label(Json::s(item, "title"), Text::style(ThemeX::t().bodyMedium).weight(600), this);
+    m_title = new TextLabel(Json::s(item, "title"), Text::style(ThemeX::t().bodyMedium).weight(600), this);
     texts->addWidget(m_title);
     if (DayRecords::present(item, "description")) {
         Text::Look small = Text::style(ThemeX::t().bodyMedium);
         small.font.setPointSizeF(12.5 * 0.75);
-        m_description = Text::label(Json::s(item, "description"), small, this);
+        m_description = new TextLabel(Json::s(item, "description"), small, this);
         texts->addWidget(m_description);
     }
     row->addLayout(texts, 1);

@@ -226,8 +226,8 @@ QWidget *textBlock(const QString &label, const QString &text, QWidget *parent)
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    column->addWidget(Text::label(label, Text::caption(), block));
-    column->addWidget(Text::label(text, Text::style(ThemeX::t().bodyMedium).selectable(), block));
+    column->addWidget(new TextLabel(label, Text::caption(), block));
+    column->addWidget(new TextLabel(text, Text::style(ThemeX::t().bodyMedium).selectable(), block));
     return block;
 }
 
@@ -258,7 +258,7 @@ QWidget *buildSheet(const JsonValue &day, bool reportDay, const QStringList &pho
     heading->setSpacing(8);
     // The dialog's close button sits in its top right corner.
     heading->setContentsMargins(0, 0, dialog && person.isEmpty() ? 36 : 0, 4);
-    heading->addWidget(Text::label(Fmt::dayLong(Json::s(day, "work_date")),
+    heading->addWidget(new TextLabel(Fmt::dayLong(Json::s(day, "work_date")),
                                    Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_day_heading")), content),
                        1);
     heading->addWidget(new Pill(Pill::status(Json::s(day, "status")), content), 0, Qt::AlignVCenter);
@@ -306,7 +306,7 @@ QWidget *buildSheet(const JsonValue &day, bool reportDay, const QStringList &pho
             for (qsizetype i = 0; i < keys.size(); ++i)
                 row(ContentTypes::labels().at(i), QString::number(Json::i(counts, keys.at(i).toStdString())));
             if (Record::number(counts, "promotions") > 0)
-                column->addWidget(Text::label(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), Text::caption(), content));
+                column->addWidget(new TextLabel(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), Text::caption(), content));
             column->addWidget(CardParts::divider(content));
             // The record's own figure, not a sum of the rows above.
             row(QStringLiteral("Sub total"), QString::number(Json::i(day, "total_content")), true);
@@ -321,11 +321,11 @@ QWidget *buildSheet(const JsonValue &day, bool reportDay, const QStringList &pho
     if (!summary.trimmed().isEmpty())
         column->addWidget(textBlock(reportDay ? QStringLiteral("Report") : QStringLiteral("Work summary"), summary, content));
     if (reportDay && worked && summary.trimmed().isEmpty() && photos.isEmpty())
-        column->addWidget(Text::label(QStringLiteral("No report was written this day."),
+        column->addWidget(new TextLabel(QStringLiteral("No report was written this day."),
                                       Text::style(ThemeX::t().bodySmall).warn().named(QStringLiteral("qv_day_no_report")),
                                       content));
     if (!photos.isEmpty()) {
-        column->addWidget(Text::label(QStringLiteral("Report photos"), Text::caption(), content));
+        column->addWidget(new TextLabel(QStringLiteral("Report photos"), Text::caption(), content));
         auto *tiles = new QWidget(content);
         auto *flow = new FlowLayout(tiles, FlowLayout::left, 8, 8);
         for (qsizetype i = 0; i < photos.size(); ++i) {
@@ -431,20 +431,20 @@ DayCard::DayCard(AppContext &ctx, JsonValue day, std::optional<QString> title, s
     texts->setSpacing(DayFace::kLineGap);
     // The parts that read on one line only; the row makes room for them.
     QList<QWidget *> lines;
-    lines << Text::label(face.title, DayFace::titleLook().named(QStringLiteral("qv_day_title")), textsBox);
+    lines << new TextLabel(face.title, DayFace::titleLook().named(QStringLiteral("qv_day_title")), textsBox);
     texts->addWidget(lines.last());
     if (face.date) {
-        lines << Text::label(*face.date, DayFace::lineLook().named(QStringLiteral("qv_day_date")), textsBox);
+        lines << new TextLabel(*face.date, DayFace::lineLook().named(QStringLiteral("qv_day_date")), textsBox);
         texts->addWidget(lines.last());
     }
     if (face.times) {
-        lines << Text::label(*face.times, DayFace::lineLook().named(QStringLiteral("qv_day_times")), textsBox);
+        lines << new TextLabel(*face.times, DayFace::lineLook().named(QStringLiteral("qv_day_times")), textsBox);
         texts->addWidget(lines.last());
     } else if (face.reason) {
-        texts->addWidget(Text::label(*face.reason, DayFace::reasonLook().named(QStringLiteral("qv_day_reason")), textsBox));
+        texts->addWidget(new TextLabel(*face.reason, DayFace::reasonLook().named(QStringLiteral("qv_day_reason")), textsBox));
     }
     if (face.extra)
-        texts->addWidget(Text::label(*face.extra, DayFace::extraLook().named(QStringLiteral("qv_day_extra")), textsBox));
+        texts->addWidget(new TextLabel(*face.extra, DayFace::extraLook().named(QStringLiteral("qv_day_extra")), textsBox));
 
     auto *pills = new QWidget(body);
     pills->setObjectName(QStringLiteral("qv_day_pills"));
@@ -472,12 +472,12 @@ DayCard::DayCard(AppContext &ctx, JsonValue day, std::optional<QString> title, s
             icon->setObjectName(QStringLiteral("qv_day_report_icon"));
             Text::setRole(icon, face.reportSent ? Text::Role::normal : Text::Role::warn);
             right->addWidget(icon, 0, Qt::AlignRight);
-            right->addWidget(Text::label(face.figureText, DayFace::reportLook().named(QStringLiteral("qv_day_report")), figure),
+            right->addWidget(new TextLabel(face.figureText, DayFace::reportLook().named(QStringLiteral("qv_day_report")), figure),
                              0, Qt::AlignRight);
         } else {
-            right->addWidget(Text::label(face.figureText, DayFace::piecesLook().named(QStringLiteral("qv_day_pieces")), figure),
+            right->addWidget(new TextLabel(face.figureText, DayFace::piecesLook().named(QStringLiteral("qv_day_pieces")), figure),
                              0, Qt::AlignRight);
-            right->addWidget(Text::label(face.figureUnit, DayFace::unitLook(), figure), 0, Qt::AlignRight);
+            right->addWidget(new TextLabel(face.figureUnit, DayFace::unitLook(), figure), 0, Qt::AlignRight);
         }
     }
     new DayRowLayout(body, textsBox, lines, pills, figure);

@@ -116,7 +116,7 @@ void EmployeeShell::rebuild()
         m_shell->hide();
         m_shell->deleteLater();
     }
-    m_shell = new AdaptiveShell(m_ctx, itemsFor(m_ctx, m_reportWriter), mobileIdsFor(m_reportWriter), m_ctx.isDesktop, this);
+    m_shell = new AdaptiveShell(m_ctx, itemsFor(m_ctx, m_reportWriter), mobileIdsFor(m_reportWriter), m_ctx.isDesktop(), this);
     m_layout->addWidget(m_shell);
     if (isVisible())
         m_shell->show();

@@ -96,10 +96,10 @@ void ExtraCard::rebuild(const QString &key)
     header->addWidget(icon, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_title = Text::label((extraKind ? QStringLiteral("Extra time") : QStringLiteral("Work from home")) +
+    m_title = new TextLabel((extraKind ? QStringLiteral("Extra time") : QStringLiteral("Work from home")) +
                          (running ? QStringLiteral(" running") : QString()), Text::style(ThemeX::t().titleMedium), m_content);
     titles->addWidget(m_title);
-    m_subtitle = Text::label(running ? QStringLiteral("Started ") + Fmt::time(Json::s(*open, "started_at")) +
+    m_subtitle = new TextLabel(running ? QStringLiteral("Started ") + Fmt::time(Json::s(*open, "started_at")) +
                                       QStringLiteral(" \u00B7 counts as extra time")
                                 : QStringLiteral("Counts as extra time, like office work"), Text::style(ThemeX::t().bodySmall).secondary(), m_content);
     titles->addWidget(m_subtitle);
@@ -108,7 +108,7 @@ void ExtraCard::rebuild(const QString &key)
 
     QPointer<TodayScreen> sp(&s);
     if (!running) {
-        m_intro = Text::label(checkedIn ? QStringLiteral("Worked more after checking out? Start extra time, then add what you made.")
+        m_intro = new TextLabel(checkedIn ? QStringLiteral("Worked more after checking out? Start extra time, then add what you made.")
                                    : QStringLiteral("Working away from the office? Start here, then add what you made. "
                                                     "Office time is only at the office."), Text::style(ThemeX::t().bodyMedium).secondary(), m_content);
         column->addWidget(m_intro);
@@ -118,7 +118,7 @@ void ExtraCard::rebuild(const QString &key)
             QLabel *info = Icons::label(Icons::info, 16, m_content);
             info->setProperty("textColor", QStringLiteral("muted"));
             row->addWidget(info, 0, Qt::AlignTop);
-            m_note = Text::label(*note, Text::style(ThemeX::t().bodySmall).secondary(), m_content);
+            m_note = new TextLabel(*note, Text::style(ThemeX::t().bodySmall).secondary(), m_content);
             row->addWidget(m_note, 1);
             if (ExtraTime::canRecheck(s)) {
                 m_recheck = new QPushButton(QStringLiteral("Check again"), m_content);
@@ -141,7 +141,7 @@ void ExtraCard::rebuild(const QString &key)
             column->addWidget(m_start);
         }
     } else {
-        m_clock = Text::label(QString(), Text::style(ThemeX::t().displaySmall), m_content);
+        m_clock = new TextLabel(QString(), Text::style(ThemeX::t().displaySmall), m_content);
         m_clock->setObjectName(QStringLiteral("qv_extra_clock"));
         QFont f = m_clock->font();
         f.setPointSizeF(34 * 0.75);
@@ -159,7 +159,7 @@ void ExtraCard::rebuild(const QString &key)
     const QList<JsonValue> sessions = Json::list(extra, "sessions");
     if (!sessions.isEmpty()) {
         column->addWidget(CardParts::divider(m_content));
-        column->addWidget(Text::label(QStringLiteral("Today"), Text::style(ThemeX::t().labelLarge).secondary(), m_content));
+        column->addWidget(new TextLabel(QStringLiteral("Today"), Text::style(ThemeX::t().labelLarge).secondary(), m_content));
         for (const JsonValue &session : sessions) {
             const QString left = ExtraSession::timeSpan(session) + QStringLiteral(" \u00B7 ") + Json::s(session, "kind_label");
             QString right = Fmt::duration(double(Json::i(session, "minutes")));
@@ -167,8 +167,8 @@ void ExtraCard::rebuild(const QString &key)
             if (pieces > 0)
                 right += QStringLiteral("  \u00B7  ") + QString::number(pieces) + QStringLiteral(" pcs");
             auto *row = new QHBoxLayout;
-            row->addWidget(Text::label(left, Text::style(ThemeX::t().bodyMedium), m_content), 1);
-            QLabel *r = Text::label(right, Text::style(ThemeX::t().bodyMedium).secondary(), m_content);
+            row->addWidget(new TextLabel(left, Text::style(ThemeX::t().bodyMedium), m_content), 1);
+            QLabel *r = new TextLabel(right, Text::style(ThemeX::t().bodyMedium).secondary(), m_content);
             r->setWordWrap(false);
             row->addWidget(r);
             column->addLayout(row);
@@ -216,7 +216,7 @@ bool canRecheck(const TodayScreen &s)
 QCoro::Task<> recheckNetwork(TodayScreen &screen)
 {
     const auto self = watch(&screen);
-    co_await screen.context().officeNetwork->refresh(true);
+    co_await screen.context().officeNetwork()->refresh(true);
     if (!self)
         co_return;
     co_await screen.load();
@@ -238,7 +238,7 @@ QCoro::Task<> start(TodayScreen &screen)
         co_return;
     self->setExtra(*reply);
     self->syncForm();
-    startDetached(self->context().tracker->sync(false), QStringLiteral("Activity sync: "));
+    startDetached(self->context().tracker()->sync(false), QStringLiteral("Activity sync: "));
     const JsonValue &open = Json::obj(*reply, "open");
     showMessage(self, DayRecords::is(open, "kind", "after_hours") ? QStringLiteral("Extra time started")
                                                                   : QStringLiteral("Work from home started"));
@@ -277,7 +277,7 @@ QCoro::Task<> stop(TodayScreen &screen)
     self->autosave().reset();
     self->setExtra(*reply);
     self->syncForm();
-    startDetached(self->context().tracker->sync(false), QStringLiteral("Activity sync: "));
+    startDetached(self->context().tracker()->sync(false), QStringLiteral("Activity sync: "));
     startDetached(self->context().inbox->refresh(), QStringLiteral("Unread count: "));
     showMessage(self, QStringLiteral("Stopped. ") + Fmt::duration(double(Json::i(*reply, "minutes"))) +
                           QStringLiteral(" of extra time today."));

@@ -51,7 +51,7 @@ public:
         QLabel *g = Icons::label(icon, 15, this);
         g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(kLight)));
         row->addWidget(g);
-        QLabel *t = Text::label(text, heroText(12.5, 500), this);
+        QLabel *t = new TextLabel(text, heroText(12.5, 500), this);
         t->setWordWrap(false);
         t->setMaximumWidth(260);
         t->setText(t->fontMetrics().elidedText(text, Qt::ElideRight, 260));
@@ -72,7 +72,7 @@ protected:
 // A stat: label over value, one equal share of its row.
 QWidget *heroStat(const QString &name, const QString &value, QWidget *parent)
 {
-    return new StatPair(Text::label(name, heroText(12.5, 400, 0.65)), Text::label(value, heroText(17, 600)), StatPair::labelFirst, 2,
+    return new StatPair(new TextLabel(name, heroText(12.5, 400, 0.65)), new TextLabel(value, heroText(17, 600)), StatPair::labelFirst, 2,
                         parent);
 }
 
@@ -264,10 +264,10 @@ void HeroCard::buildNotStarted()
     QLabel *g = Icons::label(icon, 40, m_content);
     g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(kYellow)));
     column->addWidget(g, 0, Qt::AlignHCenter);
-    m_title = Text::label(title, heroText(24, 600), m_content);
+    m_title = new TextLabel(title, heroText(24, 600), m_content);
     m_title->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_title);
-    m_line = Text::label(line, heroText(14, 400, 0.7), m_content);
+    m_line = new TextLabel(line, heroText(14, 400, 0.7), m_content);
     m_line->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_line);
     if (open && !checkInOff) {
@@ -297,15 +297,15 @@ void HeroCard::buildWorking()
     inside->setContentsMargins(16, 16, 16, 16);
     inside->setSpacing(2);
     inside->addStretch(1);
-    m_title = Text::label(onBreak ? QStringLiteral("On a break") : QStringLiteral("Working"), heroText(13, 500, 0.7), m_ring);
+    m_title = new TextLabel(onBreak ? QStringLiteral("On a break") : QStringLiteral("Working"), heroText(13, 500, 0.7), m_ring);
     m_title->setAlignment(Qt::AlignHCenter);
     inside->addWidget(m_title);
-    m_clock = Text::label(QString(), heroText(34, 500), m_ring);
+    m_clock = new TextLabel(QString(), heroText(34, 500), m_ring);
     m_clock->setObjectName(QStringLiteral("qv_hero_clock"));
     m_clock->setAlignment(Qt::AlignHCenter);
     m_clock->setWordWrap(false);
     inside->addWidget(m_clock);
-    m_target = Text::label(QString(), heroText(13, 400, 0.7), m_ring);
+    m_target = new TextLabel(QString(), heroText(13, 400, 0.7), m_ring);
     m_target->setAlignment(Qt::AlignHCenter);
     inside->addWidget(m_target);
     inside->addStretch(1);
@@ -331,7 +331,7 @@ void HeroCard::buildWorking()
     auto *notes = new QVBoxLayout;
     notes->setSpacing(6);
     const auto note = [&](const QString &text, qreal px, qreal alpha, QColor color) {
-        QLabel *l = Text::label(text, heroText(px, 400, alpha, color), m_content);
+        QLabel *l = new TextLabel(text, heroText(px, 400, alpha, color), m_content);
         l->setAlignment(Qt::AlignHCenter);
         notes->addWidget(l);
         m_notes.append(text);
@@ -421,7 +421,7 @@ void HeroCard::buildClosed()
     QLabel *g = Icons::label(Icons::taskAlt, 34, m_content);
     g->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(kYellow)));
     header->addWidget(g);
-    m_title = Text::label(autoClosed ? QStringLiteral("Closed automatically") : QStringLiteral("Day complete"), heroText(21, 600), m_content);
+    m_title = new TextLabel(autoClosed ? QStringLiteral("Closed automatically") : QStringLiteral("Day complete"), heroText(21, 600), m_content);
     header->addWidget(m_title, 1);
     const QString statusLabel = Json::s(a, "status_label");
     auto *statusChip = new Chip(Icons::checkCircle, statusLabel, m_content);
@@ -468,7 +468,7 @@ void HeroCard::buildClosed()
     }
 
     const auto note = [&](const QString &text, qreal px) {
-        QLabel *l = Text::label(text, heroText(px, 400, 0.7), m_content);
+        QLabel *l = new TextLabel(text, heroText(px, 400, 0.7), m_content);
         column->addWidget(l);
         m_notes.append(text);
     };

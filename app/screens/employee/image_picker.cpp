@@ -50,8 +50,8 @@ private:
 
 QCoro::Task<QStringList> ImagePicker::pick(AppContext &ctx, QWidget *context)
 {
-    if (ctx.pickImages)
-        return ctx.pickImages(context);
+    if (ctx.pickImages())
+        return ctx.pickImages()(context);
     // Holds no state: one serves every call.
     static FileDialogPicker dialog;
     return dialog.pickImages(context);

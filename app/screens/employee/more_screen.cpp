@@ -75,7 +75,7 @@ MoreScreen::MoreScreen(AppContext &ctx, QWidget *parent)
     auto *work = new MenuGroup(QStringLiteral("Work"), {m_notifications, calendar, requests, m_rules, location});
     work->setObjectName(QStringLiteral("qv_more_work"));
     list->addWidget(work);
-    if (ctx.isDesktop) {
+    if (ctx.isDesktop()) {
         list->addSpacing(kMenuGap);
         auto *computer = new MenuGroup(QStringLiteral("This computer"), {new StartWithWindowsRow(ctx)});
         computer->setObjectName(QStringLiteral("qv_more_computer"));
@@ -122,7 +122,7 @@ void StartWithWindowsRow::show(std::optional<bool> on)
 QCoro::Task<> StartWithWindowsRow::query()
 {
     const auto self = watch(this);
-    auto ask = m_ctx.desktop->startsWithWindows();
+    auto ask = m_ctx.desktop()->startsWithWindows();
     const bool on = co_await std::move(ask);
     if (!alive(self))
         co_return;
@@ -138,7 +138,7 @@ QCoro::Task<> StartWithWindowsRow::set(bool on)
     ++m_changing;
     std::optional<QString> refusal;
     try {
-        auto change = m_ctx.desktop->setStartWithWindows(on);
+        auto change = m_ctx.desktop()->setStartWithWindows(on);
         co_await std::move(change);
     } catch (...) {
         refusal = currentExceptionText();

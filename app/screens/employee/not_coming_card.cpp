@@ -30,12 +30,12 @@ NotComingCard::NotComingCard(TodayScreen &screen, QWidget *parent) : TodayCard(s
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     const TextTheme &t = ThemeX::t();
-    m_title = Text::label(QString(), Text::style(t.titleSmall), body);
+    m_title = new TextLabel(QString(), Text::style(t.titleSmall), body);
     texts->addWidget(m_title);
-    m_line = Text::label(QString(), Text::style(t.bodySmall).secondary(), body);
+    m_line = new TextLabel(QString(), Text::style(t.bodySmall).secondary(), body);
     texts->addWidget(m_line);
     row->addLayout(texts, 1);
-    m_action = Text::label(QString(), Text::style(t.labelLarge).noWrap(), body);
+    m_action = new TextLabel(QString(), Text::style(t.labelLarge).noWrap(), body);
     row->addWidget(m_action, 0, Qt::AlignVCenter);
     QLabel *chevron = Icons::label(Icons::chevronRight, 20, body);
     Text::setRole(chevron, Text::Role::muted);

@@ -42,8 +42,8 @@ PromoPicker::PromoPicker(const QString &title, const QString &subtitle, const Js
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 4, 20, 20);
     column->setSpacing(4);
-    column->addWidget(Text::label(title, Text::style(ThemeX::t().titleLarge).noWrap(), this));
-    column->addWidget(Text::label(subtitle, Text::style(ThemeX::t().bodySmall).secondary().noWrap(), this));
+    column->addWidget(new TextLabel(title, Text::style(ThemeX::t().titleLarge).noWrap(), this));
+    column->addWidget(new TextLabel(subtitle, Text::style(ThemeX::t().bodySmall).secondary().noWrap(), this));
     column->addSpacing(12);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
@@ -61,8 +61,8 @@ PromoPicker::PromoPicker(const QString &title, const QString &subtitle, const Js
         inner->setContentsMargins(8, 12, 8, 12);
         inner->setSpacing(4);
         QLabel *icon = Icons::label(ContentTypes::promoIcon(type).unicode(), 28, tile);
-        QLabel *label = Text::label(ContentTypes::promoLabel(type), Text::style(ThemeX::t().labelLarge).aligned(Qt::AlignCenter), tile);
-        QLabel *count = Text::label(QString::number(Json::i(counts, type.toStdString())) +
+        QLabel *label = new TextLabel(ContentTypes::promoLabel(type), Text::style(ThemeX::t().labelLarge).aligned(Qt::AlignCenter), tile);
+        QLabel *count = new TextLabel(QString::number(Json::i(counts, type.toStdString())) +
                                         (adding ? QStringLiteral(" so far") : QStringLiteral(" now")),
                                     Text::style(ThemeX::t().bodySmall).secondary().noWrap().aligned(Qt::AlignCenter), tile);
         for (QLabel *l : {icon, label, count}) {
@@ -93,8 +93,8 @@ PromoEditor::PromoEditor(const JsonValue &values, QWidget *parent) : QWidget(par
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 4, 20, 20);
     column->setSpacing(4);
-    column->addWidget(Text::label(QStringLiteral("Promotions"), Text::style(ThemeX::t().titleLarge).noWrap(), this));
-    m_totalLine = Text::label(QString(), Text::style(ThemeX::t().bodySmall).secondary().noWrap()
+    column->addWidget(new TextLabel(QStringLiteral("Promotions"), Text::style(ThemeX::t().titleLarge).noWrap(), this));
+    m_totalLine = new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).secondary().noWrap()
                                              .named(QStringLiteral("qv_promo_total")), this);
     column->addWidget(m_totalLine);
     column->addSpacing(8);

@@ -139,7 +139,7 @@ ReportCard::ReportCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen,
     column->addWidget(m_header);
     column->addSpacing(14);
 
-    column->addWidget(Text::label(QStringLiteral("Your report"), Text::style(ThemeX::t().labelLarge).secondary().noWrap(), body));
+    column->addWidget(new TextLabel(QStringLiteral("Your report"), Text::style(ThemeX::t().labelLarge).secondary().noWrap(), body));
     column->addSpacing(6);
     // Six to sixteen lines, growing with the text.
     m_report = new TextEditor(kReportLimit, 6, 16, body);
@@ -154,14 +154,14 @@ ReportCard::ReportCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen,
     column->addSpacing(10);
 
     auto *photosRow = new QHBoxLayout;
-    photosRow->addWidget(Text::label(QStringLiteral("Photos of your written report"),
+    photosRow->addWidget(new TextLabel(QStringLiteral("Photos of your written report"),
                                      Text::style(ThemeX::t().titleSmall).noWrap(), body), 1);
-    m_count = Text::label(QString(), Text::style(ThemeX::t().bodySmall).secondary().noWrap()
+    m_count = new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).secondary().noWrap()
                                          .named(QStringLiteral("qv_report_count")), body);
     photosRow->addWidget(m_count);
     column->addLayout(photosRow);
     column->addSpacing(2);
-    column->addWidget(Text::label(QStringLiteral("Wrote it on paper? Take a clear photo of each page."),
+    column->addWidget(new TextLabel(QStringLiteral("Wrote it on paper? Take a clear photo of each page."),
                                   Text::style(ThemeX::t().bodySmall).secondary(), body));
     column->addSpacing(10);
     m_tiles = new QWidget(body);
@@ -170,7 +170,7 @@ ReportCard::ReportCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen,
     column->addWidget(m_tiles);
     column->addSpacing(14);
 
-    column->addWidget(Text::label(QStringLiteral("Notes (optional)"), Text::style(ThemeX::t().labelLarge).secondary().noWrap(), body));
+    column->addWidget(new TextLabel(QStringLiteral("Notes (optional)"), Text::style(ThemeX::t().labelLarge).secondary().noWrap(), body));
     column->addSpacing(6);
     m_notes = new QLineEdit(body);
     m_notes->setObjectName(QStringLiteral("qv_report_notes"));

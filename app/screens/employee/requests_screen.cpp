@@ -289,7 +289,7 @@ QHBoxLayout *titleRow(const QString &title, const QString &status, QWidget *pare
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addWidget(Text::label(title, Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_request_title")), parent), 1);
+    row->addWidget(new TextLabel(title, Text::style(ThemeX::t().titleSmall).weight(600).named(QStringLiteral("qv_request_title")), parent), 1);
     auto *pill = new Pill(Pill::status(status), parent);
     pill->setObjectName(QStringLiteral("qv_request_status"));
     // The title wraps before the status is cut.
@@ -300,10 +300,10 @@ QHBoxLayout *titleRow(const QString &title, const QString &status, QWidget *pare
 
 void addReasonAndNote(QVBoxLayout *layout, const JsonValue &row, QWidget *parent)
 {
-    layout->addWidget(Text::label(Json::s(row, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), parent));
+    layout->addWidget(new TextLabel(Json::s(row, "reason"), Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_request_reason")), parent));
     // An empty or blank note is no note.
     if (const std::optional<QString> note = Json::sOrNull(row, "decision_note"); note && !note->trimmed().isEmpty())
-        layout->addWidget(Text::label(QStringLiteral("Admin: ") + *note,
+        layout->addWidget(new TextLabel(QStringLiteral("Admin: ") + *note,
                                       Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_note")), parent));
 }
 
@@ -465,7 +465,7 @@ QWidget *RequestsScreen::leaveCard(const JsonValue &row)
     const QString title = from == to ? Fmt::dayMedium(from) : Fmt::dayShort(from) + QStringLiteral(" to ") + Fmt::dayShort(to);
     const QString status = Json::s(row, "status");
     layout->addLayout(titleRow(title, status, body));
-    layout->addWidget(Text::label(RequestTexts::typeLine(row), Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_type")), body));
+    layout->addWidget(new TextLabel(RequestTexts::typeLine(row), Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_type")), body));
     addReasonAndNote(layout, row, body);
     auto *card = new AppCard(body);
     card->setObjectName(QStringLiteral("qv_leave_card"));
@@ -488,7 +488,7 @@ QWidget *RequestsScreen::correctionCard(const JsonValue &row)
     auto *body = new QWidget;
     QVBoxLayout *layout = Box::columnLayout(body, 6);
     layout->addLayout(titleRow(Fmt::dayMedium(Json::s(row, "work_date")), Json::s(row, "status"), body));
-    layout->addWidget(Text::label(QStringLiteral("In: ") + RequestTexts::shownTime(row, "check_in") + QStringLiteral("   Out: ") + RequestTexts::shownTime(row, "check_out"),
+    layout->addWidget(new TextLabel(QStringLiteral("In: ") + RequestTexts::shownTime(row, "check_in") + QStringLiteral("   Out: ") + RequestTexts::shownTime(row, "check_out"),
                                   Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_request_times")), body));
     addReasonAndNote(layout, row, body);
     auto *card = new AppCard(body);

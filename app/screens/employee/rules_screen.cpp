@@ -34,7 +34,7 @@ struct CardBody {
     void note(const QString &text) const
     {
         column->addSpacing(8);
-        column->addWidget(Text::label(text, Text::style(ThemeX::t().bodySmall).muted().named(QStringLiteral("qv_rules_note")), widget));
+        column->addWidget(new TextLabel(text, Text::style(ThemeX::t().bodySmall).muted().named(QStringLiteral("qv_rules_note")), widget));
     }
 };
 
@@ -44,7 +44,7 @@ CardBody rulesCard(CardGrid *grid, const QString &title)
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(Text::label(title, Text::style(ThemeX::t().titleMedium).named(QStringLiteral("qv_rules_title")), body));
+    column->addWidget(new TextLabel(title, Text::style(ThemeX::t().titleMedium).named(QStringLiteral("qv_rules_title")), body));
     column->addSpacing(8);
     auto *frame = new AppCard(body);
     frame->setObjectName(QStringLiteral("qv_rules_card"));
@@ -105,7 +105,7 @@ void scoreRulesCard(CardGrid *grid, const JsonValue &performance)
     const JsonValue &weights = Json::obj(Json::obj(performance, "rules"), "weights");
 
     const CardBody c = rulesCard(grid, QStringLiteral("Performance score"));
-    c.column->addWidget(Text::label(QStringLiteral("A score out of 100, made of five parts. There is no fixed target: you "
+    c.column->addWidget(new TextLabel(QStringLiteral("A score out of 100, made of five parts. There is no fixed target: you "
                                                    "are compared with the team over the same period."),
                                     Text::style(ThemeX::t().bodyMedium).muted().named(QStringLiteral("qv_rules_intro")), c.widget));
     c.column->addSpacing(8);

@@ -142,10 +142,10 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, TodayCardSet cards, Q
     auto *titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(0);
-    m_title = Text::label(QString(), Text::style(ThemeX::t().titleLarge).noWrap().named(QStringLiteral("qv_today_title")),
+    m_title = new TextLabel(QString(), Text::style(ThemeX::t().titleLarge).noWrap().named(QStringLiteral("qv_today_title")),
                           header);
     titles->addWidget(m_title);
-    m_date = Text::label(QString(),
+    m_date = new TextLabel(QString(),
                          Text::style(ThemeX::t().bodySmall).secondary().noWrap().named(QStringLiteral("qv_today_date")),
                          header);
     m_date->hide();

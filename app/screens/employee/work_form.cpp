@@ -236,7 +236,7 @@ void StepButton::paintEvent(QPaintEvent *)
 
 CounterRow::CounterRow(char32_t icon, const QString &label, QWidget *parent)
     : QWidget(parent),
-      m_subtitle(Text::label(QString(), Text::style(ThemeX::t().bodySmall).secondary(), this)),
+      m_subtitle(new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).secondary(), this)),
       m_minus(new StepButton(Icons::remove, QStringLiteral("Fewer ") + label, false, this)),
       m_valueButton(new QPushButton(QStringLiteral("0"), this)),
       m_plus(new StepButton(Icons::add, QStringLiteral("More ") + label, true, this))
@@ -252,7 +252,7 @@ CounterRow::CounterRow(char32_t icon, const QString &label, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(1);
-    texts->addWidget(Text::label(label, Text::style(ThemeX::t().bodyLarge).noWrap(), this));
+    texts->addWidget(new TextLabel(label, Text::style(ThemeX::t().bodyLarge).noWrap(), this));
     m_subtitle->hide();
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);
@@ -344,7 +344,7 @@ QCoro::Task<std::optional<int>> askCount(QWidget *context, const QString &title,
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(16);
 
-    column->addWidget(Text::label(title, Text::style(ThemeX::t().titleLarge).noWrap(), panel));
+    column->addWidget(new TextLabel(title, Text::style(ThemeX::t().titleLarge).noWrap(), panel));
 
     auto *field = new QLineEdit(typed.isEmpty() ? QString::number(current) : typed, panel);
     field->setObjectName(QStringLiteral("qv_count_field"));
@@ -441,14 +441,14 @@ WorkCard::WorkCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen, par
     totalBox->setProperty("card", QStringLiteral("alt"));
     auto *totalRow = new QHBoxLayout(totalBox);
     totalRow->setContentsMargins(14, 10, 14, 10);
-    totalRow->addWidget(Text::label(QStringLiteral("Sub total"), Text::style(ThemeX::t().titleSmall).noWrap(), totalBox), 1);
-    m_subTotal = Text::label(QStringLiteral("0"), Text::style(ThemeX::t().headlineSmall).noWrap().named(QStringLiteral("qv_sub_total")),
+    totalRow->addWidget(new TextLabel(QStringLiteral("Sub total"), Text::style(ThemeX::t().titleSmall).noWrap(), totalBox), 1);
+    m_subTotal = new TextLabel(QStringLiteral("0"), Text::style(ThemeX::t().headlineSmall).noWrap().named(QStringLiteral("qv_sub_total")),
                              totalBox);
     totalRow->addWidget(m_subTotal);
     column->addWidget(totalBox);
     column->addSpacing(16);
 
-    m_summaryLabel = Text::label(QStringLiteral("Today's work summary"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), body);
+    m_summaryLabel = new TextLabel(QStringLiteral("Today's work summary"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), body);
     column->addWidget(m_summaryLabel);
     column->addSpacing(6);
     // Two to four lines, then it scrolls; typing or pasting past the limit keeps the first 2000.
@@ -458,7 +458,7 @@ WorkCard::WorkCard(TodayScreen &screen, QWidget *parent) : TodayCard(screen, par
     column->addWidget(m_summary);
     column->addSpacing(12);
 
-    column->addWidget(Text::label(QStringLiteral("Notes (optional)"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), body));
+    column->addWidget(new TextLabel(QStringLiteral("Notes (optional)"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), body));
     column->addSpacing(6);
     m_notes = new QLineEdit(body);
     m_notes->setObjectName(QStringLiteral("qv_work_notes"));

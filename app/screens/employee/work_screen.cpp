@@ -32,14 +32,14 @@ bool worked(const JsonValue &day) { return Json::sOrNull(day, "check_in").has_va
 
 QLabel *workHeading(const QString &text, QWidget *parent)
 {
-    return Text::label(text, Text::style(ThemeX::t().titleMedium).named(QStringLiteral("qv_work_heading")), parent);
+    return new TextLabel(text, Text::style(ThemeX::t().titleMedium).named(QStringLiteral("qv_work_heading")), parent);
 }
 
 // A value in title type above its label, in an equal share of the row.
 QWidget *miniStat(const QString &label, const QString &value, QWidget *parent)
 {
-    auto *stat = new StatPair(new ElidedLabel(label, &TextTheme::bodySmall, &AppColors::textSecondary),
-                              Text::label(value, Text::style(ThemeX::t().titleMedium).noWrap()), StatPair::valueFirst, 1, parent);
+    auto *stat = new StatPair(new TextLabel(label, Text::style(ThemeX::t().bodySmall).secondary().elide()),
+                              new TextLabel(value, Text::style(ThemeX::t().titleMedium).noWrap()), StatPair::valueFirst, 1, parent);
     stat->setObjectName(QStringLiteral("qv_work_stat"));
     return stat;
 }
@@ -67,8 +67,8 @@ QWidget *typeCount(int slot, const QString &label, qint64 count, QWidget *parent
     row->setSpacing(0);
     row->addWidget(new Swatch(ChartColor::chart(slot), 9, 3, item), 0, Qt::AlignVCenter);
     row->addSpacing(5);
-    row->addWidget(Text::label(label + QLatin1Char(' '), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), item));
-    row->addWidget(Text::label(QString::number(count), Text::style(ThemeX::t().bodySmall).weight(700).noWrap(), item));
+    row->addWidget(new TextLabel(label + QLatin1Char(' '), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), item));
+    row->addWidget(new TextLabel(QString::number(count), Text::style(ThemeX::t().bodySmall).weight(700).noWrap(), item));
     return item;
 }
 
@@ -90,7 +90,7 @@ QWidget *displayFigure(const QString &value, QWidget *unit, QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(Text::label(value, Text::style(ThemeX::t().displaySmall).noWrap().named(QStringLiteral("qv_work_figure")), row),
+    layout->addWidget(new TextLabel(value, Text::style(ThemeX::t().displaySmall).noWrap().named(QStringLiteral("qv_work_figure")), row),
                       0, Qt::AlignBottom);
     unit->setParent(row);
     layout->addWidget(unit, 1, Qt::AlignBottom);
@@ -103,12 +103,12 @@ AppCard *bucketCard(const JsonValue &bucket)
     auto *body = Box::column(nullptr, 8);
     auto *top = new QHBoxLayout;
     top->setSpacing(0);
-    top->addWidget(Text::label(Json::s(bucket, "label"), Text::style(ThemeX::t().titleSmall).weight(600), body), 1);
-    top->addWidget(Text::label(QString::number(Json::i(bucket, "total_content")),
+    top->addWidget(new TextLabel(Json::s(bucket, "label"), Text::style(ThemeX::t().titleSmall).weight(600), body), 1);
+    top->addWidget(new TextLabel(QString::number(Json::i(bucket, "total_content")),
                                Text::style(ThemeX::t().titleLarge).noWrap(), body),
                    0, Qt::AlignBottom);
     top->addSpacing(4);
-    top->addWidget(Text::label(Fmt::countNoun(double(Json::i(bucket, "total_content")), u"piece", u"pieces"),
+    top->addWidget(new TextLabel(Fmt::countNoun(double(Json::i(bucket, "total_content")), u"piece", u"pieces"),
                                Text::caption(), body),
                    0, Qt::AlignBottom);
     static_cast<QVBoxLayout *>(body->layout())->addLayout(top);
@@ -116,7 +116,7 @@ AppCard *bucketCard(const JsonValue &bucket)
     const JsonValue &counts = Json::obj(bucket, "counts");
     body->layout()->addWidget(typeCounts(counts, 12, 4, body));
     if (Record::number(counts, "promotions") > 0)
-        body->layout()->addWidget(Text::label(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), Text::caption(), body));
+        body->layout()->addWidget(new TextLabel(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), Text::caption(), body));
 
     QString line = Fmt::hours(Record::number(bucket, "worked_minutes")) + QStringLiteral(" h worked");
     if (Json::i(bucket, "overtime_minutes") >= 1)
@@ -126,7 +126,7 @@ AppCard *bucketCard(const JsonValue &bucket)
         line += QStringLiteral(" \u00B7 ") + QString::number(half) + QStringLiteral(" half");
     if (const qint64 absent = Json::i(bucket, "days_absent"); absent >= 1)
         line += QStringLiteral(" \u00B7 ") + QString::number(absent) + QStringLiteral(" absent");
-    QLabel *figures = Text::label(line, Text::caption(), body);
+    QLabel *figures = new TextLabel(line, Text::caption(), body);
     figures->setObjectName(QStringLiteral("qv_bucket_line"));
     body->layout()->addWidget(figures);
 
@@ -178,14 +178,14 @@ QWidget *workBody(AppContext &ctx, const JsonValue &reply, const QString &group)
     }
 
     auto *summary = Box::column(nullptr, 10);
-    summary->layout()->addWidget(Text::label(period, Text::caption(), summary));
+    summary->layout()->addWidget(new TextLabel(period, Text::caption(), summary));
     summary->layout()->addWidget(displayFigure(Fmt::number(Record::number(totals, "total_content")),
-                                               Text::label(Fmt::countNoun(Record::number(totals, "total_content"), u"piece", u"pieces"),
+                                               new TextLabel(Fmt::countNoun(Record::number(totals, "total_content"), u"piece", u"pieces"),
                                                            Text::style(ThemeX::t().bodyMedium).muted().noWrap()),
                                                summary));
     summary->layout()->addWidget(typeCounts(counts, 14, 6, summary));
     if (Json::i(counts, "promotions") > 0)
-        summary->layout()->addWidget(Text::label(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), Text::caption(), summary));
+        summary->layout()->addWidget(new TextLabel(QStringLiteral("Promotions: ") + ContentTypes::promoText(counts), Text::caption(), summary));
     summary->layout()->addWidget(CardParts::divider(summary));
     summary->layout()->addWidget(miniStats(totals, summary));
     auto *summaryCard = new AppCard(summary);
@@ -259,13 +259,12 @@ QWidget *reportsBody(AppContext &ctx, const JsonValue &reply)
     list->setProperty("group", QStringLiteral("reports"));
 
     auto *summary = Box::column(nullptr, 10);
-    summary->layout()->addWidget(Text::label(QStringLiteral("Last 30 days"), Text::caption(), summary));
-    auto *unit = new ElidedLabel(sent == 1 ? QStringLiteral("report sent") : QStringLiteral("reports sent"),
-                                 &TextTheme::bodyMedium, &AppColors::textMuted);
+    summary->layout()->addWidget(new TextLabel(QStringLiteral("Last 30 days"), Text::caption(), summary));
+    auto *unit = new TextLabel(sent == 1 ? QStringLiteral("report sent") : QStringLiteral("reports sent"), Text::style(ThemeX::t().bodyMedium).muted().elide());
     unit->setObjectName(QStringLiteral("qv_work_unit"));
     summary->layout()->addWidget(displayFigure(QString::number(sent), unit, summary));
     const QString worked = Fmt::countText(workedDays, u"day", u"days") + QStringLiteral(" worked");
-    QLabel *line = Text::label(unsent < 1 ? worked
+    QLabel *line = new TextLabel(unsent < 1 ? worked
                                           : worked + QStringLiteral(" \u00B7 ")
                                                 + QString::number(unsent) + QStringLiteral(" without a report"),
                                Text::style(ThemeX::t().bodySmall).color(unsent < 1 ? Text::Role::secondary : Text::Role::warn)

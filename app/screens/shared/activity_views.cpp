@@ -90,7 +90,7 @@ Pill *nowPill(const JsonValue &record, QWidget *parent)
 
 QLabel *note()
 {
-    QLabel *label = Text::label(kNote, Text::caption());
+    QLabel *label = new TextLabel(kNote, Text::caption());
     label->setObjectName(QStringLiteral("qv_activity_note"));
     return label;
 }
@@ -166,8 +166,8 @@ QWidget *sideRow(const QString &left, const QString &right, const char *name)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(Text::label(left, Text::style(ThemeX::t().bodyMedium), row), 1);
-    layout->addWidget(Text::label(right, Text::style(ThemeX::t().bodyMedium).secondary().noWrap(), row), 0,
+    layout->addWidget(new TextLabel(left, Text::style(ThemeX::t().bodyMedium), row), 1);
+    layout->addWidget(new TextLabel(right, Text::style(ThemeX::t().bodyMedium).secondary().noWrap(), row), 0,
                       Qt::AlignRight | Qt::AlignVCenter);
     return row;
 }
@@ -179,7 +179,7 @@ QWidget *hourRow(const JsonValue &hour)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    QLabel *label = Text::label(Json::s(hour, "label"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), row);
+    QLabel *label = new TextLabel(Json::s(hour, "label"), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), row);
     label->setFixedWidth(48);
     layout->addWidget(label);
     QList<JsonValue> segments;
@@ -191,7 +191,7 @@ QWidget *hourRow(const JsonValue &hour)
     auto *bar = new TimelineBar(segments, 12, row);
     bar->setMinuteTips(true);
     layout->addWidget(bar, 1, Qt::AlignVCenter);
-    QLabel *active = Text::label(QString::number(Json::i(hour, "active")) + QLatin1Char('m'),
+    QLabel *active = new TextLabel(QString::number(Json::i(hour, "active")) + QLatin1Char('m'),
                                  Text::style(ThemeX::t().bodySmall).noWrap().aligned(Qt::AlignRight | Qt::AlignVCenter), row);
     active->setObjectName(QStringLiteral("qv_activity_hour_active"));
     active->setFixedWidth(44);
@@ -205,7 +205,7 @@ QWidget *everyoneBody(AppContext &ctx, QWidget *screen, const JsonValue &reply, 
     list->setObjectName(QStringLiteral("qv_activity_list"));
     const JsonValue enabled = reply.is_object() ? reply.value("enabled", JsonValue()) : JsonValue();
     if (enabled.is_boolean() && !enabled.get<bool>()) {
-        QLabel *off = Text::label(QStringLiteral("Activity tracking is turned off in Company rules."),
+        QLabel *off = new TextLabel(QStringLiteral("Activity tracking is turned off in Company rules."),
                                   Text::style(ThemeX::t().bodySmall).warn().named(QStringLiteral("qv_activity_off")));
         list->addWidget(off);
         list->addSpacing(12);
@@ -376,7 +376,7 @@ ActivityLegend::ActivityLegend(QWidget *parent) : QWidget(parent)
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
         row->addWidget(new StateSwatch(state, item), 0, Qt::AlignVCenter);
-        row->addWidget(Text::label(Activity::stateLabel(state), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), item),
+        row->addWidget(new TextLabel(Activity::stateLabel(state), Text::style(ThemeX::t().bodySmall).secondary().noWrap(), item),
                        0, Qt::AlignVCenter);
         flow->addWidget(item);
     }
@@ -488,12 +488,12 @@ ActivityDayView::ActivityDayView(const JsonValue &data, QWidget *parent) : QWidg
     auto *timeline = Box::column(nullptr,10);
     auto *head = new QHBoxLayout;
     head->setContentsMargins(0, 0, 0, 0);
-    head->addWidget(Text::label(QStringLiteral("Timeline"), Text::style(ThemeX::t().titleMedium), timeline), 1);
+    head->addWidget(new TextLabel(QStringLiteral("Timeline"), Text::style(ThemeX::t().titleMedium), timeline), 1);
     if (Pill *pill = nowPill(data, timeline))
         head->addWidget(pill, 0, Qt::AlignVCenter);
     Box::columnOf(timeline)->addLayout(head);
     const std::optional<QString> checkOut = Json::sOrNull(data, "check_out");
-    QLabel *span = Text::label(Fmt::time(*checkIn) + QStringLiteral(" to ") + (checkOut ? Fmt::time(*checkOut) : QStringLiteral("now")),
+    QLabel *span = new TextLabel(Fmt::time(*checkIn) + QStringLiteral(" to ") + (checkOut ? Fmt::time(*checkOut) : QStringLiteral("now")),
                                Text::caption(), timeline);
     span->setObjectName(QStringLiteral("qv_activity_span"));
     Box::columnOf(timeline)->addWidget(span);
@@ -511,7 +511,7 @@ ActivityDayView::ActivityDayView(const JsonValue &data, QWidget *parent) : QWidg
     const QList<JsonValue> hours = Json::list(data, "hours");
     if (!hours.isEmpty()) {
         auto *body = Box::column(nullptr, 8);
-        Box::columnOf(body)->addWidget(Text::label(QStringLiteral("Hour by hour"), Text::style(ThemeX::t().titleMedium), body));
+        Box::columnOf(body)->addWidget(new TextLabel(QStringLiteral("Hour by hour"), Text::style(ThemeX::t().titleMedium), body));
         for (const JsonValue &hour : hours)
             Box::columnOf(body)->addWidget(hourRow(hour));
         auto *card = new AppCard(body);
@@ -519,8 +519,8 @@ ActivityDayView::ActivityDayView(const JsonValue &data, QWidget *parent) : QWidg
         grid->addWidget(card);
     }
     auto *idle = Box::column(nullptr, 8);
-    Box::columnOf(idle)->addWidget(Text::label(QStringLiteral("Idle spells"), Text::style(ThemeX::t().titleMedium), idle));
-    QLabel *threshold = Text::label(Fmt::countText(Json::i(data, "idle_minutes"), u"minute", u"minutes")
+    Box::columnOf(idle)->addWidget(new TextLabel(QStringLiteral("Idle spells"), Text::style(ThemeX::t().titleMedium), idle));
+    QLabel *threshold = new TextLabel(Fmt::countText(Json::i(data, "idle_minutes"), u"minute", u"minutes")
                                         + QStringLiteral(" or more without keyboard or mouse use"),
                                     Text::caption(), idle);
     threshold->setObjectName(QStringLiteral("qv_activity_threshold"));
@@ -530,7 +530,7 @@ ActivityDayView::ActivityDayView(const JsonValue &data, QWidget *parent) : QWidg
                                                    + Activity::clock(Json::s(spell, "to")),
                                                Fmt::duration(Json::i(spell, "minutes")), "qv_activity_spell"));
     if (spells.isEmpty()) {
-        QLabel *none = Text::label(QStringLiteral("None"), Text::style(ThemeX::t().bodyMedium).muted(), idle);
+        QLabel *none = new TextLabel(QStringLiteral("None"), Text::style(ThemeX::t().bodyMedium).muted(), idle);
         none->setObjectName(QStringLiteral("qv_activity_spell"));
         Box::columnOf(idle)->addWidget(none);
     }

@@ -48,7 +48,7 @@ ChangePasswordScreen::ChangePasswordScreen(AppContext &ctx, bool forced, QWidget
     QVBoxLayout *column = frame.form;
 
     if (forced) {
-        column->addWidget(Text::label(QStringLiteral("Your account has a temporary password. Choose your own to continue."),
+        column->addWidget(new TextLabel(QStringLiteral("Your account has a temporary password. Choose your own to continue."),
                                       Text::style(ThemeX::t().bodyMedium).secondary(), body));
         column->addSpacing(20);
     }

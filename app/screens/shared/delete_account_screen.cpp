@@ -36,7 +36,7 @@ const char *const kDeletionBusy = "qv_deletion_busy";
 
 QLabel *titleLabel(const QString &text, QWidget *parent)
 {
-    return Text::label(text, Text::style(ThemeX::t().titleMedium), parent);
+    return new TextLabel(text, Text::style(ThemeX::t().titleMedium), parent);
 }
 
 // One line of the explanation: the icon in its colour beside the text.
@@ -50,7 +50,7 @@ QWidget *effectLine(char32_t icon, Text::Role role, const QString &text, QWidget
     QLabel *glyph = Icons::label(icon, 20, row);
     Text::setRole(glyph, role);
     layout->addWidget(glyph, 0, Qt::AlignTop);
-    layout->addWidget(Text::label(text, Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_deletion_line_text")), row), 1);
+    layout->addWidget(new TextLabel(text, Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_deletion_line_text")), row), 1);
     return row;
 }
 
@@ -70,7 +70,7 @@ QWidget *explanationCard(const JsonValue &status, int days)
     for (const QString &entry : Json::strings(status, "kept"))
         column->addWidget(effectLine(Icons::checkCircle, Text::Role::muted, entry, body));
     column->addSpacing(14);
-    column->addWidget(Text::label(QStringLiteral("It is deleted within ") + Fmt::countText(days, u"day", u"days") + QStringLiteral(" of asking, and cannot be undone."),
+    column->addWidget(new TextLabel(QStringLiteral("It is deleted within ") + Fmt::countText(days, u"day", u"days") + QStringLiteral(" of asking, and cannot be undone."),
                                   Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_deletion_days")),
                                   body));
     auto *card = new AppCard(body);
@@ -122,7 +122,7 @@ QWidget *DeleteAccountScreen::build(const JsonValue &status)
         title->addWidget(titleLabel(QStringLiteral("Your account will be deleted"), body), 1);
         column->addLayout(title);
         column->addSpacing(10);
-        column->addWidget(Text::label(DeletionRequest::pendingText(*request),
+        column->addWidget(new TextLabel(DeletionRequest::pendingText(*request),
                                       Text::style(ThemeX::t().bodyMedium).named(QStringLiteral("qv_deletion_pending_text")), body));
         column->addSpacing(14);
         auto *cancelButton = new BusyButton(QStringLiteral("Cancel the request"), [this] { return cancel(); }, std::nullopt,

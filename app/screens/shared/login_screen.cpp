@@ -61,11 +61,11 @@ LoginScreen::LoginScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
     m_mark = frame.mark;
 
     const TextTheme &t = ThemeX::t();
-    auto *heading = Text::label(QStringLiteral("Welcome back"), Text::style(t.headlineMedium), column);
+    auto *heading = new TextLabel(QStringLiteral("Welcome back"), Text::style(t.headlineMedium), column);
     heading->setObjectName(QStringLiteral("qv_login_heading"));
     form->addWidget(heading);
     form->addSpacing(6);
-    auto *intro = Text::label(QStringLiteral("Sign in with the details from your admin."),
+    auto *intro = new TextLabel(QStringLiteral("Sign in with the details from your admin."),
                               Text::style(t.bodyMedium).secondary(), column);
     form->addWidget(intro);
     form->addSpacing(24);
@@ -78,7 +78,7 @@ LoginScreen::LoginScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
     m_errorIcon = Icons::label(Icons::warning, 20, m_errorBox);
     Text::setRole(m_errorIcon, Text::Role::bad);
     errorRow->addWidget(m_errorIcon, 0, Qt::AlignTop);
-    m_errorLabel = Text::label(QString(),
+    m_errorLabel = new TextLabel(QString(),
                                Text::style(t.bodyMedium).weight(500).bad().named(QStringLiteral("qv_login_error_text")),
                                m_errorBox);
     errorRow->addWidget(m_errorLabel, 1);
@@ -115,7 +115,7 @@ LoginScreen::LoginScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
     form->addWidget(m_signIn);
     form->addSpacing(20);
 
-    auto *help = Text::label(QStringLiteral("No account? Accounts are made by your company. Forgot your password? "
+    auto *help = new TextLabel(QStringLiteral("No account? Accounts are made by your company. Forgot your password? "
                                           "Ask your admin to reset it."),
                              Text::style(t.bodySmall).muted().centred(), column);
     form->addWidget(help);
@@ -202,7 +202,7 @@ QCoro::Task<> LoginScreen::editServer()
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(0);
-    auto *title = Text::label(QStringLiteral("Server address"), Text::style(ThemeX::t().titleLarge), panel);
+    auto *title = new TextLabel(QStringLiteral("Server address"), Text::style(ThemeX::t().titleLarge), panel);
     column->addWidget(title);
     column->addSpacing(16);
     auto *field = new QLineEdit(account.serverAddress(), panel);

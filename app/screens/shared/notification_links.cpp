@@ -25,22 +25,19 @@ NotificationLinks::NotificationLinks(AppContext &ctx) : m_ctx(ctx)
 
 void NotificationLinks::registerKind(const QString &type, Factory factory)
 {
-    m_ctx.notificationScreens[type] = std::move(factory);
+    m_ctx.registerNotificationScreen(type, std::move(factory));
 }
 
 bool NotificationLinks::has(const QString &type) const
 {
-    const auto it = m_ctx.notificationScreens.find(type);
-    return it != m_ctx.notificationScreens.end() && it->second;
+    return bool(m_ctx.notificationScreen(type));
 }
 
 QWidget *NotificationLinks::open(const QString &type, const NotificationLink &link) const
 {
-    if (!has(type))
-        return nullptr;
     // A copy: a factory may register kinds of its own while it runs.
-    const Factory factory = m_ctx.notificationScreens.at(type);
-    return factory(m_ctx, link);
+    const Factory factory = m_ctx.notificationScreen(type);
+    return factory ? factory(m_ctx, link) : nullptr;
 }
 
 const QStringList &NotificationLinks::adminKinds() { return NotificationKinds::adminKinds(); }

@@ -9,7 +9,7 @@
 #include "screens/shared/notification_links.h"
 #include "core/record.h"
 #include "widgets/action.h"
-#include "widgets/clamped_text.h"
+#include "widgets/text.h"
 #include "widgets/icon_disc.h"
 #include "widgets/icons.h"
 #include "widgets/ink.h"
@@ -70,8 +70,8 @@ NotePlace placeNotification(const JsonValue &n, int width)
     at.disc = QRect(kPadX, kPadY, kDisc, kDisc);
     const int titleHeight = PaintedText::height(Json::s(n, "title"), noteTitleLook(unread), column);
     at.title = QRect(x, kPadY, column, titleHeight);
-    at.bodyLines = ClampedText::lines(Json::s(n, "body"), noteBodyStyle().font, column, kBodyLines);
-    at.body = QRect(x, at.title.bottom() + 1 + 2, column, ClampedText::heightOf(at.bodyLines, noteBodyStyle().font));
+    at.bodyLines = TextLabel::clampedLines(Json::s(n, "body"), noteBodyStyle().font, column, kBodyLines);
+    at.body = QRect(x, at.title.bottom() + 1 + 2, column, TextLabel::linesHeight(at.bodyLines, noteBodyStyle().font));
     const int agoHeight = PaintedText::height(Fmt::ago(Json::s(n, "created_at")), noteAgoLook(), column);
     at.ago = QRect(x, at.body.top() + at.body.height() + 4, column, agoHeight);
     if (image)
@@ -109,7 +109,7 @@ public:
         const QPoint o = rect.topLeft();
         IconDisc::paint(p, QRectF(at.disc.translated(o)), notificationIcon(Json::s(n, "type")), 21, unread);
         PaintedText::draw(p, at.title.translated(o), Json::s(n, "title"), noteTitleLook(unread));
-        ClampedText::paintLines(p, at.body.translated(o), at.bodyLines, noteBodyStyle().font, c.textSecondary);
+        TextLabel::paintLines(p, at.body.translated(o), at.bodyLines, noteBodyStyle().font, c.textSecondary);
         PaintedText::draw(p, at.ago.translated(o), Fmt::ago(Json::s(n, "created_at")), noteAgoLook());
         if (!at.image.isNull())
             p.drawPixmap(at.image.translated(o), picture(imageOf(n))->grab());
@@ -172,16 +172,16 @@ QWidget *buildDetails(const JsonValue &n, bool dialog)
     QLabel *icon = Icons::label(notificationIcon(Json::s(n, "type")), 22, content);
     Text::setRole(icon, Text::Role::secondary);
     heading->addWidget(icon);
-    heading->addWidget(Text::label(Fmt::ago(Json::s(n, "created_at")),
+    heading->addWidget(new TextLabel(Fmt::ago(Json::s(n, "created_at")),
                                    Text::style(ThemeX::t().bodySmall).muted().named(QStringLiteral("qv_sheet_ago")),
                                    content),
                        1);
     column->addLayout(heading);
     column->addSpacing(10);
-    column->addWidget(Text::label(Json::s(n, "title"),
+    column->addWidget(new TextLabel(Json::s(n, "title"),
                                   Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_sheet_title")), content));
     column->addSpacing(8);
-    column->addWidget(Text::label(Json::s(n, "body"),
+    column->addWidget(new TextLabel(Json::s(n, "body"),
                                   Text::style(ThemeX::t().bodyLarge).secondary().selectable().named(QStringLiteral("qv_sheet_body")),
                                   content));
     const QString image = imageOf(n);

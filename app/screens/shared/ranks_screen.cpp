@@ -70,7 +70,7 @@ QWidget *changeMark(const JsonValue &row, QWidget *parent)
     const std::optional<double> change = rankChange(row);
     if (!change) {
         mark->setProperty("trend", QStringLiteral("new"));
-        line->addWidget(Text::label(QStringLiteral("New"), Text::style(ThemeX::t().labelSmall).info().noWrap(), mark));
+        line->addWidget(new TextLabel(QStringLiteral("New"), Text::style(ThemeX::t().labelSmall).info().noWrap(), mark));
         return mark;
     }
     if (*change == 0) {
@@ -87,7 +87,7 @@ QWidget *changeMark(const JsonValue &row, QWidget *parent)
     line->addWidget(arrow);
     Text::Look look = Text::style(ThemeX::t().labelSmall).weight(700).noWrap().named(QStringLiteral("qv_rank_places"));
     look.color(up ? Text::Role::good : Text::Role::bad);
-    line->addWidget(Text::label(Fmt::number(std::abs(*change)), look, mark));
+    line->addWidget(new TextLabel(Fmt::number(std::abs(*change)), look, mark));
     return mark;
 }
 
@@ -121,7 +121,7 @@ public:
         line->addWidget(person, 1);
 
         auto *right = Box::columnLayout(nullptr, 2);
-        right->addWidget(Text::label(Fmt::number(Record::number(row, "score")),
+        right->addWidget(new TextLabel(Fmt::number(Record::number(row, "score")),
                                      Text::style(ThemeX::t().titleMedium).weight(800).noWrap().aligned(Qt::AlignRight)
                                          .named(QStringLiteral("qv_rank_score")),
                                      this),
@@ -177,7 +177,7 @@ QWidget *howItWorks(const JsonValue &weights)
     details->setObjectName(QStringLiteral("qv_how_details"));
     auto *lines = Box::columnLayout(details, 12);
     lines->setContentsMargins(16, 0, 16, 16);
-    lines->addWidget(Text::label(QStringLiteral("Your score out of 100 is a mix of five things. There is no fixed target: you "
+    lines->addWidget(new TextLabel(QStringLiteral("Your score out of 100 is a mix of five things. There is no fixed target: you "
                                                 "are compared with the team for the same period."),
                                  Text::style(ThemeX::t().bodyMedium).secondary(), details));
     for (const ScorePart *part : ScoreParts::shown(weights)) {
@@ -186,18 +186,18 @@ QWidget *howItWorks(const JsonValue &weights)
         auto *row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
-        QLabel *weight = Text::label(ScoreParts::weightText(weights, *part),
+        QLabel *weight = new TextLabel(ScoreParts::weightText(weights, *part),
                                      Text::style(ThemeX::t().titleSmall).weight(800).noWrap().named(QStringLiteral("qv_how_weight")),
                                      line);
         weight->setFixedWidth(48);
         row->addWidget(weight, 0, Qt::AlignTop);
         auto *texts = Box::columnLayout(nullptr, 2);
-        texts->addWidget(Text::label(part->label, Text::style(ThemeX::t().bodyMedium).weight(700).named(QStringLiteral("qv_how_label")), line));
-        texts->addWidget(Text::label(part->description, Text::style(ThemeX::t().bodySmall).secondary(), line));
+        texts->addWidget(new TextLabel(part->label, Text::style(ThemeX::t().bodyMedium).weight(700).named(QStringLiteral("qv_how_label")), line));
+        texts->addWidget(new TextLabel(part->description, Text::style(ThemeX::t().bodySmall).secondary(), line));
         row->addLayout(texts, 1);
         lines->addWidget(line);
     }
-    lines->addWidget(Text::label(QStringLiteral("Equal scores are ranked by points, then by hours worked."),
+    lines->addWidget(new TextLabel(QStringLiteral("Equal scores are ranked by points, then by hours worked."),
                                  Text::style(ThemeX::t().bodySmall).muted(), details));
     details->hide();
     column->addWidget(details);
@@ -240,17 +240,17 @@ QWidget *myCard(const JsonValue &me, const JsonValue &performance, const JsonVal
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
     auto *left = Box::columnLayout(nullptr, 2);
-    left->addWidget(Text::label(QStringLiteral("Your score"), Text::style(ThemeX::t().bodyMedium).ink(withAlpha(kCardText, 0.7)), body));
+    left->addWidget(new TextLabel(QStringLiteral("Your score"), Text::style(ThemeX::t().bodyMedium).ink(withAlpha(kCardText, 0.7)), body));
     auto *figure = new QHBoxLayout;
     figure->setSpacing(0);
-    figure->addWidget(Text::label(Fmt::number(Record::number(me, "score")),
+    figure->addWidget(new TextLabel(Fmt::number(Record::number(me, "score")),
                                   Text::px(52, 800).ink(kCardText).noWrap().named(QStringLiteral("qv_my_score")), body),
                       0, Qt::AlignBottom);
-    figure->addWidget(Text::label(QStringLiteral(" / 100"), Text::px(14, 500).ink(withAlpha(kCardText, 0.7)).noWrap(), body),
+    figure->addWidget(new TextLabel(QStringLiteral(" / 100"), Text::px(14, 500).ink(withAlpha(kCardText, 0.7)).noWrap(), body),
                       0, Qt::AlignBottom);
     figure->addStretch(1);
     left->addLayout(figure);
-    left->addWidget(Text::label(Json::s(me, "tier"), Text::px(15, 700).ink(Brand::yellow).named(QStringLiteral("qv_my_tier")), body));
+    left->addWidget(new TextLabel(Json::s(me, "tier"), Text::px(15, 700).ink(Brand::yellow).named(QStringLiteral("qv_my_tier")), body));
     top->addLayout(left, 1);
 
     auto *right = Box::columnLayout(nullptr, 4);
@@ -263,7 +263,7 @@ QWidget *myCard(const JsonValue &me, const JsonValue &performance, const JsonVal
     rank->setObjectName(QStringLiteral("qv_my_rank"));
     rank->setText(QStringLiteral("#") + Record::whole(me, "rank"));
     right->addWidget(rank, 0, Qt::AlignHCenter);
-    right->addWidget(Text::label(QStringLiteral("of ") + Record::whole(performance, "team_size"),
+    right->addWidget(new TextLabel(QStringLiteral("of ") + Record::whole(performance, "team_size"),
                                  Text::px(12, 500).ink(withAlpha(kCardText, 0.7)).noWrap().named(QStringLiteral("qv_my_team")), body),
                      0, Qt::AlignHCenter);
     const std::optional<double> change = rankChange(me);
@@ -276,8 +276,8 @@ QWidget *myCard(const JsonValue &me, const JsonValue &performance, const JsonVal
         const QColor ink = *change > 0 ? AppColors::dark().good : AppColors::dark().bad;
         Text::Look arrowLook = Text::px(14).ink(ink).noWrap();
         arrowLook.font = Icons::font(14);
-        row->addWidget(Text::label(Icons::glyph(*change > 0 ? Icons::arrowUpward : Icons::arrowDownward), arrowLook, mark));
-        row->addWidget(Text::label(Fmt::number(std::abs(*change)), Text::px(12, 700).ink(ink).noWrap(), mark));
+        row->addWidget(new TextLabel(Icons::glyph(*change > 0 ? Icons::arrowUpward : Icons::arrowDownward), arrowLook, mark));
+        row->addWidget(new TextLabel(Fmt::number(std::abs(*change)), Text::px(12, 700).ink(ink).noWrap(), mark));
         right->addWidget(mark, 0, Qt::AlignHCenter);
     }
     right->addStretch(1);
@@ -342,22 +342,20 @@ QWidget *detailSheet(const JsonValue &row, const JsonValue &weights, const Ranks
     auto *column = Box::columnLayout(content, 10);
     column->setContentsMargins(20, 0, 20, 20);
 
-    auto *head = new QHBoxLayout;
-    head->setSpacing(12);
+    const qint64 rank = Json::i(row, "rank");
+    PersonHeader::Look look;
+    look.avatar = 48;
+    look.highlighted = rank == 1;
+    look.nameStyle = &TextTheme::titleLarge;
+    auto *head = new PersonHeader(Json::s(row, "name"), QStringLiteral("Rank ") + QString::number(rank) + QStringLiteral(" \u00B7 ") + Json::s(row, "tier"),
+                                  look, content);
+    head->nameLine()->setObjectName(QStringLiteral("qv_detail_name"));
+    head->line()->setObjectName(QStringLiteral("qv_detail_rank"));
     // The dialog's close button sits in its top right corner.
     head->setContentsMargins(0, 0, dialog ? 36 : 0, 0);
-    const qint64 rank = Json::i(row, "rank");
-    head->addWidget(new Avatar(Json::s(row, "name"), 48, rank == 1, content), 0, Qt::AlignVCenter);
-    auto *who = Box::columnLayout(nullptr, 2);
-    who->addWidget(Text::label(Json::s(row, "name"), Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_detail_name")), content));
-    who->addWidget(Text::label(QStringLiteral("Rank ") + QString::number(rank) + QStringLiteral(" \u00B7 ") + Json::s(row, "tier"),
-                               Text::style(ThemeX::t().bodySmall).secondary().named(QStringLiteral("qv_detail_rank")), content));
-    head->addLayout(who, 1);
-    head->addWidget(Text::label(Fmt::number(Record::number(row, "score")),
-                                Text::style(ThemeX::t().headlineSmall).weight(800).noWrap().named(QStringLiteral("qv_detail_score")),
-                                content),
-                    0, Qt::AlignVCenter);
-    column->addLayout(head);
+    head->addTrailing(new TextLabel(Fmt::number(Record::number(row, "score")),
+                                    Text::style(ThemeX::t().headlineSmall).weight(800).noWrap().named(QStringLiteral("qv_detail_score"))));
+    column->addWidget(head);
     column->addSpacing(6);
     column->addWidget(new ScoreBars(row, weights, content));
     column->addSpacing(4);
@@ -534,7 +532,7 @@ QWidget *RanksScreen::boardPart(const JsonValue &board, const JsonValue &weights
         column->addWidget(paddedEmptyCard(Icons::visibilityOff, QStringLiteral("The leaderboard is turned off"),
                                           QStringLiteral("Your admin has hidden team rankings."), QStringLiteral("qv_ranks_hidden")));
     } else if (!rows.isEmpty()) {
-        column->addWidget(Text::label(QStringLiteral("Team \u00B7 ") + Json::s(Json::obj(board, "range"), "label"),
+        column->addWidget(new TextLabel(QStringLiteral("Team \u00B7 ") + Json::s(Json::obj(board, "range"), "label"),
                                       Text::style(ThemeX::t().titleMedium).named(QStringLiteral("qv_ranks_heading")), part));
         auto *card = new AppCard;
         card->setObjectName(QStringLiteral("qv_ranks_board"));

@@ -32,17 +32,16 @@ ScoreBars::ScoreBars(const JsonValue &row, const JsonValue &weights, Colors colo
         QString text = part->label;
         if (ScoreParts::weight(weights, *part) > 0)
             text += QStringLiteral(" \u00B7 ") + Fmt::number(ScoreParts::weight(weights, *part)) + QLatin1Char('%');
-        auto *label = new ElidedLabel(text, &TextTheme::bodySmall, &AppColors::textSecondary, line);
-        label->setObjectName(QStringLiteral("qv_score_label"));
+        Text::Look labelLook = Text::style(ThemeX::t().bodySmall).secondary().elide().named(QStringLiteral("qv_score_label"));
         Text::Look valueLook = Text::style(ThemeX::t().bodySmall).weight(700).noWrap().named(QStringLiteral("qv_score_value"));
         if (colors.text) {
             QColor faded = *colors.text;
             faded.setAlphaF(faded.alphaF() * 0.7f);
-            label->setInk(faded);
+            labelLook.ink(faded);
             valueLook.ink(*colors.text);
         }
-        top->addWidget(label, 1);
-        top->addWidget(Text::label(QString::number(ScoreParts::roundedScore(row, *part)), valueLook, line));
+        top->addWidget(new TextLabel(text, labelLook, line), 1);
+        top->addWidget(new TextLabel(QString::number(ScoreParts::roundedScore(row, *part)), valueLook, line));
         lines->addLayout(top);
 
         auto *bar = new CapsuleBar(ScoreParts::fraction(row, *part), 5, colors.bar.value_or(QColor()), line);
@@ -62,7 +61,7 @@ ScoreBars::ScoreBars(const JsonValue &row, const JsonValue &weights, Colors colo
 QStringList ScoreBars::lines() const
 {
     QStringList out;
-    for (const ElidedLabel *label : findChildren<ElidedLabel *>(QStringLiteral("qv_score_label"))) {
+    for (const TextLabel *label : findChildren<TextLabel *>(QStringLiteral("qv_score_label"))) {
         const QWidget *line = label->parentWidget();
         const auto *value = line->findChild<QLabel *>(QStringLiteral("qv_score_value"));
         const auto *bar = line->findChild<CapsuleBar *>(QStringLiteral("qv_score_bar"));

@@ -70,27 +70,19 @@ ProfileHeader::ProfileHeader(AppContext &ctx, QWidget *parent) : QWidget(parent)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *body = new QWidget;
-    auto *row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
-    m_avatar = new Avatar(QString(), 56, true, body);
-    row->addWidget(m_avatar, 0, Qt::AlignVCenter);
+    PersonHeader::Look look;
+    look.avatar = 56;
+    look.highlighted = true;
+    look.gap = 14;
+    look.nameStyle = &TextTheme::titleLarge;
+    look.lineStyle = &TextTheme::bodyMedium;
+    m_person = new PersonHeader(QString(), QString(), look);
+    m_person->nameLine()->setObjectName(QStringLiteral("qv_profile_name"));
+    m_person->line()->setObjectName(QStringLiteral("qv_profile_role"));
+    m_id = new TextLabel(QString(), Text::style(ThemeX::t().bodySmall).muted().elide().named(QStringLiteral("qv_profile_id")));
+    m_person->addBelow(m_id);
 
-    auto *column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    m_name = Text::label(QString(), Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_profile_name")), body);
-    m_role = Text::label(QString(), Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_profile_role")),
-                         body);
-    m_id = new ElidedLabel(QString(), &TextTheme::bodySmall, &AppColors::textMuted, body);
-    m_id->setObjectName(QStringLiteral("qv_profile_id"));
-    column->addWidget(m_name);
-    column->addWidget(m_role);
-    column->addWidget(m_id);
-    row->addLayout(column, 1);
-
-    auto *card = new AppCard(body, this);
+    auto *card = new AppCard(m_person, this);
     card->setPadding(16);
     outer->addWidget(card);
 
@@ -101,12 +93,8 @@ ProfileHeader::ProfileHeader(AppContext &ctx, QWidget *parent) : QWidget(parent)
 void ProfileHeader::refresh()
 {
     const JsonValue user = m_ctx.session->user().value_or(JsonValue::object());
-    const QString name = m_ctx.session->name();
-    m_avatar->setName(name);
-    m_name->setText(name);
-    const QString role = roleLine(user);
-    m_role->setText(role);
-    m_role->setVisible(!role.isEmpty());
+    m_person->setName(m_ctx.session->name());
+    m_person->setLine(roleLine(user));
     m_id->setText(idLine(user));
 }
 
@@ -123,10 +111,10 @@ ThemeRow::ThemeRow(AppContext &ctx, QWidget *parent) : QWidget(parent)
     title->setContentsMargins(2, 0, 0, 0);
     title->setSpacing(14);
     title->addWidget(Icons::label(Icons::brightnessMedium, 24, this), 0, Qt::AlignVCenter);
-    title->addWidget(Text::label(QStringLiteral("Appearance"), Text::style(ThemeX::t().titleSmall), this), 1);
+    title->addWidget(new TextLabel(QStringLiteral("Appearance"), Text::style(ThemeX::t().titleSmall), this), 1);
     column->addLayout(title);
 
-    ThemeController *theme = ctx.theme.get();
+    ThemeController *theme = ctx.theme();
     const SegTabs<ThemeMode>::Options options{{ThemeMode::system, QStringLiteral("System")},
                                               {ThemeMode::light, QStringLiteral("Light")},
                                               {ThemeMode::dark, QStringLiteral("Dark")}};
@@ -234,8 +222,8 @@ QWidget *pointBlock(const Point &point, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(3);
-    texts->addWidget(Text::label(point.title, Text::style(ThemeX::t().titleSmall).named(QStringLiteral("qv_point_title")), block));
-    texts->addWidget(Text::label(point.text, Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_point_text")), block));
+    texts->addWidget(new TextLabel(point.title, Text::style(ThemeX::t().titleSmall).named(QStringLiteral("qv_point_title")), block));
+    texts->addWidget(new TextLabel(point.text, Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_point_text")), block));
     row->addLayout(texts, 1);
     return block;
 }
@@ -266,10 +254,10 @@ QWidget *locationSheet(int minutes)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 4, 20, 20);
     column->setSpacing(0);
-    column->addWidget(Text::label(QStringLiteral("How your location is used"),
+    column->addWidget(new TextLabel(QStringLiteral("How your location is used"),
                                   Text::style(ThemeX::t().titleLarge).named(QStringLiteral("qv_location_title")), content));
     column->addSpacing(6);
-    column->addWidget(Text::label(QStringLiteral("Only to know whether you are at the office. It is not live tracking."),
+    column->addWidget(new TextLabel(QStringLiteral("Only to know whether you are at the office. It is not live tracking."),
                                   Text::style(ThemeX::t().bodyMedium).secondary(), content));
     column->addSpacing(18);
     for (const Point &point : points)

@@ -28,10 +28,8 @@ private:
     void refresh();
 
     AppContext &m_ctx;
-    Avatar *m_avatar;
-    QLabel *m_name;
-    QLabel *m_role;
-    ElidedLabel *m_id;
+    PersonHeader *m_person;
+    TextLabel *m_id;
 };
 
 // "Appearance": System, Light or Dark.

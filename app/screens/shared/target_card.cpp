@@ -44,16 +44,16 @@ QLabel *glyphLabel(char32_t codePoint, qreal px, Text::Role role, QWidget *paren
 // A label over a figure, in an equal half of the row.
 QWidget *reachFigure(const QString &label, qint64 value, const char *name, QWidget *parent)
 {
-    auto *text = new FittedText(TargetCard::compact(value), &TextTheme::headlineSmall);
+    auto *text = new TextLabel(TargetCard::compact(value), Text::style(ThemeX::t().headlineSmall).shrink());
     text->setObjectName(QString::fromLatin1(name));
-    return new StatPair(new ElidedLabel(label, &TextTheme::bodySmall, &AppColors::textSecondary), text, StatPair::labelFirst, 2, parent);
+    return new StatPair(new TextLabel(label, Text::style(ThemeX::t().bodySmall).secondary().elide()), text, StatPair::labelFirst, 2, parent);
 }
 
 void addReach(const JsonValue &target, QVBoxLayout *column, QWidget *body)
 {
     QWidget *platform = Box::row(body, 8);
     platform->layout()->addWidget(glyphLabel(Icons::publicIcon, 20, Text::Role::secondary, platform));
-    auto *name = new ElidedLabel(Json::s(target, "platform"), &TextTheme::titleMedium, &AppColors::text, platform);
+    auto *name = new TextLabel(Json::s(target, "platform"), Text::style(ThemeX::t().titleMedium).elide(), platform);
     name->setObjectName(QStringLiteral("qv_target_platform"));
     platform->layout()->addWidget(name);
     column->addWidget(platform);
@@ -77,7 +77,7 @@ void addReach(const JsonValue &target, QVBoxLayout *column, QWidget *body)
     column->addSpacing(8);
 
     const bool short_ = current < goal;
-    QLabel *caption = Text::label(short_ ? Fmt::number(progress) + QStringLiteral("% there \u00B7 ")
+    QLabel *caption = new TextLabel(short_ ? Fmt::number(progress) + QStringLiteral("% there \u00B7 ")
                                                + Fmt::number(double(goal - current)) + QStringLiteral(" to go")
                                          : QStringLiteral("Target reached"),
                                   Text::style(ThemeX::t().bodySmall)
@@ -89,12 +89,12 @@ void addReach(const JsonValue &target, QVBoxLayout *column, QWidget *body)
 
 void addWork(const JsonValue &target, QVBoxLayout *column, QWidget *body)
 {
-    column->addWidget(Text::label(Json::s(target, "title"),
+    column->addWidget(new TextLabel(Json::s(target, "title"),
                                   Text::style(ThemeX::t().titleMedium).named(QStringLiteral("qv_target_title")), body));
     const QString details = Json::s(target, "details");
     if (!details.isEmpty()) {
         column->addSpacing(4);
-        column->addWidget(Text::label(details,
+        column->addWidget(new TextLabel(details,
                                       Text::style(ThemeX::t().bodyMedium).secondary().named(QStringLiteral("qv_target_details")),
                                       body));
     }
@@ -122,7 +122,7 @@ TargetCard::TargetCard(const JsonValue &target, bool admin, bool highlighted, st
     topRow->addSpacing(10);
     bool urgent = false;
     const QString when = timing(target, &urgent);
-    topRow->addWidget(Text::label(when,
+    topRow->addWidget(new TextLabel(when,
                                   Text::style(ThemeX::t().bodySmall)
                                       .color(urgent ? Text::Role::warn : Text::Role::muted)
                                       .noWrap()
@@ -142,11 +142,11 @@ TargetCard::TargetCard(const JsonValue &target, bool admin, bool highlighted, st
         QWidget *audience = Box::row(body, 6);
         auto *audienceRow = static_cast<QHBoxLayout *>(audience->layout());
         audienceRow->addWidget(glyphLabel(Icons::group, 16, Text::Role::muted, audience));
-        auto *who = new ElidedLabel(Json::s(target, "audience_label"), &TextTheme::bodySmall, &AppColors::textSecondary, audience);
+        auto *who = new TextLabel(Json::s(target, "audience_label"), Text::style(ThemeX::t().bodySmall).secondary().elide(), audience);
         who->setObjectName(QStringLiteral("qv_target_audience"));
         audienceRow->addWidget(who, 1);
         if (tappable)
-            audienceRow->addWidget(Text::label(reach ? QStringLiteral("Update") : QStringLiteral("Edit"),
+            audienceRow->addWidget(new TextLabel(reach ? QStringLiteral("Update") : QStringLiteral("Edit"),
                                                Text::style(ThemeX::t().bodySmall).weight(600).noWrap().named(QStringLiteral("qv_target_edit")),
                                                audience));
         column->addWidget(audience);

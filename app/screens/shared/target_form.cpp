@@ -95,7 +95,7 @@ QCoro::Task<> pickTargetDay(QPointer<TargetForm> form, TargetForm::Slot slot)
 
 QLabel *timelineHeading(const QString &text, QWidget *parent)
 {
-    return Text::label(text, Text::style(ThemeX::t().titleSmall).noWrap(), parent);
+    return new TextLabel(text, Text::style(ThemeX::t().titleSmall).noWrap(), parent);
 }
 
 } // namespace
@@ -221,7 +221,7 @@ TargetForm::TargetForm(AppContext &ctx, TargetFormInput input, QWidget *messages
         column->addWidget(m_notify);
     }
 
-    m_errorLabel = Text::label(QString(), Text::px(13).bad().named(QStringLiteral("qv_target_error")), this);
+    m_errorLabel = new TextLabel(QString(), Text::px(13).bad().named(QStringLiteral("qv_target_error")), this);
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
 

@@ -153,7 +153,7 @@ void TargetsScreen::fill()
                 members << target;
         if (members.isEmpty())
             continue;
-        column->addWidget(Text::label(QString::fromLatin1(group.heading),
+        column->addWidget(new TextLabel(QString::fromLatin1(group.heading),
                                       Text::style(ThemeX::t().titleMedium).named(QStringLiteral("qv_targets_heading")),
                                       m_groups));
         column->addSpacing(10);
