@@ -38,7 +38,7 @@ void paintRowInk(QPainter &painter, const QPainterPath &shape, const QColor &ink
 QSize pillSize(const PillSpec &spec);
 void paintPill(QPainter &painter, const QRectF &box, const PillSpec &spec);
 
-// Plain text measured and drawn as a Text::label with the same look lays it out, so a painted
+// Plain text measured and drawn as a TextLabel with the same look lays it out, so a painted
 // row matches the widget it replaces.
 namespace PaintedText {
 QColor color(const Text::Look &look, const AppColors &colors = ThemeX::c());
