@@ -28,7 +28,9 @@ void PeriodicReload::tick()
 {
     if (!m_loader)
         return;
-    if (m_due && !m_due()) {
+    // A load still bringing the first data (the loader's own, queued when it was made) counts
+    // as this interval's: a second would make its answer stale.
+    if ((m_due && !m_due()) || m_loader->state().loading) {
         m_timer->start();
         return;
     }

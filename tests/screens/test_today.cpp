@@ -373,7 +373,10 @@ void TestToday::slowServerStillLoads()
     m_env->server.on("GET", "/today", TestReply::ok(officeDay(1, 0, "")).after(90ms));
     open({1000ms, 30ms, 10ms});
     QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
-    Settle::nothingMoreAfter(120ms);
+    // One reload at a time, each 30 ms after the last answer: at most three start in 240 ms,
+    // where a fixed beat would start eight. A loaded machine only stretches the cycle.
+    m_env->server.clearRequests();
+    Settle::nothingMoreAfter(240ms);
     QVERIFY(count("GET", "/today") <= 3);
 }
 
