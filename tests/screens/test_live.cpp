@@ -512,8 +512,8 @@ void TestLive::tickRunsOffstage()
     auto *stack = new QStackedWidget;
     auto *screen = new LiveScreen(*m_env->ctx, stack);
     QCOMPARE(screen->timer()->interval(), 30000);
-    screen->setReloadInterval(40ms);
-    // Each tick sends one reload; with the first load, that is every request the board sent.
+    // Once the first data is in, each tick sends one reload; with the first load, that is every
+    // request the board sent (a tick while the first data is on its way sends none).
     QSignalSpy ticks(screen->timer(), &QTimer::timeout);
     stack->addWidget(screen);
     auto *other = new QWidget;
@@ -521,6 +521,8 @@ void TestLive::tickRunsOffstage()
     m_env->nav->push(stack);
     m_env->nav->show();
     QVERIFY(m_env->server.waitForRequests(1));
+    QTRY_VERIFY(!screen->loader()->state().loading);
+    screen->setReloadInterval(40ms);
     QTRY_VERIFY(screen->timer()->isActive());
     stack->setCurrentWidget(other);
     QVERIFY(!screen->isVisible());

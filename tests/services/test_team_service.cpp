@@ -127,7 +127,10 @@ void TestTeamService::listWithOrg()
     Services &services = m_env->services();
     QCOMPARE(finish(services.team.listWithOrg(services.org)).value,
              std::optional<JsonValue>(JsonValue{{"org", org}, {"employees", JsonValue::object()}}));
-    QCOMPARE(m_env->sent(), (QStringList{"GET /admin/org", "GET /admin/employees"}));
+    // Both go out together, so either may reach the server first.
+    QStringList sent = m_env->sent();
+    sent.sort();
+    QCOMPARE(sent, (QStringList{"GET /admin/employees", "GET /admin/org"}));
 
     m_env->server.on("GET", "/admin/employees", TestReply::fail(403, "forbidden", "No."));
     const auto failed = finish(services.team.listWithOrg(services.org));
