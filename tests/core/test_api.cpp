@@ -473,7 +473,7 @@ void ApiTest::replyLimits()
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     // What the client can have held is at most what it was sent: the limit, and what the
     // sockets' buffers took on both sides before the cut.
-    QVERIFY2(server.bodyBytesSent() <= applied + (16 << 20), qPrintable(QString::number(server.bodyBytesSent())));
+    QVERIFY2(server.bodyBytesSent() <= applied + WireServer::bufferSlack(), qPrintable(QString::number(server.bodyBytesSent())));
     if (!ends && runningUnderWine())
         QSKIP("wine does not tell a server socket whose sends are waiting that its client closed");
     if (!ends)

@@ -1,5 +1,9 @@
 #include "support/wire_server.h"
 
+#include "support/wine.h"
+
+#include <QFile>
+
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
@@ -34,6 +38,8 @@ constexpr qint64 kPiece = 256 * 1024;
 // The filler is written only while less than this waits in the socket, so what was sent is
 // close to what the client took.
 constexpr qint64 kInFlight = 1024 * 1024;
+// A buffer's largest size where the kernel does not say.
+constexpr qint64 kUnknownBuffer = qint64(8) << 20;
 
 } // namespace
 
@@ -44,6 +50,23 @@ struct WireServer::Progress {
     qint64 fillerLeft = 0;
     bool done = false; // everything written; the server closes
 };
+
+qint64 WireServer::bufferSlack()
+{
+    // The largest size TCP may grow a buffer to is the third figure of these files. Wine
+    // runs on the host's kernel and reaches its files through drive Z:.
+    const auto largest = [](const char *name) -> qint64 {
+        QFile file(QString::fromLatin1(runningUnderWine() ? "Z:/proc/sys/net/ipv4/" : "/proc/sys/net/ipv4/") +
+                   QString::fromLatin1(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return kUnknownBuffer;
+        const QList<QByteArray> figures = file.readAll().simplified().split(' ');
+        bool ok = false;
+        const qint64 value = figures.size() == 3 ? figures.at(2).toLongLong(&ok) : 0;
+        return ok ? value : kUnknownBuffer;
+    };
+    return largest("tcp_rmem") + largest("tcp_wmem") + kInFlight;
+}
 
 QSslCertificate WireServer::certificate() { return QSslCertificate(QByteArray(kCertificate), QSsl::Pem); }
 

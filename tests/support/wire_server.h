@@ -48,6 +48,10 @@ public:
 
     // Body bytes that left for the client's side of the connection, over all connections.
     qint64 bodyBytesSent() const { return m_sent; }
+    // What can have left beyond what the client read before it cut the connection: the
+    // kernel's largest send and receive buffers (tuned per machine, 4 to 64 MB and more) and
+    // what this server keeps waiting in its socket.
+    static qint64 bufferSlack();
     int requests() const { return m_requests; }
     // Connections the client closed or cut (a finished reply closes none).
     int closedByClient() const { return m_closedByClient; }

@@ -329,7 +329,7 @@ void PhotoViewerTest::imageReplyLimit()
         QCOMPARE(image.image().size(), QSize(40, 20));
         return;
     }
-    QVERIFY2(server.bodyBytesSent() <= ReplyBody::kImageLimit + (16 << 20),
+    QVERIFY2(server.bodyBytesSent() <= ReplyBody::kImageLimit + WireServer::bufferSlack(),
              qPrintable(QString::number(server.bodyBytesSent())));
     if (!ends && runningUnderWine())
         QSKIP("wine does not tell a server socket whose sends are waiting that its client closed");
