@@ -41,6 +41,14 @@ QCoro::Task<> sendNow(Api &api, QString path)
     }
 }
 
+// The start-up's order: the screen built from `first`'s reply sends its own load a moment
+// later.
+QCoro::Task<> sendThenLoad(Api &api, QString first, QString load)
+{
+    co_await sendNow(api, first);
+    QTimer::singleShot(20, &api, [&api, load] { startDetached(sendNow(api, load)); });
+}
+
 const QString kTimeoutMessage = QStringLiteral("The server took too long to answer. Please try again.");
 const QString kNetworkMessage = QStringLiteral("Can't reach the server. Check your internet connection.");
 const QString kBadMessage = QStringLiteral("The server sent an unexpected response.");
@@ -397,7 +405,8 @@ void ApiTest::timedOutRequestIsCutOnTheWire()
 {
     std::shared_ptr<HttpResponder> held;
     m_server->onRaw("GET", "/never", [&](const HttpRequest &, std::shared_ptr<HttpResponder> r) { held = std::move(r); });
-    m_api->setTimeouts({150ms, 150ms});
+    // Long enough for the request to reach the server on a loaded machine under wine.
+    m_api->setTimeouts({1s, 1s});
     const Outcome<JsonValue> r = finish(m_api->get(QStringLiteral("/never")));
     QVERIFY(r.apiError);
     QCOMPARE(r.apiError->code, QStringLiteral("timeout"));
@@ -686,12 +695,9 @@ void ApiTest::backgroundTakesItsTurn()
     m_server->on("GET", "/today", TestReply::ok().after(100ms));
     m_server->on("GET", "/activity", TestReply::ok().after(30ms));
     m_server->on("GET", "/count", TestReply::ok());
-    startDetached(sendNow(*m_api, QStringLiteral("/me")));
+    startDetached(sendThenLoad(*m_api, QStringLiteral("/me"), QStringLiteral("/today")));
     startDetached(sendInTurn(*m_api, QStringLiteral("/activity")));
     startDetached(sendInTurn(*m_api, QStringLiteral("/count")));
-    Api *api = m_api.get();
-    // The screen built from that reply sends its load a moment later.
-    QTimer::singleShot(80, api, [api] { startDetached(sendNow(*api, QStringLiteral("/today"))); });
     QTRY_COMPARE(m_server->requests().size(), 4);
     QStringList paths;
     for (const HttpRequest &r : m_server->requests()) {
