@@ -361,6 +361,7 @@ QCoro::Task<> Loader::reload()
     JsonValue value;
     std::optional<ApiException> apiError;
     std::exception_ptr otherError;
+    ++m_inFlight;
     try {
         value = co_await load();
     } catch (const ApiException &e) {
@@ -368,6 +369,8 @@ QCoro::Task<> Loader::reload()
     } catch (...) {
         otherError = std::current_exception();
     }
+    if (alive(self))
+        --self->m_inFlight;
 
     const bool current = alive(self) && generation == self->m_state.generation;
     if (otherError) {

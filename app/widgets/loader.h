@@ -161,6 +161,8 @@ public:
     const LoaderState &state() const { return m_state; }
     QWidget *content() const { return m_content; }
     bool isRefreshing() const { return m_refreshing > 0; }
+    // A load is on its way: the first, a refresh, or any other reload.
+    bool isLoading() const { return m_inFlight > 0; }
 
     // Starts a load; completes when its answer has been taken or dropped. An ApiException is
     // shown (as the failure view, or as a message over data already shown). Any other error
@@ -194,6 +196,7 @@ private:
     QPointer<QAbstractScrollArea> m_scroll;
     QWidget *m_indicator;
     int m_refreshing = 0;
+    int m_inFlight = 0;
     int m_pulled = 0;
     bool m_dayBound = false;
     QDate m_loadedOn;

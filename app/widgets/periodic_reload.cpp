@@ -28,9 +28,9 @@ void PeriodicReload::tick()
 {
     if (!m_loader)
         return;
-    // A load still bringing the first data (the loader's own, queued when it was made) counts
-    // as this interval's: a second would make its answer stale.
-    if ((m_due && !m_due()) || m_loader->state().loading) {
+    // A load on its way (the loader's own first, queued when it was made, or a refresh the
+    // user asked for) counts as this interval's: a second would make its answer stale.
+    if ((m_due && !m_due()) || m_loader->state().loading || m_loader->isLoading()) {
         m_timer->start();
         return;
     }

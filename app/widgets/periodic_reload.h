@@ -12,8 +12,8 @@ class QTimer;
 
 // Reloads a loader every interval, counted from the end of the last reload: with a fixed beat,
 // a server slower than the interval never has its answer shown, because each newer load drops
-// the one before. A tick on which `due` says no, or while the first data is still on its way,
-// is skipped; the next comes an interval later.
+// the one before. A tick on which `due` says no, or while any load of the loader is on its
+// way, is skipped; the next comes an interval later.
 class PeriodicReload : public QObject {
     Q_OBJECT
 public:

@@ -7,6 +7,8 @@
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
+#include "widgets/periodic_reload.h"
+#include "support/settle.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -137,6 +139,7 @@ private slots:
     void initTestCase() { applyTheme(Brightness::light); }
     void firstLoadQueuedThenContent();
     void newestLoadWins();
+    void periodicReloadWaitsForAnyLoad();
     void failureViewAndTryAgain();
     void firstLoadFailingOtherwise();
     void refreshKeepsContentOnError();
@@ -189,6 +192,27 @@ void LoaderTest::newestLoadWins()
     settle();
     QVERIFY(!s.messages()->bar());
     QVERIFY(!s.loader->state().error);
+}
+
+// A tick while a reload the user asked for is on its way sends nothing: its answer would be
+// dropped for the tick's. The beat goes on once that reload has ended.
+void LoaderTest::periodicReloadWaitsForAnyLoad()
+{
+    using namespace std::chrono_literals;
+    Screen s;
+    QTRY_COMPARE(s.loads.started.size(), size_t(1));
+    s.loads.answer(0, rows({"first"}));
+    QTRY_COMPARE(firstRow(*s.loader), QStringLiteral("first"));
+
+    PeriodicReload periodic(s.loader, 30ms, QStringLiteral("reload"), s.loader);
+    periodic.start();
+    s.loader->refresh();
+    QVERIFY(s.loader->isLoading());
+    Settle::nothingMoreAfter(60ms);
+    QCOMPARE(s.loads.started.size(), size_t(2));
+    s.loads.answer(1, rows({"refreshed"}));
+    QTRY_COMPARE(firstRow(*s.loader), QStringLiteral("refreshed"));
+    QTRY_COMPARE(s.loads.started.size(), size_t(3));
 }
 
 void LoaderTest::failureViewAndTryAgain()
