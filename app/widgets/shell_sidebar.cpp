@@ -17,44 +17,6 @@
 #include <QVBoxLayout>
 
 // One line in a fixed colour, cut with an ellipsis (a QLabel cannot elide).
-class SidebarText : public QWidget {
-public:
-    SidebarText(QFont font, QColor color, QWidget *parent) : QWidget(parent), m_font(font), m_color(color)
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-    void setText(const QString &text)
-    {
-        m_text = text;
-        update();
-    }
-    void setIndent(int indent)
-    {
-        m_indent = indent;
-        update();
-    }
-    QString text() const { return m_text; }
-    QSize sizeHint() const override { return {QFontMetrics(m_font).horizontalAdvance(m_text), QFontMetrics(m_font).height()}; }
-    QSize minimumSizeHint() const override { return {0, QFontMetrics(m_font).height()}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setFont(m_font);
-        p.setPen(m_color);
-        const QRect box = rect().adjusted(m_indent, 0, 0, 0);
-        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(m_font).elidedText(m_text, Qt::ElideRight, box.width()));
-    }
-
-private:
-    int m_indent = 0;
-    QFont m_font;
-    QColor m_color;
-    QString m_text;
-};
-
 namespace {
 
 QFrame *rule(QWidget *parent)
@@ -110,9 +72,8 @@ ShellSidebar::ShellSidebar(const QList<ShellItem> &items, QWidget *parent) : QWi
     m_list->setSpacing(2);
     for (const ShellItem &item : items) {
         if (item.section) {
-            auto *heading = new SidebarText(Text::px(11, 600).font, ShellInk::dimmed(0.45), list);
-            heading->setText(item.section->toUpper());
-            heading->setIndent(12);
+            auto *heading = new TextLabel(item.section->toUpper(), Text::px(11, 600).ink(ShellInk::dimmed(0.45)).elide(), list);
+            heading->setContentsMargins(12, 0, 0, 0);
             QFrame *line = rule(list);
             m_list->addSpacing(12);
             m_list->addWidget(heading);
@@ -139,8 +100,8 @@ ShellSidebar::ShellSidebar(const QList<ShellItem> &items, QWidget *parent) : QWi
     m_footer->addWidget(m_avatar, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    m_name = new SidebarText(Text::px(14, 600).font, ShellInk::light, this);
-    m_role = new SidebarText(Text::px(12.5, 400).font, ShellInk::dimmed(), this);
+    m_name = new TextLabel(QString(), Text::px(14, 600).ink(ShellInk::light).elide(), this);
+    m_role = new TextLabel(QString(), Text::px(12.5, 400).ink(ShellInk::dimmed()).elide(), this);
     texts->addWidget(m_name);
     texts->addWidget(m_role);
     m_texts = new QWidget(this);

@@ -8,7 +8,7 @@
 struct ShellItem;
 class Avatar;
 class BusyButton;
-class SidebarText;
+class TextLabel;
 class NavTile;
 class QLabel;
 class QHBoxLayout;
@@ -50,7 +50,7 @@ private:
     QHBoxLayout *m_footer;
     Avatar *m_avatar;
     QWidget *m_texts;
-    SidebarText *m_name;
-    SidebarText *m_role;
+    TextLabel *m_name;
+    TextLabel *m_role;
     BusyButton *m_signOut;
 };

@@ -162,7 +162,7 @@ QColor TextLabel::shownColor() const
 QString TextLabel::shownText() const
 {
     switch (m_fit) {
-    case Text::Fit::elide: return QFontMetrics(m_font).elidedText(text(), Qt::ElideRight, width());
+    case Text::Fit::elide: return QFontMetrics(m_font).elidedText(text(), Qt::ElideRight, contentsRect().width());
     case Text::Fit::clamp: return linesFor(width()).join(QLatin1Char('\n'));
     case Text::Fit::label:
     case Text::Fit::shrink: break;
@@ -236,7 +236,8 @@ QSize TextLabel::sizeHint() const
     case Text::Fit::label: break;
     case Text::Fit::elide: {
         const QFontMetrics fm(m_font);
-        return {fm.horizontalAdvance(text()) + 1, fm.height()};
+        const QMargins m = contentsMargins();
+        return {fm.horizontalAdvance(text()) + 1 + m.left() + m.right(), fm.height() + m.top() + m.bottom()};
     }
     case Text::Fit::shrink: {
         const QFontMetricsF fm(m_font);
@@ -306,7 +307,7 @@ void TextLabel::paintEvent(QPaintEvent *event)
         return;
     }
     if (m_fit == Text::Fit::elide) {
-        p.drawText(rect(), across | Qt::AlignVCenter, shownText());
+        p.drawText(contentsRect(), across | Qt::AlignVCenter, shownText());
         return;
     }
     paintLines(p, rect(), linesFor(width()), font, shownColor(), across);

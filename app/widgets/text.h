@@ -86,7 +86,8 @@ QString roleName(Role role);
 // The app's one text widget, a label in every fit. As a label it is QLabel's own (its heights
 // for a width remembered); the other fits draw the text themselves at the look's font, in the
 // role's colour read when painting, with their own sizes:
-//   elide:  as wide as the whole text, one line high, never narrower than nothing;
+//   elide:  as wide as the whole text, one line high, never narrower than nothing, inside
+//           its contents margins;
 //   shrink: as wide as the whole text at the style's size, ignoring its width policy;
 //   clamp:  its height follows its width, over at most the look's lines.
 class TextLabel : public QLabel {
