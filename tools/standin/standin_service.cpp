@@ -321,12 +321,20 @@ void StandinService::handleApi(const HttpRequest &request, const QStringList &se
                                              !platform.isEmpty() && platform != "windows", call.body);
     const bool write = request.method != "GET";
     // A write may start a day again (a refused one may have changed some of it): the next
-    // settling looks through every day,
-    // and the day figures kept are made again after it.
-    if (write)
+    // settling looks through every day. The figures of the days it took to change are made
+    // again after it, and all of them when it changed the company's rules, which every day's
+    // figures read.
+    JsonValue rulesBefore;
+    if (write) {
         m_state.forgetOpenDays();
-    const auto derivedKept = qScopeGuard([this, write] {
-        if (write)
+        rulesBefore = std::as_const(m_state).company();
+        m_state.beginWrite();
+    }
+    const auto derivedKept = qScopeGuard([this, write, &rulesBefore] {
+        if (!write)
+            return;
+        m_state.endWrite();
+        if (std::as_const(m_state).company() != rulesBefore)
             m_state.forgetDerived();
     });
     try {
