@@ -128,9 +128,16 @@ bool StandinService::loadOrCreate(QString *error)
         });
         m_demoTimer->start(kDemoTickMs);
     }
-    if (!m_config.dataFile.isEmpty() && (!loaded || moved) && !m_state.saveFile(m_config.dataFile, error))
-        return false;
-    return true;
+    if (m_config.dataFile.isEmpty() || (loaded && !moved))
+        return true;
+    // A company made for measurements is written beside the replies, as every later save is:
+    // hundreds of megabytes would hold the start. The demo's own small file is there before the
+    // service listens, as whoever started it may read it at once.
+    if (m_config.people > 0 || m_config.days > 0) {
+        if (m_saver->start(std::as_const(m_state).doc(), m_config.dataFile, error))
+            return true;
+    }
+    return m_state.saveFile(m_config.dataFile, error);
 }
 
 bool StandinService::keepUploads(const QHash<QString, QByteArray> &uploads, QString *error)
