@@ -1258,6 +1258,74 @@ private slots:
         QCOMPARE(figures()[0], running + 60);
     }
 
+    // A write drops the kept figures of the days it changed; the rest stay kept, unless it
+    // changed the company's rules, which every day's figures read.
+    void writeDropsOnlyItsFigures_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("asAdmin");
+        QTest::addColumn<bool>("editedKept"); // BW002 on 17 January
+        QTest::addColumn<bool>("othersKept"); // BW003 that day, BW002 the day before
+        QTest::newRow("one day edited")
+            << QByteArray("POST") << QStringLiteral("/admin/attendance")
+            << R"({"user_id": 2, "work_date": "2031-01-17", "status": "auto", "check_in": "10:00", "check_out": "19:00",
+                   "break_minutes": "0", "late_excused": false, "reason": "", "summary": "Posts", "notes": ""})"
+            << true << false << true;
+        QTest::newRow("no day written") << QByteArray("PUT") << QStringLiteral("/me") << R"({"phone": "+91 90000 00009"})"
+                                        << false << true << true;
+        QTest::newRow("a refused day edit")
+            << QByteArray("POST") << QStringLiteral("/admin/attendance")
+            << R"({"user_id": 2, "work_date": "2031-01-17", "status": "auto", "check_in": "25:00"})" << true << true << true;
+        QTest::newRow("the company's rules") << QByteArray("PUT") << QStringLiteral("/admin/settings")
+                                             << R"({"standard_minutes": 300})" << true << false << false;
+    }
+
+    void writeDropsOnlyItsFigures()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QString, body);
+        QFETCH(bool, asAdmin);
+        QFETCH(bool, editedKept);
+        QFETCH(bool, othersKept);
+        m_now = ist(QStringLiteral("2031-01-20"), QStringLiteral("12:00"));
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const QString employee = signIn(QStringLiteral("BW002"));
+        const QString analytics = QStringLiteral("/admin/analytics?from=2031-01-13&to=2031-01-19");
+        QVERIFY(call("GET", analytics, admin).ok());
+        const StandinState &state = std::as_const(*m_service).state();
+        const auto kept = [&state](int userId, int day) { return state.keptFigures(userId, QDate(2031, 1, day)).has_value(); };
+        QVERIFY(kept(2, 17) && kept(3, 17) && kept(2, 16));
+
+        call(method, path, asAdmin ? admin : employee, JsonValue::parse(body.toStdString()));
+        QCOMPARE(kept(2, 17), editedKept);
+        QCOMPARE(kept(3, 17), othersKept);
+        QCOMPARE(kept(2, 16), othersKept);
+    }
+
+    // The figures made again after a change of the rules read the new rules.
+    void rulesChangeReachesTheFigures()
+    {
+        m_now = ist(QStringLiteral("2031-01-20"), QStringLiteral("12:00"));
+        const QString admin = signIn(QStringLiteral("BW001"));
+        JsonValue edit = {{"user_id", 2}, {"work_date", "2031-01-17"}, {"status", "auto"}, {"check_in", "10:00"},
+                          {"check_out", "17:00"}, {"break_minutes", "0"}, {"late_excused", false}, {"reason", ""},
+                          {"summary", "Posts"}, {"notes", ""}};
+        QVERIFY(call("POST", "/admin/attendance", admin, edit).ok());
+        const auto overtime = [&] {
+            const JsonValue d = call("GET", "/admin/analytics?from=2031-01-17&to=2031-01-17", admin).data();
+            for (const JsonValue &row : d["by_employee"])
+                if (sj::integer(row, "user_id") == 2)
+                    return sj::integer(row, "overtime_minutes");
+            return -1LL;
+        };
+        QCOMPARE(overtime(), 0LL);
+        QVERIFY(call("PUT", "/admin/settings", admin, {{"standard_minutes", 300}}).ok());
+        QCOMPARE(overtime(), 120LL);
+    }
+
     void adminDaily_data()
     {
         QTest::addColumn<QString>("login");

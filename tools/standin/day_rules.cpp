@@ -55,10 +55,13 @@ QTime lateLimit(const JsonValue &company)
 
 QString dayType(const StandinState &state, const QDate &date)
 {
-    const std::string wanted = sj::str(Ist::dateText(date));
+    // Asked for per person and day by the tallies and the demo's making: the date's text
+    // without an allocation, and the calendar read in place.
+    const Ist::DateChars wanted(date);
     bool workingDay = false;
     for (const JsonValue &item : state.list("calendar")) {
-        if (item.value("date", std::string()) != wanted)
+        const JsonValue *itemDate = sj::find(item, "date");
+        if (!itemDate || !itemDate->is_string() || itemDate->get_ref<const std::string &>() != wanted.view())
             continue;
         const QString kind = sj::text(item, "kind");
         if (kind == QLatin1String("holiday"))

@@ -72,7 +72,7 @@ struct View {
 
 JsonValue files(const View &view, const JsonValue &fileIds);
 // What the range tallies read of a person's date (see DayFigures). Kept in the state for a
-// date before today whose figures no longer move with the clock, until the state changes.
+// date before today whose figures no longer move with the clock, until a change they read.
 DayFigures figuresOn(const View &view, int userId, const QDate &date);
 JsonValue dayRecord(const View &view, const JsonValue &day);
 // An approved leave day without attendance of its own.

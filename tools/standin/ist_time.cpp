@@ -1,6 +1,7 @@
 #include "ist_time.h"
 
 #include <QRegularExpression>
+#include <cstdio>
 
 namespace Ist {
 
@@ -94,6 +95,17 @@ QDateTime parseIso(const QString &text)
         dt = QDateTime(dt.date(), dt.time(), Qt::OffsetFromUTC, kOffsetSeconds);
     const int year = toIst(dt).date().year();
     return year >= kFirstYear && year <= kLastYear ? dt : QDateTime();
+}
+
+DateChars::DateChars(const QDate &date)
+{
+    if (date.isValid() && date.year() >= 1000 && date.year() <= 9999) {
+        std::snprintf(m_buffer, sizeof m_buffer, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+        m_view = std::string_view(m_buffer, 10);
+    } else {
+        m_other = dateText(date).toStdString();
+        m_view = m_other;
+    }
 }
 
 QString dateText(const QDate &date)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTime>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace Ist {
 
@@ -26,6 +28,20 @@ QString iso(const QDateTime &instant);
 QDateTime parseIso(const QString &text);
 
 QString dateText(const QDate &date);
+// The same text, without an allocation for the dates of the years below: for scans that
+// compare it with every stored record.
+class DateChars {
+public:
+    explicit DateChars(const QDate &date);
+    DateChars(const DateChars &) = delete;
+    DateChars &operator=(const DateChars &) = delete;
+    std::string_view view() const { return m_view; }
+
+private:
+    char m_buffer[16];
+    std::string m_other;
+    std::string_view m_view;
+};
 // The years the service keeps days of; a date outside them is refused as unreadable.
 constexpr int kFirstYear = 2000;
 constexpr int kLastYear = 2100;

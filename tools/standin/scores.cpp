@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Scores {
@@ -11,11 +12,19 @@ namespace Scores {
 namespace {
 
 const char *const kParts[] = {"work", "hours", "attendance", "extra", "punctuality"};
+
+// One person's tally in plain numbers: a ranking of a large company scores thousands of people
+// several times a request, and only the rows sent become JSON.
 struct Scored {
-    JsonValue row;
+    const JsonValue *user = nullptr;
+    int userId = 0;
+    DayRules::CountSums sums{};
     double points = 0;
-    double overtime = 0;
-    int attended = 0;
+    long long worked = 0, overtime = 0, content = 0;
+    int workingDays = 0, present = 0, half = 0, absent = 0, onTime = 0, attended = 0, reported = 0, offWorked = 0;
+    // The parts as sent (rounded), in the order of kParts, and the total of them.
+    std::array<double, 5> parts{};
+    double score = 0;
 };
 
 QString tierFor(double score)
@@ -29,136 +38,140 @@ QString tierFor(double score)
     return QStringLiteral("Warming up");
 }
 
-// `types`: the day type of each day of the range, from its first.
-Scored tally(const DayRules::View &view, const JsonValue &user, const Range &range, const QStringList &types)
+// `types`: the day type of each day of the range, from its first; `pts` the company's points.
+Scored tally(const DayRules::View &view, const JsonValue &user, const Range &range, const QStringList &types,
+             const JsonValue &pts)
 {
     const StandinState &state = view.state;
     const JsonValue &company = state.company();
-    const JsonValue pts = points(company);
-    const int userId = static_cast<int>(sj::integer(user, "id"));
+    Scored p;
+    p.user = &user;
+    p.userId = static_cast<int>(sj::integer(user, "id"));
     const QDate &today = view.today;
-    DayRules::CountSums sums{};
-    long long worked = 0, overtime = 0, content = 0;
-    int workingDays = 0, present = 0, half = 0, absent = 0, onTime = 0, attended = 0, reported = 0, offWorked = 0;
     // From the day's figures, not its full record (a copy with files, extra time and names, too
     // dear for a year of a large company). A leave or a day without a record adds nothing.
     for (QDate d = range.from; d <= range.to && d <= today; d = d.addDays(1)) {
         const QString &type = types[range.from.daysTo(d)];
-        workingDays += type == QLatin1String("workday");
-        for (const JsonValue *s : state.extrasOn(userId, d)) {
-            overtime += DayRules::extraSeconds(*s, view.now) / 60;
+        p.workingDays += type == QLatin1String("workday");
+        for (const JsonValue *s : state.extrasOn(p.userId, d)) {
+            p.overtime += DayRules::extraSeconds(*s, view.now) / 60;
             const JsonValue c = s->value("counts", sj::object());
-            DayRules::addNormalCounts(sums, c);
-            content += DayRules::totalContent(c);
+            DayRules::addNormalCounts(p.sums, c);
+            p.content += DayRules::totalContent(c);
         }
-        const DayFigures f = DayRules::figuresOn(view, userId, d);
+        const DayFigures f = DayRules::figuresOn(view, p.userId, d);
         if (!f.hasDay)
             continue;
-        present += f.status == DayFigures::Present;
-        half += f.status == DayFigures::HalfDay || f.status == DayFigures::ShortDay;
-        absent += f.status == DayFigures::Absent;
-        offWorked += f.status == DayFigures::OffDay;
+        p.present += f.status == DayFigures::Present;
+        p.half += f.status == DayFigures::HalfDay || f.status == DayFigures::ShortDay;
+        p.absent += f.status == DayFigures::Absent;
+        p.offWorked += f.status == DayFigures::OffDay;
         if (!f.attended)
             continue;
-        ++attended;
-        onTime += !f.late;
-        worked += f.worked;
-        overtime += f.overtime;
-        for (size_t i = 0; i < sums.size(); ++i)
-            sums[i] += f.counts[i];
-        content += f.content;
-        reported += f.reported;
+        ++p.attended;
+        p.onTime += !f.late;
+        p.worked += f.worked;
+        p.overtime += f.overtime;
+        for (size_t i = 0; i < p.sums.size(); ++i)
+            p.sums[i] += f.counts[i];
+        p.content += f.content;
+        p.reported += f.reported;
     }
-    const JsonValue counts = DayRules::countsObject(sums);
-    double pointTotal = 0;
+    size_t i = 0;
     for (const char *key : DayRules::kContentKeys)
-        pointTotal += sj::integer(counts, key) * sj::number(pts, key);
-    const double expected = double(workingDays) * double(sj::integer(company, "standard_minutes"));
-
-    Scored p;
-    p.points = pointTotal;
-    p.overtime = double(overtime);
-    p.attended = attended;
-    p.row = {{"user_id", userId},
-             {"name", user.value("name", std::string())},
-             {"department", user.value("department", JsonValue())},
-             {"work_mode", user.value("work_mode", std::string("content"))},
-             {"hours_score", sj::round1(expected > 0 ? std::min(100.0, 100.0 * double(worked) / expected) : 0)},
-             {"attendance_score", sj::round1(workingDays > 0 ? std::min(100.0, 100.0 * (present + 0.5 * half) / workingDays) : 0)},
-             {"punctuality_score", sj::round1(attended > 0 ? 100.0 * onTime / attended : 0)},
-             {"total_content", content},
-             {"counts", counts},
-             {"points", pointTotal},
-             {"days_reported", reported},
-             {"days_attended", attended},
-             {"working_days", workingDays},
-             {"days_present", present},
-             {"days_half", half},
-             {"days_absent", absent},
-             {"days_on_time", onTime},
-             {"days_off_worked", offWorked},
-             {"worked_minutes", worked},
-             {"overtime_minutes", overtime}};
-    if (StandinState::isReportWriter(user))
-        p.row["work_score"] = sj::round1(attended > 0 ? 100.0 * reported / attended : 0);
+        p.points += p.sums[i++] * sj::number(pts, key);
+    const double expected = double(p.workingDays) * double(sj::integer(company, "standard_minutes"));
+    // work and extra are against the best of the range; rank() fills them in.
+    p.parts[1] = sj::round1(expected > 0 ? std::min(100.0, 100.0 * double(p.worked) / expected) : 0);
+    p.parts[2] = sj::round1(p.workingDays > 0 ? std::min(100.0, 100.0 * (p.present + 0.5 * p.half) / p.workingDays) : 0);
+    p.parts[4] = sj::round1(p.attended > 0 ? 100.0 * p.onTime / p.attended : 0);
     return p;
 }
 
-JsonValue rank(const DayRules::View &view, const Range &range, const QString &department)
+// Everyone's tally over the range, scored and sorted best first.
+QList<Scored> rank(const DayRules::View &view, const Range &range, const QString &department)
 {
     QList<Scored> people;
     QStringList types; // the same for everyone
     for (QDate d = range.from; d <= range.to; d = d.addDays(1))
         types << DayRules::dayType(view.state, d);
+    const JsonValue pts = points(view.state.company());
     for (const JsonValue &u : view.state.list("users")) {
         if (StandinState::isAdmin(u) || !sj::flag(u, "is_active"))
             continue;
         if (!department.isEmpty() && sj::text(u, "department") != department)
             continue;
-        people.append(tally(view, u, range, types));
+        people.append(tally(view, u, range, types, pts));
     }
     double bestPoints = 0, bestExtra = 0;
     for (const Scored &p : people) {
         bestPoints = std::max(bestPoints, p.points);
-        bestExtra = std::max(bestExtra, p.overtime);
+        bestExtra = std::max(bestExtra, double(p.overtime));
     }
     const JsonValue w = weights(view.state.company());
+    std::array<double, 5> weight{};
     double weightSum = 0;
-    for (const char *part : kParts)
-        weightSum += std::max(0.0, sj::number(w, part));
+    for (size_t i = 0; i < weight.size(); ++i) {
+        weight[i] = std::max(0.0, sj::number(w, kParts[i]));
+        weightSum += weight[i];
+    }
     for (Scored &p : people) {
-        if (!p.row.contains("work_score"))
-            p.row["work_score"] = sj::round1(bestPoints > 0 ? 100.0 * p.points / bestPoints : 0);
-        p.row["extra_score"] = sj::round1(bestExtra > 0 ? 100.0 * p.overtime / bestExtra : 0);
+        p.parts[0] = StandinState::isReportWriter(*p.user)
+            ? sj::round1(p.attended > 0 ? 100.0 * p.reported / p.attended : 0)
+            : sj::round1(bestPoints > 0 ? 100.0 * p.points / bestPoints : 0);
+        p.parts[3] = sj::round1(bestExtra > 0 ? 100.0 * double(p.overtime) / bestExtra : 0);
         double score = 0;
-        for (const char *part : kParts)
-            score += std::max(0.0, sj::number(w, part)) * sj::number(p.row, (std::string(part) + "_score").c_str());
-        p.row["score"] = sj::round1(weightSum > 0 ? score / weightSum : 0);
+        for (size_t i = 0; i < weight.size(); ++i)
+            score += weight[i] * p.parts[i];
+        p.score = sj::round1(weightSum > 0 ? score / weightSum : 0);
     }
     std::stable_sort(people.begin(), people.end(), [](const Scored &a, const Scored &b) {
-        const double sa = sj::number(a.row, "score"), sb = sj::number(b.row, "score");
-        if (sa != sb)
-            return sa > sb;
+        if (a.score != b.score)
+            return a.score > b.score;
         if (a.points != b.points)
             return a.points > b.points;
-        return sj::integer(a.row, "worked_minutes") > sj::integer(b.row, "worked_minutes");
+        return a.worked > b.worked;
     });
-    JsonValue rows = sj::array();
-    int place = 0;
-    for (Scored &p : people) {
-        const double score = sj::number(p.row, "score");
-        p.row["rank"] = ++place;
-        p.row["tier"] = sj::str(tierFor(score));
-        JsonValue badges = sj::array();
-        if (place == 1 && score > 0)
-            badges.push_back("Top of the team");
-        if (p.attended >= 3 && sj::integer(p.row, "days_on_time") == p.attended)
-            badges.push_back("Always on time");
-        p.row["badges"] = badges;
-        p.row["ranked"] = p.attended > 0;
-        rows.push_back(p.row);
-    }
-    return rows;
+    return people;
+}
+
+// The row sent for the person at `place` (from 1) of a ranking.
+JsonValue rowOf(const Scored &p, int place)
+{
+    const JsonValue &user = *p.user;
+    JsonValue row = {{"user_id", p.userId},
+                     {"name", user.value("name", std::string())},
+                     {"department", user.value("department", JsonValue())},
+                     {"work_mode", user.value("work_mode", std::string("content"))},
+                     {"hours_score", p.parts[1]},
+                     {"attendance_score", p.parts[2]},
+                     {"punctuality_score", p.parts[4]},
+                     {"total_content", p.content},
+                     {"counts", DayRules::countsObject(p.sums)},
+                     {"points", p.points},
+                     {"days_reported", p.reported},
+                     {"days_attended", p.attended},
+                     {"working_days", p.workingDays},
+                     {"days_present", p.present},
+                     {"days_half", p.half},
+                     {"days_absent", p.absent},
+                     {"days_on_time", p.onTime},
+                     {"days_off_worked", p.offWorked},
+                     {"worked_minutes", p.worked},
+                     {"overtime_minutes", p.overtime},
+                     {"work_score", p.parts[0]},
+                     {"extra_score", p.parts[3]},
+                     {"score", p.score},
+                     {"rank", place},
+                     {"tier", sj::str(tierFor(p.score))}};
+    JsonValue badges = sj::array();
+    if (place == 1 && p.score > 0)
+        badges.push_back("Top of the team");
+    if (p.attended >= 3 && p.onTime == p.attended)
+        badges.push_back("Always on time");
+    row["badges"] = badges;
+    row["ranked"] = p.attended > 0;
+    return row;
 }
 
 } // namespace
@@ -209,17 +222,20 @@ JsonValue points(const JsonValue &company)
 JsonValue board(const DayRules::View &view, const Range &range, const QString &department,
                 const std::optional<Range> &before)
 {
-    JsonValue rows = rank(view, range, department);
-    if (!before)
-        return rows;
-    QHash<long long, long long> earlier;
-    for (const JsonValue &r : rank(view, *before, department))
-        if (sj::flag(r, "ranked"))
-            earlier.insert(sj::integer(r, "user_id"), sj::integer(r, "rank"));
-    for (JsonValue &r : rows) {
-        const long long id = sj::integer(r, "user_id");
-        if (earlier.contains(id))
-            r["rank_change"] = earlier.value(id) - sj::integer(r, "rank");
+    const QList<Scored> ranked = rank(view, range, department);
+    QHash<int, int> earlier; // person -> place, for those ranked before
+    if (before) {
+        const QList<Scored> then = rank(view, *before, department);
+        for (int i = 0; i < then.size(); ++i)
+            if (then[i].attended > 0)
+                earlier.insert(then[i].userId, i + 1);
+    }
+    JsonValue rows = sj::array();
+    for (int i = 0; i < ranked.size(); ++i) {
+        JsonValue row = rowOf(ranked[i], i + 1);
+        if (const auto it = earlier.constFind(ranked[i].userId); it != earlier.constEnd())
+            row["rank_change"] = *it - (i + 1);
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -240,7 +256,10 @@ std::optional<JsonValue> performance(const DayRules::View &view, int userId, con
     JsonValue history = sj::array();
     for (int back = 5; back >= 0; --back) {
         const QDate inMonth = QDate(today.year(), today.month(), 1).addMonths(-back);
-        const JsonValue row = own(board(view, *periodRange(QStringLiteral("month"), inMonth), QString()));
+        // Only the place is wanted of the others: their rows are never made.
+        const QList<Scored> ranked = rank(view, *periodRange(QStringLiteral("month"), inMonth), QString());
+        const auto mine = std::find_if(ranked.cbegin(), ranked.cend(), [userId](const Scored &p) { return p.userId == userId; });
+        const JsonValue row = mine == ranked.cend() ? JsonValue() : rowOf(*mine, int(mine - ranked.cbegin()) + 1);
         if (row.is_object() && sj::flag(row, "ranked"))
             history.push_back({{"month", sj::str(inMonth.toString(QStringLiteral("MMM yyyy")))},
                                {"score", row["score"]},

@@ -128,9 +128,16 @@ bool StandinService::loadOrCreate(QString *error)
         });
         m_demoTimer->start(kDemoTickMs);
     }
-    if (!m_config.dataFile.isEmpty() && (!loaded || moved) && !m_state.saveFile(m_config.dataFile, error))
-        return false;
-    return true;
+    if (m_config.dataFile.isEmpty() || (loaded && !moved))
+        return true;
+    // A company made for measurements is written beside the replies, as every later save is:
+    // hundreds of megabytes would hold the start. The demo's own small file is there before the
+    // service listens, as whoever started it may read it at once.
+    if (m_config.people > 0 || m_config.days > 0) {
+        if (m_saver->start(std::as_const(m_state).doc(), m_config.dataFile, error))
+            return true;
+    }
+    return m_state.saveFile(m_config.dataFile, error);
 }
 
 bool StandinService::keepUploads(const QHash<QString, QByteArray> &uploads, QString *error)
@@ -321,12 +328,20 @@ void StandinService::handleApi(const HttpRequest &request, const QStringList &se
                                              !platform.isEmpty() && platform != "windows", call.body);
     const bool write = request.method != "GET";
     // A write may start a day again (a refused one may have changed some of it): the next
-    // settling looks through every day,
-    // and the day figures kept are made again after it.
-    if (write)
+    // settling looks through every day. The figures of the days it took to change are made
+    // again after it, and all of them when it changed the company's rules, which every day's
+    // figures read.
+    JsonValue rulesBefore;
+    if (write) {
         m_state.forgetOpenDays();
-    const auto derivedKept = qScopeGuard([this, write] {
-        if (write)
+        rulesBefore = std::as_const(m_state).company();
+        m_state.beginWrite();
+    }
+    const auto derivedKept = qScopeGuard([this, write, &rulesBefore] {
+        if (!write)
+            return;
+        m_state.endWrite();
+        if (std::as_const(m_state).company() != rulesBefore)
             m_state.forgetDerived();
     });
     try {

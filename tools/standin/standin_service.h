@@ -58,6 +58,7 @@ public:
         m_state.forgetDerived();
         return m_state;
     }
+    const StandinState &state() const { return m_state; }
     QDateTime now() const;
     // The hostile mix, when a seed turned it on; else null.
     Chaos *chaos() const { return m_chaos; }

@@ -9,7 +9,6 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -237,7 +236,9 @@ QStringList StandinState::eraseAccount(int userId)
             ++it;
         }
     }
-    // Where and on what they worked goes; what they worked stays.
+    // Where and on what they worked goes; what they worked stays. Their photos go too, which
+    // their days' figures read.
+    forgetDerived();
     const char *const located[] = {"start_distance", "end_distance", "network", "device", "latitude", "longitude"};
     for (const char *list : {"days", "extra"})
         for (JsonValue &record : m_doc[list])
@@ -299,10 +300,14 @@ void StandinState::indexDays(JsonValue &days)
 
 JsonValue &StandinState::list(const char *name)
 {
-    // What the kept figures and the indexes are made of.
-    static constexpr std::string_view kDerivedFrom[] = {"days", "extra", "leaves", "calendar", "files"};
-    if (std::find(std::begin(kDerivedFrom), std::end(kDerivedFrom), std::string_view(name)) != std::end(kDerivedFrom))
+    // What every kept figure may read. Photos are not among them: one leaves the list only with
+    // its owner's list of photos changed, which drops that day's figures.
+    static constexpr std::string_view kFiguresFrom[] = {"days", "leaves", "calendar"};
+    const std::string_view wanted(name);
+    if (std::find(std::begin(kFiguresFrom), std::end(kFiguresFrom), wanted) != std::end(kFiguresFrom))
         forgetDerived();
+    else if (wanted == "extra")
+        m_extrasIndexed = -1; // a session may move to another person or date in place
     return m_doc[name];
 }
 
@@ -313,20 +318,94 @@ void StandinState::forgetDerived() const
     m_leavesIndexed = -1;
 }
 
+void StandinState::beginWrite()
+{
+    m_writing = true;
+    m_touched.clear();
+}
+
+void StandinState::endWrite()
+{
+    m_writing = false;
+    const JsonValue &days = m_doc["days"];
+    for (const Touched &touched : std::as_const(m_touched)) {
+        dropKept(touched.userId, touched.date);
+        if (days.is_array() && touched.position < qsizetype(days.size())) {
+            const JsonValue &d = days[size_t(touched.position)];
+            dropKept(sj::integer(d, "user_id"), Ist::parseDate(sj::text(d, "work_date")));
+        }
+    }
+    m_touched.clear();
+}
+
+void StandinState::noteTouched(qsizetype position)
+{
+    if (!m_writing)
+        return;
+    const JsonValue &d = m_doc["days"][size_t(position)];
+    m_touched.append({sj::integer(d, "user_id"), Ist::parseDate(sj::text(d, "work_date")), position});
+}
+
 std::optional<DayFigures> StandinState::keptFigures(int userId, const QDate &date) const
 {
-    const auto it = m_figures.constFind(dayKey(userId, date));
-    if (it == m_figures.constEnd())
+    const auto it = m_figures.constFind(userId);
+    if (it == m_figures.constEnd() || !date.isValid())
         return std::nullopt;
-    return *it;
+    const qint64 at = date.toJulianDay() - it->firstDay;
+    if (at < 0 || at >= qint64(it->days.size()) || !it->known[size_t(at)])
+        return std::nullopt;
+    return it->days[size_t(at)];
+}
+
+void StandinState::dropKept(long long userId, const QDate &date) const
+{
+    const auto it = m_figures.find(userId);
+    if (it == m_figures.end() || !date.isValid())
+        return;
+    const qint64 at = date.toJulianDay() - it->firstDay;
+    if (at >= 0 && at < qint64(it->known.size()))
+        it->known[size_t(at)] = 0;
 }
 
 void StandinState::keepFigures(int userId, const QDate &date, const DayFigures &figures) const
 {
-    m_figures.insert(dayKey(userId, date), figures);
+    if (!date.isValid())
+        return;
+    KeptRun &run = m_figures[userId];
+    const qint64 day = date.toJulianDay();
+    // A date far from the rest starts the run afresh rather than spanning the years between.
+    constexpr qint64 kMostSpan = 4000;
+    if (!run.days.empty() && std::max(day, run.firstDay + qint64(run.days.size()) - 1) - std::min(day, run.firstDay) >= kMostSpan) {
+        run.days.clear();
+        run.known.clear();
+    }
+    const qint64 size = qint64(run.days.size());
+    if (size == 0) {
+        run.firstDay = day;
+    } else if (day < run.firstDay) {
+        // Grown by at least its size, so that a tally walking back in time moves it seldom.
+        const qint64 more = std::max(run.firstDay - day, std::clamp<qint64>(kMostSpan - size, 0, size));
+        run.days.insert(run.days.begin(), size_t(more), DayFigures{});
+        run.known.insert(run.known.begin(), size_t(more), quint8(0));
+        run.firstDay -= more;
+    }
+    const qint64 at = day - run.firstDay;
+    if (at >= qint64(run.days.size())) {
+        const size_t wanted = size_t(std::max<qint64>(at + 1, std::min<qint64>(2 * qint64(run.days.size()), kMostSpan)));
+        run.days.resize(wanted);
+        run.known.resize(wanted, 0);
+    }
+    run.days[size_t(at)] = figures;
+    run.known[size_t(at)] = 1;
 }
 
-JsonValue *StandinState::day(int userId, const QDate &date) { return findDay(userId, date); }
+JsonValue *StandinState::day(int userId, const QDate &date)
+{
+    JsonValue *found = findDay(userId, date);
+    if (found)
+        noteTouched(found - m_doc["days"].get_ref<JsonValue::array_t &>().data());
+    return found;
+}
 
 const JsonValue *StandinState::day(int userId, const QDate &date) const
 {
@@ -342,22 +421,13 @@ JsonValue *StandinState::findDay(int userId, const QDate &date)
     const auto it = m_dayIndex.constFind(dayKey(userId, date));
     if (it == m_dayIndex.constEnd())
         return nullptr;
-    // The date's text without an allocation: the tallies look up every person's every day.
-    char text[16];
-    std::string other;
-    std::string_view wanted;
-    if (date.isValid() && date.year() >= 1000 && date.year() <= 9999) {
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
-        wanted = std::string_view(text, 10);
-    } else {
-        other = sj::str(Ist::dateText(date));
-        wanted = other;
-    }
+    // The tallies look up every person's every day.
+    const Ist::DateChars wanted(date);
     const auto isWanted = [&](const JsonValue &d) {
         const JsonValue *stored = sj::find(d, "work_date");
         const std::string_view have = stored && stored->is_string() ? std::string_view(stored->get_ref<const std::string &>())
                                                                     : std::string_view();
-        return sj::integer(d, "user_id") == userId && have == wanted;
+        return sj::integer(d, "user_id") == userId && have == wanted.view();
     };
     JsonValue &found = days[static_cast<size_t>(*it)];
     if (isWanted(found))
@@ -372,7 +442,7 @@ JsonValue *StandinState::findDay(int userId, const QDate &date)
 JsonValue &StandinState::ensureDay(int userId, const QDate &date)
 {
     // Made or handed out to change: its figures are made again.
-    m_figures.remove(dayKey(userId, date));
+    dropKept(userId, date);
     if (JsonValue *existing = day(userId, date))
         return *existing;
     const JsonValue *owner = user(userId);
@@ -403,6 +473,7 @@ JsonValue &StandinState::ensureDay(int userId, const QDate &date)
     add("late_excused", false);
     add("extra_minutes", 0);
     m_doc["days"].push_back(std::move(rec));
+    noteTouched(qsizetype(m_doc["days"].size()) - 1);
     return m_doc["days"].back();
 }
 
@@ -425,9 +496,12 @@ const QList<qsizetype> &StandinState::openDays()
 
 JsonValue *StandinState::dayById(int id)
 {
-    for (JsonValue &d : m_doc["days"])
-        if (sj::integer(d, "id") == id)
-            return &d;
+    JsonValue &days = m_doc["days"];
+    for (size_t i = 0; i < days.size(); ++i)
+        if (sj::integer(days[i], "id") == id) {
+            noteTouched(qsizetype(i));
+            return &days[i];
+        }
     return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <vector>
 
 // What the range tallies (rankings, analytics, an employee's figures) read of one person's
 // date: the stored day's result, or a leave. Plain numbers, so that a year of a large company
@@ -112,10 +113,15 @@ public:
     std::optional<DayFigures> keptFigures(int userId, const QDate &date) const;
     void keepFigures(int userId, const QDate &date, const DayFigures &figures) const;
     // Drops what is derived from the document (the figures kept, the indexes of extra time and
-    // leaves): after any change that a day's figures may read (its day, leaves, the calendar,
-    // the company's rules, photos). The service calls it after every write and when the
-    // state is handed out to change; list() and ensureDay drop what they may change too.
+    // leaves): after any change that every day's figures may read (leaves, the calendar, the
+    // company's rules). The service calls it when the state is handed out to change and after
+    // a write that changed the company's rules; list() drops what it may change too.
     void forgetDerived() const;
+    // Between these, the days handed out to change (day(), dayById(), ensureDay) are noted, and
+    // the end drops the kept figures of those alone: a write of one day leaves the rest kept.
+    // The service wraps every write request in them.
+    void beginWrite();
+    void endWrite();
 
     JsonValue *file(int id);
 
@@ -141,6 +147,16 @@ private:
     bool m_openKnown = false;
     QHash<long long, qsizetype> m_userIndex; // people by id, as positions in the users list
     qsizetype m_usersIndexed = 0;
+    // The days handed out to change in the running write: their key then and their position
+    // (a day whose person or date the write changes has its figures dropped under both keys).
+    void noteTouched(qsizetype position);
+    struct Touched {
+        long long userId;
+        QDate date;
+        qsizetype position;
+    };
+    bool m_writing = false;
+    QList<Touched> m_touched;
 
     // Derived lookups, made when first asked for (so const) and dropped by forgetDerived.
     void indexExtrasAndLeaves() const;
@@ -148,5 +164,13 @@ private:
     mutable QHash<long long, QList<qsizetype>> m_leavesByUser; // person -> positions in "leaves"
     mutable qsizetype m_extrasIndexed = -1; // the size of "extra" when indexed; -1: not indexed
     mutable qsizetype m_leavesIndexed = -1;
-    mutable QHash<quint64, DayFigures> m_figures;
+    // The kept figures of one person by date, from the date of the first slot: a tally reads one
+    // person's days in a row, and a year of a large company is most of a million of them.
+    struct KeptRun {
+        qint64 firstDay = 0; // Julian day of the first slot
+        std::vector<DayFigures> days;
+        std::vector<quint8> known;
+    };
+    void dropKept(long long userId, const QDate &date) const;
+    mutable QHash<long long, KeptRun> m_figures;
 };
