@@ -66,6 +66,7 @@ private slots:
             source = std::make_unique<platform::InputSource>();
         }
         QVERIFY(!source->available());
+        source->request();
         QVERIFY(!source->pointer().ok);
         QVERIFY(!source->idle().ok);
     }
@@ -100,6 +101,34 @@ private slots:
         QVERIFY(afterMove.lastInputTick != rested.lastInputTick);
         QVERIFY2(afterMove.idleMs < rested.idleMs, qPrintable(QString::number(afterMove.idleMs)));
         QCOMPARE(source.idle().lastInputTick, afterMove.lastInputTick);
+    }
+
+    void answersForTheRequest()
+    {
+        // Readings answer for the moment of the last request, the pointer and the idle time
+        // alike; a later request replaces one whose answers were not read.
+        platform::InputSource source;
+        moveTo(40, 40);
+        source.request();
+        const platform::IdleReading before = source.idle();
+        QCOMPARE(source.pointer().x, 40);
+        // Far enough from that move for the next one to be told apart from it.
+        QTRY_VERIFY_WITH_TIMEOUT(source.idle().idleMs >= 100, 10000);
+        source.request();
+        moveTo(50, 50);
+        const platform::PointerReading asked = source.pointer();
+        QVERIFY(asked.ok);
+        QCOMPARE(asked.x, 40);
+        QCOMPARE(source.idle().lastInputTick, before.lastInputTick);
+
+        source.request();
+        moveTo(60, 60);
+        source.request();
+        QCOMPARE(source.pointer().x, 60);
+        QVERIFY(source.idle().lastInputTick != before.lastInputTick);
+        // No request open: asked now.
+        moveTo(70, 70);
+        QCOMPARE(source.pointer().x, 70);
     }
 
     void buttons_data()
@@ -149,6 +178,7 @@ private slots:
         server.terminate();
         QVERIFY(server.waitForFinished(10000));
         QVERIFY(!source->pointer().ok);
+        source->request();
         QVERIFY(!source->available());
         QVERIFY(!source->idle().ok);
         QVERIFY(!source->pointer().ok);
