@@ -21,7 +21,7 @@ namespace {
 // event therefore differ by how late the server answered each (and by the two clocks'
 // rounding); one that places it later than the latest before by more than this is a new
 // event. Two events closer than this across a sample look like one.
-constexpr std::int64_t tickSlackMs = 25;
+constexpr std::int64_t tickSlackMs = 50;
 
 // MIT-SCREEN-SAVER's QueryInfo (request 1), encoded here since only libxcb's core is a
 // dependency; the reply's layout is the protocol's.

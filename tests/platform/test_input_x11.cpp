@@ -105,28 +105,26 @@ private slots:
 
     void answersForTheRequest()
     {
-        // Readings answer for the moment of the last request, the pointer and the idle time
-        // alike; a later request replaces one whose answers were not read.
+        // The server answers a request when it gets to it, so another client's move just
+        // after a request may come before or after the answer; what holds is that a reading
+        // answers the last request sent and that an unread answer is dropped.
         platform::InputSource source;
         moveTo(40, 40);
         source.request();
         const platform::IdleReading before = source.idle();
+        QVERIFY(before.ok);
         QCOMPARE(source.pointer().x, 40);
         // Far enough from that move for the next one to be told apart from it.
-        QTRY_VERIFY_WITH_TIMEOUT(source.idle().idleMs >= 100, 10000);
-        source.request();
-        moveTo(50, 50);
-        const platform::PointerReading asked = source.pointer();
-        QVERIFY(asked.ok);
-        QCOMPARE(asked.x, 40);
-        QCOMPARE(source.idle().lastInputTick, before.lastInputTick);
+        QTRY_VERIFY_WITH_TIMEOUT(source.idle().idleMs >= 200, 10000);
 
         source.request();
         moveTo(60, 60);
         source.request();
-        QCOMPARE(source.pointer().x, 60);
+        const platform::PointerReading asked = source.pointer();
+        QVERIFY(asked.ok);
+        QCOMPARE(asked.x, 60);
         QVERIFY(source.idle().lastInputTick != before.lastInputTick);
-        // No request open: asked now.
+        // Answers are read once: with no request open, the next reading asks itself.
         moveTo(70, 70);
         QCOMPARE(source.pointer().x, 70);
     }
