@@ -1,55 +1,53 @@
 #include "platform/input.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/scrnsaver.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace platform {
 
 namespace {
 
-// Reading the idle time is a round trip; the server's and our millisecond clocks each round
-// down, so two readings of one input event may disagree by this much besides the trip.
-constexpr std::int64_t tickSlackMs = 10;
+// The server gives only "idle for n ms", answered some time after the query was sent; taken
+// from the moment of sending, it places the input event that much too early. Readings of one
+// event therefore differ by how late the server answered each (and by the two clocks'
+// rounding); one that places it later than the latest before by more than this is a new
+// event. Two events closer than this across a sample look like one.
+constexpr std::int64_t tickSlackMs = 50;
 
-// Xlib's process-wide I/O error handler exits itself; ours lets the connections of input
-// sources through (their exit handler then marks them lost) and hands any other connection
-// to the handler that was there before, so the rest of the process sees no change.
-std::vector<Display *> &sourceDisplays()
-{
-    static std::vector<Display *> displays;
-    return displays;
-}
+// MIT-SCREEN-SAVER's QueryInfo (request 1), encoded here since only libxcb's core is a
+// dependency; the reply's layout is the protocol's.
+xcb_extension_t screenSaverExtension = {"MIT-SCREEN-SAVER", 0};
+constexpr std::uint8_t screenSaverQueryInfo = 1;
 
-XIOErrorHandler previousIoHandler = nullptr;
+struct QueryInfoRequest {
+    std::uint8_t majorOpcode;
+    std::uint8_t minorOpcode;
+    std::uint16_t length;
+    std::uint32_t drawable;
+};
 
-int ioError(Display *display)
-{
-    const auto &ours = sourceDisplays();
-    if (std::find(ours.begin(), ours.end(), display) != ours.end())
-        return 0;
-    return previousIoHandler ? previousIoHandler(display) : 0;
-}
-
-void watchConnection(Display *display)
-{
-    static bool installed = false;
-    if (!installed) {
-        previousIoHandler = XSetIOErrorHandler(&ioError);
-        installed = true;
-    }
-    sourceDisplays().push_back(display);
-}
-
-void unwatchConnection(Display *display)
-{
-    auto &ours = sourceDisplays();
-    ours.erase(std::remove(ours.begin(), ours.end(), display), ours.end());
-}
+struct QueryInfoReply {
+    std::uint8_t responseType;
+    std::uint8_t state;
+    std::uint16_t sequence;
+    std::uint32_t length;
+    std::uint32_t saverWindow;
+    std::uint32_t msUntilServer;
+    std::uint32_t msSinceUserInput;
+    std::uint32_t eventMask;
+    std::uint8_t kind;
+    std::uint8_t pad[7];
+};
+static_assert(sizeof(QueryInfoReply) == 32);
 
 std::int64_t steadyMs()
 {
@@ -57,96 +55,151 @@ std::int64_t steadyMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// A reply libxcb allocated, freed with it.
+template <typename T>
+struct Reply {
+    T *data = nullptr;
+    Reply() = default;
+    explicit Reply(void *p) : data(static_cast<T *>(p)) {}
+    Reply(const Reply &) = delete;
+    Reply &operator=(const Reply &) = delete;
+    ~Reply() { std::free(data); }
+    explicit operator bool() const { return data != nullptr; }
+    T *operator->() const { return data; }
+};
+
 } // namespace
 
 struct InputSource::Impl {
-    Display *display = nullptr;
-    bool lost = false; // the connection broke; Xlib must not be asked again
+    xcb_connection_t *connection = nullptr;
     bool screenSaver = false;
-    XScreenSaverInfo *info = nullptr;
-    int screen = 0;
+    std::vector<xcb_window_t> roots;
+    std::size_t screen = 0; // the root the pointer was last on
 
-    // The last input event, as the interval of our clock it must lie in, and the tick
-    // reported for it.
+    // Queries sent and not yet answered.
+    std::optional<unsigned> pointerAsked;
+    std::optional<unsigned> idleAsked;
+    std::int64_t idleAskedAt = 0;
+
+    // The last input event: the earliest our clock can place it, and the tick reported for it.
     bool haveTick = false;
     std::int64_t tickLow = 0;
-    std::int64_t tickHigh = 0;
     std::uint32_t tick = 0;
 
-    // Xlib ends the process when a connection breaks unless this handler returns (see
-    // ioError); a display server that goes away (an Xwayland restarted under a Wayland
-    // session) then only turns the readings off.
-    static void connectionLost(Display *, void *self) { static_cast<Impl *>(self)->lost = true; }
+    // A broken connection (a display server that went away) only turns the readings off.
+    bool usable() const { return connection != nullptr && !xcb_connection_has_error(connection); }
 
-    bool usable() const { return display != nullptr && !lost; }
+    void askPointer()
+    {
+        pointerAsked = xcb_query_pointer(connection, roots[screen]).sequence;
+    }
+
+    void askIdle()
+    {
+        static const xcb_protocol_request_t request = {2, &screenSaverExtension, screenSaverQueryInfo, 0};
+        QueryInfoRequest body{0, 0, 0, roots[screen]};
+        // xcb_send_request uses the two entries before the ones it is given.
+        iovec parts[4];
+        parts[2].iov_base = &body;
+        parts[2].iov_len = sizeof(body);
+        parts[3].iov_base = nullptr;
+        parts[3].iov_len = 0;
+        idleAskedAt = steadyMs();
+        idleAsked = xcb_send_request(connection, XCB_REQUEST_CHECKED, parts + 2, &request);
+    }
+
+    // The reply to a query sent earlier: taken from the socket without sleeping when it is
+    // there already, as it is one poll after it was sent.
+    void *take(std::optional<unsigned> &asked)
+    {
+        xcb_generic_error_t *error = nullptr;
+        void *reply = xcb_wait_for_reply(connection, *asked, &error);
+        asked.reset();
+        std::free(error);
+        return reply;
+    }
+
+    void forget(std::optional<unsigned> &asked)
+    {
+        if (asked && usable())
+            xcb_discard_reply(connection, *asked);
+        asked.reset();
+    }
 
     // Nothing is selected on this connection, but a few events reach every client
     // (MappingNotify); drop them so the queue does not grow.
     void dropEvents()
     {
-        XEvent event;
-        while (usable() && QLength(display) > 0)
-            XNextEvent(display, &event);
+        while (xcb_generic_event_t *event = xcb_poll_for_queued_event(connection))
+            std::free(event);
     }
 };
 
 InputSource::InputSource() : d(std::make_unique<Impl>())
 {
-    d->display = XOpenDisplay(nullptr);
-    if (!d->display)
+    int preferred = 0;
+    d->connection = xcb_connect(nullptr, &preferred);
+    if (!d->usable())
         return;
-    watchConnection(d->display);
-    XSetIOErrorExitHandler(d->display, &Impl::connectionLost, d.get());
-    d->screen = DefaultScreen(d->display);
-    int eventBase = 0, errorBase = 0;
-    if (XScreenSaverQueryExtension(d->display, &eventBase, &errorBase) && d->usable()) {
-        d->info = XScreenSaverAllocInfo();
-        d->screenSaver = d->info != nullptr;
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(d->connection)); it.rem;
+         xcb_screen_next(&it))
+        d->roots.push_back(it.data->root);
+    if (d->roots.empty()) {
+        xcb_disconnect(d->connection);
+        d->connection = nullptr;
+        return;
     }
+    d->screen = preferred >= 0 && std::size_t(preferred) < d->roots.size() ? std::size_t(preferred) : 0;
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(d->connection, &screenSaverExtension);
+    d->screenSaver = extension && extension->present;
 }
 
 InputSource::~InputSource()
 {
-    if (d->info)
-        XFree(d->info);
-    if (d->display) {
-        // Closing a broken connection only frees it: Xlib sends nothing once it is marked.
-        XCloseDisplay(d->display);
-        unwatchConnection(d->display);
-    }
+    // Also frees a connection in error; nothing is sent on one.
+    if (d->connection)
+        xcb_disconnect(d->connection);
 }
 
 bool InputSource::available() const { return d->usable(); }
+
+void InputSource::request()
+{
+    if (!d->usable())
+        return;
+    d->forget(d->pointerAsked);
+    d->forget(d->idleAsked);
+    d->askPointer();
+    if (d->screenSaver)
+        d->askIdle();
+    xcb_flush(d->connection);
+}
 
 PointerReading InputSource::pointer()
 {
     PointerReading reading;
     if (!d->usable())
         return reading;
-    const int screens = ScreenCount(d->display);
-    for (int k = 0; k < screens && d->usable(); ++k) {
-        const int screen = (d->screen + k) % screens;
-        Window root = 0, child = 0;
-        int rootX = 0, rootY = 0, winX = 0, winY = 0;
-        unsigned mask = 0;
-        // False means the pointer is on another screen's root: try the next one.
-        const Bool same = XQueryPointer(d->display, RootWindow(d->display, screen), &root, &child, &rootX,
-                                        &rootY, &winX, &winY, &mask);
-        if (!same || !d->usable())
-            continue;
-        d->screen = screen;
-        reading.ok = true;
-        reading.x = rootX;
-        reading.y = rootY;
-        if (mask & Button1Mask)
-            reading.buttons |= LeftButton;
-        if (mask & Button3Mask)
-            reading.buttons |= RightButton;
-        if (mask & Button2Mask)
-            reading.buttons |= MiddleButton;
-        break;
-    }
+    if (!d->pointerAsked)
+        d->askPointer();
+    const Reply<xcb_query_pointer_reply_t> reply(d->take(d->pointerAsked));
     d->dropEvents();
+    if (!reply)
+        return reading;
+    // The root the pointer is on; its coordinates are that root's, also when it is not the
+    // root asked about (same_screen false), and the next query asks about it.
+    const auto on = std::find(d->roots.begin(), d->roots.end(), reply->root);
+    if (on != d->roots.end())
+        d->screen = std::size_t(on - d->roots.begin());
+    reading.ok = true;
+    reading.x = reply->root_x;
+    reading.y = reply->root_y;
+    if (reply->mask & XCB_BUTTON_MASK_1)
+        reading.buttons |= LeftButton;
+    if (reply->mask & XCB_BUTTON_MASK_3)
+        reading.buttons |= RightButton;
+    if (reply->mask & XCB_BUTTON_MASK_2)
+        reading.buttons |= MiddleButton;
     return reading;
 }
 
@@ -155,34 +208,25 @@ IdleReading InputSource::idle()
     IdleReading reading;
     if (!d->usable() || !d->screenSaver)
         return reading;
-    const std::int64_t before = steadyMs();
-    const Status status = XScreenSaverQueryInfo(d->display, RootWindow(d->display, d->screen), d->info);
-    const std::int64_t after = steadyMs();
+    if (!d->idleAsked)
+        d->askIdle();
+    const std::int64_t asked = d->idleAskedAt;
+    const Reply<QueryInfoReply> reply(d->take(d->idleAsked));
     d->dropEvents();
-    if (!status || !d->usable())
+    if (!reply)
         return reading;
 
-    // The server gives only "idle for n ms"; turned into a point on our clock it is known to
-    // lie between the request's start and its reply, minus n. A later interval that does not
-    // meet the known one is a new input event; one that meets it is the same event again.
-    const std::int64_t idleMs = static_cast<std::int64_t>(d->info->idle);
-    const std::int64_t low = before - idleMs;
-    const std::int64_t high = after - idleMs;
-    if (!d->haveTick || low > d->tickHigh + tickSlackMs) {
+    // The event lies `idle` before the server's answer, which came after the query was sent:
+    // sent minus idle is the earliest it can be. The tick stays with the event while later
+    // readings of it move that bound up.
+    const std::int64_t idleMs = static_cast<std::int64_t>(reply->msSinceUserInput);
+    const std::int64_t low = asked - idleMs;
+    if (!d->haveTick || low > d->tickLow + tickSlackMs) {
         d->haveTick = true;
         d->tickLow = low;
-        d->tickHigh = high;
-        d->tick = static_cast<std::uint32_t>(high);
+        d->tick = static_cast<std::uint32_t>(low);
     } else {
-        const std::int64_t narrowLow = std::max(d->tickLow, low);
-        const std::int64_t narrowHigh = std::min(d->tickHigh, high);
-        if (narrowLow <= narrowHigh) {
-            d->tickLow = narrowLow;
-            d->tickHigh = narrowHigh;
-        } else {
-            d->tickLow = low;
-            d->tickHigh = high;
-        }
+        d->tickLow = std::max(d->tickLow, low);
     }
     reading.ok = true;
     reading.lastInputTick = d->tick;

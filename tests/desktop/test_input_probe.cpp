@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,44 @@ Step sample(platform::PointerReading p, platform::IdleReading i, bool input, boo
 }
 Step reset() { return {Step::reset, {}, {}, {}}; }
 
+// A source whose readings are a round trip away, as on X11: each reading answers with the
+// state at the last request, and a reading with no request open has to wait for its answer.
+class AskAheadSource : public InputProbeSource {
+public:
+    platform::PointerReading world{true, 10, 10, 0};
+    std::uint32_t worldTick = 1;
+    int waits = 0;
+
+    void request() override
+    {
+        m_asked = world;
+        m_askedTick = worldTick;
+        m_pointerOpen = m_idleOpen = true;
+    }
+    platform::PointerReading pointer() override
+    {
+        if (!std::exchange(m_pointerOpen, false)) {
+            ++waits;
+            return world;
+        }
+        return m_asked;
+    }
+    platform::IdleReading idle() override
+    {
+        if (!std::exchange(m_idleOpen, false)) {
+            ++waits;
+            return {true, worldTick, 0};
+        }
+        return {true, m_askedTick, 0};
+    }
+
+private:
+    platform::PointerReading m_asked;
+    std::uint32_t m_askedTick = 0;
+    bool m_pointerOpen = false;
+    bool m_idleOpen = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Step>)
@@ -40,6 +79,7 @@ class InputProbeTest : public QObject {
 private slots:
     void samples_data();
     void samples();
+    void readsWhatItAskedOnePollBefore();
 };
 
 void InputProbeTest::samples_data()
@@ -116,6 +156,34 @@ void InputProbeTest::samples()
         }
         }
     }
+}
+
+void InputProbeTest::readsWhatItAskedOnePollBefore()
+{
+    // Three seconds of four polls (the fourth a sample). Input that comes after a poll's
+    // request is read at the poll after it, so a second's boundary moves one poll earlier
+    // and nothing counts twice or goes missing.
+    AskAheadSource source;
+    InputProbe probe(source);
+    probe.reset();
+    QList<InputProbe::Sample> samples;
+    for (int tick = 1; tick <= 12; ++tick) {
+        if (tick == 6) { // between the second's first and second polls: the mouse moved
+            source.world.x = 20;
+            ++source.worldTick;
+        }
+        if (tick == 8) { // just before the second's sample: a key, read in the next second
+            ++source.worldTick;
+        }
+        if (tick % 4 == 0)
+            samples << probe.sample();
+        else
+            probe.poll();
+    }
+    const QList<InputProbe::Sample> expected{{false, false}, {true, true}, {true, false}};
+    QCOMPARE(samples, expected);
+    // Only the very first reading found no answer waiting.
+    QCOMPARE(source.waits, 1);
 }
 
 QTEST_GUILESS_MAIN(InputProbeTest)

@@ -66,6 +66,7 @@ private slots:
             source = std::make_unique<platform::InputSource>();
         }
         QVERIFY(!source->available());
+        source->request();
         QVERIFY(!source->pointer().ok);
         QVERIFY(!source->idle().ok);
     }
@@ -100,6 +101,32 @@ private slots:
         QVERIFY(afterMove.lastInputTick != rested.lastInputTick);
         QVERIFY2(afterMove.idleMs < rested.idleMs, qPrintable(QString::number(afterMove.idleMs)));
         QCOMPARE(source.idle().lastInputTick, afterMove.lastInputTick);
+    }
+
+    void answersForTheRequest()
+    {
+        // The server answers a request when it gets to it, so another client's move just
+        // after a request may come before or after the answer; what holds is that a reading
+        // answers the last request sent and that an unread answer is dropped.
+        platform::InputSource source;
+        moveTo(40, 40);
+        source.request();
+        const platform::IdleReading before = source.idle();
+        QVERIFY(before.ok);
+        QCOMPARE(source.pointer().x, 40);
+        // Far enough from that move for the next one to be told apart from it.
+        QTRY_VERIFY_WITH_TIMEOUT(source.idle().idleMs >= 200, 10000);
+
+        source.request();
+        moveTo(60, 60);
+        source.request();
+        const platform::PointerReading asked = source.pointer();
+        QVERIFY(asked.ok);
+        QCOMPARE(asked.x, 60);
+        QVERIFY(source.idle().lastInputTick != before.lastInputTick);
+        // Answers are read once: with no request open, the next reading asks itself.
+        moveTo(70, 70);
+        QCOMPARE(source.pointer().x, 70);
     }
 
     void buttons_data()
@@ -149,6 +176,7 @@ private slots:
         server.terminate();
         QVERIFY(server.waitForFinished(10000));
         QVERIFY(!source->pointer().ok);
+        source->request();
         QVERIFY(!source->available());
         QVERIFY(!source->idle().ok);
         QVERIFY(!source->pointer().ok);

@@ -507,13 +507,17 @@ void HeroCard::tick()
     m_clock->setText(Fmt::clock(seconds));
     m_ring->setValue(standard > 0 ? double(seconds) / double(standard * 60) : 1.0);
     const qint64 over = seconds / 60 - standard;
+    QString sheet;
     if (over >= 1) {
         m_target->setText(QStringLiteral("+") + Fmt::duration(double(over)) + QStringLiteral(" extra"));
-        m_target->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-weight: 600;").arg(cssColor(kYellow)));
+        sheet = QStringLiteral("color: %1; background: transparent; font-weight: 600;").arg(cssColor(kYellow));
     } else {
         m_target->setText(QStringLiteral("of ") + Fmt::duration(double(standard)));
-        m_target->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(kLight, 0.7)));
+        sheet = QStringLiteral("color: %1; background: transparent;").arg(cssColor(kLight, 0.7));
     }
+    // Setting a style sheet polishes the label again even when it is the same one.
+    if (m_target->styleSheet() != sheet)
+        m_target->setStyleSheet(sheet);
     updateBreakButton();
 }
 

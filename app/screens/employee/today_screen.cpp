@@ -15,6 +15,7 @@
 #include "widgets/icons.h"
 #include "core/session.h"
 #include "core/tasks.h"
+#include "core/timer_align.h"
 #include "widgets/theme.h"
 #include "widgets/bell_button.h"
 #include "core/json.h"
@@ -237,7 +238,8 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, TodayCardSet cards, Q
 
     m_ticker->setInterval(m_timings.tick);
     connect(m_ticker, &QTimer::timeout, this, &TodayScreen::onTick);
-    m_ticker->start();
+    // On whole seconds, where the activity sampling polls too: one wake-up for both.
+    startAligned(m_ticker);
     m_reloads = new PeriodicReload(m_loader, m_timings.reload, QStringLiteral("Today: "), this);
     m_reloads->setDue([this] {
         return isMounted(this) && m_lifecycle == AppLifecycle::State::resumed && !m_autosave->isBusy();
