@@ -5,7 +5,7 @@ QV_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-httpserver-dev qt6-positioning-dev
   qt6-image-formats-plugins qt6-qpa-plugins
   qcoro-qt6-dev nlohmann-json3-dev libsecret-1-dev libgl-dev
-  libx11-dev libxcb1-dev libxtst-dev
+  libx11-dev libxcb1-dev libxcb-screensaver0-dev libxtst-dev
   fonts-manrope fonts-material-design-icons-iconfont
   gnome-keyring libsecret-tools dbus dbus-x11 xvfb xauth trayer
 )

@@ -1,9 +1,8 @@
 #include "platform/input.h"
 
+#include <xcb/screensaver.h>
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
-
-#include <sys/uio.h>
+#include <xcb/xcbext.h> // xcb_wait_for_reply: one taker for both replies
 
 #include <algorithm>
 #include <chrono>
@@ -22,32 +21,6 @@ namespace {
 // rounding); one that places it later than the latest before by more than this is a new
 // event. Two events closer than this across a sample look like one.
 constexpr std::int64_t tickSlackMs = 50;
-
-// MIT-SCREEN-SAVER's QueryInfo (request 1), encoded here since only libxcb's core is a
-// dependency; the reply's layout is the protocol's.
-xcb_extension_t screenSaverExtension = {"MIT-SCREEN-SAVER", 0};
-constexpr std::uint8_t screenSaverQueryInfo = 1;
-
-struct QueryInfoRequest {
-    std::uint8_t majorOpcode;
-    std::uint8_t minorOpcode;
-    std::uint16_t length;
-    std::uint32_t drawable;
-};
-
-struct QueryInfoReply {
-    std::uint8_t responseType;
-    std::uint8_t state;
-    std::uint16_t sequence;
-    std::uint32_t length;
-    std::uint32_t saverWindow;
-    std::uint32_t msUntilServer;
-    std::uint32_t msSinceUserInput;
-    std::uint32_t eventMask;
-    std::uint8_t kind;
-    std::uint8_t pad[7];
-};
-static_assert(sizeof(QueryInfoReply) == 32);
 
 std::int64_t steadyMs()
 {
@@ -96,16 +69,8 @@ struct InputSource::Impl {
 
     void askIdle()
     {
-        static const xcb_protocol_request_t request = {2, &screenSaverExtension, screenSaverQueryInfo, 0};
-        QueryInfoRequest body{0, 0, 0, roots[screen]};
-        // xcb_send_request uses the two entries before the ones it is given.
-        iovec parts[4];
-        parts[2].iov_base = &body;
-        parts[2].iov_len = sizeof(body);
-        parts[3].iov_base = nullptr;
-        parts[3].iov_len = 0;
         idleAskedAt = steadyMs();
-        idleAsked = xcb_send_request(connection, XCB_REQUEST_CHECKED, parts + 2, &request);
+        idleAsked = xcb_screensaver_query_info(connection, roots[screen]).sequence;
     }
 
     // The reply to a query sent earlier: taken from the socket without sleeping when it is
@@ -150,7 +115,7 @@ InputSource::InputSource() : d(std::make_unique<Impl>())
         return;
     }
     d->screen = preferred >= 0 && std::size_t(preferred) < d->roots.size() ? std::size_t(preferred) : 0;
-    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(d->connection, &screenSaverExtension);
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(d->connection, &xcb_screensaver_id);
     d->screenSaver = extension && extension->present;
 }
 
@@ -211,7 +176,7 @@ IdleReading InputSource::idle()
     if (!d->idleAsked)
         d->askIdle();
     const std::int64_t asked = d->idleAskedAt;
-    const Reply<QueryInfoReply> reply(d->take(d->idleAsked));
+    const Reply<xcb_screensaver_query_info_reply_t> reply(d->take(d->idleAsked));
     d->dropEvents();
     if (!reply)
         return reading;
@@ -219,7 +184,7 @@ IdleReading InputSource::idle()
     // The event lies `idle` before the server's answer, which came after the query was sent:
     // sent minus idle is the earliest it can be. The tick stays with the event while later
     // readings of it move that bound up.
-    const std::int64_t idleMs = static_cast<std::int64_t>(reply->msSinceUserInput);
+    const std::int64_t idleMs = static_cast<std::int64_t>(reply->ms_since_user_input);
     const std::int64_t low = asked - idleMs;
     if (!d->haveTick || low > d->tickLow + tickSlackMs) {
         d->haveTick = true;
