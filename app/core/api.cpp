@@ -304,6 +304,10 @@ JsonValue readEnvelope(JsonValue doc, int status, const std::function<void()> &o
                        field("message").value_or(QStringLiteral("Something went wrong. Please try again.")), status);
 }
 
+// Api::asMap of a reply of its own, moved: a large company's reply copied took as long as its
+// parse.
+JsonValue mapOf(JsonValue value) { return value.is_object() ? std::move(value) : JsonValue::object(); }
+
 // The hook run before a reply's error is thrown: only the session that sent the request may be
 // signed out by its 401.
 std::function<void()> signOutOn401(const Api &api, int status, const std::optional<QString> &sentToken)
@@ -454,16 +458,19 @@ QCoro::Task<JsonValue> Api::dispatch(QNetworkRequest request, QByteArray method,
     QByteArray bytes = replyBody.take();
     JsonValue doc;
     if (bytes.size() >= kParseAwayBytes) {
-        QFuture<JsonValue> parsing = QtConcurrent::run([bytes = std::move(bytes)]() noexcept {
+        // Handed back through shared memory: a future's result is a copy.
+        const auto parsed = std::make_shared<JsonValue>();
+        QFuture<void> parsing = QtConcurrent::run([parsed, bytes = std::move(bytes)]() noexcept {
             try {
-                return parseDocument(bytes);
+                *parsed = parseDocument(bytes);
             } catch (...) {
-                return JsonValue(); // out of memory: a bad response, as a broken body is
+                *parsed = JsonValue(); // out of memory: a bad response, as a broken body is
             }
         });
-        doc = co_await std::move(parsing);
+        co_await std::move(parsing);
         if (!alive(self))
             throw networkError(); // the client was shut down while the body was parsed
+        doc = std::move(*parsed);
     } else {
         doc = parseDocument(bytes);
     }
@@ -536,7 +543,7 @@ QCoro::Task<JsonValue> Api::get(QString path, QueryItems query)
 
 QCoro::Task<JsonValue> Api::getMap(QString path, QueryItems query)
 {
-    co_return asMap(co_await get(std::move(path), std::move(query)));
+    co_return mapOf(co_await get(std::move(path), std::move(query)));
 }
 
 QCoro::Task<JsonValue> Api::post(QString path, std::optional<JsonValue> body)
@@ -550,7 +557,7 @@ QCoro::Task<JsonValue> Api::post(QString path, std::optional<JsonValue> body)
 
 QCoro::Task<JsonValue> Api::postMap(QString path, std::optional<JsonValue> body)
 {
-    co_return asMap(co_await post(std::move(path), std::move(body)));
+    co_return mapOf(co_await post(std::move(path), std::move(body)));
 }
 
 QCoro::Task<JsonValue> Api::put(QString path, JsonValue body)
@@ -561,7 +568,7 @@ QCoro::Task<JsonValue> Api::put(QString path, JsonValue body)
 
 QCoro::Task<JsonValue> Api::putMap(QString path, JsonValue body)
 {
-    co_return asMap(co_await put(std::move(path), std::move(body)));
+    co_return mapOf(co_await put(std::move(path), std::move(body)));
 }
 
 QCoro::Task<JsonValue> Api::del(QString path)
@@ -586,7 +593,7 @@ QCoro::Task<JsonValue> Api::uploadImages(QString path, QList<UploadFile> files)
 
     QNetworkRequest request(requestUrl(path, {}));
     request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
-    co_return asMap(co_await dispatch(std::move(request), "POST", std::move(body), m_timeouts.upload));
+    co_return mapOf(co_await dispatch(std::move(request), "POST", std::move(body), m_timeouts.upload));
 }
 
 JsonValue Api::asMap(const JsonValue &value) { return value.is_object() ? value : JsonValue::object(); }
