@@ -456,7 +456,7 @@ QCoro::Task<JsonValue> Api::dispatch(QNetworkRequest request, QByteArray method,
         throw networkError();
     const int statusCode = status.toInt();
     QByteArray bytes = replyBody.take();
-    JsonValue doc;
+    JsonValue data;
     if (bytes.size() >= kParseAwayBytes) {
         // Handed back through shared memory: a future's result is a copy.
         const auto parsed = std::make_shared<JsonValue>();
@@ -470,11 +470,10 @@ QCoro::Task<JsonValue> Api::dispatch(QNetworkRequest request, QByteArray method,
         co_await std::move(parsing);
         if (!alive(self))
             throw networkError(); // the client was shut down while the body was parsed
-        doc = std::move(*parsed);
+        data = readEnvelope(std::move(*parsed), statusCode, signOutOn401(*this, statusCode, sentToken));
     } else {
-        doc = parseDocument(bytes);
+        data = unwrap(bytes, statusCode, sentToken);
     }
-    JsonValue data = readEnvelope(std::move(doc), statusCode, signOutOn401(*this, statusCode, sentToken));
     if (onReplyParsed)
         onReplyParsed(request.url());
     co_return data;

@@ -64,8 +64,8 @@ private:
     std::pair<int, int> viewSpan() const;
     void fillView();
     void fillViewLater();
-    // Puts `card`'s focusable widgets between those of the made cards before and after it: a
-    // card made on a later turn would otherwise join the window's tab chain at its end.
+    // Puts card `index`'s focusable widgets between those of the made cards before and after
+    // it: a card made on a later turn would otherwise join the window's tab chain at its end.
     void keepTabOrder(int index);
     // Runs `make`, then scrolls by as much as it moved the first card the view shows.
     void keepViewWhile(const std::function<void()> &make);
