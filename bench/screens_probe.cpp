@@ -4,6 +4,8 @@
 // the probe prints one line per page and figure:
 //   <page> open <ms of each run>     the slowest reply of the opening to its first paint
 //   <page> block <ms of each run>    the longest the event loop was held while opening
+//   <page> jump <ms of each run>     the same while every scroll bar is dragged straight to
+//                                    its end and back to the top
 //   <page> scroll <ms of each run>   the same while the page scrolls to its end
 //   <page> filter <ms of each run>   the same while a filter is applied (pages with one)
 //   <page> failed <message>          instead, when the page showed a failure or never settled
@@ -215,6 +217,20 @@ QList<QScrollBar *> verticalBars(QWidget *page)
     return bars;
 }
 
+// Every scroll bar straight to its end, as a drag of its handle does, then back to the top.
+bool jumpToEnd(QWidget *page, PaintClock &clock)
+{
+    for (QScrollBar *bar : verticalBars(page))
+        bar->setValue(bar->maximum());
+    spin(kFrameMs);
+    if (!settle(page, clock, false))
+        return false;
+    for (QScrollBar *bar : verticalBars(page))
+        bar->setValue(0);
+    spin(kFrameMs);
+    return true;
+}
+
 // Every scroll bar down a page step per frame until all are at their end and stay there.
 bool scrollToEnd(QWidget *page, PaintClock &clock)
 {
@@ -279,7 +295,7 @@ bool filter(QWidget *page)
 }
 
 struct Figures {
-    QList<double> open, block, scroll, filter;
+    QList<double> open, block, jump, scroll, filter;
 };
 
 void print(const char *page, const char *what, const QList<double> &values)
@@ -360,6 +376,9 @@ int main(int argc, char **argv)
             ok = ok && !why;
             const double openBlock = probeApp()->takeLongest();
             clock.watch(page);
+            ok = ok && jumpToEnd(page, clock);
+            const double jumpBlock = probeApp()->takeLongest();
+            clock.watch(page);
             ok = ok && scrollToEnd(page, clock);
             const double scrollBlock = probeApp()->takeLongest();
             std::optional<double> filterBlock;
@@ -390,12 +409,14 @@ int main(int argc, char **argv)
                 continue;
             figures.open << open;
             figures.block << openBlock;
+            figures.jump << jumpBlock;
             figures.scroll << scrollBlock;
             if (filterBlock)
                 figures.filter << *filterBlock;
         }
         print(name.constData(), "open", figures.open);
         print(name.constData(), "block", figures.block);
+        print(name.constData(), "jump", figures.jump);
         print(name.constData(), "scroll", figures.scroll);
         print(name.constData(), "filter", figures.filter);
         std::fflush(stdout);

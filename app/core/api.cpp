@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSslError>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -135,6 +137,21 @@ bool nestedTooDeep(const QByteArray &bytes)
         }
     }
     return false;
+}
+
+// A body at least this large is parsed on a worker thread: the reply lists of a large company
+// (megabytes) held the event loop for seconds; a small one is parsed at once, as handing it
+// over would cost more than the parse.
+constexpr qsizetype kParseAwayBytes = qsizetype(64) << 10;
+
+// The body as a JSON document; null when it is none or nested too deep. Safe on any thread.
+JsonValue parseDocument(const QByteArray &bytes)
+{
+    if (nestedTooDeep(bytes))
+        return JsonValue();
+    // The parser rejects invalid UTF-8 as well as broken JSON.
+    JsonValue doc = JsonValue::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    return doc.is_discarded() ? JsonValue() : std::move(doc);
 }
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
@@ -262,6 +279,45 @@ QByteArray makeBoundary(const QList<UploadFile> &files)
         if (!clash)
             return boundary;
     }
+}
+
+// readReply's second half: the envelope of a parsed body (null: none that parsed).
+JsonValue readEnvelope(JsonValue doc, int status, const std::function<void()> &onErrorEnvelope)
+{
+    if (!doc.is_object())
+        throw badResponse(status);
+    const auto ok = doc.find("ok");
+    if (ok != doc.end() && ok->is_boolean() && ok->get<bool>()) {
+        const auto data = doc.find("data");
+        // Moved out: a copy of a large company's list cost as much as its parse.
+        return data == doc.end() ? JsonValue() : JsonValue(std::move(*data));
+    }
+    const auto errorIt = doc.find("error");
+    const JsonValue error = errorIt != doc.end() && errorIt->is_object() ? *errorIt : JsonValue::object();
+    if (onErrorEnvelope)
+        onErrorEnvelope();
+    const auto field = [&error](const char *name) {
+        const auto it = error.find(name);
+        return it == error.end() ? std::nullopt : textForm(*it);
+    };
+    throw ApiException(field("code").value_or(QStringLiteral("unknown")),
+                       field("message").value_or(QStringLiteral("Something went wrong. Please try again.")), status);
+}
+
+// Api::asMap of a reply of its own, moved: a large company's reply copied took as long as its
+// parse.
+JsonValue mapOf(JsonValue value) { return value.is_object() ? std::move(value) : JsonValue::object(); }
+
+// The hook run before a reply's error is thrown: only the session that sent the request may be
+// signed out by its 401.
+std::function<void()> signOutOn401(const Api &api, int status, const std::optional<QString> &sentToken)
+{
+    return [&api, status, sentToken] {
+        if (status == 401 && sentToken && api.token() == sentToken && api.onUnauthorized) {
+            const std::function<void()> hook = api.onUnauthorized;
+            hook();
+        }
+    };
 }
 
 } // namespace
@@ -398,7 +454,26 @@ QCoro::Task<JsonValue> Api::dispatch(QNetworkRequest request, QByteArray method,
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportError(reply->error()))
         throw networkError();
-    JsonValue data = unwrap(replyBody.take(), status.toInt(), sentToken);
+    const int statusCode = status.toInt();
+    QByteArray bytes = replyBody.take();
+    JsonValue data;
+    if (bytes.size() >= kParseAwayBytes) {
+        // Handed back through shared memory: a future's result is a copy.
+        const auto parsed = std::make_shared<JsonValue>();
+        QFuture<void> parsing = QtConcurrent::run([parsed, bytes = std::move(bytes)]() noexcept {
+            try {
+                *parsed = parseDocument(bytes);
+            } catch (...) {
+                *parsed = JsonValue(); // out of memory: a bad response, as a broken body is
+            }
+        });
+        co_await std::move(parsing);
+        if (!alive(self))
+            throw networkError(); // the client was shut down while the body was parsed
+        data = readEnvelope(std::move(*parsed), statusCode, signOutOn401(*this, statusCode, sentToken));
+    } else {
+        data = unwrap(bytes, statusCode, sentToken);
+    }
     if (onReplyParsed)
         onReplyParsed(request.url());
     co_return data;
@@ -406,38 +481,12 @@ QCoro::Task<JsonValue> Api::dispatch(QNetworkRequest request, QByteArray method,
 
 JsonValue Api::unwrap(const QByteArray &bytes, int status, const std::optional<QString> &sentToken)
 {
-    return readReply(bytes, status, [&] {
-        // Only the session that sent the request may be signed out by its 401.
-        if (status == 401 && sentToken && m_token == sentToken && onUnauthorized) {
-            const std::function<void()> hook = onUnauthorized;
-            hook();
-        }
-    });
+    return readReply(bytes, status, signOutOn401(*this, status, sentToken));
 }
 
 JsonValue Api::readReply(const QByteArray &bytes, int status, const std::function<void()> &onErrorEnvelope)
 {
-    if (nestedTooDeep(bytes))
-        throw badResponse(status);
-    // The parser rejects invalid UTF-8 as well as broken JSON.
-    const JsonValue doc = JsonValue::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object())
-        throw badResponse(status);
-    const auto ok = doc.find("ok");
-    if (ok != doc.end() && ok->is_boolean() && ok->get<bool>()) {
-        const auto data = doc.find("data");
-        return data == doc.end() ? JsonValue() : *data;
-    }
-    const auto errorIt = doc.find("error");
-    const JsonValue error = errorIt != doc.end() && errorIt->is_object() ? *errorIt : JsonValue::object();
-    if (onErrorEnvelope)
-        onErrorEnvelope();
-    const auto field = [&error](const char *name) {
-        const auto it = error.find(name);
-        return it == error.end() ? std::nullopt : textForm(*it);
-    };
-    throw ApiException(field("code").value_or(QStringLiteral("unknown")),
-                       field("message").value_or(QStringLiteral("Something went wrong. Please try again.")), status);
+    return readEnvelope(parseDocument(bytes), status, onErrorEnvelope);
 }
 
 ReplyPage Api::pageOf(const JsonValue &data, const char *listKey, int page, int perPage, qsizetype offset)
@@ -493,7 +542,7 @@ QCoro::Task<JsonValue> Api::get(QString path, QueryItems query)
 
 QCoro::Task<JsonValue> Api::getMap(QString path, QueryItems query)
 {
-    co_return asMap(co_await get(std::move(path), std::move(query)));
+    co_return mapOf(co_await get(std::move(path), std::move(query)));
 }
 
 QCoro::Task<JsonValue> Api::post(QString path, std::optional<JsonValue> body)
@@ -507,7 +556,7 @@ QCoro::Task<JsonValue> Api::post(QString path, std::optional<JsonValue> body)
 
 QCoro::Task<JsonValue> Api::postMap(QString path, std::optional<JsonValue> body)
 {
-    co_return asMap(co_await post(std::move(path), std::move(body)));
+    co_return mapOf(co_await post(std::move(path), std::move(body)));
 }
 
 QCoro::Task<JsonValue> Api::put(QString path, JsonValue body)
@@ -518,7 +567,7 @@ QCoro::Task<JsonValue> Api::put(QString path, JsonValue body)
 
 QCoro::Task<JsonValue> Api::putMap(QString path, JsonValue body)
 {
-    co_return asMap(co_await put(std::move(path), std::move(body)));
+    co_return mapOf(co_await put(std::move(path), std::move(body)));
 }
 
 QCoro::Task<JsonValue> Api::del(QString path)
@@ -543,7 +592,7 @@ QCoro::Task<JsonValue> Api::uploadImages(QString path, QList<UploadFile> files)
 
     QNetworkRequest request(requestUrl(path, {}));
     request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
-    co_return asMap(co_await dispatch(std::move(request), "POST", std::move(body), m_timeouts.upload));
+    co_return mapOf(co_await dispatch(std::move(request), "POST", std::move(body), m_timeouts.upload));
 }
 
 JsonValue Api::asMap(const JsonValue &value) { return value.is_object() ? value : JsonValue::object(); }

@@ -6,29 +6,211 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QHash>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <limits>
+#include <vector>
 
 namespace {
 
 // Posted below the paint's priority: the slices start once the paint already asked for is done.
 const QEvent::Type kStartSlices = QEvent::Type(QEvent::registerEventType());
 
-// A card's height at `width` as the grid's layout finds it once the card shows; a layout item
-// of a widget not shown yet answers nothing.
-int heightAt(const QWidget *card, int width)
-{
-    if (!card)
-        return 0;
-    const int h = card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height();
-    return std::clamp(h, card->minimumHeight(), std::max(card->minimumHeight(), card->maximumHeight()));
-}
+// The cards' sheet: a CardGrid of places (the grid's cards in order), each filled by its card
+// in any order; a place not filled yet holds a cell of a row at least as tall as the rows of
+// cards are on average (`fallbackRowHeight` while there is none), so a card far down can be
+// made before those above it. A filled place whose card is gone or hidden takes no room, as in
+// a CardGrid.
+class SheetLayout : public WidthLayout {
+public:
+    SheetLayout(QWidget *parent, int minTileWidth, int spacing, int maxColumns)
+        : WidthLayout(parent), minTileWidth(minTileWidth), spacing(spacing), maxColumns(maxColumns)
+    {
+    }
+
+    const int minTileWidth;
+    const int spacing;
+    const int maxColumns;
+    // Each place's child (null while to come, or once its child is gone).
+    std::vector<QLayoutItem *> byPlace;
+    std::vector<bool> filled;
+    QHash<const QLayoutItem *, int> placeOf;
+    int fallbackRowHeight = 0;
+    mutable int averageRowHeight = 0;
+
+    QLayoutItem *takeAt(int index) override
+    {
+        QLayoutItem *item = WidthLayout::takeAt(index);
+        if (const auto it = placeOf.constFind(item); item && it != placeOf.cend()) {
+            byPlace[std::size_t(*it)] = nullptr;
+            placeOf.erase(it);
+        }
+        return item;
+    }
+
+    // A cell of the grid in order: a child, or (null) a place still to come.
+    struct Cell {
+        QLayoutItem *item;
+        int place;
+    };
+
+    QList<Cell> cells() const
+    {
+        QList<Cell> out;
+        out.reserve(qsizetype(byPlace.size()));
+        for (std::size_t p = 0; p < byPlace.size(); ++p) {
+            if (!filled[p])
+                out.append({nullptr, int(p)});
+            else if (QLayoutItem *item = byPlace[p]; item && shows(item))
+                out.append({item, int(p)});
+        }
+        return out;
+    }
+
+    // Rows of cells at `width`: their heights, and the cells' columns.
+    struct Rows {
+        int cols = 1;
+        QList<QPair<int, int>> columns;
+        std::vector<int> heights;
+    };
+
+    Rows rowsAt(const QList<Cell> &all, int x, int width) const
+    {
+        Rows rows;
+        rows.cols = CardGrid::columnsFor(width, minTileWidth, spacing, maxColumns);
+        rows.columns = splitColumns(x, width, rows.cols, spacing);
+        const std::size_t count = std::size_t((all.size() + rows.cols - 1) / rows.cols);
+        rows.heights.assign(count, 0);
+        std::vector<bool> open(count, false);
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const std::size_t row = std::size_t(i / rows.cols);
+            if (all[i].item)
+                rows.heights[row] = std::max(rows.heights[row], heightOf(all[i].item, rows.columns[int(i % rows.cols)].second));
+            else
+                open[row] = true;
+        }
+        qint64 total = 0;
+        int made = 0;
+        for (std::size_t r = 0; r < count; ++r)
+            if (rows.heights[r] > 0) {
+                total += rows.heights[r];
+                ++made;
+            }
+        if (made > 0)
+            averageRowHeight = int(total / made);
+        // A row with a card to come is as tall as a row is on average, or its own cards.
+        const int estimate = made > 0 ? averageRowHeight : fallbackRowHeight;
+        for (std::size_t r = 0; r < count; ++r)
+            if (open[r])
+                rows.heights[r] = std::max(rows.heights[r], estimate);
+        return rows;
+    }
+
+    std::pair<int, int> placesIn(int width, int top, int bottom) const
+    {
+        const QList<Cell> all = cells();
+        const Rows rows = rowsAt(all, 0, width);
+        int first = -1;
+        int end = -1;
+        int y = 0;
+        for (std::size_t r = 0; r < rows.heights.size() && y < bottom; ++r) {
+            const int next = y + rows.heights[r];
+            if (next >= top) {
+                const qsizetype from = qsizetype(r) * rows.cols;
+                const qsizetype to = std::min(all.size(), from + rows.cols);
+                if (first < 0)
+                    first = all[from].place;
+                end = all[to - 1].place + 1;
+            }
+            y = next + spacing;
+        }
+        return first < 0 ? std::pair(0, 0) : std::pair(first, end);
+    }
+
+protected:
+    int arrange(const QRect &rect, bool apply) const override
+    {
+        const QList<Cell> all = cells();
+        if (all.isEmpty())
+            return 0;
+        const Rows rows = rowsAt(all, rect.x(), rect.width());
+        int y = rect.y();
+        for (std::size_t r = 0; r < rows.heights.size(); ++r) {
+            if (r > 0)
+                y += spacing;
+            if (apply) {
+                for (int c = 0; c < rows.cols && qsizetype(r) * rows.cols + c < all.size(); ++c) {
+                    QLayoutItem *item = all[qsizetype(r) * rows.cols + c].item;
+                    if (!item)
+                        continue;
+                    const QRect cell(rows.columns[c].first, y, rows.columns[c].second, heightOf(item, rows.columns[c].second));
+                    // A child not shown yet is placed all the same: it then lays its inside out once.
+                    if (item->isEmpty())
+                        item->widget()->setGeometry(cell);
+                    else
+                        item->setGeometry(cell);
+                }
+            }
+            y += rows.heights[r];
+        }
+        return y - rect.y();
+    }
+
+    int preferredWidth() const override { return minTileWidth; }
+
+private:
+    // A placed child takes room unless it was hidden on purpose; one just made, not shown yet,
+    // does.
+    static bool shows(QLayoutItem *item)
+    {
+        const QWidget *w = item->widget();
+        return w && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide));
+    }
+
+    // A layout item of a widget not shown yet answers no height: the widget's own then.
+    static int heightOf(QLayoutItem *item, int width)
+    {
+        if (!item->isEmpty() || !item->widget())
+            return itemHeight(item, width);
+        const QWidget *w = item->widget();
+        const int h = w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+        return std::clamp(h, w->minimumHeight(), std::max(w->minimumHeight(), w->maximumHeight()));
+    }
+};
 
 } // namespace
+
+class LazyCardGrid::Sheet : public QWidget {
+public:
+    Sheet(int minTileWidth, int spacing, int maxColumns, int places, int fallbackRowHeight)
+        : m_layout(new SheetLayout(this, minTileWidth, spacing, maxColumns))
+    {
+        setObjectName(QStringLiteral("qv_lazy_sheet"));
+        m_layout->byPlace.assign(std::size_t(places), nullptr);
+        m_layout->filled.assign(std::size_t(places), false);
+        m_layout->fallbackRowHeight = std::max(0, fallbackRowHeight);
+    }
+
+    void addWidgetAt(int place, QWidget *child)
+    {
+        m_layout->addWidget(child);
+        QLayoutItem *item = m_layout->itemAt(m_layout->count() - 1);
+        m_layout->byPlace[std::size_t(place)] = item;
+        m_layout->filled[std::size_t(place)] = true;
+        m_layout->placeOf.insert(item, place);
+    }
+    // The places whose rows reach into [top, bottom) at `width`, as [first, end).
+    std::pair<int, int> placesIn(int width, int top, int bottom) const { return m_layout->placesIn(width, top, bottom); }
+    // Lays the cards out at `width` now, before they show, so each lays its inside out once.
+    void placeAt(int width) { m_layout->setGeometry(QRect(0, 0, width, 0)); }
+    int averageRowHeight() const { return m_layout->averageRowHeight; }
+
+private:
+    SheetLayout *m_layout;
+};
 
 LazyCardGrid::LazyCardGrid(int minTileWidth, int spacing, int maxColumns, QWidget *parent)
     : QWidget(parent), m_minTileWidth(minTileWidth), m_spacing(spacing), m_maxColumns(std::max(1, maxColumns)),
@@ -57,20 +239,22 @@ void LazyCardGrid::setCards(int count, Factory factory)
         m_retired.append(m_sheet);
         m_reaper->start();
     }
-    m_cards.clear();
-    m_tabTail = nullptr;
     m_count = std::max(0, count);
+    m_cards = QList<QPointer<QWidget>>(m_count);
+    m_tabHeads = QList<QPointer<QWidget>>(m_count);
+    m_tabTails = QList<QPointer<QWidget>>(m_count);
+    m_isMade = QList<bool>(m_count, false);
+    m_made = 0;
+    m_next = 0;
     m_factory = std::move(factory);
-    m_sheet = new CardGrid(m_minTileWidth, m_spacing, m_maxColumns);
-    m_sheet->setObjectName(QStringLiteral("qv_lazy_sheet"));
-    m_sheet->reserve(m_count, m_fallbackRowHeight);
+    m_sheet = new Sheet(m_minTileWidth, m_spacing, m_maxColumns, m_count, m_fallbackRowHeight);
     layout()->addWidget(m_sheet);
     if (!isVisible())
         return; // made once it shows (showEvent)
     // A refresh: what the view shows is there before the next paint, where it was.
     m_sheet->setGeometry(rect());
-    const int bottom = viewBottom();
-    make(width(), bottom, QDeadlineTimer(QDeadlineTimer::Forever));
+    const auto [top, bottom] = viewSpan();
+    makeSpan(top, bottom);
     m_sheet->show();
     settle();
     QCoreApplication::postEvent(this, new QEvent(kStartSlices), Qt::LowEventPriority - 1);
@@ -81,9 +265,10 @@ QWidget *LazyCardGrid::card(int index) const { return index >= 0 && index < m_ca
 void LazyCardGrid::makeAll()
 {
     m_slicer->stop();
-    const qsizetype from = m_cards.size();
-    make(width(), std::numeric_limits<int>::max(), QDeadlineTimer(QDeadlineTimer::Forever));
-    if (m_cards.size() > from)
+    if (m_making)
+        return;
+    const QScopedValueRollback<bool> making(m_making, true);
+    if (makeRange(0, m_count, QDeadlineTimer(QDeadlineTimer::Forever)) > 0)
         settle();
 }
 
@@ -145,65 +330,72 @@ void LazyCardGrid::fillViewLater()
         Qt::QueuedConnection);
 }
 
-int LazyCardGrid::viewBottom() const
+std::pair<int, int> LazyCardGrid::viewSpan() const
 {
     QWidget *view = m_area ? m_area->viewport() : nullptr;
     if (!view || !view->isAncestorOf(this))
         view = window();
-    return view->height() - (view == this ? 0 : mapTo(view, QPoint()).y());
+    const int y = view == this ? 0 : mapTo(view, QPoint()).y();
+    return {std::max(0, -y), view->height() - y};
 }
 
-void LazyCardGrid::make(int width, int bottom, const QDeadlineTimer &deadline)
+int LazyCardGrid::makeRange(int first, int end, const QDeadlineTimer &deadline)
 {
-    if (m_making || made() >= m_count)
+    QList<QWidget *> fresh;
+    for (int i = std::max(0, first); i < std::min(end, m_count); ++i) {
+        if (m_isMade[i])
+            continue;
+        if (!fresh.isEmpty() && deadline.hasExpired())
+            break;
+        makeCard(i);
+        if (m_cards[i])
+            fresh << m_cards[i];
+    }
+    if (fresh.isEmpty())
+        return 0;
+    m_sheet->placeAt(width());
+    if (m_sheet->isVisible())
+        for (QWidget *card : std::as_const(fresh))
+            card->show();
+    return int(fresh.size());
+}
+
+void LazyCardGrid::makeSpan(int top, int bottom)
+{
+    if (m_making || m_made >= m_count)
         return;
     const QScopedValueRollback<bool> making(m_making, true);
-    const qsizetype from = m_cards.size();
-    const int cols = CardGrid::columnsFor(width, m_minTileWidth, m_spacing, m_maxColumns);
-    const QList<QPair<int, int>> cells = splitColumns(0, width, cols, m_spacing);
-    int top = 0;
-    int rowHeight = 0;
-    for (int i = 0; i < m_count; ++i) {
-        const int column = i % cols;
-        if (column == 0) {
-            if (i > 0)
-                top += rowHeight + m_spacing;
-            rowHeight = 0;
-            // Whole rows: a row the view does not reach, or one after the slice's time, waits.
-            if (top >= bottom || (i >= made() && i > from && deadline.hasExpired()))
-                break;
-        }
-        if (i >= made())
-            // Polished before it is measured: the style sheet sets paddings and fonts.
-            makeCard()->ensurePolished();
-        const int h = heightAt(m_cards[i], cells[column].second);
-        rowHeight = std::max(rowHeight, h);
-        if (i >= from && m_cards[i])
-            // Where the layout puts it, so that showing it lays its inside out once.
-            m_cards[i]->setGeometry(cells[column].first, top, cells[column].second, h);
+    // Cards made change the height of their rows, so what the span reaches: a few rounds
+    // settle it (a row's cards are about the same height).
+    for (int round = 0; round < 6; ++round) {
+        auto [first, end] = m_sheet->placesIn(width(), top, bottom);
+        // Before any card, the rows to come have no height yet: one card gives them one.
+        if (m_sheet->averageRowHeight() <= 0 && m_fallbackRowHeight <= 0)
+            end = std::min(end, first + 1);
+        if (makeRange(first, end, QDeadlineTimer(QDeadlineTimer::Forever)) == 0)
+            break;
     }
-    if (m_cards.size() == from)
-        return;
-    m_sheet->reserve(m_count - made(), m_fallbackRowHeight);
-    if (m_sheet->isVisible())
-        for (qsizetype i = from; i < m_cards.size(); ++i)
-            if (m_cards[i])
-                m_cards[i]->show();
 }
 
-QWidget *LazyCardGrid::makeCard()
+void LazyCardGrid::makeCard(int index)
 {
-    QWidget *card = m_factory ? m_factory(made()) : nullptr;
+    QWidget *card = m_factory ? m_factory(index) : nullptr;
     if (!card)
         card = new QWidget;
-    m_sheet->addWidget(card);
-    keepTabOrder(card);
-    m_cards.append(card);
-    return card;
+    m_sheet->addWidgetAt(index, card);
+    // Polished before it is measured: the style sheet sets paddings and fonts.
+    card->ensurePolished();
+    m_cards[index] = card;
+    m_isMade[index] = true;
+    ++m_made;
+    while (m_next < m_count && m_isMade[m_next])
+        ++m_next;
+    keepTabOrder(index);
 }
 
-void LazyCardGrid::keepTabOrder(QWidget *card)
+void LazyCardGrid::keepTabOrder(int index)
 {
+    QWidget *card = m_cards[index];
     // A widget's own widgets follow it in the chain, together.
     QList<QWidget *> mine;
     for (QWidget *w = card; w == card || card->isAncestorOf(w); w = w->nextInFocusChain()) {
@@ -212,21 +404,68 @@ void LazyCardGrid::keepTabOrder(QWidget *card)
         if (w->nextInFocusChain() == card)
             break;
     }
-    for (QWidget *w : std::as_const(mine)) {
-        if (m_tabTail)
-            QWidget::setTabOrder(m_tabTail, w);
-        m_tabTail = w;
+    if (mine.isEmpty())
+        return;
+    m_tabHeads[index] = mine.first();
+    m_tabTails[index] = mine.last();
+    QWidget *after = nullptr;
+    for (int i = index - 1; i >= 0 && !after; --i)
+        after = m_tabTails[i];
+    QWidget *before = nullptr;
+    for (int i = index + 1; i < m_count && !after && !before; ++i)
+        before = m_tabHeads[i];
+    if (!after && before) {
+        // The first of the cards made so far: just ahead of the one that follows it.
+        after = before->previousInFocusChain();
+        if (after == card || card->isAncestorOf(after))
+            return;
     }
+    if (!after)
+        return;
+    for (QWidget *w : std::as_const(mine)) {
+        QWidget::setTabOrder(after, w);
+        after = w;
+    }
+    if (before)
+        QWidget::setTabOrder(after, before);
 }
 
 void LazyCardGrid::fillView()
 {
-    if (!isVisible() || made() >= m_count || m_making)
+    if (!isVisible() || made() >= m_count)
         return;
-    const qsizetype from = m_cards.size();
-    make(width(), viewBottom(), QDeadlineTimer(QDeadlineTimer::Forever));
-    if (m_cards.size() > from)
+    if (m_making) {
+        // A scroll while cards are being made (their layout moved the view): right after.
+        fillViewLater();
+        return;
+    }
+    const int from = m_made;
+    const auto [top, bottom] = viewSpan();
+    makeSpan(top, bottom);
+    if (m_made > from)
         settle();
+}
+
+void LazyCardGrid::keepViewWhile(const std::function<void()> &make)
+{
+    QScrollBar *bar = m_area ? m_area->verticalScrollBar() : nullptr;
+    QWidget *view = m_area ? m_area->viewport() : nullptr;
+    QPointer<QWidget> anchor;
+    int before = 0;
+    if (bar && bar->value() > 0 && view->isAncestorOf(this)) {
+        const auto [top, bottom] = viewSpan();
+        const auto [first, end] = m_sheet->placesIn(width(), top, bottom);
+        for (int i = first; i < end && !anchor; ++i)
+            if (m_cards[i] && m_cards[i]->isVisible())
+                anchor = m_cards[i];
+        if (anchor)
+            before = anchor->mapTo(view, QPoint()).y();
+    }
+    make();
+    if (anchor) {
+        if (const int moved = anchor->mapTo(view, QPoint()).y() - before; moved != 0)
+            bar->setValue(bar->value() + moved);
+    }
 }
 
 void LazyCardGrid::settle()
@@ -249,9 +488,13 @@ void LazyCardGrid::settle()
 
 void LazyCardGrid::slice()
 {
-    if (!isVisible() || made() >= m_count)
+    if (!isVisible() || made() >= m_count || m_making)
         return;
-    make(width(), std::numeric_limits<int>::max(), QDeadlineTimer(kSliceMs));
+    keepViewWhile([this] {
+        const QScopedValueRollback<bool> making(m_making, true);
+        if (makeRange(m_next, m_count, QDeadlineTimer(kSliceMs)) > 0)
+            settle();
+    });
     if (made() < m_count)
         m_slicer->start();
 }

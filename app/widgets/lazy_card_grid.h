@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
-class CardGrid;
 class QAbstractScrollArea;
 class QDeadlineTimer;
 class QTimer;
@@ -14,8 +14,10 @@ class QTimer;
 // it is shown, laid out at once), those that a scroll, a resize or a move brings into the view
 // at once, and the rest in order, in slices of a few milliseconds on later turns of the event
 // loop while the grid is shown, so the window keeps answering. A hidden grid makes none. Cards
-// are always made in order: the first made() exist, in their tab order. Cards still to come keep
-// rows of the average height of those made, so the scroll range is about right from the start.
+// still to come keep cells in rows of the average height of those made, so the scroll range is
+// about right from the start and a jump to the end makes only the cards it shows; cards made
+// above the view later keep what the view shows where it is. Every card joins the tab chain in
+// its place, whatever order it was made in.
 //   auto *grid = new LazyCardGrid(360, 10, 3);
 //   grid->setCards(int(people.size()), [people](int i) { return personCard(people.at(i)); });
 // setCards again replaces the cards in place (a refresh): the view keeps its scroll position,
@@ -23,7 +25,7 @@ class QTimer;
 class LazyCardGrid : public QWidget {
     Q_OBJECT
 public:
-    // Makes card `index`; called once per card, in order, with the grid already on its page.
+    // Makes card `index`; called once per card, with the grid already on its page.
     using Factory = std::function<QWidget *(int index)>;
     // The most one slice of the rest takes.
     static constexpr int kSliceMs = 8;
@@ -33,8 +35,8 @@ public:
     // `count` cards, card i made by factory(i); the cards shown before are deleted.
     void setCards(int count, Factory factory);
     int count() const { return m_count; }
-    // How many are made: cards 0 .. made() - 1.
-    int made() const { return int(m_cards.size()); }
+    // How many are made (those deleted since included).
+    int made() const { return m_made; }
     // Card `index`, or null while it is still to come (or once deleted by someone else).
     QWidget *card(int index) const;
     // Makes every card still to come, now, and lays them out (a suite, a picture of the page).
@@ -50,37 +52,48 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
-    // Makes cards in order, laid out at `width`, until their rows reach `bottom` (this grid's
-    // coordinates) or, a row at a time, until `deadline`.
-    void make(int width, int bottom, const QDeadlineTimer &deadline);
-    // Card made(), added to the sheet.
-    QWidget *makeCard();
-    // Where the view of the scroll area (else the window) ends, in this grid's coordinates.
-    int viewBottom() const;
+    // Makes the cards still to come among [first, end) in order, until `deadline` once one is
+    // made, lays them out and shows them; gives how many it made.
+    int makeRange(int first, int end, const QDeadlineTimer &deadline);
+    // Makes the cards to come whose rows reach into this grid's [top, bottom), until they
+    // stop changing the rows they make.
+    void makeSpan(int top, int bottom);
+    // Card `index`, added to the sheet in its place.
+    void makeCard(int index);
+    // The part of this grid the scroll area (else the window) shows: [top, bottom).
+    std::pair<int, int> viewSpan() const;
     void fillView();
     void fillViewLater();
-    // Puts `card`'s focusable widgets after those of the cards before it: a card made on a later
-    // turn would otherwise join the window's tab chain at its end.
-    void keepTabOrder(QWidget *card);
+    // Puts card `index`'s focusable widgets between those of the made cards before and after
+    // it: a card made on a later turn would otherwise join the window's tab chain at its end.
+    void keepTabOrder(int index);
+    // Runs `make`, then scrolls by as much as it moved the first card the view shows.
+    void keepViewWhile(const std::function<void()> &make);
     void settle();
     void slice();
     // Deletes the cards of replaced sheets, a slice at a time, then the sheets.
     void reap();
     void follow();
 
-    CardGrid *m_sheet = nullptr;
+    class Sheet;
+    Sheet *m_sheet = nullptr;
     int m_minTileWidth;
     int m_spacing;
     int m_maxColumns;
     int m_count = 0;
+    int m_made = 0;
+    int m_next = 0; // the first card still to come, where the slices go on
     int m_fallbackRowHeight = 0;
     Factory m_factory;
     QList<QPointer<QWidget>> m_cards;
+    // Each card's first and last widget that takes Tab (none: it has none).
+    QList<QPointer<QWidget>> m_tabHeads;
+    QList<QPointer<QWidget>> m_tabTails;
+    QList<bool> m_isMade;
     QTimer *m_slicer;
     QTimer *m_reaper;
     QList<QPointer<QWidget>> m_retired;
     QPointer<QAbstractScrollArea> m_area;
-    QPointer<QWidget> m_tabTail; // the last widget of the cards that takes Tab
     bool m_making = false;
     bool m_fillQueued = false;
 };

@@ -236,6 +236,20 @@ void ApiTest::envelope_data()
     QTest::newRow("nested 255 levels, brackets in a text")
         << 200 << R"({"ok":true,"data":{"t":"[[[[{{{{\"[[[[","v":)" + nested(254) + "}}" << true
         << R"({"t":"[[[[{{{{\"[[[[","v":)" + nested(254) + "}" << none << none;
+    // Large bodies are parsed on a worker thread: they read exactly as small ones do.
+    const QByteArray pad = QByteArray(R"("pad":")") + QByteArray(100 << 10, 'p') + "\",";
+    const auto large = [&pad](const QByteArray &body) { return "{" + pad + body.mid(1); };
+    QTest::newRow("large success") << 200 << large(R"({"ok":true,"data":{"b":1,"a":2.0}})") << true
+                                   << QByteArray(R"({"b":1,"a":2.0})") << none << none;
+    QTest::newRow("large server code and message")
+        << 422 << large(R"({"ok":false,"error":{"code":"reason_required","message":"Give a reason"}})") << false
+        << QByteArray() << "reason_required" << "Give a reason";
+    QTest::newRow("large invalid UTF-8") << 200 << large("{\"ok\":true,\"data\":\"\xff\xfe\"}") << false << QByteArray()
+                                         << "bad_response" << kBadMessage;
+    QTest::newRow("large cut-off JSON") << 200 << large(R"({"ok":true,"data":)") << false << QByteArray() << "bad_response"
+                                        << kBadMessage;
+    QTest::newRow("nested 60000 levels") << 200 << R"({"ok":true,"data":)" + nested(60000) + "}" << false << QByteArray()
+                                         << "bad_response" << kBadMessage;
 }
 
 void ApiTest::envelope()
@@ -298,6 +312,9 @@ void ApiTest::unauthorized_data()
     QTest::newRow("signed in, JSON body") << true << json << 1 << "unauthorized";
     QTest::newRow("signed out (wrong password)") << false << json << 0 << "unauthorized";
     QTest::newRow("signed in, HTML body") << true << QByteArray("<html>401</html>") << 0 << "bad_response";
+    // Parsed on a worker thread, and still signed out before the request fails.
+    QTest::newRow("signed in, large JSON body")
+        << true << QByteArray(R"({"pad":")") + QByteArray(100 << 10, 'p') + "\"," + json.mid(1) << 1 << "unauthorized";
 }
 
 void ApiTest::unauthorized()

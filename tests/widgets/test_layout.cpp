@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -105,20 +106,38 @@ struct LazyPage {
             return lazyCard(i, prefix);
         });
     }
-    // Whether the cards made reach the end of the view (or are all there): the next card's row,
-    // 8 below the tallest of the last row, starts at or past it.
+    // Whether the cards made cover the part of the grid in view: the rows of those in it,
+    // each with the 8 below it, leave no room for a row of cards still to come.
     bool viewCovered() const
     {
-        if (grid->made() == grid->count())
-            return true;
-        const QWidget *last = grid->card(grid->made() - 1);
-        if (!last)
-            return false;
-        int rowBottom = 0;
-        for (int i = 0; i < grid->made(); ++i)
-            if (const QWidget *card = grid->card(i); card && card->y() == last->y())
-                rowBottom = std::max(rowBottom, card->geometry().bottom() + 1);
-        return last->parentWidget()->mapTo(list.viewport(), QPoint(0, rowBottom + 8)).y() >= list.viewport()->height();
+        QWidget *view = list.viewport();
+        const int top = std::max(0, grid->mapTo(view, QPoint()).y());
+        const int bottom = std::min(view->height(), grid->mapTo(view, QPoint(0, grid->height())).y());
+        QList<QPair<int, int>> rows;
+        for (int i = 0; i < grid->count(); ++i)
+            if (const QWidget *card = grid->card(i); card && card->isVisible()) {
+                const int y = card->mapTo(view, QPoint()).y();
+                if (y < bottom && y + card->height() > top)
+                    rows.append({y, y + card->height() + 8});
+            }
+        std::sort(rows.begin(), rows.end());
+        int reached = top + 8; // the gap below a row above the view
+        for (const auto &[from, to] : std::as_const(rows)) {
+            if (from > reached)
+                return false;
+            reached = std::max(reached, to);
+        }
+        return reached >= bottom;
+    }
+    // The first card shown at the top of the view.
+    QWidget *topCard() const
+    {
+        QWidget *best = nullptr;
+        for (int i = 0; i < grid->count(); ++i)
+            if (QWidget *card = grid->card(i); card && card->isVisible() && card->mapTo(list.viewport(), QPoint()).y() + card->height() > 0
+                && (!best || card->mapTo(list.viewport(), QPoint()).y() < best->mapTo(list.viewport(), QPoint()).y()))
+                best = card;
+        return best;
     }
 };
 
@@ -149,6 +168,35 @@ QList<int> upTo(int count)
     for (int i = 0; i < count; ++i)
         out << i;
     return out;
+}
+
+QList<int> sorted(QList<int> values)
+{
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+// The widget Tab goes to after `w`.
+QWidget *nextTabStop(QWidget *w)
+{
+    do
+        w = w->nextInFocusChain();
+    while (!(w->focusPolicy() & Qt::TabFocus));
+    return w;
+}
+
+// Whether Tab goes from card 0 through every card of `grid` in order, named prefix + index.
+bool tabsInOrder(const LazyCardGrid &grid, const QString &prefix)
+{
+    QWidget *w = grid.card(0);
+    for (int i = 1; i < grid.count(); ++i) {
+        w = nextTabStop(w);
+        if (w->objectName() != prefix + QString::number(i)) {
+            qWarning() << "after" << prefix + QString::number(i - 1) << "comes" << w->objectName();
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -351,21 +399,14 @@ void LayoutTest::lazyCardGridMakesEveryCardInOrder()
         QCOMPARE(page.grid->card(i)->geometry(), eager->layout()->itemAt(i)->widget()->geometry());
     QCOMPARE(page.grid->height(), eager->heightForWidth(page.grid->width()));
 
-    QWidget *w = page.grid->card(0);
-    for (int i = 1; i < 1500; ++i) {
-        do
-            w = w->nextInFocusChain();
-        while (!(w->focusPolicy() & Qt::TabFocus));
-        QCOMPARE(w->objectName(), QStringLiteral("a%1").arg(i));
-    }
-    do
-        w = w->nextInFocusChain();
-    while (!(w->focusPolicy() & Qt::TabFocus));
-    QCOMPARE(w, late);
+    QVERIFY(tabsInOrder(*page.grid, QStringLiteral("a")));
+    QCOMPARE(nextTabStop(page.grid->card(1499)), late);
 }
 
-// A scroll ahead of the slices shows made cards at once; a refresh (setCards again) replaces
-// every card where the view was, and a card deleted by someone else reads as null.
+// A scroll ahead of the slices shows the cards it reaches at once, and only those: the cards
+// made above them later leave the view as it was, and Tab still goes through all in order. A
+// refresh (setCards again) replaces every card where the view was, and a card deleted by
+// someone else reads as null.
 void LayoutTest::lazyCardGridScrollAndRefresh()
 {
     LazyPage page;
@@ -378,8 +419,15 @@ void LayoutTest::lazyCardGridScrollAndRefresh()
     QVERIFY(page.viewCovered());
     bar->setValue(bar->maximum());
     QVERIFY(page.viewCovered());
+    QVERIFY(page.grid->card(599));
+    // The first view, the middle and the end: about 30 cards each.
+    QVERIFY2(page.grid->made() < 150, qPrintable(QString::number(page.grid->made())));
+    QWidget *shown = page.topCard();
+    const int shownAt = shown->mapTo(page.list.viewport(), QPoint()).y();
     QTRY_COMPARE_WITH_TIMEOUT(page.grid->made(), 600, kAllMadeMs);
-    QCOMPARE(page.asked.value(QStringLiteral("a")), upTo(600));
+    QCOMPARE(shown->mapTo(page.list.viewport(), QPoint()).y(), shownAt);
+    QCOMPARE(sorted(page.asked.value(QStringLiteral("a"))), upTo(600));
+    QVERIFY(tabsInOrder(*page.grid, QStringLiteral("a")));
 
     bar->setValue(3000);
     const QPointer<QWidget> old = page.grid->card(5);
@@ -391,14 +439,16 @@ void LayoutTest::lazyCardGridScrollAndRefresh()
     QCOMPARE(bar->value(), 3000);
     QVERIFY(page.grid->made() > 0 && page.grid->made() < 600);
     QVERIFY(page.viewCovered());
-    QCOMPARE(page.grid->card(0)->objectName(), QStringLiteral("b0"));
+    shown = page.topCard();
+    const int refreshedAt = shown->mapTo(page.list.viewport(), QPoint()).y();
     // Deleted while the rest are still to come: the making goes on around it.
+    QTRY_VERIFY(page.grid->card(1));
+    QCOMPARE(page.grid->card(0)->objectName(), QStringLiteral("b0"));
     delete page.grid->card(1);
     QTRY_VERIFY(!old);
     QTRY_COMPARE_WITH_TIMEOUT(page.grid->made(), 600, kAllMadeMs);
-    QCOMPARE(bar->value(), 3000);
-    QCOMPARE(page.asked.value(QStringLiteral("a")), upTo(600));
-    QCOMPARE(page.asked.value(QStringLiteral("b")), upTo(600));
+    QCOMPARE(shown->mapTo(page.list.viewport(), QPoint()).y(), refreshedAt);
+    QCOMPARE(sorted(page.asked.value(QStringLiteral("b"))), upTo(600));
     QCOMPARE(page.grid->card(1), nullptr);
     for (int i = 0; i < 600; ++i)
         if (i != 1)

@@ -118,7 +118,7 @@ QCoro::Task<JsonValue> AdminAttendanceService::monthRegister(QDate month, std::o
     if (department)
         query.emplace_back(QStringLiteral("department"), JsonValue(department->toStdString()));
     auto request = m_api->getMap(QStringLiteral("/admin/register"), std::move(query));
-    co_return Api::asMap(co_await std::move(request));
+    co_return co_await std::move(request);
 }
 
 QCoro::Task<JsonValue> AdminAttendanceService::live() const
