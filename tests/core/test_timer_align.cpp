@@ -1,6 +1,7 @@
 // Timers started aligned fall due on whole multiples of their interval, so two whose
 // intervals divide one another fire in one wake-up.
 #include "core/timer_align.h"
+#include "support/wine.h"
 
 #include <QtTest>
 
@@ -49,6 +50,8 @@ private slots:
             off << fromMultiple(slowAt[i], slowMs);
         std::sort(off.begin(), off.end());
         QVERIFY2(off[off.size() / 2] <= slowMs / 10, qPrintable(QString::number(off[off.size() / 2])));
+        if (runningUnderWine())
+            QSKIP("wine fires timers due together in separate wake-ups, some ms apart; on the multiples all the same");
         int together = 0;
         for (qsizetype i = 1; i < slowAt.size(); ++i) {
             const bool shared = std::any_of(fastAt.begin(), fastAt.end(),
