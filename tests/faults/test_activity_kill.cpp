@@ -335,7 +335,10 @@ void ActivityKillTest::killedWhileUploading()
             }
             QTest::qWait(20);
         }
-        QVERIFY2(program.state() == QProcess::Running, qPrintable(where(run) + QStringLiteral("the program ended by itself")));
+        QVERIFY2(program.state() == QProcess::Running,
+                 qPrintable(where(run) + QStringLiteral("the program ended by itself (%1 %2)")
+                                             .arg(program.exitStatus() == QProcess::CrashExit ? "crashed" : "exit code")
+                                             .arg(program.exitCode())));
         // No event is handled before the kill, so a hold seen now is still unanswered then.
         if (m_relay.held() > 0)
             ++killedInHold;
