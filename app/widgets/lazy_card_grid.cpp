@@ -44,6 +44,7 @@ public:
     static constexpr std::array<std::pair<int, int>, 2> kNoHeights{{{-1, 0}, {-1, 0}}};
     mutable std::array<std::pair<int, int>, 2> heights = kNoHeights; // (width, height)
     mutable int nextHeight = 0;
+    std::array<int, 3> arrangedAt{-1, -1, -1}; // left, top and width last placed at
 
     // One layout pass asks for the height several times (the minimum, the hint, each level
     // above), and each answer goes over every card: kept until something changes.
@@ -62,7 +63,23 @@ public:
     void invalidate() override
     {
         heights = kNoHeights;
+        arrangedAt = {-1, -1, -1};
         WidthLayout::invalidate();
+    }
+
+    // The cards are placed again only when something changed since: a slice is followed by the
+    // layout passes of the grid and of the page, each of which would place every card anew.
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        // The cells depend on the left, the top and the width only.
+        const std::array<int, 3> at{rect.x(), rect.y(), rect.width()};
+        if (at == arrangedAt)
+            return;
+        const int h = arrange(rect, true);
+        arrangedAt = at;
+        heights[nextHeight] = {rect.width(), h};
+        nextHeight = 1 - nextHeight;
     }
 
     QLayoutItem *takeAt(int index) override
@@ -488,8 +505,9 @@ void LazyCardGrid::keepViewWhile(const std::function<void()> &make)
     QWidget *view = m_area ? m_area->viewport() : nullptr;
     QPointer<QWidget> anchor;
     int before = 0;
-    if (bar && bar->value() > 0 && view->isAncestorOf(this)) {
-        const auto [top, bottom] = viewSpan();
+    const auto [top, bottom] = viewSpan();
+    // Out of view, it has no card to keep in place (and the search goes over every card).
+    if (bar && bar->value() > 0 && view->isAncestorOf(this) && bottom > 0 && top < height()) {
         const auto [first, end] = m_sheet->placesIn(width(), top, bottom);
         for (int i = first; i < end && !anchor; ++i)
             if (m_cards[i] && m_cards[i]->isVisible())
