@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -40,6 +41,46 @@ public:
     QHash<const QLayoutItem *, int> placeOf;
     int fallbackRowHeight = 0;
     mutable int averageRowHeight = 0;
+    static constexpr std::array<std::pair<int, int>, 2> kNoHeights{{{-1, 0}, {-1, 0}}};
+    mutable std::array<std::pair<int, int>, 2> heights = kNoHeights; // (width, height)
+    mutable int nextHeight = 0;
+    std::array<int, 3> arrangedAt{-1, -1, -1}; // left, top and width last placed at
+
+    // One layout pass asks for the height several times (the minimum, the hint, each level
+    // above), and each answer goes over every card: kept until something changes.
+    int heightForWidth(int width) const override
+    {
+        for (const auto &[w, h] : heights)
+            if (w == width)
+                return h;
+        const int h = WidthLayout::heightForWidth(width);
+        // Two widths: the hint's and the grid's own.
+        heights[nextHeight] = {width, h};
+        nextHeight = 1 - nextHeight;
+        return h;
+    }
+
+    void invalidate() override
+    {
+        heights = kNoHeights;
+        arrangedAt = {-1, -1, -1};
+        WidthLayout::invalidate();
+    }
+
+    // The cards are placed again only when something changed since: a slice is followed by the
+    // layout passes of the grid and of the page, each of which would place every card anew.
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        // The cells depend on the left, the top and the width only.
+        const std::array<int, 3> at{rect.x(), rect.y(), rect.width()};
+        if (at == arrangedAt)
+            return;
+        const int h = arrange(rect, true);
+        arrangedAt = at;
+        heights[nextHeight] = {rect.width(), h};
+        nextHeight = 1 - nextHeight;
+    }
 
     QLayoutItem *takeAt(int index) override
     {
@@ -201,12 +242,25 @@ public:
         m_layout->byPlace[std::size_t(place)] = item;
         m_layout->filled[std::size_t(place)] = true;
         m_layout->placeOf.insert(item, place);
+        // A WidthLayout's addItem does not invalidate: the kept heights would miss the card.
+        m_layout->invalidate();
     }
     // The places whose rows reach into [top, bottom) at `width`, as [first, end).
     std::pair<int, int> placesIn(int width, int top, int bottom) const { return m_layout->placesIn(width, top, bottom); }
     // Lays the cards out at `width` now, before they show, so each lays its inside out once.
     void placeAt(int width) { m_layout->setGeometry(QRect(0, 0, width, 0)); }
     int averageRowHeight() const { return m_layout->averageRowHeight; }
+    // Shows cards already placed. Each show would lay the whole sheet out again (a widget shown
+    // activates its parents' layouts), which makes a slice quadratic in the cards made: the
+    // layout waits until all are shown, and the next settle lays it out once.
+    void showAll(const QList<QWidget *> &cards)
+    {
+        m_layout->setEnabled(false);
+        for (QWidget *card : cards)
+            card->show();
+        m_layout->setEnabled(true);
+        m_layout->invalidate();
+    }
 
 private:
     SheetLayout *m_layout;
@@ -355,8 +409,7 @@ int LazyCardGrid::makeRange(int first, int end, const QDeadlineTimer &deadline)
         return 0;
     m_sheet->placeAt(width());
     if (m_sheet->isVisible())
-        for (QWidget *card : std::as_const(fresh))
-            card->show();
+        m_sheet->showAll(fresh);
     return int(fresh.size());
 }
 
@@ -452,8 +505,9 @@ void LazyCardGrid::keepViewWhile(const std::function<void()> &make)
     QWidget *view = m_area ? m_area->viewport() : nullptr;
     QPointer<QWidget> anchor;
     int before = 0;
-    if (bar && bar->value() > 0 && view->isAncestorOf(this)) {
-        const auto [top, bottom] = viewSpan();
+    const auto [top, bottom] = viewSpan();
+    // Out of view, it has no card to keep in place (and the search goes over every card).
+    if (bar && bar->value() > 0 && view->isAncestorOf(this) && bottom > 0 && top < height()) {
         const auto [first, end] = m_sheet->placesIn(width(), top, bottom);
         for (int i = first; i < end && !anchor; ++i)
             if (m_cards[i] && m_cards[i]->isVisible())

@@ -216,6 +216,8 @@ private slots:
     void lazyCardGridMakesEveryCardInOrder();
     void lazyCardGridScrollAndRefresh();
     void lazyCardGridMakesNothingHidden();
+    void lazyCardGridFollowsChangedCards_data();
+    void lazyCardGridFollowsChangedCards();
     void tileGrid_data();
     void tileGrid();
     void twoPane_data();
@@ -493,6 +495,46 @@ void LayoutTest::lazyCardGridMakesNothingHidden()
     page.list.show();
     QTRY_COMPARE_WITH_TIMEOUT(page.grid->made(), 900, kAllMadeMs);
     QCOMPARE(page.asked.value(QStringLiteral("b")), upTo(900));
+}
+
+void LayoutTest::lazyCardGridFollowsChangedCards_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("grows") << QStringLiteral("grow");
+    QTest::newRow("hidden") << QStringLiteral("hide");
+    QTest::newRow("deleted") << QStringLiteral("delete");
+}
+
+// Once every card is made, the grid keeps its height and its cards' places until one changes:
+// a card that grows, is hidden or is deleted moves those after it as in a CardGrid.
+void LayoutTest::lazyCardGridFollowsChangedCards()
+{
+    QFETCH(QString, change);
+    LazyPage page;
+    page.fill(40, QStringLiteral("a"));
+    showAt(page.list, QSize(900, 700));
+    QTRY_COMPARE_WITH_TIMEOUT(page.grid->made(), 40, kAllMadeMs);
+    auto *eager = new CardGrid(300, 8, 3);
+    QList<QPointer<QWidget>> eagerCards;
+    for (int i = 0; i < 40; ++i) {
+        eagerCards << lazyCard(i, QStringLiteral("a"));
+        eager->addWidget(eagerCards.last());
+    }
+    Column host(eager);
+    showAt(host.window, QSize(page.grid->width(), 800));
+
+    for (QWidget *card : {page.grid->card(4), eagerCards.at(4).data()}) {
+        if (change == QLatin1String("grow"))
+            card->setFixedHeight(card->height() + 120);
+        else if (change == QLatin1String("hide"))
+            card->hide();
+        else
+            delete card;
+    }
+    QTRY_COMPARE(page.grid->height(), eager->heightForWidth(page.grid->width()));
+    for (int i = 0; i < 40; ++i)
+        if (i != 4 || change == QLatin1String("grow"))
+            QCOMPARE(page.grid->card(i)->geometry(), eagerCards.at(i)->geometry());
 }
 
 void LayoutTest::tileGrid_data()
