@@ -246,10 +246,12 @@ private:
         return client.waitForStarted(e2e::kStartMs);
     }
 
-    static void kill(QProcess &client)
+    // False when the program is still there after the wait: the next start would then find
+    // its instance lock held and end at once as a second start.
+    static bool kill(QProcess &client)
     {
         ::kill(pid_t(client.processId()), SIGKILL);
-        client.waitForFinished(e2e::kStartMs);
+        return client.waitForFinished(e2e::kStartMs) || client.state() == QProcess::NotRunning;
     }
 
     // The run's minutes that reached the store so far.
@@ -336,13 +338,14 @@ void ActivityKillTest::killedWhileUploading()
             QTest::qWait(20);
         }
         QVERIFY2(program.state() == QProcess::Running,
-                 qPrintable(where(run) + QStringLiteral("the program ended by itself (%1 %2)")
+                 qPrintable(where(run) + QStringLiteral("the program ended by itself after %1 ms (%2 %3)")
+                                             .arg(since.elapsed())
                                              .arg(program.exitStatus() == QProcess::CrashExit ? "crashed" : "exit code")
                                              .arg(program.exitCode())));
         // No event is handled before the kill, so a hold seen now is still unanswered then.
         if (m_relay.held() > 0)
             ++killedInHold;
-        kill(program);
+        QVERIFY2(kill(program), qPrintable(where(run) + QStringLiteral("the program did not end after SIGKILL")));
     }
 
     // Each employee once more, tracking without breaks, until the stand-in has all they stored.
@@ -370,7 +373,7 @@ void ActivityKillTest::killedWhileUploading()
             QTest::qWait(250);
             all = delivered();
         }
-        kill(program);
+        QVERIFY2(kill(program), qPrintable(QStringLiteral("employee %1: the program did not end after SIGKILL").arg(who.id)));
         if (!all)
             problems.append(QStringLiteral("employee %1: not everything stored reached the stand-in").arg(who.id));
     }
