@@ -250,6 +250,8 @@ void BusyButton::setBusy(bool busy)
         return;
     m_busy = busy;
     refresh();
+    // The label gives way to the spinner; a change of enabled repaints on its own.
+    update();
     emit busyChanged(busy);
 }
 
@@ -257,7 +259,6 @@ void BusyButton::refresh()
 {
     setEnabled(!m_busy && !m_asking && m_onPressed);
     m_spinner->setVisible(m_busy);
-    update();
 }
 
 QSize BusyButton::sizeHint() const

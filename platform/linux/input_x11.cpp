@@ -2,7 +2,7 @@
 
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h> // xcb_wait_for_reply: one taker for both replies
+#include <xcb/xcbext.h> // xcb_poll_for_reply, xcb_wait_for_reply: one taker for both replies
 
 #include <algorithm>
 #include <chrono>
@@ -74,11 +74,15 @@ struct InputSource::Impl {
     }
 
     // The reply to a query sent earlier: taken from the socket without sleeping when it is
-    // there already, as it is one poll after it was sent.
+    // there already, as it is one poll after it was sent. Polling for it reads what the socket
+    // holds without asking the kernel first whether it holds anything (a waiting take's poll
+    // call); only a reply not yet there is waited for.
     void *take(std::optional<unsigned> &asked)
     {
+        void *reply = nullptr;
         xcb_generic_error_t *error = nullptr;
-        void *reply = xcb_wait_for_reply(connection, *asked, &error);
+        if (!xcb_poll_for_reply(connection, *asked, &reply, &error))
+            reply = xcb_wait_for_reply(connection, *asked, &error);
         asked.reset();
         std::free(error);
         return reply;

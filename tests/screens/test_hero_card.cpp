@@ -5,12 +5,45 @@
 #include "core/format.h"
 #include "screens/employee/hero_card.h"
 #include "screens/employee/requests_screen.h"
+#include "support/settle.h"
+#include "widgets/clock_text.h"
 #include "widgets/loader.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegion>
 
 namespace {
+
+// What the window repaints and which widgets ask their layout again, from the moment it is made.
+class Repaints : public QObject {
+public:
+    explicit Repaints(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    ~Repaints() override { qApp->removeEventFilter(this); }
+
+    QRegion painted; // in the window's coordinates
+    QStringList painters;
+    QStringList relaidOut;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        const QString name = QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(m_window, QPoint()));
+            painters << name;
+        } else if (event->type() == QEvent::LayoutRequest) {
+            relaidOut << name;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
 
 JsonValue baseDay()
 {
@@ -39,6 +72,8 @@ private slots:
     void workingNotesAndButtons_data();
     void workingNotesAndButtons();
     void ringFollowsTheClock();
+    void tickRepaintsOnlyTheClock();
+    void hiddenClockStandsStill();
     void buttonsShowTheFocusRing();
     void newFaceKeepsItsTabPlace();
     void closed_data();
@@ -207,7 +242,7 @@ void TestHeroCard::ringFollowsTheClock()
     day["attendance"] = {{"status", "checked_in"}, {"check_in", in.toString(Qt::ISODate).toStdString()}};
     HeroCard *hero = openWith(day);
     QVERIFY(hero && hero->isVisible());
-    auto *clock = hero->findChild<QLabel *>(QStringLiteral("qv_hero_clock"));
+    auto *clock = hero->findChild<ClockText *>(QStringLiteral("qv_hero_clock"));
     QVERIFY(clock);
     QWidget *ring = clock->parentWidget();
     // On the stroke at six o'clock (half the standard day) and at one o'clock.
@@ -225,6 +260,55 @@ void TestHeroCard::ringFollowsTheClock()
     m_env->clock.advanceMs(4 * 3600 * 1000);
     QTRY_VERIFY(hero->progress() > 0.6);
     QVERIFY(shows(bottom));
+}
+
+// Each second only the clock's own rectangle is drawn again: no widget around it is laid out
+// anew, and nothing else on the page (the buttons, the texts that stayed) repaints.
+void TestHeroCard::tickRepaintsOnlyTheClock()
+{
+    JsonValue day = baseDay();
+    // Off a whole degree of the ring, so a second does not lengthen it.
+    const QDateTime in = kCardsNow.addSecs(-3610);
+    day["attendance"] = {{"status", "checked_in"}, {"check_in", in.toString(Qt::ISODate).toStdString()}};
+    HeroCard *hero = openWith(day);
+    QVERIFY(hero && hero->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(m_env->nav));
+    auto *clock = hero->findChild<ClockText *>(QStringLiteral("qv_hero_clock"));
+    QVERIFY(clock);
+    Settle::nothingMore();
+
+    for (int second = 1; second <= 3; ++second) {
+        Repaints seen(m_env->nav);
+        m_env->clock.advanceMs(1000);
+        QTRY_COMPARE(hero->clockText(), Fmt::clock(3610 + second));
+        QTRY_VERIFY(!seen.painted.isEmpty());
+        Settle::nothingMore();
+        const QRect clockRect(clock->mapTo(m_env->nav, QPoint()), clock->size());
+        QVERIFY2(clockRect.contains(seen.painted.boundingRect()), qPrintable(seen.painters.join(QStringLiteral(", "))));
+        QVERIFY2(seen.relaidOut.isEmpty(), qPrintable(seen.relaidOut.join(QStringLiteral(", "))));
+    }
+}
+
+// Nobody sees the clock of a hidden window: it stands still, and is right again the moment the
+// window shows.
+void TestHeroCard::hiddenClockStandsStill()
+{
+    JsonValue day = baseDay();
+    const QDateTime in = kCardsNow.addSecs(-3600);
+    day["attendance"] = {{"status", "checked_in"}, {"check_in", in.toString(Qt::ISODate).toStdString()}};
+    HeroCard *hero = openWith(day);
+    QVERIFY(hero && hero->isVisible());
+    QCOMPARE(hero->clockText(), Fmt::clock(3600));
+
+    m_env->nav->hide();
+    m_env->clock.advanceMs(60000);
+    Settle::nothingMoreAfter(50ms);
+    QCOMPARE(hero->clockText(), Fmt::clock(3600));
+
+    m_env->nav->show();
+    QCOMPARE(hero->clockText(), Fmt::clock(3660));
+    m_env->clock.advanceMs(1000);
+    QTRY_COMPARE(hero->clockText(), Fmt::clock(3661));
 }
 
 // The card is ink in both looks: its buttons, outlined and yellow, ring in the light colour

@@ -274,6 +274,8 @@ void TestToday::pageFollowsTheDay()
     day["day_type"] = "weekly_off";
     m_env->server.on("GET", "/today", TestReply::ok(day));
     open({20ms, 30000ms, 40ms});
+    // Shown: the clocks of a hidden screen stand still anyway.
+    m_nav->show();
     QTRY_COMPARE(m_screen->bodyState(), QStringLiteral("content"));
     QCOMPARE(m_screen->titleLabel()->text(), QStringLiteral("Good morning, Asha"));
     QCOMPARE(m_screen->dateLabel()->text(), QStringLiteral("Wednesday, 1 May"));

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "widgets/clock_text.h"
 #include "widgets/text.h"
 #include "widgets/theme.h"
 
@@ -30,9 +31,24 @@ QString readOut(QWidget *widget)
     return face ? face->text(QAccessible::Name) : QStringLiteral("<none>");
 }
 
+// How often `watched` asks its layout again.
+class LayoutRequests : public QObject {
+public:
+    explicit LayoutRequests(QObject *watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::LayoutRequest;
+        return false;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Text::Fit)
+Q_DECLARE_METATYPE(Text::Look)
 
 class TextTest : public QObject {
     Q_OBJECT
@@ -151,6 +167,90 @@ private slots:
         QVERIFY(label->hasHeightForWidth());
         QTRY_COMPARE(label->height(), 2 * fm.lineSpacing() + fm.height());
         QVERIFY(label->shownText().endsWith(kEllipsis));
+    }
+
+    // The clock stands in for a label of the same look (no wrapping, its alignment set on the
+    // label): the same picture at the label's size, the same height, and it is read out.
+    void clockDrawsAsTheLabelDid_data()
+    {
+        QTest::addColumn<Text::Look>("look");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Qt::Alignment>("align");
+        QTest::newRow("ink, centred") << Text::px(34, 500).ink(QColor(0xF5, 0xF3, 0xEF)) << "04:00:59"
+                                      << Qt::Alignment(Qt::AlignHCenter);
+        QTest::newRow("role, centred") << Text::style(ThemeX::t().displaySmall) << "10:00:00"
+                                       << Qt::Alignment(Qt::AlignHCenter);
+        QTest::newRow("secondary, left") << Text::style(ThemeX::t().bodyMedium).secondary() << "0:07"
+                                         << Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+    void clockDrawsAsTheLabelDid()
+    {
+        QFETCH(Text::Look, look);
+        QFETCH(QString, text);
+        QFETCH(Qt::Alignment, align);
+        QWidget host;
+        auto *label = new TextLabel(text, look, &host);
+        label->setWordWrap(false);
+        label->setAlignment(align);
+        auto *clock = new ClockText(Text::Look(look).aligned(align), &host);
+        clock->setText(text);
+        QCOMPARE(clock->sizeHint().height(), label->sizeHint().height());
+        const QSize size(label->sizeHint().width() + 40, label->sizeHint().height());
+        label->setGeometry(QRect(QPoint(0, 0), size));
+        clock->setGeometry(QRect(QPoint(0, size.height()), size));
+        host.resize(size.width(), 2 * size.height());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        // Over the same dark ground, as a card below would show through.
+        const auto picture = [&](QWidget *widget) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(0x2A, 0x3B, 0x4C));
+            widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        QCOMPARE(picture(clock), picture(label));
+        QVERIFY(picture(clock) != picture(new ClockText(look, &host)));
+        QCOMPARE(readOut(clock), text);
+    }
+
+    // A new text of the same form (digits for digits) repaints the clock and asks nothing of the
+    // layout; one that needs other room does.
+    void clockAsksTheLayoutOnlyForANewForm_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("a second") << "04:00:59" << "04:01:00" << false;
+        QTest::newRow("narrow digits to wide") << "11:11:11" << "08:08:08" << false;
+        QTest::newRow("the same") << "04:00:59" << "04:00:59" << false;
+        QTest::newRow("a digit more") << "99:59:59" << "100:00:00" << true;
+        QTest::newRow("a digit fewer") << "100:00:00" << "99:59:59" << true;
+        QTest::newRow("a word") << "04:00:59" << "Paused" << true;
+    }
+
+    void clockAsksTheLayoutOnlyForANewForm()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, asks);
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        auto *clock = new ClockText(Text::px(34, 500).centred());
+        clock->setText(from);
+        column->addWidget(clock);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCoreApplication::sendPostedEvents();
+        const QSize before = clock->sizeHint();
+        LayoutRequests requests(&host);
+        clock->setText(to);
+        QCoreApplication::sendPostedEvents(&host, QEvent::LayoutRequest);
+        QCOMPARE(requests.count > 0, asks);
+        QCOMPARE(clock->sizeHint() != before, asks);
+        QCOMPARE(clock->text(), to);
+        // Whatever the digits, the text fits the room it was given.
+        QVERIFY(QFontMetrics(clock->look().font).horizontalAdvance(to) <= clock->sizeHint().width());
     }
 
     void drawnTextTakesTheRoleColour_data()

@@ -12,6 +12,7 @@
 #include "core/day_records.h"
 #include "screens/employee/today_screen.h"
 #include "widgets/cards.h"
+#include "widgets/clock_text.h"
 #include "core/json.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
@@ -71,7 +72,8 @@ QString ExtraCard::structureKey() const
 void ExtraCard::rebuild(const QString &key)
 {
     m_key = key;
-    m_title = m_subtitle = m_intro = m_note = m_clock = nullptr;
+    m_title = m_subtitle = m_intro = m_note = nullptr;
+    m_clock = nullptr;
     m_recheck = nullptr;
     m_start = m_stop = nullptr;
     m_sessionLines.clear();
@@ -141,13 +143,10 @@ void ExtraCard::rebuild(const QString &key)
             column->addWidget(m_start);
         }
     } else {
-        m_clock = new TextLabel(QString(), Text::style(ThemeX::t().displaySmall), m_content);
-        m_clock->setObjectName(QStringLiteral("qv_extra_clock"));
-        QFont f = m_clock->font();
-        f.setPointSizeF(34 * 0.75);
-        f.setWeight(QFont::Medium);
-        m_clock->setFont(f);
-        m_clock->setAlignment(Qt::AlignHCenter);
+        Text::Look clockLook = Text::style(ThemeX::t().displaySmall).centred().named(QStringLiteral("qv_extra_clock"));
+        clockLook.font.setPointSizeF(34 * 0.75);
+        clockLook.font.setWeight(QFont::Medium);
+        m_clock = new ClockText(clockLook, m_content);
         column->addWidget(m_clock);
         m_stop = new BusyButton(extraKind ? QStringLiteral("Stop extra time") : QStringLiteral("Stop work from home"),
                                 {}, Icons::stop, false, m_content);

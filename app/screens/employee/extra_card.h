@@ -6,6 +6,7 @@
 #include <optional>
 
 class BusyButton;
+class ClockText;
 class AppCard;
 class QLabel;
 class QPushButton;
@@ -39,7 +40,7 @@ private:
     QLabel *m_subtitle = nullptr;
     QLabel *m_intro = nullptr;
     QLabel *m_note = nullptr;
-    QLabel *m_clock = nullptr;
+    ClockText *m_clock = nullptr;
     QStringList m_sessionLines;
     QPushButton *m_recheck = nullptr;
     BusyButton *m_start = nullptr;

@@ -1,6 +1,7 @@
 #include "screens/employee/hero_card.h"
 
 #include "core/format.h"
+#include "widgets/clock_text.h"
 #include "widgets/icons.h"
 #include "core/tasks.h"
 #include "widgets/stat_pair.h"
@@ -192,7 +193,9 @@ void HeroCard::rebuild(const QString &key)
     m_key = key;
     delete m_content;
     m_content = new QWidget(this);
-    m_title = m_line = m_clock = m_target = nullptr;
+    m_title = m_line = m_target = nullptr;
+    m_clock = nullptr;
+    m_targetExtra.reset();
     m_ring = nullptr;
     m_chips.clear();
     m_notes.clear();
@@ -300,10 +303,7 @@ void HeroCard::buildWorking()
     m_title = new TextLabel(onBreak ? QStringLiteral("On a break") : QStringLiteral("Working"), heroText(13, 500, 0.7), m_ring);
     m_title->setAlignment(Qt::AlignHCenter);
     inside->addWidget(m_title);
-    m_clock = new TextLabel(QString(), heroText(34, 500), m_ring);
-    m_clock->setObjectName(QStringLiteral("qv_hero_clock"));
-    m_clock->setAlignment(Qt::AlignHCenter);
-    m_clock->setWordWrap(false);
+    m_clock = new ClockText(heroText(34, 500).centred().named(QStringLiteral("qv_hero_clock")), m_ring);
     inside->addWidget(m_clock);
     m_target = new TextLabel(QString(), heroText(13, 400, 0.7), m_ring);
     m_target->setAlignment(Qt::AlignHCenter);
@@ -507,17 +507,18 @@ void HeroCard::tick()
     m_clock->setText(Fmt::clock(seconds));
     m_ring->setValue(standard > 0 ? double(seconds) / double(standard * 60) : 1.0);
     const qint64 over = seconds / 60 - standard;
-    QString sheet;
-    if (over >= 1) {
+    const bool extra = over >= 1;
+    if (extra)
         m_target->setText(QStringLiteral("+") + Fmt::duration(double(over)) + QStringLiteral(" extra"));
-        sheet = QStringLiteral("color: %1; background: transparent; font-weight: 600;").arg(cssColor(kYellow));
-    } else {
+    else
         m_target->setText(QStringLiteral("of ") + Fmt::duration(double(standard)));
-        sheet = QStringLiteral("color: %1; background: transparent;").arg(cssColor(kLight, 0.7));
-    }
     // Setting a style sheet polishes the label again even when it is the same one.
-    if (m_target->styleSheet() != sheet)
-        m_target->setStyleSheet(sheet);
+    if (m_targetExtra != extra) {
+        m_targetExtra = extra;
+        m_target->setStyleSheet(
+            extra ? QStringLiteral("color: %1; background: transparent; font-weight: 600;").arg(cssColor(kYellow))
+                  : QStringLiteral("color: %1; background: transparent;").arg(cssColor(kLight, 0.7)));
+    }
     updateBreakButton();
 }
 

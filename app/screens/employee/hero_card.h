@@ -6,8 +6,10 @@
 #include <QStringList>
 #include <QCoro/QCoroTask>
 #include <functional>
+#include <optional>
 
 class BusyButton;
+class ClockText;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -57,8 +59,9 @@ private:
     QVBoxLayout *m_outer;
     QLabel *m_title = nullptr;
     QLabel *m_line = nullptr;
-    QLabel *m_clock = nullptr;
+    ClockText *m_clock = nullptr;
     QLabel *m_target = nullptr;
+    std::optional<bool> m_targetExtra; // whether the target line shows extra time, once set
     ProgressRing *m_ring = nullptr;
     QStringList m_chips;
     QStringList m_notes;

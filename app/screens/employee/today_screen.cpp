@@ -236,10 +236,9 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, TodayCardSet cards, Q
 
     connect(m_ctx.session.get(), &Session::changed, this, &TodayScreen::updateHeader);
 
+    // Started when the screen shows (showEvent); nobody sees the clocks of a hidden screen.
     m_ticker->setInterval(m_timings.tick);
     connect(m_ticker, &QTimer::timeout, this, &TodayScreen::onTick);
-    // On whole seconds, where the activity sampling polls too: one wake-up for both.
-    startAligned(m_ticker);
     m_reloads = new PeriodicReload(m_loader, m_timings.reload, QStringLiteral("Today: "), this);
     m_reloads->setDue([this] {
         return isMounted(this) && m_lifecycle == AppLifecycle::State::resumed && !m_autosave->isBusy();
@@ -347,6 +346,18 @@ void TodayScreen::showEvent(QShowEvent *event)
         own->watch(window());
         followLifecycle(own);
     }
+    // The clocks stood still while hidden: right at once, then on whole seconds, where the
+    // activity sampling polls too (one wake-up for both).
+    if (!m_ticker->isActive()) {
+        onTick();
+        startAligned(m_ticker);
+    }
+}
+
+void TodayScreen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_ticker->stop();
 }
 
 void TodayScreen::resizeEvent(QResizeEvent *event)
