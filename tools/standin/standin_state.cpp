@@ -1,5 +1,6 @@
 #include "standin_state.h"
 
+#include "data_file.h"
 #include "ist_time.h"
 #include "snapshot_saver.h"
 
@@ -64,10 +65,23 @@ bool StandinState::loadFile(const QString &path, bool *missing, QString *error)
         *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    JsonValue parsed = JsonValue::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    // Read in place where the file can be mapped: a large company's file is hundreds of megabytes.
+    QByteArray bytes;
+    qint64 length = file.size();
+    const char *begin = length > 0 ? reinterpret_cast<const char *>(file.map(0, length)) : nullptr;
+    if (!begin) {
+        bytes = file.readAll();
+        begin = bytes.constData();
+        length = bytes.size();
+    }
+    const char *end = begin + length;
+    QString why;
+    JsonValue parsed = DataFile::parse(begin, end, &why);
+    file.close(); // unmaps
     if (parsed.is_discarded() || !parsed.is_object() || !parsed["company"].is_object()) {
         *error = QStringLiteral("%1 is not a stand-in data file").arg(path);
+        if (!why.isEmpty())
+            *error += QStringLiteral(" (%1)").arg(why);
         return false;
     }
     *this = StandinState(std::move(parsed));

@@ -1,8 +1,8 @@
 #pragma once
 // The stand-in's whole state: one JSON document (company rules, people, sign-ins, days,
 // extra sessions, photos, requests, notifications, targets, activity), with the lookups
-// the endpoints share. Kept as JSON so that a data file is the document itself (written
-// compact, one line; an indented file of an earlier version reads the same).
+// the endpoints share. Kept as JSON so that a data file is the document itself (in
+// data_file.h's format; a JSON text file of an earlier version reads the same).
 #include "standin_json.h"
 
 #include <QDate>
