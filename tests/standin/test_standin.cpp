@@ -783,9 +783,9 @@ private slots:
     // order they were stored).
     void dataFileKeepsTheDocument()
     {
-        const JsonValue doc = parsed(R"({"z": 1, "a": -3, "big": 3000000000, "half": 1.5, "tenth": 0.1,
-            "name": "\u0928\u092e\u0938\u094d\u0924\u0947 \"q\"\n", "empty": "", "none": null, "yes": true,
-            "nested": [[], {}, [{"m": 2, "b": [1.25e-7]}]]})");
+        const JsonValue doc = parsed("{\"z\": 1, \"a\": -3, \"big\": 3000000000, \"half\": 1.5, \"tenth\": 0.1,"
+                                     " \"name\": \"\\u0928\\u092e\\u0938\\u094d\\u0924\\u0947 \\\"q\\\"\\n\", \"empty\": \"\","
+                                     " \"none\": null, \"yes\": true, \"nested\": [[], {}, [{\"m\": 2, \"b\": [1.25e-7]}]]}");
         QVERIFY(doc.is_object());
         std::ostringstream out;
         DataFile::write(doc, out);
@@ -1289,6 +1289,28 @@ private slots:
         QCOMPARE(d["weekday"].size(), std::size_t(7));
         QCOMPARE(sj::text(d["weekday"][4], "day"), QStringLiteral("Fri")); // 10 January 2031 is a Friday
         QCOMPARE(d["weekday"][4]["average"], JsonValue(7));
+    }
+
+    // The figures made at the start answer as those a tally makes itself.
+    void figuresMadeAtTheStart()
+    {
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const QString employee = signIn(QStringLiteral("BW002"));
+        const QStringList paths{QStringLiteral("/admin/analytics?from=2026-09-17&to=2026-12-15"),
+                                QStringLiteral("/admin/analytics?from=2026-12-01&to=2026-12-14"),
+                                QStringLiteral("/leaderboard?period=year"),
+                                QStringLiteral("/admin/attendance?from=2026-09-17&to=2026-12-15&status=late&offset=0&limit=50"),
+                                QStringLiteral("/admin/employees/3")};
+        const auto answers = [&] {
+            QStringList out;
+            for (const QString &path : paths)
+                out << QString::fromUtf8(call("GET", path, admin).raw);
+            out << QString::fromUtf8(call("GET", "/performance/me?period=month", employee).raw);
+            return out;
+        };
+        const QStringList warm = answers();
+        m_service->state(); // drops every kept figure
+        QCOMPARE(answers(), warm);
     }
 
     // The tallies keep the figures of past days between requests: whatever changes a day (an

@@ -438,13 +438,20 @@ void keepPastFigures(const View &view)
             && (!first || date->get_ref<const std::string &>() < *first))
             first = &date->get_ref<const std::string &>();
     }
-    // No tally reaches further back than a year.
-    const QDate from = first ? std::max(Ist::parseDate(QString::fromStdString(*first)), view.today.addDays(-366)) : QDate();
-    if (!from.isValid())
+    // No tally reaches further back than a year, and the longest (a year's analytics) also
+    // reads the year before its range.
+    constexpr int kYear = 366;
+    const QDate firstDay = first ? std::max(Ist::parseDate(QString::fromStdString(*first)), view.today.addDays(-kYear)) : QDate();
+    if (!firstDay.isValid())
         return;
+    const QDate from = firstDay.addDays(-kYear);
+    const QDate last = view.today.addDays(-1);
     for (const JsonValue &u : view.state.list("users")) {
         const int userId = static_cast<int>(sj::integer(u, "id"));
-        for (QDate d = from; d < view.today; d = d.addDays(1))
+        // The first and last dates first: the person's run is made its whole length at once.
+        figuresOn(view, userId, from);
+        figuresOn(view, userId, last);
+        for (QDate d = from.addDays(1); d < last; d = d.addDays(1))
             figuresOn(view, userId, d);
     }
 }
