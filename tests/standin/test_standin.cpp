@@ -1108,6 +1108,38 @@ private slots:
         QCOMPARE(mine["desktop"], JsonValue({{"state", "active"}, {"quiet_minutes", 1}}));
     }
 
+    // The board's count of days closed by the service and not yet looked at follows an
+    // administrator's look and a day the service closes.
+    void liveReviewsFollowChanges()
+    {
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("11:30"));
+        start();
+        const QString admin = signIn(QStringLiteral("BW001"));
+        QVERIFY(checkIn(signIn(QStringLiteral("BW002"))).ok());
+        const auto reviews = [&] { return sj::integer(call("GET", "/admin/live", admin).data()["pending"], "reviews"); };
+        const auto waiting = [this] {
+            QList<const JsonValue *> out;
+            for (const JsonValue &d : std::as_const(*m_service).state().list("days"))
+                if (sj::is(d, "checkout_source", "auto") && !sj::flag(d, "reviewed"))
+                    out << &d;
+            return out;
+        };
+        const QList<const JsonValue *> before = waiting();
+        QVERIFY(!before.isEmpty());
+        QCOMPARE(reviews(), before.size());
+
+        const JsonValue &looked = *before.first();
+        const JsonValue edit = {{"user_id", looked["user_id"]}, {"work_date", looked["work_date"]}, {"status", "auto"},
+                                {"check_in", "09:30"}, {"check_out", "17:45"}, {"break_minutes", "30"},
+                                {"late_excused", false}, {"reason", ""}, {"summary", ""}, {"notes", ""}};
+        QVERIFY(call("POST", "/admin/attendance", admin, edit).ok());
+        QCOMPARE(reviews(), before.size() - 1);
+
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("21:00")); // after the window: the day closes itself
+        QCOMPARE(reviews(), before.size());
+        QCOMPARE(waiting().size(), before.size());
+    }
+
     void adminCheckInAndOut()
     {
         const QString admin = signIn(QStringLiteral("BW001"));

@@ -333,8 +333,27 @@ JsonValue &StandinState::list(const char *name)
     return m_doc[name];
 }
 
+qsizetype StandinState::awaitingReview() const
+{
+    const JsonValue *days = section("days", m_daysAt);
+    if (!days || !days->is_array())
+        return 0;
+    if (m_reviewCount >= 0 && m_reviewCountedOf == qsizetype(days->size()))
+        return m_reviewCount;
+    qsizetype count = 0;
+    size_t sourceAt = 0; // every day has its fields in one order
+    for (const JsonValue &d : *days) {
+        const JsonValue *source = sj::findAt(d, "checkout_source", sourceAt);
+        count += source && source->is_string() && source->get_ref<const std::string &>() == "auto" && !sj::flag(d, "reviewed");
+    }
+    m_reviewCount = count;
+    m_reviewCountedOf = qsizetype(days->size());
+    return count;
+}
+
 void StandinState::forgetDerived() const
 {
+    m_reviewCount = -1;
     m_runs.clear();
     m_otherRuns.clear();
     m_extrasIndexed = -1;
@@ -350,6 +369,8 @@ void StandinState::beginWrite()
 void StandinState::endWrite()
 {
     m_writing = false;
+    if (!m_touched.isEmpty())
+        m_reviewCount = -1;
     const JsonValue &days = m_doc["days"];
     for (const Touched &touched : std::as_const(m_touched)) {
         dropKept(touched.userId, touched.date);

@@ -102,6 +102,10 @@ public:
     const QList<qsizetype> &openDays();
     void forgetOpenDays() { m_openKnown = false; }
 
+    // The days closed by the service that no administrator has looked at yet. Counted again
+    // only after a change that may reach them (as the kept figures are dropped).
+    qsizetype awaitingReview() const;
+
     // Extra-time sessions
     JsonValue *openExtra(int userId);
     const JsonValue *openExtra(int userId) const;
@@ -171,6 +175,8 @@ private:
     void indexExtrasAndLeaves() const;
     mutable QHash<quint64, QList<qsizetype>> m_extrasByDay; // person and date -> positions in "extra"
     mutable QSet<long long> m_extraPeople; // the people in m_extrasByDay
+    mutable qsizetype m_reviewCount = -1;   // -1: to count
+    mutable qsizetype m_reviewCountedOf = 0; // the days counted
     mutable QHash<long long, QList<qsizetype>> m_leavesByUser; // person -> positions in "leaves"
     mutable qsizetype m_extrasIndexed = -1; // the size of "extra" when indexed; -1: not indexed
     mutable qsizetype m_leavesIndexed = -1;
