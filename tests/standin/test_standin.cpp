@@ -1135,9 +1135,11 @@ private slots:
         QVERIFY(call("POST", "/admin/attendance", admin, edit).ok());
         QCOMPARE(reviews(), before.size() - 1);
 
-        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("21:00")); // after the window: the day closes itself
-        QCOMPARE(reviews(), before.size());
-        QCOMPARE(waiting().size(), before.size());
+        // After the window: the days still running today (Vikram's and the demo's) close themselves.
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("21:00"));
+        const long long closed = reviews();
+        QVERIFY2(closed > before.size(), qPrintable(QString::number(closed)));
+        QCOMPARE(closed, waiting().size());
     }
 
     void adminCheckInAndOut()
