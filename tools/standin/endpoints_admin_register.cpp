@@ -108,11 +108,13 @@ void StandinService::addAdminRegisterRoutes()
         });
 
         JsonValue people = sj::array();
+        people.get_ref<JsonValue::array_t &>().reserve(size_t(staff.size()));
         for (const JsonValue *u : staff) {
             const qint64 userId = sj::integer(*u, "id");
             int present = 0, half = 0, absent = 0, leave = 0, late = 0;
             qint64 worked = 0, overtime = 0;
             JsonValue cells = sj::array();
+            cells.get_ref<JsonValue::array_t &>().reserve(dateTexts.size());
             int k = 0;
             for (QDate d = first; d <= last; d = d.addDays(1), ++k) {
                 const quint64 key = personDay(userId, d);
@@ -145,7 +147,7 @@ void StandinService::addAdminRegisterRoutes()
                     field(3) = clockOf(*day, "check_out");
                     field(4) = minutes;
                     field(5) = sj::flag(*day, "is_late");
-                    if (sj::has(*day, "check_in"))
+                    if (checkedIn)
                         field(6) = extraMinutes.value(key) + DayRules::overtimeMinutes(company, dayTypes[k], minutes);
                 } else if (onLeave.contains(key)) {
                     code = QStringLiteral("L");
