@@ -12,6 +12,7 @@
 #include "core/api.h"
 #include "core/preferences.h"
 #include "core/secure_store.h"
+#include "data_file.h"
 #include "desktop/activity_tracker.h"
 #include "http_server.h"
 #include "support/e2e_fixture.h"
@@ -124,8 +125,7 @@ JsonValue parsedFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return JsonValue();
-    const QByteArray bytes = file.readAll();
-    return JsonValue::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    return DataFile::parse(file.readAll());
 }
 
 // A minute as the program recorded it.

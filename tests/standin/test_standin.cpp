@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "chaos.h"
+#include "data_file.h"
 #include "demo_activity.h"
 #include "demo_data.h"
 #include "ist_time.h"
@@ -16,6 +17,7 @@
 #include <QStringDecoder>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <sstream>
 #ifdef Q_OS_UNIX
 #include <csignal>
 #endif
@@ -687,7 +689,8 @@ private slots:
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray text = saved.readAll();
-        QVERIFY(JsonValue::parse(text.constBegin(), text.constEnd(), nullptr, false).is_object());
+        QVERIFY(text.startsWith(DataFile::header()));
+        QVERIFY(DataFile::parse(text).is_object());
         QVERIFY(!text.contains(token.toLatin1()));     // only a hash of the token
         QVERIFY(!text.contains(QByteArray("demo1234"))); // only hashes of passwords
         // Written whole through a temporary that is renamed: nothing else is left beside it.
@@ -742,8 +745,7 @@ private slots:
         QFile kept(file);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         const QByteArray text = kept.readAll();
-        const JsonValue before = JsonValue::parse(text.constBegin(), text.constEnd(), nullptr, false);
-        QVERIFY(before.is_object());
+        QVERIFY(DataFile::parse(text).is_object());
         QVERIFY(!text.contains("+91 90000 0000")); // neither change was in the file yet
 
         // The change waiting behind the killed save is written by the next.
@@ -755,7 +757,7 @@ private slots:
         QFile now(file);
         QVERIFY(now.open(QIODevice::ReadOnly));
         const QByteArray after = now.readAll();
-        QVERIFY(JsonValue::parse(after.constBegin(), after.constEnd(), nullptr, false).is_object());
+        QVERIFY(DataFile::parse(after).is_object());
     }
 #endif
 
@@ -775,6 +777,90 @@ private slots:
         QVERIFY(error.contains(file));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("{\"company\": ["));
+    }
+
+    // The file's encoding keeps every value and the order of keys (replies list fields in the
+    // order they were stored).
+    void dataFileKeepsTheDocument()
+    {
+        const JsonValue doc = parsed("{\"z\": 1, \"a\": -3, \"big\": 3000000000, \"half\": 1.5, \"tenth\": 0.1,"
+                                     " \"name\": \"\\u0928\\u092e\\u0938\\u094d\\u0924\\u0947 \\\"q\\\"\\n\", \"empty\": \"\","
+                                     " \"none\": null, \"yes\": true, \"nested\": [[], {}, [{\"m\": 2, \"b\": [1.25e-7]}]]}");
+        QVERIFY(doc.is_object());
+        std::ostringstream out;
+        DataFile::write(doc, out);
+        const QByteArray bytes = QByteArray::fromStdString(out.str());
+        QVERIFY(bytes.startsWith(DataFile::header()));
+        const JsonValue back = DataFile::parse(bytes);
+        QCOMPARE(QString::fromStdString(back.dump()), QString::fromStdString(doc.dump()));
+    }
+
+    // Files of every form this program wrote load; anything else is refused and left as it was.
+    void dataFileForms_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("current") << "current" << true;
+        QTest::newRow("compact text") << "compact" << true;
+        QTest::newRow("indented text") << "indented" << true;
+        QTest::newRow("a later version") << "later" << false;
+        QTest::newRow("binary cut short") << "cut" << false;
+        QTest::newRow("header alone") << "header" << false;
+        QTest::newRow("header without its line end") << "open header" << false;
+        QTest::newRow("text cut short") << "cut text" << false;
+    }
+
+    void dataFileForms()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, loads);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("state.json"));
+        JsonValue doc = m_service->state().doc();
+        m_service.reset();
+        doc["users"][1]["phone"] = "+91 90000 12345";
+        std::ostringstream binary;
+        DataFile::write(doc, binary);
+        const QByteArray current = QByteArray::fromStdString(binary.str());
+        const QByteArray compact = QByteArray::fromStdString(doc.dump());
+        QByteArray bytes;
+        if (form == QLatin1String("current"))
+            bytes = current;
+        else if (form == QLatin1String("compact"))
+            bytes = compact;
+        else if (form == QLatin1String("indented"))
+            bytes = QByteArray::fromStdString(doc.dump(2)) + '\n';
+        else if (form == QLatin1String("later"))
+            bytes = DataFile::header(DataFile::kVersion + 1) + current.mid(DataFile::header().size());
+        else if (form == QLatin1String("cut"))
+            bytes = current.left(current.size() / 2);
+        else if (form == QLatin1String("header"))
+            bytes = DataFile::header();
+        else if (form == QLatin1String("open header"))
+            bytes = DataFile::header().chopped(1);
+        else
+            bytes = compact.left(compact.size() - 1);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+
+        StandinConfig config;
+        config.dataFile = file;
+        config.clock = [this] { return m_now; };
+        StandinService service(config);
+        QString error;
+        QCOMPARE(service.loadOrCreate(&error), loads);
+        if (loads) {
+            const JsonValue *user = service.state().user(2);
+            QVERIFY(user);
+            QCOMPARE(sj::text(*user, "phone"), QStringLiteral("+91 90000 12345"));
+            QCOMPARE(service.state().list("days").size(), doc["days"].size());
+            return;
+        }
+        QVERIFY2(error.contains(file), qPrintable(error));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
     }
 
     void historyAndMonth()
@@ -1022,6 +1108,40 @@ private slots:
         QCOMPARE(mine["desktop"], JsonValue({{"state", "active"}, {"quiet_minutes", 1}}));
     }
 
+    // The board's count of days closed by the service and not yet looked at follows an
+    // administrator's look and a day the service closes.
+    void liveReviewsFollowChanges()
+    {
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("11:30"));
+        start();
+        const QString admin = signIn(QStringLiteral("BW001"));
+        QVERIFY(checkIn(signIn(QStringLiteral("BW002"))).ok());
+        const auto reviews = [&] { return sj::integer(call("GET", "/admin/live", admin).data()["pending"], "reviews"); };
+        const auto waiting = [this] {
+            QList<const JsonValue *> out;
+            for (const JsonValue &d : std::as_const(*m_service).state().list("days"))
+                if (sj::is(d, "checkout_source", "auto") && !sj::flag(d, "reviewed"))
+                    out << &d;
+            return out;
+        };
+        const QList<const JsonValue *> before = waiting();
+        QVERIFY(!before.isEmpty());
+        QCOMPARE(reviews(), before.size());
+
+        const JsonValue &looked = *before.first();
+        const JsonValue edit = {{"user_id", looked["user_id"]}, {"work_date", looked["work_date"]}, {"status", "auto"},
+                                {"check_in", "09:30"}, {"check_out", "17:45"}, {"break_minutes", "30"},
+                                {"late_excused", false}, {"reason", ""}, {"summary", ""}, {"notes", ""}};
+        QVERIFY(call("POST", "/admin/attendance", admin, edit).ok());
+        QCOMPARE(reviews(), before.size() - 1);
+
+        // After the window: the days still running today (Vikram's and the demo's) close themselves.
+        m_now = ist(QStringLiteral("2026-12-15"), QStringLiteral("21:00"));
+        const long long closed = reviews();
+        QVERIFY2(closed > before.size(), qPrintable(QString::number(closed)));
+        QCOMPARE(closed, waiting().size());
+    }
+
     void adminCheckInAndOut()
     {
         const QString admin = signIn(QStringLiteral("BW001"));
@@ -1203,6 +1323,28 @@ private slots:
         QCOMPARE(d["weekday"].size(), std::size_t(7));
         QCOMPARE(sj::text(d["weekday"][4], "day"), QStringLiteral("Fri")); // 10 January 2031 is a Friday
         QCOMPARE(d["weekday"][4]["average"], JsonValue(7));
+    }
+
+    // The figures made at the start answer as those a tally makes itself.
+    void figuresMadeAtTheStart()
+    {
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const QString employee = signIn(QStringLiteral("BW002"));
+        const QStringList paths{QStringLiteral("/admin/analytics?from=2026-09-17&to=2026-12-15"),
+                                QStringLiteral("/admin/analytics?from=2026-12-01&to=2026-12-14"),
+                                QStringLiteral("/leaderboard?period=year"),
+                                QStringLiteral("/admin/attendance?from=2026-09-17&to=2026-12-15&status=late&offset=0&limit=50"),
+                                QStringLiteral("/admin/employees/3")};
+        const auto answers = [&] {
+            QStringList out;
+            for (const QString &path : paths)
+                out << QString::fromUtf8(call("GET", path, admin).raw);
+            out << QString::fromUtf8(call("GET", "/performance/me?period=month", employee).raw);
+            return out;
+        };
+        const QStringList warm = answers();
+        m_service->state(); // drops every kept figure
+        QCOMPARE(answers(), warm);
     }
 
     // The tallies keep the figures of past days between requests: whatever changes a day (an
@@ -2528,8 +2670,9 @@ private slots:
         {
             QFile kept(file);
             QVERIFY(kept.open(QIODevice::ReadOnly));
-            JsonValue doc = JsonValue::parse(kept.readAll().toStdString());
+            JsonValue doc = DataFile::parse(kept.readAll());
             kept.close();
+            QVERIFY(doc.is_object());
             doc.erase("demo");
             QVERIFY(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
             kept.write(QByteArray::fromStdString(doc.dump()));

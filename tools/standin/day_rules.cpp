@@ -117,32 +117,67 @@ bool namesOfficeRouter(const StandinState &state, const QByteArray &networkHeade
     return false;
 }
 
-qint64 breakSeconds(const JsonValue &day, const QDateTime &now)
+namespace {
+
+// Whether the text at `key` holds more than white space (as QString::trimmed sees it).
+bool hasText(const JsonValue &record, const char *key)
+{
+    const JsonValue *v = sj::find(record, key);
+    if (!v || !v->is_string())
+        return false;
+    const std::string &text = v->get_ref<const std::string &>();
+    bool plain = true; // only ASCII: decided here
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            plain = false;
+        else if (c != ' ' && (c < '\t' || c > '\r'))
+            return true;
+    }
+    return !plain && !QString::fromStdString(text).trimmed().isEmpty();
+}
+
+// A stored moment as parseIso reads it, in seconds since the epoch: every day of a tally
+// reads several, and a QDateTime of each cost most of the day's figures.
+std::optional<qint64> momentOf(const JsonValue &record, const char *key)
+{
+    const JsonValue *v = sj::find(record, key);
+    return v && v->is_string() ? Ist::isoSeconds(v->get_ref<const std::string &>()) : std::nullopt;
+}
+
+qint64 breakSecondsAt(const JsonValue &day, const std::optional<qint64> &checkOut, qint64 now)
 {
     qint64 total = 0;
     const JsonValue *breaks = sj::find(day, "breaks");
     if (!breaks || !breaks->is_array())
         return 0;
-    const QDateTime checkOut = Ist::parseIso(sj::text(day, "check_out"));
     for (const JsonValue &b : *breaks) {
-        const QDateTime start = Ist::parseIso(sj::text(b, "started_at"));
-        QDateTime end = Ist::parseIso(sj::text(b, "ended_at"));
-        if (!end.isValid())
-            end = checkOut.isValid() ? checkOut : now;
-        total += std::max<qint64>(0, secondsBetween(start, end));
+        const std::optional<qint64> start = momentOf(b, "started_at");
+        const qint64 end = momentOf(b, "ended_at").value_or(checkOut.value_or(now));
+        if (start)
+            total += std::max<qint64>(0, end - *start);
     }
     return total;
 }
 
+// The worked seconds of `day`, whose check-in and check-out are given.
+qint64 workedSecondsAt(const JsonValue &day, const std::optional<qint64> &in, const std::optional<qint64> &out,
+                       qint64 now)
+{
+    if (!in)
+        return 0;
+    return std::max<qint64>(0, out.value_or(now) - *in - breakSecondsAt(day, out, now));
+}
+
+} // namespace
+
+qint64 breakSeconds(const JsonValue &day, const QDateTime &now)
+{
+    return breakSecondsAt(day, momentOf(day, "check_out"), now.toSecsSinceEpoch());
+}
+
 qint64 workedSeconds(const JsonValue &day, const QDateTime &now)
 {
-    const QDateTime in = Ist::parseIso(sj::text(day, "check_in"));
-    if (!in.isValid())
-        return 0;
-    QDateTime out = Ist::parseIso(sj::text(day, "check_out"));
-    if (!out.isValid())
-        out = now;
-    return std::max<qint64>(0, secondsBetween(in, out) - breakSeconds(day, now));
+    return workedSecondsAt(day, momentOf(day, "check_in"), momentOf(day, "check_out"), now.toSecsSinceEpoch());
 }
 
 bool onBreak(const JsonValue &day)
@@ -353,33 +388,72 @@ DayFigures figuresOn(const View &view, int userId, const QDate &date)
     DayFigures f;
     bool lasting = true; // nothing in it counts up to now
     if (const JsonValue *day = view.state.day(userId, date)) {
-        static const QHash<QString, DayFigures::Status> statuses = {
-            {QStringLiteral("absent"), DayFigures::Absent},     {QStringLiteral("present"), DayFigures::Present},
-            {QStringLiteral("half_day"), DayFigures::HalfDay},  {QStringLiteral("short_day"), DayFigures::ShortDay},
-            {QStringLiteral("off_day"), DayFigures::OffDay},    {QStringLiteral("leave"), DayFigures::Leave},
-            {QStringLiteral("checked_in"), DayFigures::Running}};
+        // Read in place: made for every stored day of a large company at the start.
+        static constexpr std::pair<std::string_view, DayFigures::Status> kStatuses[] = {
+            {"absent", DayFigures::Absent},     {"present", DayFigures::Present}, {"half_day", DayFigures::HalfDay},
+            {"short_day", DayFigures::ShortDay}, {"off_day", DayFigures::OffDay}, {"leave", DayFigures::Leave},
+            {"checked_in", DayFigures::Running}};
         f.hasDay = true;
-        f.status = statuses.value(sj::text(*day, "status"), DayFigures::Other);
+        f.status = DayFigures::Other;
+        if (const JsonValue *status = sj::find(*day, "status"); status && status->is_string()) {
+            const std::string &text = status->get_ref<const std::string &>();
+            for (const auto &[name, value] : kStatuses)
+                if (text == name)
+                    f.status = value;
+        }
         f.attended = sj::has(*day, "check_in");
         f.late = sj::flag(*day, "is_late");
         f.lateUnexcused = f.late && !sj::flag(*day, "late_excused");
         f.needsReview = sj::is(*day, "checkout_source", "auto") && !sj::flag(*day, "reviewed");
-        f.worked = static_cast<int>(workedSeconds(*day, view.now) / 60);
+        const std::optional<qint64> in = momentOf(*day, "check_in");
+        const std::optional<qint64> out = momentOf(*day, "check_out");
+        f.worked = static_cast<int>(workedSecondsAt(*day, in, out, view.now.toSecsSinceEpoch()) / 60);
         f.overtime = f.attended ? overtimeMinutes(view.state.company(), dayType(view.state, date), f.worked) : 0;
         CountSums counts{};
-        addNormalCounts(counts, day->value("counts", sj::object()));
+        static const JsonValue kNoCounts;
+        const JsonValue *stored = sj::find(*day, "counts");
+        addNormalCounts(counts, stored ? *stored : kNoCounts);
         std::copy(counts.begin(), counts.end(), f.counts.begin());
         f.content = static_cast<int>(contentOf(counts));
         const JsonValue *fileIds = sj::find(*day, "files");
-        f.reported = !sj::text(*day, "summary").trimmed().isEmpty()
+        f.reported = hasText(*day, "summary")
             || (fileIds && fileIds->is_array() && !fileIds->empty() && !files(view, *fileIds).empty());
-        lasting = !Ist::parseIso(sj::text(*day, "check_in")).isValid() || Ist::parseIso(sj::text(*day, "check_out")).isValid();
+        lasting = !in || out;
     } else if (view.state.leaveOn(userId, date)) {
         f.status = DayFigures::Leave;
     }
     if (past && lasting)
         view.state.keepFigures(userId, date, f);
     return f;
+}
+
+void keepPastFigures(const View &view)
+{
+    // "yyyy-MM-dd" texts sort as their dates: the first is found without reading each.
+    const JsonValue &days = view.state.list("days");
+    const std::string *first = nullptr;
+    for (const JsonValue &d : days) {
+        const JsonValue *date = sj::find(d, "work_date");
+        if (date && date->is_string() && date->get_ref<const std::string &>().size() == 10
+            && (!first || date->get_ref<const std::string &>() < *first))
+            first = &date->get_ref<const std::string &>();
+    }
+    // No tally reaches further back than a year, and the longest (a year's analytics) also
+    // reads the year before its range.
+    constexpr int kYear = 366;
+    const QDate firstDay = first ? std::max(Ist::parseDate(QString::fromStdString(*first)), view.today.addDays(-kYear)) : QDate();
+    if (!firstDay.isValid())
+        return;
+    const QDate from = firstDay.addDays(-kYear);
+    const QDate last = view.today.addDays(-1);
+    for (const JsonValue &u : view.state.list("users")) {
+        const int userId = static_cast<int>(sj::integer(u, "id"));
+        // The first and last dates first: the person's run is made its whole length at once.
+        figuresOn(view, userId, from);
+        figuresOn(view, userId, last);
+        for (QDate d = from.addDays(1); d < last; d = d.addDays(1))
+            figuresOn(view, userId, d);
+    }
 }
 
 namespace {

@@ -74,6 +74,10 @@ JsonValue files(const View &view, const JsonValue &fileIds);
 // What the range tallies read of a person's date (see DayFigures). Kept in the state for a
 // date before today whose figures no longer move with the clock, until a change they read.
 DayFigures figuresOn(const View &view, int userId, const QDate &date);
+// Makes and keeps the figures of every person's dates from a year before the first stored day
+// (itself at most a year back) to yesterday, so that the first tally over a long range only
+// reads them.
+void keepPastFigures(const View &view);
 JsonValue dayRecord(const View &view, const JsonValue &day);
 // An approved leave day without attendance of its own.
 JsonValue leaveRecord(const View &view, int userId, const QDate &date, const JsonValue &leave);

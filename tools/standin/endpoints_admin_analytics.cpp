@@ -32,6 +32,7 @@ struct RangeTally {
 struct PersonTally {
     const JsonValue *user = nullptr;
     int id = 0;
+    bool hasExtras = false; // asked once: most people have no extra time on any day
     DayRules::CountSums counts{};
     long long total = 0, worked = 0, overtime = 0, half = 0, late = 0, absent = 0;
 };
@@ -43,13 +44,15 @@ RangeTally rangeTally(const DayRules::View &view, const QDate &from, const QDate
     for (const JsonValue &u : view.state.list("users"))
         if (!StandinState::isAdmin(u) && sj::flag(u, "is_active"))
             people.append({&u, static_cast<int>(sj::integer(u, "id"))});
+    for (PersonTally &person : people)
+        person.hasExtras = view.state.hasExtras(person.id);
     for (QDate d = from; d <= to; d = d.addDays(1)) {
         DayRules::CountSums counts{};
         long long present = 0, half = 0, absent = 0, leave = 0, worked = 0, overtime = 0;
         for (PersonTally &person : people) {
             DayRules::CountSums own{};
             long long ownOvertime = 0;
-            for (const JsonValue *s : view.state.extrasOn(person.id, d)) {
+            for (const JsonValue *s : person.hasExtras ? view.state.extrasOn(person.id, d) : QList<const JsonValue *>()) {
                 DayRules::addNormalCounts(own, s->value("counts", sj::object()));
                 ownOvertime += DayRules::extraSeconds(*s, view.now) / 60;
             }

@@ -8,6 +8,8 @@
 #include "ist_time.h"
 #include "standin_service.h"
 
+#include <QHash>
+
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -159,15 +161,22 @@ void deliver(StandinState &state, JsonValue &announcement, const QDateTime &now)
     announcement["recipient_count"] = ids.size();
 }
 
-// The record as the list shows it, its reads counted from its notifications.
-JsonValue shown(const StandinState &state, const JsonValue &a)
+// The reads of every announcement by its id, in one pass over the notifications (a large
+// company has a hundred thousand).
+QHash<long long, long long> announcementReads(const StandinState &state)
 {
-    long long read = 0;
-    const long long id = sj::integer(a, "id");
+    QHash<long long, long long> reads;
     for (const JsonValue &n : state.list("notifications"))
-        if (sj::text(n, "type") == QLatin1String("announcement") && n.contains("data")
-            && sj::integer(n["data"], "announcement_id", -1) == id && sj::flag(n, "read"))
-            ++read;
+        if (sj::is(n, "type", "announcement") && n.contains("data") && sj::flag(n, "read"))
+            ++reads[sj::integer(n["data"], "announcement_id", -1)];
+    return reads;
+}
+
+// The record as the list shows it, its reads counted from its notifications (`reads`, when
+// counted already).
+JsonValue shown(const StandinState &state, const JsonValue &a, const QHash<long long, long long> *reads = nullptr)
+{
+    const long long read = (reads ? *reads : announcementReads(state)).value(sj::integer(a, "id"));
     JsonValue out = a;
     out.erase("created_by");
     out["read_count"] = read;
@@ -221,8 +230,9 @@ void StandinService::addAdminAnnouncementRoutes()
             return sj::integer(*x, "id") > sj::integer(*y, "id");
         });
         JsonValue items = sj::array();
+        const QHash<long long, long long> reads = announcementReads(m_state);
         for (const JsonValue *a : rows)
-            items.push_back(shown(m_state, *a));
+            items.push_back(shown(m_state, *a, &reads));
         return {{"items", items}};
     });
 

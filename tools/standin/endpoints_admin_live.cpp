@@ -151,8 +151,7 @@ void StandinService::addAdminLiveRoutes()
             leaves += sj::text(l, "status") == QLatin1String("pending");
         for (const JsonValue &r : m_state.list("corrections"))
             corrections += sj::text(r, "status") == QLatin1String("pending");
-        for (const JsonValue &d : std::as_const(m_state).list("days"))
-            reviews += sj::is(d, "checkout_source", "auto") && !sj::flag(d, "reviewed");
+        reviews = m_state.awaitingReview();
         const auto n = [&counts](const char *key) { return counts.value(QString::fromLatin1(key)); };
         return {{"date", sj::str(Ist::dateText(today))},
                 {"server_now", sj::str(Ist::iso(at))},

@@ -3,6 +3,10 @@
 #include "standin_service.h"
 
 #include <QHash>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <algorithm>
 
@@ -10,11 +14,19 @@ namespace {
 
 quint64 personDay(qint64 userId, const QDate &date) { return (quint64(userId) << 32) ^ quint64(date.toJulianDay()); }
 
-// The wall-clock time of a stored timestamp, "HH:MM" in India time; empty when none.
-QString clockOf(const JsonValue &day, const char *key)
+// The wall-clock time of a stored timestamp, "HH:MM" in India time; empty when none. Without
+// a QDateTime: a month's register of a large company has tens of thousands of cells.
+std::string clockOf(const JsonValue &day, const char *key)
 {
-    const QDateTime at = Ist::parseIso(sj::text(day, key));
-    return at.isValid() ? Ist::hmText(Ist::timeOf(at)) : QString();
+    const JsonValue *stored = sj::find(day, key);
+    const std::optional<qint64> at = stored && stored->is_string() ? Ist::isoSeconds(stored->get_ref<const std::string &>())
+                                                                   : std::nullopt;
+    if (!at)
+        return {};
+    const qint64 wall = ((*at + Ist::kOffsetSeconds) % 86400 + 86400) % 86400;
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", int(wall / 3600), int(wall / 60 % 60));
+    return text;
 }
 
 QString codeOfStatus(const QString &status)
@@ -76,6 +88,9 @@ void StandinService::addAdminRegisterRoutes()
 
         JsonValue days = sj::array();
         QList<QString> dayTypes;
+        std::vector<std::string> dateTexts; // each date's text, made once for every person's cell
+        for (QDate d = first; d <= last; d = d.addDays(1))
+            dateTexts.push_back(sj::str(Ist::dateText(d)));
         for (QDate d = first; d <= last; d = d.addDays(1)) {
             days.push_back({{"date", sj::str(Ist::dateText(d))},
                             {"weekday", sj::str(d.toString(QStringLiteral("ddd")))},
@@ -93,18 +108,32 @@ void StandinService::addAdminRegisterRoutes()
         });
 
         JsonValue people = sj::array();
+        people.get_ref<JsonValue::array_t &>().reserve(size_t(staff.size()));
         for (const JsonValue *u : staff) {
             const qint64 userId = sj::integer(*u, "id");
             int present = 0, half = 0, absent = 0, leave = 0, late = 0;
             qint64 worked = 0, overtime = 0;
             JsonValue cells = sj::array();
+            cells.get_ref<JsonValue::array_t &>().reserve(dateTexts.size());
             int k = 0;
             for (QDate d = first; d <= last; d = d.addDays(1), ++k) {
                 const quint64 key = personDay(userId, d);
                 const JsonValue *day = m_state.day(int(userId), d);
                 const QString status = day ? sj::text(*day, "status") : QString();
-                JsonValue cell = {{"date", sj::str(Ist::dateText(d))}, {"status", nullptr}, {"in", ""}, {"out", ""},
-                                  {"worked", 0}, {"late", false}, {"extra", extraMinutes.value(key)}};
+                // Built in place, in the order the cells have always listed their fields.
+                JsonValue cell = JsonValue::object();
+                auto &fields = cell.get_ref<JsonValue::object_t &>();
+                fields.reserve(8);
+                for (const char *name : {"date", "status", "in", "out", "worked", "late", "extra", "code"})
+                    fields.emplace_back(name, nullptr);
+                // By position: ordered_map's [] takes a key.
+                const auto field = [&fields](int i) -> JsonValue & { return fields.data()[i].second; };
+                field(0) = dateTexts[k];
+                field(2) = "";
+                field(3) = "";
+                field(4) = 0;
+                field(5) = false;
+                field(6) = extraMinutes.value(key);
                 QString code;
                 const bool checkedIn = day && sj::has(*day, "check_in");
                 if (dayTypes[k] == QLatin1String("holiday") && !checkedIn && !fromHome.contains(key)) {
@@ -113,19 +142,19 @@ void StandinService::addAdminRegisterRoutes()
                 } else if (day && status != QLatin1String("absent")) {
                     code = codeOfStatus(status);
                     const int minutes = int(DayRules::workedSeconds(*day, at) / 60);
-                    cell["status"] = sj::str(status);
-                    cell["in"] = sj::str(clockOf(*day, "check_in"));
-                    cell["out"] = sj::str(clockOf(*day, "check_out"));
-                    cell["worked"] = minutes;
-                    cell["late"] = sj::flag(*day, "is_late");
-                    if (sj::has(*day, "check_in"))
-                        cell["extra"] = extraMinutes.value(key) + DayRules::overtimeMinutes(company, dayTypes[k], minutes);
+                    field(1) = sj::str(status);
+                    field(2) = clockOf(*day, "check_in");
+                    field(3) = clockOf(*day, "check_out");
+                    field(4) = minutes;
+                    field(5) = sj::flag(*day, "is_late");
+                    if (checkedIn)
+                        field(6) = extraMinutes.value(key) + DayRules::overtimeMinutes(company, dayTypes[k], minutes);
                 } else if (onLeave.contains(key)) {
                     code = QStringLiteral("L");
-                    cell["status"] = "leave";
+                    field(1) = "leave";
                 } else if (day) {
                     code = QStringLiteral("A");
-                    cell["status"] = "absent";
+                    field(1) = "absent";
                 } else if (fromHome.contains(key)) {
                     code = QStringLiteral("F");
                 } else if (dayTypes[k] == QLatin1String("weekly_off")) {
@@ -135,14 +164,14 @@ void StandinService::addAdminRegisterRoutes()
                 } else if (d <= today) {
                     code = QStringLiteral("-");
                 }
-                cell["code"] = sj::str(code);
+                field(7) = sj::str(code);
                 present += code == QLatin1String("P");
                 half += code == QLatin1String("H") || code == QLatin1String("S");
                 absent += code == QLatin1String("A");
                 leave += code == QLatin1String("L");
-                late += cell["late"].get<bool>();
-                worked += cell["worked"].get<qint64>();
-                overtime += cell["extra"].get<qint64>();
+                late += field(5).get<bool>();
+                worked += field(4).get<qint64>();
+                overtime += field(6).get<qint64>();
                 cells.push_back(std::move(cell));
             }
             people.push_back({{"user_id", userId},

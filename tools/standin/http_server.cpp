@@ -657,6 +657,10 @@ void HttpServer::close()
 void HttpServer::onConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        // A reply is handed to the system in pieces; held back until the earlier ones are
+        // acknowledged, as the system does by default, the last piece waited out the client's
+        // delayed acknowledgement (40 ms) on every reply of more than a few pieces.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         new HttpConnection(socket, ++m_lastConnection, [this](const HttpRequest &request, std::shared_ptr<HttpResponder> responder) {
             if (m_handler)
                 m_handler(request, std::move(responder));

@@ -97,6 +97,33 @@ QDateTime parseIso(const QString &text)
     return year >= kFirstYear && year <= kLastYear ? dt : QDateTime();
 }
 
+std::optional<qint64> isoSeconds(std::string_view text)
+{
+    const auto number = [&text](size_t at, size_t count) {
+        int value = 0;
+        for (size_t i = at; i < at + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    if (text.size() == 25 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' && text[16] == ':'
+        && text.substr(19) == "+05:30") {
+        const int y = number(0, 4), mo = number(5, 2), d = number(8, 2);
+        const int h = number(11, 2), mi = number(14, 2), s = number(17, 2);
+        if (y >= kFirstYear && y <= kLastYear && mo >= 0 && d >= 0 && h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0
+            && s < 60 && QDate::isValid(y, mo, d)) {
+            constexpr qint64 kEpochJulianDay = 2440588;
+            return (QDate(y, mo, d).toJulianDay() - kEpochJulianDay) * 86400 + h * 3600 + mi * 60 + s - kOffsetSeconds;
+        }
+    }
+    if (text.empty())
+        return std::nullopt;
+    const QDateTime dt = parseIso(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    return dt.isValid() ? std::optional<qint64>(dt.toSecsSinceEpoch()) : std::nullopt;
+}
+
 DateChars::DateChars(const QDate &date)
 {
     if (date.isValid() && date.year() >= 1000 && date.year() <= 9999) {

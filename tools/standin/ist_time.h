@@ -26,6 +26,10 @@ QString iso(const QDateTime &instant);
 // Reads an ISO-8601 timestamp; one without a zone counts as India time. Invalid when unreadable
 // or outside the years below.
 QDateTime parseIso(const QString &text);
+// The same reading as seconds since the epoch (parseIso(text).toSecsSinceEpoch()); none when
+// parseIso gives an invalid instant. Without an allocation for the form the service writes:
+// the tallies read every stored day's moments.
+std::optional<qint64> isoSeconds(std::string_view text);
 
 QString dateText(const QDate &date);
 // The same text, without an allocation for the dates of the years below: for scans that

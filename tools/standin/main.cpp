@@ -115,6 +115,7 @@ int main(int argc, char **argv)
     config.apiPath = parser.value(apiPath);
     config.dataFile = parser.value(data);
     config.log = !parser.isSet(quiet);
+    config.locationCheck = !parser.isSet(noOfficeCheck);
     if (parser.isSet(fakeNow)) {
         const QDateTime start = Ist::parseIso(parser.value(fakeNow));
         if (!start.isValid()) {
@@ -131,8 +132,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "quorvane-standin: %s\n", qPrintable(error));
         return 1;
     }
-    if (parser.isSet(noOfficeCheck))
-        service.state().company()["location_check"] = false;
 
     quitOnStopSignals(app);
     std::printf("listening on %s\n", qPrintable(service.apiUrl()));
@@ -141,7 +140,7 @@ int main(int argc, char **argv)
     for (const Demo::Login &login : Demo::logins())
         std::printf("  %-34s %-6s %-9s %s\n", qPrintable(login.email), qPrintable(login.code),
                     qPrintable(login.password), qPrintable(login.name + QStringLiteral(" (") + login.what + QLatin1Char(')')));
-    if (const qsizetype more = qsizetype(service.state().list("users").size()) - Demo::logins().size(); more > 0)
+    if (const qsizetype more = qsizetype(std::as_const(service).state().list("users").size()) - Demo::logins().size(); more > 0)
         std::printf("  and %lld more employees, codes from BW006, password %s\n", static_cast<long long>(more), Demo::kPassword);
     std::fflush(stdout);
     return app.exec();

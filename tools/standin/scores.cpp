@@ -48,12 +48,13 @@ Scored tally(const DayRules::View &view, const JsonValue &user, const Range &ran
     p.user = &user;
     p.userId = static_cast<int>(sj::integer(user, "id"));
     const QDate &today = view.today;
+    const bool hasExtras = state.hasExtras(p.userId);
     // From the day's figures, not its full record (a copy with files, extra time and names, too
     // dear for a year of a large company). A leave or a day without a record adds nothing.
     for (QDate d = range.from; d <= range.to && d <= today; d = d.addDays(1)) {
         const QString &type = types[range.from.daysTo(d)];
         p.workingDays += type == QLatin1String("workday");
-        for (const JsonValue *s : state.extrasOn(p.userId, d)) {
+        for (const JsonValue *s : hasExtras ? state.extrasOn(p.userId, d) : QList<const JsonValue *>()) {
             p.overtime += DayRules::extraSeconds(*s, view.now) / 60;
             const JsonValue c = s->value("counts", sj::object());
             DayRules::addNormalCounts(p.sums, c);

@@ -1,9 +1,12 @@
 #include "snapshot_saver.h"
 
+#include "data_file.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <ostream>
+#include <sstream>
 #include <streambuf>
 
 #ifdef Q_OS_UNIX
@@ -79,7 +82,7 @@ bool writeFile(const JsonValue &doc, const QByteArray &target, const QByteArray 
     FdBuffer buffer(fd);
     {
         std::ostream out(&buffer);
-        out << doc << '\n';
+        DataFile::write(doc, out);
         out.flush();
     }
     bool ok = !buffer.failed() && ::fsync(fd) == 0;
@@ -115,9 +118,10 @@ bool SnapshotSaver::writeNow(const JsonValue &doc, const QString &path, QString 
         *error = file.errorString();
         return false;
     }
-    const std::string text = doc.dump();
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    file.write("\n");
+    std::ostringstream out;
+    DataFile::write(doc, out);
+    const std::string bytes = std::move(out).str();
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!file.commit()) {
         *error = file.errorString();

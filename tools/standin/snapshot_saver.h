@@ -2,7 +2,8 @@
 // Writes the state's document to its data file without holding up the replies. On Unix the
 // process forks: the child holds a copy-on-write picture of the document as it was, writes
 // it to a hidden temporary beside the file, syncs and renames it over the file, and ends,
-// while the parent goes on answering. Elsewhere the write is done in place, as before.
+// while the parent goes on answering. Elsewhere the write is done in place, as before. The
+// file's format is data_file.h's.
 #include "standin_json.h"
 
 #include <QObject>

@@ -21,6 +21,24 @@ inline const JsonValue *find(const JsonValue &obj, const char *key)
     return it == obj.end() ? nullptr : &*it;
 }
 
+// find() for a scan over records of one layout: `at` is where the key was in the last record
+// and is looked at first (the days keep their fields in the order they were made).
+inline const JsonValue *findAt(const JsonValue &obj, const char *key, size_t &at)
+{
+    if (!obj.is_object())
+        return nullptr;
+    const auto &fields = obj.get_ref<const JsonValue::object_t &>();
+    const auto *field = fields.data(); // by position: ordered_map's [] takes a key
+    if (at < fields.size() && field[at].first == key)
+        return &field[at].second;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (field[i].first == key) {
+            at = i;
+            return &field[i].second;
+        }
+    return nullptr;
+}
+
 inline bool has(const JsonValue &obj, const char *key)
 {
     const JsonValue *v = find(obj, key);

@@ -128,6 +128,13 @@ bool StandinService::loadOrCreate(QString *error)
         });
         m_demoTimer->start(kDemoTickMs);
     }
+    // After the first save, which keeps the company's own setting; the figures are made while
+    // a measurement company's first save runs beside them.
+    const auto finish = qScopeGuard([this] {
+        if (!m_config.locationCheck)
+            m_state.company()["location_check"] = false;
+        DayRules::keepPastFigures(view());
+    });
     if (m_config.dataFile.isEmpty() || (loaded && !moved))
         return true;
     // A company made for measurements is written beside the replies, as every later save is:

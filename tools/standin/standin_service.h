@@ -25,6 +25,7 @@ struct StandinConfig {
     QString dataFile;                 // empty: memory only
     std::function<QDateTime()> clock; // the UTC now; the system clock when empty
     bool log = false;                 // one stderr line per request (method, path, status)
+    bool locationCheck = true;        // false: the company's office-network check is turned off at the start
     int people = 0;                   // the demo company's head count; 0: the default demo
     int days = 0;                     // the demo's days of history (Demo::build); 0: the default
     // Builds the demo data for a clock and a head count; empty: Demo::build. Suites that

@@ -1,5 +1,6 @@
 #include "standin_state.h"
 
+#include "data_file.h"
 #include "ist_time.h"
 #include "snapshot_saver.h"
 
@@ -10,6 +11,9 @@
 
 #include <algorithm>
 #include <string_view>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -64,13 +68,31 @@ bool StandinState::loadFile(const QString &path, bool *missing, QString *error)
         *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    JsonValue parsed = JsonValue::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    // Read in place where the file can be mapped: a large company's file is hundreds of megabytes.
+    QByteArray bytes;
+    qint64 length = file.size();
+    const char *begin = length > 0 ? reinterpret_cast<const char *>(file.map(0, length)) : nullptr;
+    if (!begin) {
+        bytes = file.readAll();
+        begin = bytes.constData();
+        length = bytes.size();
+    }
+    const char *end = begin + length;
+    QString why;
+    JsonValue parsed = DataFile::parse(begin, end, &why);
+    file.close(); // unmaps
     if (parsed.is_discarded() || !parsed.is_object() || !parsed["company"].is_object()) {
         *error = QStringLiteral("%1 is not a stand-in data file").arg(path);
+        if (!why.isEmpty())
+            *error += QStringLiteral(" (%1)").arg(why);
         return false;
     }
     *this = StandinState(std::move(parsed));
+#ifdef __GLIBC__
+    // The read leaves about as much memory free as the document holds, in a few large runs of
+    // the heap (a large company's file left 1.8 GB resident that nothing used): handed back.
+    ::malloc_trim(0);
+#endif
     return true;
 }
 
@@ -311,9 +333,29 @@ JsonValue &StandinState::list(const char *name)
     return m_doc[name];
 }
 
+qsizetype StandinState::awaitingReview() const
+{
+    const JsonValue *days = section("days", m_daysAt);
+    if (!days || !days->is_array())
+        return 0;
+    if (m_reviewCount >= 0 && m_reviewCountedOf == qsizetype(days->size()))
+        return m_reviewCount;
+    qsizetype count = 0;
+    size_t sourceAt = 0; // every day has its fields in one order
+    for (const JsonValue &d : *days) {
+        const JsonValue *source = sj::findAt(d, "checkout_source", sourceAt);
+        count += source && source->is_string() && source->get_ref<const std::string &>() == "auto" && !sj::flag(d, "reviewed");
+    }
+    m_reviewCount = count;
+    m_reviewCountedOf = qsizetype(days->size());
+    return count;
+}
+
 void StandinState::forgetDerived() const
 {
-    m_figures.clear();
+    m_reviewCount = -1;
+    m_runs.clear();
+    m_otherRuns.clear();
     m_extrasIndexed = -1;
     m_leavesIndexed = -1;
 }
@@ -327,6 +369,8 @@ void StandinState::beginWrite()
 void StandinState::endWrite()
 {
     m_writing = false;
+    if (!m_touched.isEmpty())
+        m_reviewCount = -1;
     const JsonValue &days = m_doc["days"];
     for (const Touched &touched : std::as_const(m_touched)) {
         dropKept(touched.userId, touched.date);
@@ -348,8 +392,8 @@ void StandinState::noteTouched(qsizetype position)
 
 std::optional<DayFigures> StandinState::keptFigures(int userId, const QDate &date) const
 {
-    const auto it = m_figures.constFind(userId);
-    if (it == m_figures.constEnd() || !date.isValid())
+    const KeptRun *it = keptRun(userId, false);
+    if (!it || !date.isValid())
         return std::nullopt;
     const qint64 at = date.toJulianDay() - it->firstDay;
     if (at < 0 || at >= qint64(it->days.size()) || !it->known[size_t(at)])
@@ -359,19 +403,35 @@ std::optional<DayFigures> StandinState::keptFigures(int userId, const QDate &dat
 
 void StandinState::dropKept(long long userId, const QDate &date) const
 {
-    const auto it = m_figures.find(userId);
-    if (it == m_figures.end() || !date.isValid())
+    KeptRun *it = keptRun(userId, false);
+    if (!it || !date.isValid())
         return;
     const qint64 at = date.toJulianDay() - it->firstDay;
     if (at >= 0 && at < qint64(it->known.size()))
         it->known[size_t(at)] = 0;
 }
 
+StandinState::KeptRun *StandinState::keptRun(long long userId, bool make) const
+{
+    if (userId >= 0 && userId < kRunsByPosition) {
+        if (size_t(userId) >= m_runs.size()) {
+            if (!make)
+                return nullptr;
+            m_runs.resize(size_t(userId) + 1);
+        }
+        return &m_runs[size_t(userId)];
+    }
+    if (make)
+        return &m_otherRuns[userId];
+    const auto it = m_otherRuns.find(userId);
+    return it == m_otherRuns.end() ? nullptr : &*it;
+}
+
 void StandinState::keepFigures(int userId, const QDate &date, const DayFigures &figures) const
 {
     if (!date.isValid())
         return;
-    KeptRun &run = m_figures[userId];
+    KeptRun &run = *keptRun(userId, true);
     const qint64 day = date.toJulianDay();
     // A date far from the rest starts the run afresh rather than spanning the years between.
     constexpr qint64 kMostSpan = 4000;
@@ -412,9 +472,12 @@ const JsonValue *StandinState::day(int userId, const QDate &date) const
     return const_cast<StandinState *>(this)->findDay(userId, date);
 }
 
+const JsonValue *StandinState::section(const char *name, size_t &at) const { return sj::findAt(m_doc, name, at); }
+
 JsonValue *StandinState::findDay(int userId, const QDate &date)
 {
-    JsonValue &days = m_doc["days"];
+    const JsonValue *found = section("days", m_daysAt);
+    JsonValue &days = found ? const_cast<JsonValue &>(*found) : m_doc["days"];
     if (!days.is_array())
         return nullptr;
     indexDays(days);
@@ -429,9 +492,9 @@ JsonValue *StandinState::findDay(int userId, const QDate &date)
                                                                     : std::string_view();
         return sj::integer(d, "user_id") == userId && have == wanted.view();
     };
-    JsonValue &found = days[static_cast<size_t>(*it)];
-    if (isWanted(found))
-        return &found;
+    JsonValue &atIndex = days[static_cast<size_t>(*it)];
+    if (isWanted(atIndex))
+        return &atIndex;
     // Edited in place since it was indexed: look the slow way.
     for (JsonValue &d : days)
         if (isWanted(d))
@@ -528,15 +591,20 @@ const JsonValue *StandinState::openExtra(int userId) const
 
 void StandinState::indexExtrasAndLeaves() const
 {
-    const JsonValue &extra = m_doc.at("extra");
+    const JsonValue *extraSection = section("extra", m_extraAt);
+    const JsonValue &extra = extraSection ? *extraSection : m_doc.at("extra");
     if (m_extrasIndexed != qsizetype(extra.size())) {
         m_extrasByDay.clear();
-        for (size_t i = 0; i < extra.size(); ++i)
-            m_extrasByDay[dayKey(sj::integer(extra[i], "user_id"), Ist::parseDate(sj::text(extra[i], "work_date")))]
-                .append(qsizetype(i));
+        m_extraPeople.clear();
+        for (size_t i = 0; i < extra.size(); ++i) {
+            const long long userId = sj::integer(extra[i], "user_id");
+            m_extrasByDay[dayKey(userId, Ist::parseDate(sj::text(extra[i], "work_date")))].append(qsizetype(i));
+            m_extraPeople.insert(userId);
+        }
         m_extrasIndexed = qsizetype(extra.size());
     }
-    const JsonValue &leaves = m_doc.at("leaves");
+    const JsonValue *leavesSection = section("leaves", m_leavesAt);
+    const JsonValue &leaves = leavesSection ? *leavesSection : m_doc.at("leaves");
     if (m_leavesIndexed != qsizetype(leaves.size())) {
         m_leavesByUser.clear();
         for (size_t i = 0; i < leaves.size(); ++i)
@@ -548,7 +616,8 @@ void StandinState::indexExtrasAndLeaves() const
 QList<const JsonValue *> StandinState::extrasOn(int userId, const QDate &date) const
 {
     QList<const JsonValue *> out;
-    const JsonValue &extra = m_doc.at("extra");
+    const JsonValue *extraSection = section("extra", m_extraAt);
+    const JsonValue &extra = extraSection ? *extraSection : m_doc.at("extra");
     if (!extra.is_array())
         return out;
     indexExtrasAndLeaves();
@@ -573,9 +642,19 @@ QList<const JsonValue *> StandinState::extrasOn(int userId, const QDate &date) c
     return out;
 }
 
+bool StandinState::hasExtras(int userId) const
+{
+    const JsonValue *extraSection = section("extra", m_extraAt);
+    if (!extraSection || !extraSection->is_array())
+        return false;
+    indexExtrasAndLeaves();
+    return m_extraPeople.contains(userId);
+}
+
 const JsonValue *StandinState::leaveOn(int userId, const QDate &date) const
 {
-    const JsonValue &leaves = m_doc.at("leaves");
+    const JsonValue *leavesSection = section("leaves", m_leavesAt);
+    const JsonValue &leaves = leavesSection ? *leavesSection : m_doc.at("leaves");
     if (!leaves.is_array())
         return nullptr;
     indexExtrasAndLeaves();
@@ -586,7 +665,10 @@ const JsonValue *StandinState::leaveOn(int userId, const QDate &date) const
         const QDate to = Ist::parseDate(sj::text(l, "to_date"));
         return from.isValid() && to.isValid() && from <= date && date <= to;
     };
-    for (const qsizetype at : m_leavesByUser.value(userId)) {
+    const auto own = m_leavesByUser.constFind(userId);
+    if (own == m_leavesByUser.constEnd())
+        return nullptr;
+    for (const qsizetype at : *own) {
         const JsonValue &l = leaves[size_t(at)];
         if (sj::integer(l, "user_id") != userId) {
             // Edited in place since it was indexed: look the slow way.

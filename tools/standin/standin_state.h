@@ -1,14 +1,15 @@
 #pragma once
 // The stand-in's whole state: one JSON document (company rules, people, sign-ins, days,
 // extra sessions, photos, requests, notifications, targets, activity), with the lookups
-// the endpoints share. Kept as JSON so that a data file is the document itself (written
-// compact, one line; an indented file of an earlier version reads the same).
+// the endpoints share. Kept as JSON so that a data file is the document itself (in
+// data_file.h's format; a JSON text file of an earlier version reads the same).
 #include "standin_json.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QString>
 #include <array>
@@ -101,10 +102,16 @@ public:
     const QList<qsizetype> &openDays();
     void forgetOpenDays() { m_openKnown = false; }
 
+    // The days closed by the service that no administrator has looked at yet. Counted again
+    // only after a change that may reach them (as the kept figures are dropped).
+    qsizetype awaitingReview() const;
+
     // Extra-time sessions
     JsonValue *openExtra(int userId);
     const JsonValue *openExtra(int userId) const;
     QList<const JsonValue *> extrasOn(int userId, const QDate &date) const;
+    // False when extrasOn gives nothing for the person on any date: a tally skips asking per date.
+    bool hasExtras(int userId) const;
 
     // An approved leave covering the date, or none.
     const JsonValue *leaveOn(int userId, const QDate &date) const;
@@ -139,6 +146,12 @@ private:
     void indexDays(JsonValue &days);
     JsonValue *findDay(int userId, const QDate &date);
 
+    // A section of the document found through the position it was last found at: the tallies
+    // reach the days, extra time and leaves per person and date, and a search of the sections
+    // by name cost more than the rest of a kept day's reading.
+    const JsonValue *section(const char *name, size_t &at) const;
+    mutable size_t m_daysAt = 0, m_extraAt = 0, m_leavesAt = 0;
+
     JsonValue m_doc;
     QHash<quint64, qsizetype> m_dayIndex;
     qsizetype m_daysIndexed = 0;
@@ -161,6 +174,9 @@ private:
     // Derived lookups, made when first asked for (so const) and dropped by forgetDerived.
     void indexExtrasAndLeaves() const;
     mutable QHash<quint64, QList<qsizetype>> m_extrasByDay; // person and date -> positions in "extra"
+    mutable QSet<long long> m_extraPeople; // the people in m_extrasByDay
+    mutable qsizetype m_reviewCount = -1;   // -1: to count
+    mutable qsizetype m_reviewCountedOf = 0; // the days counted
     mutable QHash<long long, QList<qsizetype>> m_leavesByUser; // person -> positions in "leaves"
     mutable qsizetype m_extrasIndexed = -1; // the size of "extra" when indexed; -1: not indexed
     mutable qsizetype m_leavesIndexed = -1;
@@ -172,5 +188,10 @@ private:
         std::vector<quint8> known;
     };
     void dropKept(long long userId, const QDate &date) const;
-    mutable QHash<long long, KeptRun> m_figures;
+    // The run of a person, made when `make`; null when there is none. People's ids are small
+    // and dense, so most runs are found by position: a tally asks for each person and date.
+    KeptRun *keptRun(long long userId, bool make) const;
+    static constexpr long long kRunsByPosition = 1 << 16;
+    mutable std::vector<KeptRun> m_runs;           // ids below kRunsByPosition, by id
+    mutable QHash<long long, KeptRun> m_otherRuns; // any other id
 };
