@@ -377,7 +377,7 @@ QString markedSelectors(const QStringList &selectors, const QString &mark)
             while (end < selector.size() && nameChar(selector.at(end), end == subject))
                 ++end;
         if (!out.isEmpty())
-            out += QStringLiteral(", ");
+            out += QLatin1Char(',');
         out += QStringView(selector).first(end);
         out += mark;
         out += QStringView(selector).mid(end);
@@ -411,8 +411,35 @@ QString filledBody(const QString &body, const QList<std::pair<QLatin1String, QSt
     return out;
 }
 
-// Both looks in one sheet. A rule whose body names no colour is the same in both and is
-// written once, for any widget that carries a look's name (`[qvLook]`, of the same
+// `body` (braces included) without the blanks the parser would read as tokens of their own:
+// those inside a value stay, they separate its parts ("1px solid {outline}", "0 20px").
+QString compactBody(const QString &body)
+{
+    const auto separator = [](QChar c) {
+        return c == QLatin1Char(';') || c == QLatin1Char(':') || c == QLatin1Char(',');
+    };
+    QString out;
+    out.reserve(body.size());
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body.at(i);
+        if (!c.isSpace()) {
+            out += c;
+            continue;
+        }
+        qsizetype next = i;
+        while (next < body.size() && body.at(next).isSpace())
+            ++next;
+        // Kept only between two parts of a value: not after the opening brace, not before
+        // the closing one.
+        if (out.size() > 1 && !separator(out.back()) && next < body.size() - 1 && !separator(body.at(next)))
+            out += QLatin1Char(' ');
+        i = next - 1;
+    }
+    return out;
+}
+
+// Both looks in one sheet. A rule that reads the same in both (no colour, or only the
+// brand's) is written once, for any widget that carries a look's name (`[qvLook]`, of the same
 // specificity as `[qvLook="dark"]`); the others are written for each look, next to each
 // other. So the rules a widget of either look matches, and their order, are those of the
 // sheet as written, in one pass over the rules (fewer for the parser to read, and no
@@ -426,13 +453,19 @@ QString bothLooksSheet()
     const QString darkMark = QStringLiteral("[%1=\"%2\"]").arg(QLatin1String(kLookProperty), lookName(Brightness::dark));
     QString out;
     for (const SheetRule &rule : sheetRules()) {
-        if (!rule.body.mid(1, rule.body.size() - 2).contains(QLatin1Char('{'))) {
-            out += markedSelectors(rule.selectors, any) + rule.body + QLatin1Char('\n');
+        // No value of a placeholder holds a blank.
+        const QString body = compactBody(rule.body);
+        const QString lightBody = filledBody(body, light);
+        const QString darkBody = filledBody(body, dark);
+        if (lightBody == darkBody) {
+            out += markedSelectors(rule.selectors, any) + lightBody + QLatin1Char('\n');
             continue;
         }
-        out += markedSelectors(rule.selectors, lightMark) + filledBody(rule.body, light) + QLatin1Char('\n');
-        out += markedSelectors(rule.selectors, darkMark) + filledBody(rule.body, dark) + QLatin1Char('\n');
+        out += markedSelectors(rule.selectors, lightMark) + lightBody + QLatin1Char('\n');
+        out += markedSelectors(rule.selectors, darkMark) + darkBody + QLatin1Char('\n');
     }
+    // Held for the run, as the application's sheet.
+    out.squeeze();
     return out;
 }
 
