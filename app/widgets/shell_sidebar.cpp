@@ -129,15 +129,21 @@ void ShellSidebar::setExtended(bool extended)
 {
     m_extended = extended;
     setFixedWidth(extended ? AdaptiveShell::kSidebarWidth : AdaptiveShell::kRailWidth);
+    // The shell asks on every build of its layout; the picture, scaled from the full-size
+    // file, is made again only when its form or the pixel ratio changed.
+    const qreal ratio = devicePixelRatioF();
+    if (m_logo->pixmap().isNull() || m_logoExtended != extended || m_logoRatio != ratio) {
+        m_logo->setPixmap(extended ? logoPixmap(26, this) : markPixmap(34, this));
+        m_logoExtended = extended;
+        m_logoRatio = ratio;
+    }
     if (extended) {
-        m_logo->setPixmap(logoPixmap(26, this));
         m_logoBox->setContentsMargins(22, 24, 20, 20);
         m_logoBox->setAlignment(m_logo, Qt::AlignLeft | Qt::AlignVCenter);
         m_list->setContentsMargins(12, 4, 12, 12);
         m_footer->setContentsMargins(16, 14, 10, 16);
         m_footer->setAlignment(m_signOut, Qt::AlignVCenter);
     } else {
-        m_logo->setPixmap(markPixmap(34, this));
         m_logoBox->setContentsMargins(0, 20, 0, 16);
         m_logoBox->setAlignment(m_logo, Qt::AlignHCenter | Qt::AlignVCenter);
         m_list->setContentsMargins(12, 4, 12, 12);

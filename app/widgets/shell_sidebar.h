@@ -43,6 +43,9 @@ protected:
 private:
     bool m_extended = true;
     QLabel *m_logo;
+    // What the logo's picture was made for.
+    bool m_logoExtended = true;
+    qreal m_logoRatio = 0;
     QVBoxLayout *m_logoBox;
     QVBoxLayout *m_list;
     QList<QPair<QWidget *, QWidget *>> m_sections;

@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QResource>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -254,53 +253,51 @@ QProgressBar::chunk { background: {accent}; border-radius: 3px; }
 QToolTip { background: {text}; color: {inverseText}; border: none; padding: 6px 8px; }
 )";
 
-QString styleSheet(const AppColors &c)
+// The text each placeholder of the sheet stands for in one look.
+QList<std::pair<QLatin1String, QString>> sheetValues(const AppColors &c)
 {
-    const QList<std::pair<const char *, QColor>> names = {
-        {"background", c.background},
-        {"surfaceAlt", c.surfaceAlt},
-        {"surface", c.surface},
-        {"fill", c.fill},
-        {"textSecondary", c.textSecondary},
-        {"textMuted", c.textMuted},
-        {"text", c.text},
-        {"border", c.border},
-        {"outline", c.outline},
-        {"inverseText", c.inverseText},
-        {"accent", c.accent},
-        {"good", c.good},
-        {"warn", c.warn},
-        {"bad", c.bad},
-        {"info", c.info},
-        {"yellowHover", blend(Brand::yellow, Brand::ink, 0.08)},
-        {"yellowPressed", blend(Brand::yellow, Brand::ink, 0.12)},
-        {"yellow", Brand::yellow},
-        {"badHover", blend(c.bad, Brand::ink, 0.08)},
-        {"badPressed", blend(c.bad, Brand::ink, 0.12)},
-        {"white", Brand::white},
-        {"ink", Brand::ink},
-        {"hover", blend(c.background, c.text, 0.06)},
-        {"pressed", blend(c.background, c.text, 0.10)},
-    };
     const QColor light = QColor::fromRgba(0xFFF5F3EF);
-    const QList<std::pair<const char *, QString>> seeThrough = {
-        {"onInkLine", cssColor(Brand::white, 0.3)},
-        {"onInkHover", cssColor(Brand::white, 0.08)},
-        {"onInkPressed", cssColor(Brand::white, 0.14)},
-        {"onInkMuted", cssColor(light, 0.4)},
-        {"onInkFaint", cssColor(Brand::white, 0.12)},
-        {"onInkIcon", cssColor(light, 0.62)},
-        {"yellowSofter", cssColor(Brand::yellow, 0.24)},
-        {"yellowSoft", cssColor(Brand::yellow, 0.16)},
-        {"light", light.name(QColor::HexRgb)},
+    QList<std::pair<QLatin1String, QString>> values;
+    const auto rgb = [&values](const char *name, const QColor &color) {
+        values.append({QLatin1String(name), color.name(QColor::HexRgb)});
     };
-    QString sheet = QString::fromUtf8(kStyleSheet);
-    for (const auto &[name, value] : seeThrough)
-        sheet.replace(QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}'), value);
-    for (const auto &[name, color] : names)
-        sheet.replace(QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}'),
-                      color.name(QColor::HexRgb));
-    return sheet;
+    const auto argb = [&values](const char *name, const QColor &color, qreal alpha) {
+        values.append({QLatin1String(name), cssColor(color, alpha)});
+    };
+    rgb("background", c.background);
+    rgb("surfaceAlt", c.surfaceAlt);
+    rgb("surface", c.surface);
+    rgb("fill", c.fill);
+    rgb("textSecondary", c.textSecondary);
+    rgb("textMuted", c.textMuted);
+    rgb("text", c.text);
+    rgb("border", c.border);
+    rgb("outline", c.outline);
+    rgb("inverseText", c.inverseText);
+    rgb("accent", c.accent);
+    rgb("good", c.good);
+    rgb("warn", c.warn);
+    rgb("bad", c.bad);
+    rgb("info", c.info);
+    rgb("yellowHover", blend(Brand::yellow, Brand::ink, 0.08));
+    rgb("yellowPressed", blend(Brand::yellow, Brand::ink, 0.12));
+    rgb("yellow", Brand::yellow);
+    rgb("badHover", blend(c.bad, Brand::ink, 0.08));
+    rgb("badPressed", blend(c.bad, Brand::ink, 0.12));
+    rgb("white", Brand::white);
+    rgb("ink", Brand::ink);
+    rgb("hover", blend(c.background, c.text, 0.06));
+    rgb("pressed", blend(c.background, c.text, 0.10));
+    argb("onInkLine", Brand::white, 0.3);
+    argb("onInkHover", Brand::white, 0.08);
+    argb("onInkPressed", Brand::white, 0.14);
+    argb("onInkMuted", light, 0.4);
+    argb("onInkFaint", Brand::white, 0.12);
+    argb("onInkIcon", light, 0.62);
+    argb("yellowSofter", Brand::yellow, 0.24);
+    argb("yellowSoft", Brand::yellow, 0.16);
+    rgb("light", light);
+    return values;
 }
 
 // The theme ThemeX answers with; light until something applies another.
@@ -321,31 +318,154 @@ QString lookName(Brightness brightness)
     return brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
 }
 
-QString scopedSheet(QString sheet, const QString &look)
+// One rule of the sheet: its selectors as written and its body, braces included.
+struct SheetRule {
+    QStringList selectors;
+    QString body;
+};
+
+// The rules of kStyleSheet in order, comments dropped. A body's placeholders are the only
+// braces inside it.
+QList<SheetRule> sheetRules()
 {
-    static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression type(QStringLiteral("^(\\*|[A-Za-z_][A-Za-z0-9_]*)"));
-    sheet.remove(comment);
-    const QString mark = QStringLiteral("[%1=\"%2\"]").arg(QLatin1String(kLookProperty), look);
-    QString out;
+    QString sheet = QString::fromUtf8(kStyleSheet);
+    for (qsizetype open = sheet.indexOf(QLatin1String("/*")); open >= 0; open = sheet.indexOf(QLatin1String("/*"), open)) {
+        const qsizetype close = sheet.indexOf(QLatin1String("*/"), open + 2);
+        sheet.remove(open, close < 0 ? sheet.size() - open : close + 2 - open);
+    }
+    QList<SheetRule> rules;
     qsizetype at = 0;
     while (true) {
         const qsizetype open = sheet.indexOf(QLatin1Char('{'), at);
-        const qsizetype close = open < 0 ? -1 : sheet.indexOf(QLatin1Char('}'), open);
-        if (close < 0)
+        if (open < 0)
             break;
-        QStringList selectors;
-        for (QString selector : sheet.mid(at, open - at).split(QLatin1Char(','))) {
-            selector = selector.simplified();
-            const qsizetype subject = selector.lastIndexOf(QLatin1Char(' ')) + 1;
-            const QRegularExpressionMatch name = type.match(QStringView(selector).mid(subject));
-            selector.insert(subject + (name.hasMatch() ? name.capturedLength() : 0), mark);
-            selectors << selector;
+        qsizetype close = open + 1;
+        while (close < sheet.size() && sheet.at(close) != QLatin1Char('}')) {
+            if (sheet.at(close) == QLatin1Char('{'))
+                close = sheet.indexOf(QLatin1Char('}'), close);
+            if (close < 0)
+                return rules;
+            ++close;
         }
-        out += selectors.join(QStringLiteral(", ")) + sheet.mid(open, close - open + 1) + QLatin1Char('\n');
+        if (close >= sheet.size())
+            break;
+        SheetRule rule;
+        for (const QString &selector : sheet.mid(at, open - at).split(QLatin1Char(',')))
+            rule.selectors << selector.simplified();
+        rule.body = sheet.mid(open, close - open + 1);
+        rules << rule;
         at = close + 1;
     }
+    return rules;
+}
+
+// `selectors` with `mark` after the type of each one's subject (the last compound).
+QString markedSelectors(const QStringList &selectors, const QString &mark)
+{
+    const auto nameChar = [](QChar c, bool first) {
+        return c == QLatin1Char('_') || (c.isLetter() && c.unicode() < 128)
+               || (!first && c.unicode() < 128 && c.isDigit());
+    };
+    QString out;
+    for (const QString &selector : selectors) {
+        const qsizetype subject = selector.lastIndexOf(QLatin1Char(' ')) + 1;
+        // The subject's type: `*` or a name, possibly none.
+        qsizetype end = subject;
+        if (end < selector.size() && selector.at(end) == QLatin1Char('*'))
+            ++end;
+        else
+            while (end < selector.size() && nameChar(selector.at(end), end == subject))
+                ++end;
+        if (!out.isEmpty())
+            out += QLatin1Char(',');
+        out += QStringView(selector).first(end);
+        out += mark;
+        out += QStringView(selector).mid(end);
+    }
+    return out;
+}
+
+// `body` with each placeholder replaced by its value in `values`.
+QString filledBody(const QString &body, const QList<std::pair<QLatin1String, QString>> &values)
+{
+    QString out;
+    out.reserve(body.size() + 64);
+    qsizetype at = 0;
+    qsizetype from = 1; // past the body's own brace
+    while (true) {
+        const qsizetype open = body.indexOf(QLatin1Char('{'), from);
+        const qsizetype close = open < 0 ? -1 : body.indexOf(QLatin1Char('}'), open);
+        if (close < 0)
+            break;
+        out += QStringView(body).mid(at, open - at);
+        const QStringView name = QStringView(body).mid(open + 1, close - open - 1);
+        const auto value = std::find_if(values.cbegin(), values.cend(),
+                                        [name](const auto &entry) { return entry.first == name; });
+        if (value != values.cend())
+            out += value->second;
+        else
+            out += QStringView(body).mid(open, close - open + 1);
+        at = from = close + 1;
+    }
+    out += QStringView(body).mid(at);
+    return out;
+}
+
+// `body` (braces included) without the blanks the parser would read as tokens of their own:
+// those inside a value stay, they separate its parts ("1px solid {outline}", "0 20px").
+QString compactBody(const QString &body)
+{
+    const auto separator = [](QChar c) {
+        return c == QLatin1Char(';') || c == QLatin1Char(':') || c == QLatin1Char(',');
+    };
+    QString out;
+    out.reserve(body.size());
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body.at(i);
+        if (!c.isSpace()) {
+            out += c;
+            continue;
+        }
+        qsizetype next = i;
+        while (next < body.size() && body.at(next).isSpace())
+            ++next;
+        // Kept only between two parts of a value: not after the opening brace, not before
+        // the closing one.
+        if (out.size() > 1 && !separator(out.back()) && next < body.size() - 1 && !separator(body.at(next)))
+            out += QLatin1Char(' ');
+        i = next - 1;
+    }
+    return out;
+}
+
+// Both looks in one sheet. A rule that reads the same in both (no colour, or only the
+// brand's) is written once, for any widget that carries a look's name (`[qvLook]`, of the same
+// specificity as `[qvLook="dark"]`); the others are written for each look, next to each
+// other. So the rules a widget of either look matches, and their order, are those of the
+// sheet as written, in one pass over the rules (fewer for the parser to read, and no
+// replacing over the whole text once per colour and look).
+QString bothLooksSheet()
+{
+    const auto light = sheetValues(AppColors::light());
+    const auto dark = sheetValues(AppColors::dark());
+    const QString any = QStringLiteral("[%1]").arg(QLatin1String(kLookProperty));
+    const QString lightMark = QStringLiteral("[%1=\"%2\"]").arg(QLatin1String(kLookProperty), lookName(Brightness::light));
+    const QString darkMark = QStringLiteral("[%1=\"%2\"]").arg(QLatin1String(kLookProperty), lookName(Brightness::dark));
+    QString out;
+    for (const SheetRule &rule : sheetRules()) {
+        // No value of a placeholder holds a blank.
+        const QString body = compactBody(rule.body);
+        const QString lightBody = filledBody(body, light);
+        const QString darkBody = filledBody(body, dark);
+        if (lightBody == darkBody) {
+            out += markedSelectors(rule.selectors, any) + lightBody + QLatin1Char('\n');
+            continue;
+        }
+        out += markedSelectors(rule.selectors, lightMark) + lightBody + QLatin1Char('\n');
+        out += markedSelectors(rule.selectors, darkMark) + darkBody + QLatin1Char('\n');
+    }
+    // Held for the run, as the application's sheet.
+    out.squeeze();
     return out;
 }
 
@@ -643,7 +763,6 @@ ThemeData buildTheme(Brightness brightness)
     theme.colors = &AppColors::of(brightness);
     theme.text = textTheme(*theme.colors);
     theme.palette = palette(*theme.colors);
-    theme.styleSheet = styleSheet(*theme.colors);
     return theme;
 }
 
@@ -680,8 +799,7 @@ namespace {
 
 const QString &bothLooks()
 {
-    static const QString sheet = scopedSheet(themeFor(Brightness::light).styleSheet, lookName(Brightness::light))
-                                 + scopedSheet(themeFor(Brightness::dark).styleSheet, lookName(Brightness::dark));
+    static const QString sheet = bothLooksSheet();
     return sheet;
 }
 

@@ -97,7 +97,6 @@ struct ThemeData {
     const AppColors *colors = nullptr;
     TextTheme text;
     QPalette palette;
-    QString styleSheet;
 };
 
 ThemeData buildTheme(Brightness brightness);

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRawFont>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -535,6 +536,49 @@ private slots:
             QVERIFY(button->hasFocus());
             QCOMPARE(pixelAt(button, edge), colour);
             QCOMPARE(button->sizeHint(), size);
+        }
+    }
+
+    // Sizes the sheet gives without a colour, alike in both looks and in either order of
+    // switching: the scroll bars' thickness, the text, icon and bare buttons' heights (below
+    // the 48 of a plain button, so the kind's own rule applies).
+    void sizesInBothLooks_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<bool>("width");
+        QTest::addColumn<int>("atLeast");
+        QTest::addColumn<int>("atMost");
+        QTest::newRow("vertical scroll bar") << "vbar" << true << 10 << 10;
+        QTest::newRow("horizontal scroll bar") << "hbar" << false << 10 << 10;
+        QTest::newRow("text button") << "text" << false << 40 << 47;
+        QTest::newRow("icon button") << "icon" << false << 40 << 47;
+        QTest::newRow("bare button over a picture") << "bare" << false << 0 << 39;
+    }
+
+    void sizesInBothLooks()
+    {
+        QFETCH(QString, widget);
+        QFETCH(bool, width);
+        QFETCH(int, atLeast);
+        QFETCH(int, atMost);
+        for (const Brightness b : {Brightness::dark, Brightness::light, Brightness::dark}) {
+            applyTheme(b);
+            QWidget window;
+            auto *layout = new QVBoxLayout(&window);
+            QWidget *made = nullptr;
+            if (widget == QLatin1String("vbar") || widget == QLatin1String("hbar")) {
+                made = new QScrollBar(widget == QLatin1String("vbar") ? Qt::Vertical : Qt::Horizontal, &window);
+            } else {
+                auto *button = new QPushButton(widget == QLatin1String("bare") ? QString() : QStringLiteral("x"), &window);
+                button->setProperty("kind", widget);
+                made = button;
+            }
+            layout->addWidget(made);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const int size = width ? made->sizeHint().width() : made->sizeHint().height();
+            QVERIFY2(size >= atLeast && size <= atMost,
+                     qPrintable(QStringLiteral("%1 in the %2 look: %3").arg(widget, b == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(size)));
         }
     }
 

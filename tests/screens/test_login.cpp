@@ -65,6 +65,7 @@ private slots:
     void cleanup();
 
     void splashShowsTheMark();
+    void marksDrawTheLookInForce();
     void signInChecks_data();
     void signInChecks();
     void failedSignIn_data();
@@ -163,6 +164,33 @@ void LoginTest::splashShowsTheMark()
     applyTheme(Brightness::light);
     QCOMPARE(BrandMark::imagePath(), QStringLiteral(":/assets/images/logo_on_light.png"));
     QVERIFY(!QImage(BrandMark::imagePath()).isNull());
+}
+
+// Marks alive together share one decode of the logo (the splash's, then the sign-in
+// screen's); each still draws the look in force, through switches while both live.
+void LoginTest::marksDrawTheLookInForce()
+{
+    QHash<int, QImage> drawn;
+    for (const Brightness b : {Brightness::light, Brightness::dark}) {
+        applyTheme(b);
+        BrandMark mark(180);
+        mark.resize(mark.sizeHint());
+        drawn.insert(int(b), mark.grab().toImage());
+    }
+    QVERIFY(drawn.value(int(Brightness::light)) != drawn.value(int(Brightness::dark)));
+
+    applyTheme(Brightness::light);
+    BrandMark first(220);
+    first.resize(first.sizeHint());
+    (void)first.grab();
+    for (const Brightness b : {Brightness::light, Brightness::dark, Brightness::light}) {
+        applyTheme(b);
+        BrandMark mark(180);
+        mark.resize(mark.sizeHint());
+        QCOMPARE(mark.grab().toImage(), drawn.value(int(b)));
+        QCOMPARE(first.grab().size(), first.sizeHint());
+    }
+    applyTheme(Brightness::light);
 }
 
 void LoginTest::signInChecks_data()

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 Q_DECLARE_METATYPE(JsonValue)
 
@@ -171,6 +172,15 @@ void ShellTest::keepsPagesAcrossResizes()
         bool wide;
         bool extended;
     };
+    // The sidebar's picture: the logo when extended, the mark alone on the rail, and the same
+    // picture kept while the form stays (each build of the layout asks again).
+    QLabel *logo = nullptr;
+    for (QLabel *label : shell->sidebar()->findChildren<QLabel *>()) {
+        if (label->accessibleName() == QLatin1String("Quorvane"))
+            logo = label;
+    }
+    QVERIFY(logo);
+    std::optional<std::pair<bool, qint64>> lastPicture;
     for (const Step &step : {Step{1079, true, false}, Step{720, true, false}, Step{719, false, false},
                              Step{420, false, false}, Step{1080, true, true}, Step{1280, true, true}}) {
         w.resize(step.width);
@@ -178,8 +188,18 @@ void ShellTest::keepsPagesAcrossResizes()
         QCOMPARE(shell->isExtended(), step.extended);
         QCOMPARE(shell->sidebar()->isVisible(), step.wide);
         QCOMPARE(shell->bottomBar()->isVisible(), !step.wide);
-        if (step.wide)
+        if (step.wide) {
             QCOMPARE(shell->sidebar()->width(), step.extended ? AdaptiveShell::kSidebarWidth : AdaptiveShell::kRailWidth);
+            const QPixmap picture = logo->pixmap();
+            const QSize size = picture.deviceIndependentSize().toSize();
+            if (step.extended)
+                QVERIFY2(size.height() == 26 && size.width() > 3 * 26, qPrintable(QString::number(size.width())));
+            else
+                QCOMPARE(size, QSize(34, 34));
+            if (lastPicture && lastPicture->first == step.extended)
+                QCOMPARE(picture.cacheKey(), lastPicture->second);
+            lastPicture = std::pair(step.extended, picture.cacheKey());
+        }
         QCOMPARE(shell->stack(), stack.data());
         QCOMPARE(QList<QPointer<QWidget>>({shell->page("today"), shell->page("calendar"), shell->page("work")}), pages);
         QCOMPARE(shell->currentId(), QStringLiteral("work"));

@@ -33,10 +33,34 @@ QSize logoSize(const QString &path)
     return size;
 }
 
+// The full-size logo while any mark lives: the splash's mark and the sign-in screen's that
+// replaces it draw from one decode, and the last mark gone takes it along.
+struct SharedLogo {
+    QString path;
+    QImage image;
+    int marks = 0;
+};
+
+SharedLogo &sharedLogo()
+{
+    static SharedLogo logo;
+    return logo;
+}
+
 } // namespace
+
+BrandMark::~BrandMark()
+{
+    SharedLogo &logo = sharedLogo();
+    if (--logo.marks == 0) {
+        logo.image = QImage();
+        logo.path.clear();
+    }
+}
 
 BrandMark::BrandMark(double size, QWidget *parent) : QWidget(parent), m_size(size), m_hold(new QTimer(this))
 {
+    ++sharedLogo().marks;
     setObjectName(QStringLiteral("qv_brand_mark"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -69,7 +93,12 @@ void BrandMark::paintEvent(QPaintEvent *)
     const qreal ratio = devicePixelRatioF();
     if (m_picturePath != path || m_picture.deviceIndependentSize().toSize() != hint
         || m_picture.devicePixelRatio() != ratio) {
-        const QImage full = Icons::readAsset(path, "png");
+        SharedLogo &logo = sharedLogo();
+        if (logo.path != path) {
+            logo.image = Icons::readAsset(path, "png");
+            logo.path = path;
+        }
+        const QImage &full = logo.image;
         m_picture = full.isNull() ? QPixmap()
                                   : QPixmap::fromImage(full.scaled(hint * ratio, Qt::IgnoreAspectRatio,
                                                                    Qt::SmoothTransformation));

@@ -18,6 +18,7 @@ public:
     static constexpr std::chrono::milliseconds kDefaultHoldTime{500};
 
     explicit BrandMark(double size, QWidget *parent = nullptr);
+    ~BrandMark() override;
 
     double markSize() const { return m_size; }
     // The resource shown for the theme applied now.
@@ -42,7 +43,7 @@ protected:
 
 private:
     double m_size;
-    // The logo decoded at the size and resolution drawn, for this mark only.
+    // The logo scaled to the size and resolution drawn, for this mark only.
     QPixmap m_picture;
     QString m_picturePath;
     QTimer *m_hold;
