@@ -55,6 +55,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -70,13 +71,19 @@ constexpr int kFrameMs = 16;
 constexpr int kMostScrollSteps = 200;
 constexpr int kStepTimeoutMs = 360000;
 
-// Times every event the application hands out at the top level.
+// Times every event the application hands out at the top level of the event loop.
 class ProbeApp : public QApplication {
 public:
     using QApplication::QApplication;
 
     bool notify(QObject *receiver, QEvent *event) override
     {
+        // Every thread's events come through here (the network thread's too), but only the GUI
+        // thread's hold its loop. The depth is the GUI thread's alone: shared, an update lost to
+        // a race with the network thread left it above zero for good, so every later event
+        // read as nested and pages after the live board showed holds of 0.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
         if (m_depth > 0) {
             ++m_depth;
             const bool done = QApplication::notify(receiver, event);
