@@ -488,22 +488,17 @@ public:
     const int minTileWidth;
     const int spacing;
     const int maxColumns;
-    int reserved = 0;
-    int fallbackRowHeight = 0;
-    mutable int averageRowHeight = 0;
 
 protected:
     int arrange(const QRect &rect, bool apply) const override
     {
         const QList<QLayoutItem *> items = visibleItems();
-        if (items.isEmpty() && reserved == 0)
+        if (items.isEmpty())
             return 0;
         const int cols = CardGrid::columnsFor(rect.width(), minTileWidth, spacing, maxColumns);
         const QList<QPair<int, int>> cells = splitColumns(rect.x(), rect.width(), cols, spacing);
         int y = rect.y();
         int rowHeight = 0;
-        qint64 total = 0;
-        int rows = 0;
         for (qsizetype start = 0; start < items.size(); start += cols) {
             if (start > 0)
                 y += rowHeight + spacing;
@@ -515,22 +510,8 @@ protected:
                 if (apply)
                     item->setGeometry(QRect(cells[c].first, y, cells[c].second, h));
             }
-            total += rowHeight;
-            ++rows;
         }
         y += rowHeight;
-        if (rows > 0)
-            averageRowHeight = int(total / rows);
-        if (reserved > 0) {
-            // The cards to come fill the last row, then rows of the average height.
-            const int estimate = rows > 0 ? averageRowHeight : fallbackRowHeight;
-            const int free = items.size() % cols == 0 ? 0 : cols - int(items.size() % cols);
-            if (free > 0)
-                y += std::max(0, estimate - rowHeight);
-            const int more = (std::max(0, reserved - free) + cols - 1) / cols;
-            if (more > 0)
-                y += (rows > 0 ? spacing : 0) + more * estimate + (more - 1) * spacing;
-        }
         return y - rect.y();
     }
 
@@ -554,15 +535,6 @@ int CardGrid::columnsFor(int width, int minTileWidth, int spacing, int maxColumn
     const double fit = std::floor(double(width + spacing) / double(minTileWidth + spacing));
     return int(std::clamp(fit, 1.0, double(std::max(1, maxColumns))));
 }
-
-void CardGrid::reserve(int cards, int fallbackRowHeight)
-{
-    m_layout->reserved = std::max(0, cards);
-    m_layout->fallbackRowHeight = std::max(0, fallbackRowHeight);
-    m_layout->invalidate();
-}
-
-int CardGrid::averageRowHeight() const { return m_layout->averageRowHeight; }
 
 // ---------------------------------------------------------------------------------------
 // TileGrid

@@ -160,12 +160,6 @@ public:
     int columns() const;
     static int columnsFor(int width, int minTileWidth, int spacing, int maxColumns);
 
-    // Room after the children for `cards` more still to come (LazyCardGrid's): their rows as
-    // tall as the children's rows are on average, or `fallbackRowHeight` while there is none.
-    void reserve(int cards, int fallbackRowHeight);
-    // The average height of a row of children in the last layout pass; 0 before one.
-    int averageRowHeight() const;
-
 private:
     class GridLayout;
     GridLayout *m_layout;
