@@ -242,15 +242,18 @@ QList<QScrollBar *> verticalBars(QWidget *page)
 // Every scroll bar straight to its end, as a drag of its handle does, then back to the top.
 bool jumpToEnd(QWidget *page, PaintClock &clock)
 {
-    asEvent([page] {
-        for (QScrollBar *bar : verticalBars(page))
+    // The bars are looked up outside the event: the search goes over every widget of the page.
+    const QList<QScrollBar *> bars = verticalBars(page);
+    asEvent([&bars] {
+        for (QScrollBar *bar : bars)
             bar->setValue(bar->maximum());
     });
     spin(kFrameMs);
     if (!settle(page, clock, false))
         return false;
-    asEvent([page] {
-        for (QScrollBar *bar : verticalBars(page))
+    const QList<QScrollBar *> again = verticalBars(page);
+    asEvent([&again] {
+        for (QScrollBar *bar : again)
             bar->setValue(0);
     });
     spin(kFrameMs);
@@ -262,8 +265,9 @@ bool scrollToEnd(QWidget *page, PaintClock &clock)
 {
     for (int step = 0; step < kMostScrollSteps; ++step) {
         bool moved = false;
-        asEvent([page, &moved] {
-            for (QScrollBar *bar : verticalBars(page)) {
+        const QList<QScrollBar *> bars = verticalBars(page);
+        asEvent([&bars, &moved] {
+            for (QScrollBar *bar : bars) {
                 if (bar->value() < bar->maximum()) {
                     bar->setValue(std::min(bar->maximum(), bar->value() + std::max(40, bar->pageStep())));
                     moved = true;
