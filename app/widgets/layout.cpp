@@ -3,7 +3,13 @@
 #include "widgets/floating_button.h"
 #include "widgets/theme.h"
 
+#include "core/tasks.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
@@ -119,6 +125,73 @@ void clearLayout(QLayout *layout)
         }
         delete item;
     }
+}
+
+namespace {
+
+// Deletes retired content from its leaves' side, a slice at a time, so no single deletion
+// takes long.
+class Retirer : public QObject {
+public:
+    static constexpr int kSliceMs = 8;
+    // Deleted whole when its subtree is no larger.
+    static constexpr qsizetype kSmallTree = 64;
+
+    static Retirer &instance()
+    {
+        static auto *retirer = new Retirer(QCoreApplication::instance());
+        return *retirer;
+    }
+
+    void add(QWidget *content)
+    {
+        m_queue.append(content);
+        m_timer.start();
+    }
+
+private:
+    explicit Retirer(QObject *parent) : QObject(parent)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, &Retirer::slice);
+    }
+
+    void slice()
+    {
+        const QDeadlineTimer deadline(kSliceMs);
+        while (!m_queue.isEmpty() && !deadline.hasExpired()) {
+            QPointer<QWidget> next = m_queue.takeLast();
+            if (!next)
+                continue;
+            if (next->findChildren<QWidget *>().size() <= kSmallTree) {
+                delete next.data();
+                continue;
+            }
+            // Its children first, then itself once they are gone.
+            m_queue.append(next);
+            for (QWidget *child : next->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                m_queue.append(child);
+        }
+        if (!m_queue.isEmpty())
+            m_timer.start();
+    }
+
+    QList<QPointer<QWidget>> m_queue;
+    QTimer m_timer;
+};
+
+} // namespace
+
+void retire(QWidget *content)
+{
+    if (!content)
+        return;
+    if (QWidget *parent = content->parentWidget(); parent && parent->layout())
+        parent->layout()->removeWidget(content);
+    content->hide();
+    markGone(content);
+    Retirer::instance().add(content);
 }
 
 void placeInTabOrder(QWidget *rebuilt)

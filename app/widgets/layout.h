@@ -216,6 +216,13 @@ void placeInTabOrder(QWidget *rebuilt);
 // in progress. Nested layouts are emptied the same way.
 void clearLayout(QLayout *layout);
 
+// Takes content of thousands of widgets off screen at once (out of its layout, hidden and
+// counted as gone, so a reply still on its way lands nowhere) and deletes it a few
+// milliseconds at a time on later turns: deleted at once, a filter's old results held the loop
+// for hundreds of milliseconds.
+//   retire(m_loader); m_loader = new Loader(...);
+void retire(QWidget *content);
+
 // A row above a PageList (tabs, a filter bar) whose content starts and ends where the list's
 // column does at every width, with 4 above and below.
 //   column->addWidget(new ListAlignedRow(tabs, kMaxWidth));

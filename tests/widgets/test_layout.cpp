@@ -1,4 +1,5 @@
 #include <QtTest>
+#include "core/tasks.h"
 
 #include "support/session_fixture.h"
 #include "widgets/icons.h"
@@ -232,6 +233,7 @@ private slots:
     void avatarAndKvRow();
     void personHeaderRow();
     void clearLayoutLeavesOnlyNewContent();
+    void retiredContentLeavesAtOnceAndGoesInSlices();
     void menuRowsAndGroups();
     void fieldErrorClearsOnEdit_data();
     void fieldErrorClearsOnEdit();
@@ -816,6 +818,45 @@ void LayoutTest::clearLayoutLeavesOnlyNewContent()
     QVERIFY(host.findChildren<QLabel *>().isEmpty());
     QVERIFY(top && nested && !top->isVisible());
     QTRY_VERIFY(top.isNull() && nested.isNull());
+}
+
+void LayoutTest::retiredContentLeavesAtOnceAndGoesInSlices()
+{
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    auto *old = new QWidget;
+    auto *rows = new QVBoxLayout(old);
+    // Larger than what one deletion may take: it is taken apart from its leaves' side.
+    QList<QPointer<QWidget>> cards;
+    for (int i = 0; i < 300; ++i) {
+        auto *card = new QWidget;
+        new QLabel(QStringLiteral("name"), card);
+        new QPushButton(QStringLiteral("act"), card);
+        rows->addWidget(card);
+        cards << card;
+    }
+    QPointer<QWidget> root = old;
+    column->addWidget(old);
+    auto *next = new QLabel(QStringLiteral("new"));
+    column->addWidget(next);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    // A reply still on its way to the old content must find it gone.
+    const auto watched = watch(cards.first().data());
+    QVERIFY(alive(watched));
+
+    retire(old);
+    // Deleted on later turns, not inside the event that replaced it.
+    QVERIFY(root);
+    QCOMPARE(column->indexOf(old), -1);
+    QVERIFY(!old->isVisible());
+    QVERIFY(!alive(watched));
+    QVERIFY(next->isVisible());
+    // One that someone else deletes meanwhile is skipped.
+    delete cards.at(150).data();
+    QTRY_VERIFY(root.isNull());
+    QVERIFY(std::all_of(cards.cbegin(), cards.cend(), [](const QPointer<QWidget> &c) { return c.isNull(); }));
+    QCOMPARE(host.findChildren<QLabel *>(), QList<QLabel *>{next});
 }
 
 void LayoutTest::menuRowsAndGroups()
