@@ -80,8 +80,9 @@ void AdminRequestsScreen::selectTab(const QString &tab)
 
 void AdminRequestsScreen::placeLoader()
 {
-    // The former tab's loader goes at once, so a load still running for it is dropped.
-    delete m_loader;
+    // The former tab's loader leaves at once, so a load still running for it is dropped; its
+    // cards go a slice at a time.
+    retire(m_loader);
     const AdminRequestsService service = m_ctx.services->adminRequests;
     const QString tab = m_tab;
     m_loader = new Loader([service, tab] { return fetchTab(service, tab); },
