@@ -136,6 +136,7 @@ public:
     static constexpr int kSliceMs = 8;
     // Deleted whole when its subtree is no larger.
     static constexpr qsizetype kSmallTree = 64;
+    static constexpr qsizetype kManyParts = 16;
 
     static Retirer &instance()
     {
@@ -168,10 +169,20 @@ private:
                 delete next.data();
                 continue;
             }
-            // Its children first, then itself once they are gone.
+            // Its large children first, then itself once they are gone. A few small parts stay
+            // with it (a widget may keep plain pointers to its parts); a list's many items go
+            // on their own.
+            const QList<QWidget *> children = next->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            QList<QPointer<QWidget>> first;
+            for (QWidget *child : children)
+                if (children.size() > kManyParts || child->findChildren<QWidget *>().size() > kSmallTree)
+                    first.append(child);
+            if (first.isEmpty()) {
+                delete next.data(); // a few parts, each small: as small as it gets
+                continue;
+            }
             m_queue.append(next);
-            for (QWidget *child : next->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-                m_queue.append(child);
+            m_queue.append(first);
         }
         if (!m_queue.isEmpty())
             m_timer.start();

@@ -820,12 +820,35 @@ void LayoutTest::clearLayoutLeavesOnlyNewContent()
     QTRY_VERIFY(top.isNull() && nested.isNull());
 }
 
+namespace {
+
+// A widget that keeps a plain pointer to a small part of its own, as a loader does to its
+// refresh indicator: the part must not go before it does.
+class KeepsPart : public QWidget {
+public:
+    explicit KeepsPart(bool &partWentFirst) : m_partWentFirst(partWentFirst)
+    {
+        m_part = new QLabel(QStringLiteral("part"), this);
+        connect(m_part, &QObject::destroyed, this, [this] { m_partWentFirst = !m_going; });
+    }
+    ~KeepsPart() override { m_going = true; }
+
+private:
+    bool &m_partWentFirst;
+    bool m_going = false;
+    QLabel *m_part;
+};
+
+} // namespace
+
 void LayoutTest::retiredContentLeavesAtOnceAndGoesInSlices()
 {
     QWidget host;
     auto *column = new QVBoxLayout(&host);
-    auto *old = new QWidget;
-    auto *rows = new QVBoxLayout(old);
+    bool partWentFirst = false;
+    auto *old = new KeepsPart(partWentFirst);
+    auto *list = new QWidget(old);
+    auto *rows = new QVBoxLayout(list);
     // Larger than what one deletion may take: it is taken apart from its leaves' side.
     QList<QPointer<QWidget>> cards;
     for (int i = 0; i < 300; ++i) {
@@ -855,6 +878,7 @@ void LayoutTest::retiredContentLeavesAtOnceAndGoesInSlices()
     // One that someone else deletes meanwhile is skipped.
     delete cards.at(150).data();
     QTRY_VERIFY(root.isNull());
+    QVERIFY(!partWentFirst);
     QVERIFY(std::all_of(cards.cbegin(), cards.cend(), [](const QPointer<QWidget> &c) { return c.isNull(); }));
     QCOMPARE(host.findChildren<QLabel *>(), QList<QLabel *>{next});
 }
