@@ -20,6 +20,7 @@
 //
 // The event loop is held for as long as one event given to the application at the top level
 // takes (a paint pass, a reply's handling, a timer's slice); nested dispatches belong to it.
+// The probe's own scrolls and filters run inside an event too, as the user's would.
 //
 // A step ends once no reply came for kQuietMs. Scrolling moves every vertical scroll bar of the
 // page down by its page step a frame at a time, as a fast wheel would, and goes on as long as a
@@ -55,6 +56,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -70,13 +72,19 @@ constexpr int kFrameMs = 16;
 constexpr int kMostScrollSteps = 200;
 constexpr int kStepTimeoutMs = 360000;
 
-// Times every event the application hands out at the top level.
+// Times every event the application hands out at the top level of the event loop.
 class ProbeApp : public QApplication {
 public:
     using QApplication::QApplication;
 
     bool notify(QObject *receiver, QEvent *event) override
     {
+        // Every thread's events come through here (the network thread's too), but only the GUI
+        // thread's hold its loop. The depth is the GUI thread's alone: shared, an update lost to
+        // a race with the network thread left it above zero for good, so every later event
+        // read as nested and pages after the live board showed holds of 0.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
         if (m_depth > 0) {
             ++m_depth;
             const bool done = QApplication::notify(receiver, event);
@@ -208,6 +216,20 @@ bool settle(QWidget *page, PaintClock &clock, bool replied)
     return true;
 }
 
+// Runs `move` inside an event of the loop, as a wheel or a drag of the handle does: what the
+// scroll makes at once (the cards it brings into view) then counts as a hold. Called from here
+// directly, it ran between events and no hold saw it.
+void asEvent(const std::function<void()> &move)
+{
+    bool done = false;
+    QTimer::singleShot(0, qApp, [&] {
+        move();
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 QList<QScrollBar *> verticalBars(QWidget *page)
 {
     QList<QScrollBar *> bars;
@@ -220,13 +242,20 @@ QList<QScrollBar *> verticalBars(QWidget *page)
 // Every scroll bar straight to its end, as a drag of its handle does, then back to the top.
 bool jumpToEnd(QWidget *page, PaintClock &clock)
 {
-    for (QScrollBar *bar : verticalBars(page))
-        bar->setValue(bar->maximum());
+    // The bars are looked up outside the event: the search goes over every widget of the page.
+    const QList<QScrollBar *> bars = verticalBars(page);
+    asEvent([&bars] {
+        for (QScrollBar *bar : bars)
+            bar->setValue(bar->maximum());
+    });
     spin(kFrameMs);
     if (!settle(page, clock, false))
         return false;
-    for (QScrollBar *bar : verticalBars(page))
-        bar->setValue(0);
+    const QList<QScrollBar *> again = verticalBars(page);
+    asEvent([&again] {
+        for (QScrollBar *bar : again)
+            bar->setValue(0);
+    });
     spin(kFrameMs);
     return true;
 }
@@ -236,12 +265,15 @@ bool scrollToEnd(QWidget *page, PaintClock &clock)
 {
     for (int step = 0; step < kMostScrollSteps; ++step) {
         bool moved = false;
-        for (QScrollBar *bar : verticalBars(page)) {
-            if (bar->value() < bar->maximum()) {
-                bar->setValue(std::min(bar->maximum(), bar->value() + std::max(40, bar->pageStep())));
-                moved = true;
+        const QList<QScrollBar *> bars = verticalBars(page);
+        asEvent([&bars, &moved] {
+            for (QScrollBar *bar : bars) {
+                if (bar->value() < bar->maximum()) {
+                    bar->setValue(std::min(bar->maximum(), bar->value() + std::max(40, bar->pageStep())));
+                    moved = true;
+                }
             }
-        }
+        });
         spin(kFrameMs);
         if (!moved) {
             // A paged list asks for more at its end: wait for it, then go on if it grew.
@@ -269,26 +301,29 @@ T *firstShown(QWidget *page, const QString &name = QString())
 // Applies the page's first filter; false when it has none.
 bool filter(QWidget *page)
 {
+    // Each as an event, as a click or a key press is: what it does at once is a hold.
     for (FilterRowBase *chips : page->findChildren<FilterRowBase *>())
         if (chips->isVisible() && chips->count() > 1) {
-            chips->chip(1)->click();
+            asEvent([chips] { chips->chip(1)->click(); });
             return true;
         }
     for (ChoiceField *field : page->findChildren<ChoiceField *>())
         if (field->isVisible() && field->objectName().contains(QLatin1String("department")) && field->combo()->count() > 1) {
-            field->combo()->setCurrentIndex(1);
-            emit field->combo()->activated(1);
+            asEvent([field] {
+                field->combo()->setCurrentIndex(1);
+                emit field->combo()->activated(1);
+            });
             return true;
         }
     if (FilterBar *bar = firstShown<FilterBar>(page); bar && bar->search()) {
         for (const QString &text : {QStringLiteral("r"), QStringLiteral("ra")}) {
-            bar->search()->setText(text);
+            asEvent([bar, text] { bar->search()->setText(text); });
             spin(120);
         }
         return true;
     }
     if (auto *analytics = page->findChild<AnalyticsScreen *>(); analytics || (analytics = qobject_cast<AnalyticsScreen *>(page))) {
-        analytics->tabs()->segment(2)->click();
+        asEvent([analytics] { analytics->tabs()->segment(2)->click(); });
         return true;
     }
     return false;

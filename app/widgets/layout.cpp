@@ -3,7 +3,13 @@
 #include "widgets/floating_button.h"
 #include "widgets/theme.h"
 
+#include "core/tasks.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
@@ -119,6 +125,84 @@ void clearLayout(QLayout *layout)
         }
         delete item;
     }
+}
+
+namespace {
+
+// Deletes retired content from its leaves' side, a slice at a time, so no single deletion
+// takes long.
+class Retirer : public QObject {
+public:
+    static constexpr int kSliceMs = 8;
+    // Deleted whole when its subtree is no larger.
+    static constexpr qsizetype kSmallTree = 64;
+    static constexpr qsizetype kManyParts = 16;
+
+    static Retirer &instance()
+    {
+        static auto *retirer = new Retirer(QCoreApplication::instance());
+        return *retirer;
+    }
+
+    void add(QWidget *content)
+    {
+        m_queue.append(content);
+        m_timer.start();
+    }
+
+private:
+    explicit Retirer(QObject *parent) : QObject(parent)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, &Retirer::slice);
+    }
+
+    void slice()
+    {
+        const QDeadlineTimer deadline(kSliceMs);
+        while (!m_queue.isEmpty() && !deadline.hasExpired()) {
+            QPointer<QWidget> next = m_queue.takeLast();
+            if (!next)
+                continue;
+            if (next->findChildren<QWidget *>().size() <= kSmallTree) {
+                delete next.data();
+                continue;
+            }
+            // Its large children first, then itself once they are gone. A few small parts stay
+            // with it (a widget may keep plain pointers to its parts); a list's many items go
+            // on their own.
+            const QList<QWidget *> children = next->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            QList<QPointer<QWidget>> first;
+            for (QWidget *child : children)
+                if (children.size() > kManyParts || child->findChildren<QWidget *>().size() > kSmallTree)
+                    first.append(child);
+            if (first.isEmpty()) {
+                delete next.data(); // a few parts, each small: as small as it gets
+                continue;
+            }
+            m_queue.append(next);
+            m_queue.append(first);
+        }
+        if (!m_queue.isEmpty())
+            m_timer.start();
+    }
+
+    QList<QPointer<QWidget>> m_queue;
+    QTimer m_timer;
+};
+
+} // namespace
+
+void retire(QWidget *content)
+{
+    if (!content)
+        return;
+    if (QWidget *parent = content->parentWidget(); parent && parent->layout())
+        parent->layout()->removeWidget(content);
+    content->hide();
+    markGone(content);
+    Retirer::instance().add(content);
 }
 
 void placeInTabOrder(QWidget *rebuilt)
@@ -488,22 +572,17 @@ public:
     const int minTileWidth;
     const int spacing;
     const int maxColumns;
-    int reserved = 0;
-    int fallbackRowHeight = 0;
-    mutable int averageRowHeight = 0;
 
 protected:
     int arrange(const QRect &rect, bool apply) const override
     {
         const QList<QLayoutItem *> items = visibleItems();
-        if (items.isEmpty() && reserved == 0)
+        if (items.isEmpty())
             return 0;
         const int cols = CardGrid::columnsFor(rect.width(), minTileWidth, spacing, maxColumns);
         const QList<QPair<int, int>> cells = splitColumns(rect.x(), rect.width(), cols, spacing);
         int y = rect.y();
         int rowHeight = 0;
-        qint64 total = 0;
-        int rows = 0;
         for (qsizetype start = 0; start < items.size(); start += cols) {
             if (start > 0)
                 y += rowHeight + spacing;
@@ -515,22 +594,8 @@ protected:
                 if (apply)
                     item->setGeometry(QRect(cells[c].first, y, cells[c].second, h));
             }
-            total += rowHeight;
-            ++rows;
         }
         y += rowHeight;
-        if (rows > 0)
-            averageRowHeight = int(total / rows);
-        if (reserved > 0) {
-            // The cards to come fill the last row, then rows of the average height.
-            const int estimate = rows > 0 ? averageRowHeight : fallbackRowHeight;
-            const int free = items.size() % cols == 0 ? 0 : cols - int(items.size() % cols);
-            if (free > 0)
-                y += std::max(0, estimate - rowHeight);
-            const int more = (std::max(0, reserved - free) + cols - 1) / cols;
-            if (more > 0)
-                y += (rows > 0 ? spacing : 0) + more * estimate + (more - 1) * spacing;
-        }
         return y - rect.y();
     }
 
@@ -554,15 +619,6 @@ int CardGrid::columnsFor(int width, int minTileWidth, int spacing, int maxColumn
     const double fit = std::floor(double(width + spacing) / double(minTileWidth + spacing));
     return int(std::clamp(fit, 1.0, double(std::max(1, maxColumns))));
 }
-
-void CardGrid::reserve(int cards, int fallbackRowHeight)
-{
-    m_layout->reserved = std::max(0, cards);
-    m_layout->fallbackRowHeight = std::max(0, fallbackRowHeight);
-    m_layout->invalidate();
-}
-
-int CardGrid::averageRowHeight() const { return m_layout->averageRowHeight; }
 
 // ---------------------------------------------------------------------------------------
 // TileGrid

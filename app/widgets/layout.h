@@ -160,12 +160,6 @@ public:
     int columns() const;
     static int columnsFor(int width, int minTileWidth, int spacing, int maxColumns);
 
-    // Room after the children for `cards` more still to come (LazyCardGrid's): their rows as
-    // tall as the children's rows are on average, or `fallbackRowHeight` while there is none.
-    void reserve(int cards, int fallbackRowHeight);
-    // The average height of a row of children in the last layout pass; 0 before one.
-    int averageRowHeight() const;
-
 private:
     class GridLayout;
     GridLayout *m_layout;
@@ -221,6 +215,13 @@ void placeInTabOrder(QWidget *rebuilt);
 // lookup finds only the new content) and deleted later, as one may be the sender of the event
 // in progress. Nested layouts are emptied the same way.
 void clearLayout(QLayout *layout);
+
+// Takes content of thousands of widgets off screen at once (out of its layout, hidden and
+// counted as gone, so a reply still on its way lands nowhere) and deletes it a few
+// milliseconds at a time on later turns: deleted at once, a filter's old results held the loop
+// for hundreds of milliseconds.
+//   retire(m_loader); m_loader = new Loader(...);
+void retire(QWidget *content);
 
 // A row above a PageList (tabs, a filter bar) whose content starts and ends where the list's
 // column does at every width, with 4 above and below.

@@ -435,6 +435,13 @@ void LazyCardGrid::makeCard(int index)
     QWidget *card = m_factory ? m_factory(index) : nullptr;
     if (!card)
         card = new QWidget;
+    // A card joins the window's focus chain at its end, behind the widgets that take no Tab of
+    // every card made before (only those that take Tab are moved to their place). Qt's
+    // setTabOrder walks back from the card over such widgets to the first that takes Tab, so
+    // each card walked over all the cards before it: most of a slice near the end of 2,000. A
+    // stop that takes Tab just ahead of the card ends that walk at once; hidden, Tab skips it.
+    QWidget stop(this);
+    stop.setFocusPolicy(Qt::TabFocus);
     m_sheet->addWidgetAt(index, card);
     // Polished before it is measured: the style sheet sets paddings and fonts.
     card->ensurePolished();

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "core/tasks.h"
 #include "screens/admin/register_screen.h"
 #include "support/drain.h"
 #include "support/renders.h"
@@ -98,6 +99,8 @@ private slots:
     void openDay();
     void secondTapWhileLookingUpStartsNothing();
     void correctedDayKeepsThePlace();
+    void overlappingLoadsShowTheNewest_data();
+    void overlappingLoadsShowTheNewest();
 
     void cellLooks_data();
     void cellLooks();
@@ -396,6 +399,53 @@ void TestRegister::correctedDayKeepsThePlace()
     QTRY_COMPARE(shownGrid(screen)->code(1, last), QStringLiteral("A"));
     QCOMPARE(shownGrid(screen), kept.data());
     QCOMPARE(shownGrid(screen)->scrollBar()->value(), place);
+}
+
+void TestRegister::overlappingLoadsShowTheNewest_data()
+{
+    QTest::addColumn<bool>("newerFirst");
+    QTest::newRow("the newer answers first") << true;
+    QTest::newRow("the newer answers last") << false;
+}
+
+void TestRegister::overlappingLoadsShowTheNewest()
+{
+    // The rows are read on a worker after each answer: the older answer's rows must never
+    // reach the grid, whichever order the answers and their readings end in.
+    QFETCH(bool, newerFirst);
+    QList<std::shared_ptr<HttpResponder>> held;
+    m_env->server.onRaw("GET", "/admin/register", [&held](const HttpRequest &, std::shared_ptr<HttpResponder> r) { held << r; });
+    auto *screen = new RegisterScreen(*m_env->ctx);
+    m_env->nav->push(screen);
+    m_env->nav->resize(1280, 820);
+    m_env->nav->show();
+    QTRY_COMPARE(held.size(), 1);
+    startDetached(screen->loader()->reload());
+    QTRY_COMPARE(held.size(), 2);
+    JsonValue older = monthReply(QDate(2024, 7, 1), 3);
+    older["people"][0]["cells"][0]["code"] = "L";
+    older["people"][0]["cells"][0].erase("status");
+    JsonValue newer = monthReply(QDate(2024, 7, 1), 2);
+    newer["people"][0]["cells"][0]["code"] = "A";
+    newer["people"][0]["cells"][0].erase("status");
+    const auto answer = [&](int load) { held.at(load)->respond(200, TestReply::ok(load == 0 ? older : newer).body); };
+    answer(newerFirst ? 1 : 0);
+    if (newerFirst)
+        QTRY_VERIFY(shownGrid(screen));
+    else
+        Settle::nothingMore();
+    answer(newerFirst ? 0 : 1);
+    QTRY_VERIFY(shownGrid(screen));
+    Settle::nothingMore();
+    QCOMPARE(shownGrid(screen)->personCount(), 2);
+    QCOMPARE(shownGrid(screen)->code(0, 0), QStringLiteral("A"));
+    // A later reload of the same month reads its own answer, not one left from before.
+    JsonValue later = monthReply(QDate(2024, 7, 1), 4);
+    held.clear();
+    startDetached(screen->loader()->reload());
+    QTRY_COMPARE(held.size(), 1);
+    held.at(0)->respond(200, TestReply::ok(later).body);
+    QTRY_COMPARE(shownGrid(screen)->personCount(), 4);
 }
 
 void TestRegister::secondTapWhileLookingUpStartsNothing()

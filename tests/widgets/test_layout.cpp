@@ -1,4 +1,5 @@
 #include <QtTest>
+#include "core/tasks.h"
 
 #include "support/session_fixture.h"
 #include "widgets/icons.h"
@@ -232,6 +233,7 @@ private slots:
     void avatarAndKvRow();
     void personHeaderRow();
     void clearLayoutLeavesOnlyNewContent();
+    void retiredContentLeavesAtOnceAndGoesInSlices();
     void menuRowsAndGroups();
     void fieldErrorClearsOnEdit_data();
     void fieldErrorClearsOnEdit();
@@ -816,6 +818,69 @@ void LayoutTest::clearLayoutLeavesOnlyNewContent()
     QVERIFY(host.findChildren<QLabel *>().isEmpty());
     QVERIFY(top && nested && !top->isVisible());
     QTRY_VERIFY(top.isNull() && nested.isNull());
+}
+
+namespace {
+
+// A widget that keeps a plain pointer to a small part of its own, as a loader does to its
+// refresh indicator: the part must not go before it does.
+class KeepsPart : public QWidget {
+public:
+    explicit KeepsPart(bool &partWentFirst) : m_partWentFirst(partWentFirst)
+    {
+        m_part = new QLabel(QStringLiteral("part"), this);
+        connect(m_part, &QObject::destroyed, this, [this] { m_partWentFirst = !m_going; });
+    }
+    ~KeepsPart() override { m_going = true; }
+
+private:
+    bool &m_partWentFirst;
+    bool m_going = false;
+    QLabel *m_part;
+};
+
+} // namespace
+
+void LayoutTest::retiredContentLeavesAtOnceAndGoesInSlices()
+{
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    bool partWentFirst = false;
+    auto *old = new KeepsPart(partWentFirst);
+    auto *list = new QWidget(old);
+    auto *rows = new QVBoxLayout(list);
+    // Larger than what one deletion may take: it is taken apart from its leaves' side.
+    QList<QPointer<QWidget>> cards;
+    for (int i = 0; i < 300; ++i) {
+        auto *card = new QWidget;
+        new QLabel(QStringLiteral("name"), card);
+        new QPushButton(QStringLiteral("act"), card);
+        rows->addWidget(card);
+        cards << card;
+    }
+    QPointer<QWidget> root = old;
+    column->addWidget(old);
+    auto *next = new QLabel(QStringLiteral("new"));
+    column->addWidget(next);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    // A reply still on its way to the old content must find it gone.
+    const auto watched = watch(cards.first().data());
+    QVERIFY(alive(watched));
+
+    retire(old);
+    // Deleted on later turns, not inside the event that replaced it.
+    QVERIFY(root);
+    QCOMPARE(column->indexOf(old), -1);
+    QVERIFY(!old->isVisible());
+    QVERIFY(!alive(watched));
+    QVERIFY(next->isVisible());
+    // One that someone else deletes meanwhile is skipped.
+    delete cards.at(150).data();
+    QTRY_VERIFY(root.isNull());
+    QVERIFY(!partWentFirst);
+    QVERIFY(std::all_of(cards.cbegin(), cards.cend(), [](const QPointer<QWidget> &c) { return c.isNull(); }));
+    QCOMPARE(host.findChildren<QLabel *>(), QList<QLabel *>{next});
 }
 
 void LayoutTest::menuRowsAndGroups()

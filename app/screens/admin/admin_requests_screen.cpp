@@ -14,6 +14,7 @@
 #include "widgets/cards.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
+#include "widgets/lazy_card_grid.h"
 #include "widgets/loader.h"
 #include "widgets/overlay.h"
 #include "widgets/page_header.h"
@@ -79,8 +80,9 @@ void AdminRequestsScreen::selectTab(const QString &tab)
 
 void AdminRequestsScreen::placeLoader()
 {
-    // The former tab's loader goes at once, so a load still running for it is dropped.
-    delete m_loader;
+    // The former tab's loader leaves at once, so a load still running for it is dropped; its
+    // cards go a slice at a time.
+    retire(m_loader);
     const AdminRequestsService service = m_ctx.services->adminRequests;
     const QString tab = m_tab;
     m_loader = new Loader([service, tab] { return fetchTab(service, tab); },
@@ -111,14 +113,20 @@ QWidget *AdminRequestsScreen::build(const JsonValue &data, Loader *loader)
             layout->addWidget(new TextLabel(QStringLiteral("Google Play requires these to be done within 30 days. Attendance and work "
                                                          "records stay, without the name."),
                                           Text::caption().named(QStringLiteral("qv_deletion_hint")), rows));
-        for (const JsonValue &item : items) {
-            if (deletions)
-                layout->addWidget(deletionCard(item, loader));
-            else if (m_tab == kLeaves)
-                layout->addWidget(leaveCard(item, loader));
-            else
-                layout->addWidget(correctionCard(item, loader));
-        }
+        // Hundreds in a large company: made as the page comes to them.
+        auto *cards = new LazyCardGrid(1, 8, 1);
+        cards->setObjectName(QStringLiteral("qv_admin_requests_cards"));
+        const auto self = watch(this);
+        const QString tab = m_tab;
+        cards->setCards(int(items.size()), [self, items, tab, loader](int index) -> QWidget * {
+            if (!self)
+                return nullptr;
+            const JsonValue &item = items.at(index);
+            if (tab == kDeletions)
+                return self->deletionCard(item, loader);
+            return tab == kLeaves ? self->leaveCard(item, loader) : self->correctionCard(item, loader);
+        });
+        layout->addWidget(cards);
     }
     list->addWidget(rows);
     return list;

@@ -233,8 +233,8 @@ void AnalyticsScreen::selectDays(int days)
 void AnalyticsScreen::placeLoader()
 {
     // A loader of its own for every period, so a reply for a period no longer chosen has
-    // nowhere to land.
-    delete m_loader.data();
+    // nowhere to land; the old one's thousands of cards go a slice at a time.
+    retire(m_loader.data());
     const AdminReviewService service = m_ctx.services->adminReview;
     const int days = m_days;
     m_loader = new Loader([service, days] { return service.analytics(days); },

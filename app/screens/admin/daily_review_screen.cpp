@@ -338,8 +338,9 @@ void DailyReviewScreen::refreshBar()
 
 void DailyReviewScreen::placeLoader()
 {
-    // The old day's loader goes at once, so its reply has nowhere to land.
-    delete m_loader;
+    // The old day's loader leaves at once, so its reply has nowhere to land; its thousands of
+    // cards go a slice at a time.
+    retire(m_loader);
     const AdminReviewService service = m_ctx.services->adminReview;
     const QString date = m_date;
     m_loader = new Loader([service, date] { return service.daily(date); },

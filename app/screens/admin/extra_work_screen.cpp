@@ -19,6 +19,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
 #include "widgets/layout.h"
+#include "widgets/lazy_card_grid.h"
 #include "widgets/loader.h"
 #include "widgets/navigator.h"
 #include "widgets/overlay.h"
@@ -292,6 +293,14 @@ void ExtraWorkScreen::hideEvent(QHideEvent *event)
     m_tick->stop();
 }
 
+void ExtraWorkScreen::follow(LiveFigure figure)
+{
+    figure(std::max<qint64>(0, Clock::instance().monotonicMs() - m_builtAtMs) / 60000);
+    m_live.append(std::move(figure));
+    if (isVisible() && !m_tick->isActive())
+        m_tick->start();
+}
+
 void ExtraWorkScreen::tick()
 {
     const qint64 elapsed = std::max<qint64>(0, Clock::instance().monotonicMs() - m_builtAtMs) / 60000;
@@ -468,19 +477,21 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
     if (people.size() >= 2) {
         list->addWidget(sectionHeading(QStringLiteral("By person"), {}, QStringLiteral("qv_extra_people_head")));
         list->addSpacing(10);
-        auto *grid = new CardGrid(320, 8, 3);
+        // Hundreds in a large company: made as the page comes to them.
+        auto *grid = new LazyCardGrid(320, 8, 3);
         grid->setObjectName(QStringLiteral("qv_extra_people"));
-        for (const JsonValue &person : people) {
+        grid->setCards(int(people.size()), [self, people, runningOf](int index) -> QWidget * {
+            const JsonValue &person = people.at(index);
             const qint64 userId = Json::i(person, "user_id");
             AppCard *card = extraPersonCard(person, [self, userId] {
                 if (self)
                     self->setPerson(userId);
             });
-            if (const qint64 rate = runningOf.value(userId); rate > 0)
+            if (const qint64 rate = runningOf.value(userId); rate > 0 && self)
                 if (auto *figure = card->findChild<QLabel *>(QStringLiteral("qv_extra_person_minutes")))
-                    m_live.append(liveDuration(figure, Json::i(person, "minutes"), rate));
-            grid->addWidget(card);
-        }
+                    self->follow(liveDuration(figure, Json::i(person, "minutes"), rate));
+            return card;
+        });
         list->addWidget(grid);
         list->addSpacing(24);
     }
@@ -495,9 +506,10 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
         list->addWidget(empty);
         return list;
     }
-    auto *grid = new CardGrid(360, 10, 3);
+    auto *grid = new LazyCardGrid(360, 10, 3);
     grid->setObjectName(QStringLiteral("qv_extra_sessions"));
-    for (const JsonValue &session : sessions) {
+    grid->setCards(int(sessions.size()), [self, sessions](int index) -> QWidget * {
+        const JsonValue &session = sessions.at(index);
         const qint64 userId = Json::i(session, "user_id");
         SessionActions actions;
         actions.open = [self, userId] {
@@ -513,11 +525,11 @@ QWidget *ExtraWorkScreen::build(const JsonValue &data)
                 startDetached(self->remove(session), QStringLiteral("Remove extra time: "));
         };
         AppCard *card = extraSessionCard(session, actions);
-        if (ExtraSession::isRunning(session))
+        if (ExtraSession::isRunning(session) && self)
             if (auto *figure = card->findChild<QLabel *>(QStringLiteral("qv_extra_minutes")))
-                m_live.append(liveDuration(figure, Json::i(session, "minutes"), 1));
-        grid->addWidget(card);
-    }
+                self->follow(liveDuration(figure, Json::i(session, "minutes"), 1));
+        return card;
+    });
     list->addWidget(grid);
     if (!m_live.isEmpty() && isVisible())
         m_tick->start();

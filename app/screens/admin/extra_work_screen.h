@@ -54,6 +54,8 @@ private:
     using LiveFigure = std::function<void(qint64 minutesSince)>;
 
     QWidget *build(const JsonValue &data);
+    // A figure of a card made after the build: shown as of now, then kept up by the tick.
+    void follow(LiveFigure figure);
     void tick();
     void reload();
     void openPerson(qint64 userId);

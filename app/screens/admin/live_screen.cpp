@@ -30,11 +30,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -210,8 +212,18 @@ public:
 
     QLabel *m_day;
     QWidget *m_chipSlot;
+    QPointer<FilterRow<QString>> m_chips;
     LazyCardGrid *m_cards;
 };
+
+// The board's people as the reply has them; null when it has none.
+const JsonValue *livePeople(const JsonValue &data)
+{
+    if (!data.is_object())
+        return nullptr;
+    const auto it = data.find("people");
+    return it != data.end() && it->is_array() ? &*it : nullptr;
+}
 
 void replaceChild(QWidget *slot, QWidget *child)
 {
@@ -235,7 +247,7 @@ LiveScreen::LiveScreen(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ct
     m_loader = new Loader([service] { return service.live(); },
                           [this](const JsonValue &data, Loader *) { return buildBoard(data); });
     m_loader->setObjectName(QStringLiteral("qv_live_loader"));
-    m_loader->setUpdate([this](QWidget *content, const JsonValue &data) { fillBoard(content, data); });
+    m_loader->setUpdate([this](QWidget *content, const JsonValue &data) { fillBoard(content, data, true); });
     page->setBody(m_loader);
     layout->addWidget(page);
 
@@ -255,11 +267,11 @@ void LiveScreen::showEvent(QShowEvent *event)
 QWidget *LiveScreen::buildBoard(const JsonValue &data)
 {
     auto *board = new LiveBoard;
-    fillBoard(board, data);
+    fillBoard(board, data, true);
     return board;
 }
 
-void LiveScreen::fillBoard(QWidget *content, const JsonValue &data)
+void LiveScreen::fillBoard(QWidget *content, const JsonValue &data, bool newData)
 {
     auto *board = dynamic_cast<LiveBoard *>(content);
     if (!board)
@@ -267,16 +279,27 @@ void LiveScreen::fillBoard(QWidget *content, const JsonValue &data)
     board->m_day->setText(Fmt::dayLong(Json::s(data, "date")) + Text::dot + Fmt::countText(Json::i(Json::obj(data, "summary"), "content"), u"piece", u"pieces")
                           + QStringLiteral(" so far"));
 
-    auto *chipRow = new FilterRow<QString>(LiveFilter::chips(data), m_filter, [this](QString key) { selectFilter(key); });
-    chipRow->setObjectName(QStringLiteral("qv_live_chips"));
-    replaceChild(board->m_chipSlot, chipRow);
+    // A chip only moves the selection: the counts are the reply's. Replacing the row costs a
+    // walk over the window's whole focus chain, thousands of cards long.
+    if (board->m_chips && !newData) {
+        board->m_chips->setSelected(m_filter);
+    } else {
+        auto *chipRow = new FilterRow<QString>(LiveFilter::chips(data), m_filter, [this](QString key) { selectFilter(key); });
+        chipRow->setObjectName(QStringLiteral("qv_live_chips"));
+        replaceChild(board->m_chipSlot, chipRow);
+        board->m_chips = chipRow;
+    }
 
     const qint64 standard = Json::i(data, "standard_minutes");
-    QList<JsonValue> shown;
-    for (const JsonValue &person : Json::list(data, "people"))
-        if (person.is_object() && LiveFilter::matches(person, m_filter))
-            shown << person;
-    if (shown.isEmpty()) {
+    // The cards read the loader's reply in place (a copy of thousands of people held the loop):
+    // a new reply comes with new cards, so it outlives every card made from it.
+    const JsonValue *people = livePeople(data);
+    std::vector<int> shown;
+    if (people)
+        for (std::size_t i = 0; i < people->size(); ++i)
+            if ((*people)[i].is_object() && LiveFilter::matches((*people)[i], m_filter))
+                shown.push_back(int(i));
+    if (shown.empty()) {
         board->m_cards->setCards(1, [](int) {
             auto *empty = new AppCard(new EmptyState(Icons::group, QStringLiteral("Nobody here")));
             empty->setObjectName(QStringLiteral("qv_live_empty"));
@@ -286,8 +309,11 @@ void LiveScreen::fillBoard(QWidget *content, const JsonValue &data)
     }
     // Hundreds of people: the cards are made as the board comes to them (LazyCardGrid).
     const auto self = watch(this);
-    board->m_cards->setCards(int(shown.size()), [self, shown, standard](int index) {
-        const JsonValue &person = shown.at(index);
+    const QPointer<Loader> loader = m_loader;
+    board->m_cards->setCards(int(shown.size()), [self, loader, people, shown, standard](int index) -> QWidget * {
+        if (!loader || livePeople(loader->state().data) != people)
+            return nullptr; // never: the reply is replaced only together with these cards
+        const JsonValue &person = (*people)[std::size_t(shown[std::size_t(index)])];
         const qint64 userId = Json::i(person, "user_id");
         CardActions actions;
         actions.checkIn = [self, person] {
@@ -310,7 +336,7 @@ void LiveScreen::selectFilter(const QString &key)
 {
     m_filter = key;
     if (m_loader && m_loader->content())
-        fillBoard(m_loader->content(), m_loader->state().data);
+        fillBoard(m_loader->content(), m_loader->state().data, false);
 }
 
 void LiveScreen::openPerson(qint64 userId)

@@ -34,7 +34,8 @@ protected:
 
 private:
     QWidget *buildBoard(const JsonValue &data);
-    void fillBoard(QWidget *board, const JsonValue &data);
+    // `newData`: a reply, not only another filter of the one shown.
+    void fillBoard(QWidget *board, const JsonValue &data, bool newData);
     void selectFilter(const QString &key);
     void openPerson(qint64 userId);
     QCoro::Task<> checkIn(JsonValue person);

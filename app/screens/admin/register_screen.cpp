@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QCoro/QCoroFuture>
 #include <limits>
 #include <unordered_map>
 #include <QPainterPath>
@@ -39,6 +40,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 namespace {
@@ -142,37 +144,27 @@ struct RegisterGrid::CodeTexts {
     std::unordered_map<std::string, std::optional<QString>> letters;
 };
 
-RegisterGrid::RegisterGrid(const JsonValue &reply, OnTap onTap, QWidget *parent)
-    : QWidget(parent), m_onTap(std::move(onTap)), m_bar(new QScrollBar(Qt::Horizontal, this))
-{
-    setObjectName(QStringLiteral("qv_register_grid"));
-    setMouseTracking(true);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    m_bar->setObjectName(QStringLiteral("qv_register_scroll"));
-    m_bar->hide();
-    connect(m_bar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
-    setReply(reply);
-}
+struct RegisterGrid::Month {
+    std::vector<Day> days;
+    std::vector<Person> people;
+};
 
-void RegisterGrid::setReply(const JsonValue &reply)
+std::shared_ptr<const RegisterGrid::Month> RegisterGrid::read(const JsonValue &reply)
 {
-    m_days.clear();
-    m_people.clear();
+    auto month = std::make_shared<Month>();
     if (reply.is_object()) {
         if (const auto days = reply.find("days"); days != reply.end() && days->is_array()) {
-            m_days.reserve(days->size());
+            month->days.reserve(days->size());
             for (const JsonValue &d : *days)
-                m_days.push_back({Json::s(d, "weekday").left(1), QString::number(Json::i(d, "day"))});
+                month->days.push_back({Json::s(d, "weekday").left(1), QString::number(Json::i(d, "day"))});
         }
     }
-    const std::size_t dayCount = m_days.size();
+    const std::size_t dayCount = month->days.size();
     CodeTexts codes;
     if (const JsonValue *people = peopleOf(reply)) {
-        m_people.reserve(people->size());
+        month->people.reserve(people->size());
         for (const JsonValue &p : *people) {
-            Person &person = m_people.emplace_back();
+            Person &person = month->people.emplace_back();
             person.id = Json::i(p, "user_id");
             person.name = Json::s(p, "name");
             if (const auto cells = p.is_object() ? p.find("cells") : p.end(); p.is_object() && cells != p.end() && cells->is_array()) {
@@ -188,27 +180,55 @@ void RegisterGrid::setReply(const JsonValue &reply)
             person.totals[6] = MonthRegister::hours(summary, "overtime_minutes");
         }
     }
+    return month;
+}
+
+RegisterGrid::RegisterGrid(const JsonValue &reply, OnTap onTap, QWidget *parent) : RegisterGrid(read(reply), std::move(onTap), parent) {}
+
+RegisterGrid::RegisterGrid(std::shared_ptr<const Month> month, OnTap onTap, QWidget *parent)
+    : QWidget(parent), m_onTap(std::move(onTap)), m_bar(new QScrollBar(Qt::Horizontal, this))
+{
+    setObjectName(QStringLiteral("qv_register_grid"));
+    setMouseTracking(true);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_bar->setObjectName(QStringLiteral("qv_register_scroll"));
+    m_bar->hide();
+    connect(m_bar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    setMonth(std::move(month));
+}
+
+void RegisterGrid::setReply(const JsonValue &reply) { setMonth(read(reply)); }
+
+void RegisterGrid::setMonth(std::shared_ptr<const Month> month)
+{
+    m_month = month ? std::move(month) : std::make_shared<const Month>();
     m_pressed = {-1, -1};
     updateGeometry();
     placeBar();
     update();
 }
 
+int RegisterGrid::personCount() const { return int(m_month->people.size()); }
+
+int RegisterGrid::dayCount() const { return int(m_month->days.size()); }
+
 qint64 RegisterGrid::userId(int person) const
 {
-    return person >= 0 && person < personCount() ? m_people[std::size_t(person)].id : 0;
+    return person >= 0 && person < personCount() ? m_month->people[std::size_t(person)].id : 0;
 }
 
 QString RegisterGrid::name(int person) const
 {
-    return person >= 0 && person < personCount() ? m_people[std::size_t(person)].name : QString();
+    return person >= 0 && person < personCount() ? m_month->people[std::size_t(person)].name : QString();
 }
 
 const RegisterGrid::Cell *RegisterGrid::cell(int person, int day) const
 {
     if (person < 0 || person >= personCount() || day < 0)
         return nullptr;
-    const auto &cells = m_people[std::size_t(person)].cells;
+    const auto &cells = m_month->people[std::size_t(person)].cells;
     return std::size_t(day) < cells.size() ? &cells[std::size_t(day)] : nullptr;
 }
 
@@ -293,7 +313,7 @@ QString RegisterGrid::total(int person, int column) const
 {
     if (person < 0 || person >= personCount() || column < 0 || column >= kTotals)
         return {};
-    return m_people[std::size_t(person)].totals[column];
+    return m_month->people[std::size_t(person)].totals[column];
 }
 
 QRect RegisterGrid::cellRect(int person, int day) const
@@ -450,9 +470,9 @@ void RegisterGrid::paintEvent(QPaintEvent *event)
             for (int d = firstDay; d <= lastDay; ++d) {
                 const QRect place(d * kDayWidth, top, kDayWidth, kRowHeight);
                 p.setFont(text);
-                p.drawText(place.adjusted(0, 4, 0, -kRowHeight / 2), Qt::AlignHCenter | Qt::AlignBottom, m_days[std::size_t(d)].weekday);
+                p.drawText(place.adjusted(0, 4, 0, -kRowHeight / 2), Qt::AlignHCenter | Qt::AlignBottom, m_month->days[std::size_t(d)].weekday);
                 p.setFont(bold);
-                p.drawText(place.adjusted(0, kRowHeight / 2, 0, -4), Qt::AlignHCenter | Qt::AlignTop, m_days[std::size_t(d)].number);
+                p.drawText(place.adjusted(0, kRowHeight / 2, 0, -4), Qt::AlignHCenter | Qt::AlignTop, m_month->days[std::size_t(d)].number);
             }
             p.setFont(bold);
             for (int k = 0; k < kTotals; ++k)
@@ -460,7 +480,7 @@ void RegisterGrid::paintEvent(QPaintEvent *event)
                            QString::fromLatin1(kTotalHeads[k]));
             continue;
         }
-        const Person &person = m_people[std::size_t(row - 1)];
+        const Person &person = m_month->people[std::size_t(row - 1)];
         p.setFont(letterFont);
         for (int d = firstDay; d <= lastDay && std::size_t(d) < person.cells.size(); ++d) {
             const Cell &cell = person.cells[std::size_t(d)];
@@ -492,7 +512,7 @@ void RegisterGrid::paintEvent(QPaintEvent *event)
             continue;
         }
         p.setFont(nameFont);
-        p.drawText(place, Qt::AlignLeft | Qt::AlignVCenter, nameLines(m_people[std::size_t(row - 1)].name, nameFont, nameWidth).join(QLatin1Char('\n')));
+        p.drawText(place, Qt::AlignLeft | Qt::AlignVCenter, nameLines(m_month->people[std::size_t(row - 1)].name, nameFont, nameWidth).join(QLatin1Char('\n')));
     }
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(c.border, 1));
@@ -628,6 +648,50 @@ void RegisterScreen::chooseDepartment(const QString &name)
     showContent();
 }
 
+struct RegisterScreen::ReadAhead {
+    // The people of the reply they were read from, which the loader moves, never copies.
+    const void *source = nullptr;
+    std::shared_ptr<const RegisterGrid::Month> month;
+
+    // The rows of `reply`: those read ahead when they are its own, else read now.
+    std::shared_ptr<const RegisterGrid::Month> take(const JsonValue &reply)
+    {
+        std::shared_ptr<const RegisterGrid::Month> out = std::move(month);
+        const bool own = out && source == static_cast<const void *>(peopleOf(reply));
+        source = nullptr;
+        return own ? out : RegisterGrid::read(reply);
+    }
+};
+
+namespace {
+
+std::shared_ptr<const RegisterGrid::Month> readRegisterAway(std::shared_ptr<const JsonValue> reply) noexcept
+{
+    try {
+        return RegisterGrid::read(*reply);
+    } catch (...) {
+        return nullptr; // out of memory: the builder reads it again, where it is reported
+    }
+}
+
+// The month, and its rows read on a worker: read on the event loop they held it for about
+// as long as the whole reply's handling took otherwise.
+QCoro::Task<JsonValue> loadMonth(AdminAttendanceService service, QDate month, std::optional<QString> department,
+                                 std::shared_ptr<RegisterScreen::ReadAhead> ahead)
+{
+    auto request = service.monthRegister(month, department);
+    JsonValue received = co_await std::move(request);
+    const auto reply = std::make_shared<JsonValue>(std::move(received));
+    QFuture<std::shared_ptr<const RegisterGrid::Month>> reading = QtConcurrent::run(&readRegisterAway, reply);
+    std::shared_ptr<const RegisterGrid::Month> rows = co_await std::move(reading);
+    ahead->source = peopleOf(*reply);
+    ahead->month = std::move(rows);
+    JsonValue out = std::move(*reply);
+    co_return out;
+}
+
+} // namespace
+
 void RegisterScreen::showContent()
 {
     // A loader of its own for every month and department, so a reply for a pair no longer
@@ -641,8 +705,9 @@ void RegisterScreen::showContent()
     const QString key = Fmt::monthKey(QDateTime(m_month, QTime(0, 0)));
     const QDate month = m_month;
     const std::optional<QString> department = m_department;
-    Loader::Load load = [service, month, department] { return service.monthRegister(month, department); };
-    Loader::Builder builder = [this](const JsonValue &reply, Loader *loader) { return buildContent(reply, loader); };
+    const auto ahead = std::make_shared<ReadAhead>();
+    Loader::Load load = [service, month, department, ahead] { return loadMonth(service, month, department, ahead); };
+    Loader::Builder builder = [this, ahead](const JsonValue &reply, Loader *loader) { return buildContent(reply, loader, ahead); };
     m_loader = new Loader(std::move(load), std::move(builder));
     m_loader->setObjectName(QStringLiteral("qv_register_loader"));
     // Today's cell (working now, not yet in) is as of the load: shown again on a later day,
@@ -668,7 +733,7 @@ bool anyoneInRegister(const JsonValue &reply)
 
 } // namespace
 
-QWidget *RegisterScreen::buildContent(const JsonValue &reply, Loader *loader)
+QWidget *RegisterScreen::buildContent(const JsonValue &reply, Loader *loader, const std::shared_ptr<ReadAhead> &ahead)
 {
     refreshNext();
     if (!anyoneInRegister(reply)) {
@@ -680,21 +745,21 @@ QWidget *RegisterScreen::buildContent(const JsonValue &reply, Loader *loader)
     QWidget *body = Box::column(nullptr, 0);
     body->setObjectName(QStringLiteral("qv_register_body"));
     list->addWidget(body);
-    fillContent(body, reply);
+    fillContent(body, reply, ahead);
     // Later replies of this month go into the grid shown, which keeps its sideways place.
-    loader->setUpdate([this](QWidget *content, const JsonValue &data) {
+    loader->setUpdate([this, ahead](QWidget *content, const JsonValue &data) {
         refreshNext();
         if (auto *shown = content->findChild<QWidget *>(QStringLiteral("qv_register_body")))
-            fillContent(shown, data);
+            fillContent(shown, data, ahead);
     });
     return list;
 }
 
-void RegisterScreen::fillContent(QWidget *body, const JsonValue &reply)
+void RegisterScreen::fillContent(QWidget *body, const JsonValue &reply, const std::shared_ptr<ReadAhead> &ahead)
 {
     const bool anyone = anyoneInRegister(reply);
     if (RegisterGrid *grid = body->findChild<RegisterGrid *>(); grid && anyone) {
-        grid->setReply(reply);
+        grid->setMonth(ahead->take(reply));
         return;
     }
     QVBoxLayout *column = Box::columnOf(body);
@@ -707,7 +772,7 @@ void RegisterScreen::fillContent(QWidget *body, const JsonValue &reply)
     rows->addWidget(codeLegend(nullptr));
     rows->addSpacing(12);
     const auto screen = watch(this);
-    auto *grid = new RegisterGrid(reply, [screen](int person, int day) {
+    auto *grid = new RegisterGrid(ahead->take(reply), [screen](int person, int day) {
         if (alive(screen))
             startDetached(screen->openDay(person, day), QStringLiteral("Register: "));
     });

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QCoro/QCoroTask>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,12 +46,19 @@ public:
         QColor letter;
     };
 
+    // The reply read into rows. A month of a large company holds tens of thousands of cells,
+    // so the screen reads it on a worker: the reading touches no widget and no theme.
+    struct Month;
+    static std::shared_ptr<const Month> read(const JsonValue &reply);
+
     RegisterGrid(const JsonValue &reply, OnTap onTap, QWidget *parent = nullptr);
+    RegisterGrid(std::shared_ptr<const Month> month, OnTap onTap, QWidget *parent = nullptr);
     // New values in place (after a corrected day), keeping the sideways scroll.
     void setReply(const JsonValue &reply);
+    void setMonth(std::shared_ptr<const Month> month);
 
-    int personCount() const { return int(m_people.size()); }
-    int dayCount() const { return int(m_days.size()); }
+    int personCount() const;
+    int dayCount() const;
     qint64 userId(int person) const;
     QString name(int person) const;
     // The cell's `date` and `code`; empty when the person has no cell for that day.
@@ -82,8 +90,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    // A month of a large company holds tens of thousands of cells: the texts stay as the
-    // reply has them (short enough to need no allocation), the code a shared copy.
+    // Tens of thousands of cells: the texts stay as the reply has them (short enough to need
+    // no allocation), the code a shared copy.
     struct Cell {
         std::string date;
         QString code;
@@ -115,8 +123,7 @@ private:
     const Cell *cell(int person, int day) const;
 
     OnTap m_onTap;
-    std::vector<Day> m_days;
-    std::vector<Person> m_people;
+    std::shared_ptr<const Month> m_month;
     QScrollBar *m_bar;
     std::pair<int, int> m_pressed{-1, -1};
 };
@@ -155,6 +162,9 @@ public:
     // The first day of the current month in India time.
     static QDate currentMonth();
 
+    // The month's rows read on a worker by the load, for the builder to take.
+    struct ReadAhead;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -162,8 +172,8 @@ private:
     QCoro::Task<> loadDepartments();
     void showMonthNav();
     void showContent();
-    QWidget *buildContent(const JsonValue &reply, Loader *loader);
-    void fillContent(QWidget *body, const JsonValue &reply);
+    QWidget *buildContent(const JsonValue &reply, Loader *loader, const std::shared_ptr<ReadAhead> &ahead);
+    void fillContent(QWidget *body, const JsonValue &reply, const std::shared_ptr<ReadAhead> &ahead);
     // "Next month" is on before the current month, worked out anew as the page is used.
     void refreshNext();
 

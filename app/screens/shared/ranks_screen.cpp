@@ -505,9 +505,10 @@ void RanksScreen::selectDepartment(const QString &key)
 
 void RanksScreen::placeLoader()
 {
-    // A loader of its own for every period and department: the one it replaces goes at once,
-    // so a reply for a choice no longer made has nowhere to land.
-    delete m_loader.data();
+    // A loader of its own for every period and department: the one it replaces leaves at once,
+    // so a reply for a choice no longer made has nowhere to land; its thousands of rows are
+    // deleted a slice at a time.
+    retire(m_loader.data());
     const TargetsService targets = m_ctx.services->targets;
     const QString period = m_period;
     const std::optional<QString> department = m_department;
