@@ -92,11 +92,12 @@ class Standin:
         data = self.call("POST", "/auth/login", {"email": login[0], "password": login[1], "device": device})
         return data["token"], data["user"]
 
-    def stop(self):
+    def stop(self, wait=10):
+        """Asks it to end, which writes its last change first; killed after `wait` seconds."""
         if self.process.poll() is None:
             self.process.terminate()
             try:
-                self.process.wait(10)
+                self.process.wait(wait)
             except subprocess.TimeoutExpired:
                 self.process.kill()
 
