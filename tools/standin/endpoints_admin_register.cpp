@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <charconv>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,15 +48,23 @@ struct RegisterText {
 
 // The wall-clock time of a stored timestamp, "HH:MM" in India time, into `text`; false when none.
 // Without a QDateTime: a month's register of a large company has tens of thousands of cells.
-bool clockOf(const JsonValue &day, const char *key, char (&text)[8])
+// `at` is where the key was in the last day read (sj::findAt).
+bool clockOf(const JsonValue &day, const char *key, size_t &at, char (&text)[8])
 {
-    const JsonValue *stored = sj::find(day, key);
-    const std::optional<qint64> at = stored && stored->is_string() ? Ist::isoSeconds(stored->get_ref<const std::string &>())
-                                                                   : std::nullopt;
-    if (!at)
+    const JsonValue *stored = sj::findAt(day, key, at);
+    const std::optional<qint64> moment = stored && stored->is_string()
+        ? Ist::isoSeconds(stored->get_ref<const std::string &>())
+        : std::nullopt;
+    if (!moment)
         return false;
-    const qint64 wall = ((*at + Ist::kOffsetSeconds) % 86400 + 86400) % 86400;
-    std::snprintf(text, sizeof text, "%02d:%02d", int(wall / 3600), int(wall / 60 % 60));
+    const int wall = int(((*moment + Ist::kOffsetSeconds) % 86400 + 86400) % 86400);
+    const int hours = wall / 3600, minutes = wall / 60 % 60;
+    text[0] = char('0' + hours / 10);
+    text[1] = char('0' + hours % 10);
+    text[2] = ':';
+    text[3] = char('0' + minutes / 10);
+    text[4] = char('0' + minutes % 10);
+    text[5] = '\0';
     return true;
 }
 
@@ -144,6 +151,7 @@ void StandinService::addAdminRegisterRoutes()
         reply.raw(",\"days\":");
         reply.json(days);
         reply.raw(",\"people\":[");
+        size_t statusAt = 0, checkInAt = 0, checkOutAt = 0, lateAt = 0; // the days' fields by position
         for (const JsonValue *u : staff) {
             const qint64 userId = sj::integer(*u, "id");
             int present = 0, half = 0, absent = 0, leave = 0, late = 0;
@@ -161,7 +169,7 @@ void StandinService::addAdminRegisterRoutes()
             for (QDate d = first; d <= last; d = d.addDays(1), ++k) {
                 const quint64 key = personDay(userId, d);
                 const JsonValue *day = state.day(int(userId), d);
-                const JsonValue *storedStatus = day ? sj::find(*day, "status") : nullptr;
+                const JsonValue *storedStatus = day ? sj::findAt(*day, "status", statusAt) : nullptr;
                 const std::string_view status = storedStatus && storedStatus->is_string()
                     ? std::string_view(storedStatus->get_ref<const std::string &>())
                     : std::string_view();
@@ -173,18 +181,22 @@ void StandinService::addAdminRegisterRoutes()
                 bool isLate = false;
                 qint64 extra = extraMinutes.value(key);
                 char code = 0; // none: an empty code
-                const bool checkedIn = day && sj::has(*day, "check_in");
+                const JsonValue *checkIn = day ? sj::findAt(*day, "check_in", checkInAt) : nullptr;
+                const bool checkedIn = checkIn && !checkIn->is_null();
                 if (kinds[size_t(k)] == Kind::Holiday && !checkedIn && !fromHome.contains(key)) {
                     // A holiday is everyone's: a leave or an absence spanning it does not hide it.
                     code = 'X';
                 } else if (day && status != "absent") {
                     code = codeOfStatus(status);
-                    minutes = int(DayRules::workedSeconds(*day, at) / 60);
+                    // A past day's worked minutes are among its kept figures, which read them the same way.
+                    const std::optional<DayFigures> kept = d < today ? state.keptFigures(int(userId), d) : std::nullopt;
+                    minutes = kept ? kept->worked : int(DayRules::workedSeconds(*day, at) / 60);
                     statusOut = status;
                     statusNull = false;
-                    clockOf(*day, "check_in", in);
-                    clockOf(*day, "check_out", out);
-                    isLate = sj::flag(*day, "is_late");
+                    clockOf(*day, "check_in", checkInAt, in);
+                    clockOf(*day, "check_out", checkOutAt, out);
+                    const JsonValue *lateFlag = sj::findAt(*day, "is_late", lateAt);
+                    isLate = lateFlag && lateFlag->is_boolean() && lateFlag->get<bool>();
                     if (checkedIn)
                         extra += DayRules::overtimeMinutes(company, dayTypes[k], minutes);
                 } else if (onLeave.contains(key)) {

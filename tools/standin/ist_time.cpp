@@ -1,7 +1,6 @@
 #include "ist_time.h"
 
 #include <QRegularExpression>
-#include <cstdio>
 
 namespace Ist {
 
@@ -127,7 +126,17 @@ std::optional<qint64> isoSeconds(std::string_view text)
 DateChars::DateChars(const QDate &date)
 {
     if (date.isValid() && date.year() >= 1000 && date.year() <= 9999) {
-        std::snprintf(m_buffer, sizeof m_buffer, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+        // Without snprintf: made for every lookup of a day by person and date.
+        const auto put = [this](int at, int value, int count) {
+            for (int i = at + count - 1; i >= at; --i, value /= 10)
+                m_buffer[i] = char('0' + value % 10);
+        };
+        put(0, date.year(), 4);
+        m_buffer[4] = '-';
+        put(5, date.month(), 2);
+        m_buffer[7] = '-';
+        put(8, date.day(), 2);
+        m_buffer[10] = '\0';
         m_view = std::string_view(m_buffer, 10);
     } else {
         m_other = dateText(date).toStdString();
