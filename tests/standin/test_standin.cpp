@@ -1867,6 +1867,55 @@ private slots:
         QCOMPARE(sj::integer(summary, "worked_minutes"), 540 + 60);
     }
 
+    // The register is written as text: names and statuses that need escapes must come out as
+    // the document writer would write them, and read back unchanged.
+    void adminRegisterText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("status"); // stored as text; "(number)" stores a number
+        QTest::addColumn<QString>("statusSent");
+        QTest::newRow("plain") << "Vikram Rao" << "present" << "present";
+        QTest::newRow("quotes") << R"(Vikram "Vik" Rao)" << R"(on "site")" << R"(on "site")";
+        QTest::newRow("backslashes") << R"(Vikram \ Rao)" << R"(a\b\)" << R"(a\b\)";
+        QTest::newRow("beyond ASCII") << QStringLiteral("Vikram R\u00e4o \u0935\u093f\u0915\u094d\u0930\u092e")
+                                      << QStringLiteral("pr\u00e9sent") << QStringLiteral("pr\u00e9sent");
+        QTest::newRow("control characters") << QStringLiteral("Vikram\tRao\u0001") << QStringLiteral("a\nb\u001f")
+                                            << QStringLiteral("a\nb\u001f");
+        QTest::newRow("status not text") << "Vikram Rao" << "(number)" << "";
+    }
+
+    void adminRegisterText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, status);
+        QFETCH(QString, statusSent);
+        m_now = ist(QStringLiteral("2031-01-20"), QStringLiteral("10:00"));
+        StandinState &state = m_service->state();
+        (*state.user(2))["name"] = sj::str(name);
+        JsonValue &friday = state.ensureDay(2, QDate(2031, 1, 3));
+        if (status == QLatin1String("(number)"))
+            friday["status"] = 7;
+        else
+            friday["status"] = sj::str(status);
+        friday["check_in"] = sj::str(Ist::iso(Ist::at(QDate(2031, 1, 3), QTime(9, 5))));
+        friday["check_out"] = sj::str(Ist::iso(Ist::at(QDate(2031, 1, 3), QTime(17, 0))));
+
+        const Reply r = call("GET", QStringLiteral("/admin/register?month=2031-01"), signIn(QStringLiteral("BW001")));
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.raw, QByteArray::fromStdString(r.body.dump()));
+        const JsonValue *vikram = nullptr;
+        for (const JsonValue &p : r.data()["people"])
+            if (sj::integer(p, "user_id") == 2)
+                vikram = &p;
+        QVERIFY(vikram);
+        QCOMPARE(sj::text(*vikram, "name"), name);
+        const JsonValue &cell = (*vikram)["cells"][2];
+        QCOMPARE(sj::text(cell, "status"), statusSent);
+        QCOMPARE(sj::text(cell, "in"), QStringLiteral("09:05"));
+        QCOMPARE(sj::text(cell, "out"), QStringLiteral("17:00"));
+        QCOMPARE(sj::integer(cell, "worked"), 475);
+    }
+
     void adminSettings_data()
     {
         QTest::addColumn<QString>("body");

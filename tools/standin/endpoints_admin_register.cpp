@@ -3,9 +3,10 @@
 #include "standin_service.h"
 
 #include <QHash>
-#include <cstdio>
+#include <charconv>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <algorithm>
@@ -14,38 +15,68 @@ namespace {
 
 quint64 personDay(qint64 userId, const QDate &date) { return (quint64(userId) << 32) ^ quint64(date.toJulianDay()); }
 
-// The wall-clock time of a stored timestamp, "HH:MM" in India time; empty when none. Without
-// a QDateTime: a month's register of a large company has tens of thousands of cells.
-std::string clockOf(const JsonValue &day, const char *key)
+// The register is written as JSON text, not built as a document and dumped: a month of a large
+// company is tens of thousands of cells, and their making and freeing cost most of the reply.
+// The text is what the document's dump() gave, byte for byte.
+struct RegisterText {
+    std::string out;
+
+    void raw(std::string_view text) { out.append(text); }
+    void number(qint64 value)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out.append(digits, size_t(end - digits));
+    }
+    void flag(bool value) { raw(value ? "true" : "false"); }
+    // Text needing no escapes goes as it is; anything else through the document's own writer.
+    void text(std::string_view value)
+    {
+        const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+            return c >= 0x20 && c != '"' && c != '\\' && static_cast<unsigned char>(c) < 0x80;
+        });
+        if (plain) {
+            out += '"';
+            out.append(value);
+            out += '"';
+        } else {
+            json(JsonValue(std::string(value)));
+        }
+    }
+    void json(const JsonValue &value) { out += value.dump(); }
+};
+
+// The wall-clock time of a stored timestamp, "HH:MM" in India time, into `text`; false when none.
+// Without a QDateTime: a month's register of a large company has tens of thousands of cells.
+// `at` is where the key was in the last day read (sj::findAt).
+bool clockOf(const JsonValue &day, const char *key, size_t &at, char (&text)[8])
 {
-    const JsonValue *stored = sj::find(day, key);
-    const std::optional<qint64> at = stored && stored->is_string() ? Ist::isoSeconds(stored->get_ref<const std::string &>())
-                                                                   : std::nullopt;
-    if (!at)
-        return {};
-    const qint64 wall = ((*at + Ist::kOffsetSeconds) % 86400 + 86400) % 86400;
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", int(wall / 3600), int(wall / 60 % 60));
-    return text;
+    const JsonValue *stored = sj::findAt(day, key, at);
+    const std::optional<qint64> moment = stored && stored->is_string()
+        ? Ist::isoSeconds(stored->get_ref<const std::string &>())
+        : std::nullopt;
+    if (!moment)
+        return false;
+    const int wall = int(((*moment + Ist::kOffsetSeconds) % 86400 + 86400) % 86400);
+    const int hours = wall / 3600, minutes = wall / 60 % 60;
+    text[0] = char('0' + hours / 10);
+    text[1] = char('0' + hours % 10);
+    text[2] = ':';
+    text[3] = char('0' + minutes / 10);
+    text[4] = char('0' + minutes % 10);
+    text[5] = '\0';
+    return true;
 }
 
-QString codeOfStatus(const QString &status)
+char codeOfStatus(std::string_view status)
 {
-    if (status == QLatin1String("present"))
-        return QStringLiteral("P");
-    if (status == QLatin1String("half_day"))
-        return QStringLiteral("H");
-    if (status == QLatin1String("short_day"))
-        return QStringLiteral("S");
-    if (status == QLatin1String("absent"))
-        return QStringLiteral("A");
-    if (status == QLatin1String("checked_in"))
-        return QStringLiteral("W");
-    if (status == QLatin1String("off_day"))
-        return QStringLiteral("E");
-    if (status == QLatin1String("leave"))
-        return QStringLiteral("L");
-    return QStringLiteral("-");
+    static constexpr std::pair<std::string_view, char> kCodes[] = {
+        {"present", 'P'}, {"half_day", 'H'}, {"short_day", 'S'}, {"absent", 'A'},
+        {"checked_in", 'W'}, {"off_day", 'E'}, {"leave", 'L'}};
+    for (const auto &[name, code] : kCodes)
+        if (status == name)
+            return code;
+    return '-';
 }
 
 } // namespace
@@ -87,15 +118,19 @@ void StandinService::addAdminRegisterRoutes()
         }
 
         JsonValue days = sj::array();
+        enum class Kind { Workday, WeeklyOff, Holiday, Other };
+        std::vector<Kind> kinds;
         QList<QString> dayTypes;
         std::vector<std::string> dateTexts; // each date's text, made once for every person's cell
-        for (QDate d = first; d <= last; d = d.addDays(1))
-            dateTexts.push_back(sj::str(Ist::dateText(d)));
         for (QDate d = first; d <= last; d = d.addDays(1)) {
-            days.push_back({{"date", sj::str(Ist::dateText(d))},
-                            {"weekday", sj::str(d.toString(QStringLiteral("ddd")))},
-                            {"day", d.day()}});
-            dayTypes << DayRules::dayType(m_state, d);
+            dateTexts.push_back(sj::str(Ist::dateText(d)));
+            days.push_back({{"date", dateTexts.back()}, {"weekday", sj::str(d.toString(QStringLiteral("ddd")))}, {"day", d.day()}});
+            const QString type = DayRules::dayType(m_state, d);
+            kinds.push_back(type == QLatin1String("workday")      ? Kind::Workday
+                            : type == QLatin1String("weekly_off") ? Kind::WeeklyOff
+                            : type == QLatin1String("holiday")    ? Kind::Holiday
+                                                                  : Kind::Other);
+            dayTypes << type;
         }
 
         QList<const JsonValue *> staff;
@@ -107,86 +142,129 @@ void StandinService::addAdminRegisterRoutes()
             return sj::text(*a, "name").compare(sj::text(*b, "name"), Qt::CaseInsensitive) < 0;
         });
 
-        JsonValue people = sj::array();
-        people.get_ref<JsonValue::array_t &>().reserve(size_t(staff.size()));
+        const StandinState &state = m_state;
+        RegisterText reply;
+        // A cell is about a hundred characters.
+        reply.out.reserve(size_t(staff.size()) * dateTexts.size() * 104 + 4096);
+        reply.raw("{\"month\":");
+        reply.json(sj::str(month));
+        reply.raw(",\"days\":");
+        reply.json(days);
+        reply.raw(",\"people\":[");
+        size_t statusAt = 0, checkInAt = 0, checkOutAt = 0, lateAt = 0; // the days' fields by position
         for (const JsonValue *u : staff) {
             const qint64 userId = sj::integer(*u, "id");
             int present = 0, half = 0, absent = 0, leave = 0, late = 0;
             qint64 worked = 0, overtime = 0;
-            JsonValue cells = sj::array();
-            cells.get_ref<JsonValue::array_t &>().reserve(dateTexts.size());
+            if (u != staff.front())
+                reply.raw(",");
+            reply.raw("{\"user_id\":");
+            reply.number(userId);
+            reply.raw(",\"name\":");
+            reply.json(u->value("name", JsonValue("")));
+            reply.raw(",\"department\":");
+            reply.json(u->value("department", JsonValue()));
+            reply.raw(",\"cells\":[");
             int k = 0;
             for (QDate d = first; d <= last; d = d.addDays(1), ++k) {
                 const quint64 key = personDay(userId, d);
-                const JsonValue *day = m_state.day(int(userId), d);
-                const QString status = day ? sj::text(*day, "status") : QString();
-                // Built in place, in the order the cells have always listed their fields.
-                JsonValue cell = JsonValue::object();
-                auto &fields = cell.get_ref<JsonValue::object_t &>();
-                fields.reserve(8);
-                for (const char *name : {"date", "status", "in", "out", "worked", "late", "extra", "code"})
-                    fields.emplace_back(name, nullptr);
-                // By position: ordered_map's [] takes a key.
-                const auto field = [&fields](int i) -> JsonValue & { return fields.data()[i].second; };
-                field(0) = dateTexts[k];
-                field(2) = "";
-                field(3) = "";
-                field(4) = 0;
-                field(5) = false;
-                field(6) = extraMinutes.value(key);
-                QString code;
-                const bool checkedIn = day && sj::has(*day, "check_in");
-                if (dayTypes[k] == QLatin1String("holiday") && !checkedIn && !fromHome.contains(key)) {
+                const JsonValue *day = state.day(int(userId), d);
+                const JsonValue *storedStatus = day ? sj::findAt(*day, "status", statusAt) : nullptr;
+                const std::string_view status = storedStatus && storedStatus->is_string()
+                    ? std::string_view(storedStatus->get_ref<const std::string &>())
+                    : std::string_view();
+                // The fields in the order the cells have always listed them.
+                std::string_view statusOut; // none: null
+                bool statusNull = true;
+                char in[8] = "", out[8] = "";
+                int minutes = 0;
+                bool isLate = false;
+                qint64 extra = extraMinutes.value(key);
+                char code = 0; // none: an empty code
+                const JsonValue *checkIn = day ? sj::findAt(*day, "check_in", checkInAt) : nullptr;
+                const bool checkedIn = checkIn && !checkIn->is_null();
+                if (kinds[size_t(k)] == Kind::Holiday && !checkedIn && !fromHome.contains(key)) {
                     // A holiday is everyone's: a leave or an absence spanning it does not hide it.
-                    code = QStringLiteral("X");
-                } else if (day && status != QLatin1String("absent")) {
+                    code = 'X';
+                } else if (day && status != "absent") {
                     code = codeOfStatus(status);
-                    const int minutes = int(DayRules::workedSeconds(*day, at) / 60);
-                    field(1) = sj::str(status);
-                    field(2) = clockOf(*day, "check_in");
-                    field(3) = clockOf(*day, "check_out");
-                    field(4) = minutes;
-                    field(5) = sj::flag(*day, "is_late");
+                    // A past day's worked minutes are among its kept figures, which read them the same way.
+                    const std::optional<DayFigures> kept = d < today ? state.keptFigures(int(userId), d) : std::nullopt;
+                    minutes = kept ? kept->worked : int(DayRules::workedSeconds(*day, at) / 60);
+                    statusOut = status;
+                    statusNull = false;
+                    clockOf(*day, "check_in", checkInAt, in);
+                    clockOf(*day, "check_out", checkOutAt, out);
+                    const JsonValue *lateFlag = sj::findAt(*day, "is_late", lateAt);
+                    isLate = lateFlag && lateFlag->is_boolean() && lateFlag->get<bool>();
                     if (checkedIn)
-                        field(6) = extraMinutes.value(key) + DayRules::overtimeMinutes(company, dayTypes[k], minutes);
+                        extra += DayRules::overtimeMinutes(company, dayTypes[k], minutes);
                 } else if (onLeave.contains(key)) {
-                    code = QStringLiteral("L");
-                    field(1) = "leave";
+                    code = 'L';
+                    statusOut = "leave";
+                    statusNull = false;
                 } else if (day) {
-                    code = QStringLiteral("A");
-                    field(1) = "absent";
+                    code = 'A';
+                    statusOut = "absent";
+                    statusNull = false;
                 } else if (fromHome.contains(key)) {
-                    code = QStringLiteral("F");
-                } else if (dayTypes[k] == QLatin1String("weekly_off")) {
-                    code = QStringLiteral("O");
-                } else if (dayTypes[k] == QLatin1String("holiday")) {
-                    code = QStringLiteral("X");
+                    code = 'F';
+                } else if (kinds[size_t(k)] == Kind::WeeklyOff) {
+                    code = 'O';
+                } else if (kinds[size_t(k)] == Kind::Holiday) {
+                    code = 'X';
                 } else if (d <= today) {
-                    code = QStringLiteral("-");
+                    code = '-';
                 }
-                field(7) = sj::str(code);
-                present += code == QLatin1String("P");
-                half += code == QLatin1String("H") || code == QLatin1String("S");
-                absent += code == QLatin1String("A");
-                leave += code == QLatin1String("L");
-                late += field(5).get<bool>();
-                worked += field(4).get<qint64>();
-                overtime += field(6).get<qint64>();
-                cells.push_back(std::move(cell));
+                if (k > 0)
+                    reply.raw(",");
+                reply.raw("{\"date\":\"");
+                reply.raw(dateTexts[size_t(k)]);
+                reply.raw("\",\"status\":");
+                if (statusNull)
+                    reply.raw("null");
+                else
+                    reply.text(statusOut);
+                reply.raw(",\"in\":\"");
+                reply.raw(in);
+                reply.raw("\",\"out\":\"");
+                reply.raw(out);
+                reply.raw("\",\"worked\":");
+                reply.number(minutes);
+                reply.raw(",\"late\":");
+                reply.flag(isLate);
+                reply.raw(",\"extra\":");
+                reply.number(extra);
+                reply.raw(",\"code\":\"");
+                if (code)
+                    reply.out += code;
+                reply.raw("\"}");
+                present += code == 'P';
+                half += code == 'H' || code == 'S';
+                absent += code == 'A';
+                leave += code == 'L';
+                late += isLate;
+                worked += minutes;
+                overtime += extra;
             }
-            people.push_back({{"user_id", userId},
-                              {"name", u->value("name", JsonValue(""))},
-                              {"department", u->value("department", JsonValue())},
-                              {"cells", std::move(cells)},
-                              {"summary",
-                               {{"present", present},
-                                {"half", half},
-                                {"absent", absent},
-                                {"leave", leave},
-                                {"late", late},
-                                {"worked_minutes", worked},
-                                {"overtime_minutes", overtime}}}});
+            reply.raw("],\"summary\":{\"present\":");
+            reply.number(present);
+            reply.raw(",\"half\":");
+            reply.number(half);
+            reply.raw(",\"absent\":");
+            reply.number(absent);
+            reply.raw(",\"leave\":");
+            reply.number(leave);
+            reply.raw(",\"late\":");
+            reply.number(late);
+            reply.raw(",\"worked_minutes\":");
+            reply.number(worked);
+            reply.raw(",\"overtime_minutes\":");
+            reply.number(overtime);
+            reply.raw("}}");
         }
-        return {{"month", sj::str(month)}, {"days", std::move(days)}, {"people", std::move(people)}};
+        reply.raw("]}");
+        call.dataText = std::move(reply.out);
+        return JsonValue();
     });
 }

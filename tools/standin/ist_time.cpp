@@ -1,7 +1,6 @@
 #include "ist_time.h"
 
 #include <QRegularExpression>
-#include <cstdio>
 
 namespace Ist {
 
@@ -38,13 +37,20 @@ void put(char16_t *out, int value, int count)
 }
 
 // "yyyy-MM-dd" into the 10 units at `p`; the year has four digits.
-void putDate(char16_t *p, const QDate &date)
+// The year, month and day of a date in one reading: each of QDate's own works them all out again.
+struct DateParts {
+    int year = 0, month = 0, day = 0;
+    explicit DateParts(const QDate &date) { date.getDate(&year, &month, &day); }
+    bool fourDigits() const { return year >= 1000 && year <= 9999; }
+};
+
+void putDate(char16_t *p, const DateParts &date)
 {
-    put(p, date.year(), 4);
+    put(p, date.year, 4);
     p[4] = u'-';
-    put(p + 5, date.month(), 2);
+    put(p + 5, date.month, 2);
     p[7] = u'-';
-    put(p + 8, date.day(), 2);
+    put(p + 8, date.day, 2);
 }
 
 } // namespace
@@ -57,9 +63,9 @@ QString iso(const QDateTime &instant)
     if (!instant.isValid())
         return {};
     const QDateTime local = toIst(instant);
-    const QDate d = local.date();
+    const DateParts d(local.date());
     const QTime t = local.time();
-    if (d.year() < 1000 || d.year() > 9999)
+    if (!d.fourDigits())
         return local.toString(Qt::ISODate);
     QString out(25, Qt::Uninitialized);
     char16_t *p = reinterpret_cast<char16_t *>(out.data());
@@ -126,8 +132,19 @@ std::optional<qint64> isoSeconds(std::string_view text)
 
 DateChars::DateChars(const QDate &date)
 {
-    if (date.isValid() && date.year() >= 1000 && date.year() <= 9999) {
-        std::snprintf(m_buffer, sizeof m_buffer, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+    const DateParts parts(date);
+    if (date.isValid() && parts.fourDigits()) {
+        // Without snprintf: made for every lookup of a day by person and date.
+        const auto put = [this](int at, int value, int count) {
+            for (int i = at + count - 1; i >= at; --i, value /= 10)
+                m_buffer[i] = char('0' + value % 10);
+        };
+        put(0, parts.year, 4);
+        m_buffer[4] = '-';
+        put(5, parts.month, 2);
+        m_buffer[7] = '-';
+        put(8, parts.day, 2);
+        m_buffer[10] = '\0';
         m_view = std::string_view(m_buffer, 10);
     } else {
         m_other = dateText(date).toStdString();
@@ -137,10 +154,11 @@ DateChars::DateChars(const QDate &date)
 
 QString dateText(const QDate &date)
 {
-    if (!date.isValid() || date.year() < 1000 || date.year() > 9999)
+    const DateParts parts(date);
+    if (!date.isValid() || !parts.fourDigits())
         return date.toString(QStringLiteral("yyyy-MM-dd"));
     QString out(10, Qt::Uninitialized);
-    putDate(reinterpret_cast<char16_t *>(out.data()), date);
+    putDate(reinterpret_cast<char16_t *>(out.data()), parts);
     return out;
 }
 

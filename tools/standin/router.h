@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <string>
 
 struct HttpRequest;
 
@@ -26,6 +27,9 @@ struct ApiCall {
     JsonValue body;                 // the JSON object sent; empty object when none
     int userId = 0;                 // the signed-in user on protected routes
     QString tokenHash;              // hash of the bearer token on protected routes
+    // A reply's data already written as JSON text, for a reply too large to build as a
+    // document; when set, what the handler returns is not sent.
+    std::string dataText;
 
     // The first query value of that name; none when the query does not have it.
     std::optional<QString> queryValue(const char *key) const;

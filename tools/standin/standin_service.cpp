@@ -238,11 +238,17 @@ void StandinService::answer(HttpResponder &responder, const HttpRequest &request
                             const JsonValue &envelope)
 {
     const std::string text = envelope.dump();
+    answerText(responder, request, status, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void StandinService::answerText(HttpResponder &responder, const HttpRequest &request, int status,
+                                const QByteArray &envelope)
+{
     if (m_capture) {
-        *m_capture = {status, QByteArray(text.data(), static_cast<qsizetype>(text.size()))};
+        *m_capture = {status, envelope};
         return;
     }
-    responder.respond(status, QByteArray(text.data(), static_cast<qsizetype>(text.size())), "application/json");
+    responder.respond(status, envelope, "application/json");
     if (m_config.log)
         std::fprintf(stderr, "%s %s -> %d\n", request.method.constData(), request.path.constData(), status);
 }
@@ -296,7 +302,7 @@ void StandinService::handleApi(const HttpRequest &request, const QStringList &se
         return;
     }
 
-    ApiCall call{request, match.params, sj::object(), 0, QString()};
+    ApiCall call{request, match.params, sj::object(), 0, QString(), {}};
     const bool multipart = request.header("Content-Type").startsWith("multipart/form-data");
     if (!request.body.trimmed().isEmpty() && !multipart) {
         JsonValue body = JsonValue::parse(request.body.constBegin(), request.body.constEnd(), nullptr, false);
@@ -357,7 +363,16 @@ void StandinService::handleApi(const HttpRequest &request, const QStringList &se
             data = sj::object();
         if (write || settled || noted)
             persist();
-        answer(responder, request, 200, {{"ok", true}, {"data", std::move(data)}});
+        if (!call.dataText.empty()) {
+            // As the envelope's dump() writes it.
+            QByteArray text;
+            text.reserve(qsizetype(call.dataText.size()) + 32);
+            text.append("{\"ok\":true,\"data\":").append(call.dataText.data(), qsizetype(call.dataText.size())).append('}');
+            call.dataText = std::string();
+            answerText(responder, request, 200, text);
+        } else {
+            answer(responder, request, 200, {{"ok", true}, {"data", std::move(data)}});
+        }
     } catch (const ApiError &e) {
         if (settled || noted)
             persist();

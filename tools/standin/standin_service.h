@@ -73,6 +73,7 @@ private:
     // Where export files go: beside the data file, else a folder of this run.
     QString exportDir();
     void answer(HttpResponder &responder, const HttpRequest &request, int status, const JsonValue &envelope);
+    void answerText(HttpResponder &responder, const HttpRequest &request, int status, const QByteArray &envelope);
     // Marks the state changed. The file is written a moment later, once for a burst of
     // changes, by a SnapshotSaver so that no reply waits for it (a change made while one runs
     // is written by the next), and at the latest when the service ends.
