@@ -3,10 +3,12 @@
 #include "demo_data.h"
 #include "ist_time.h"
 #include "standin_service.h"
+#include "standin_state.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
+#include <string>
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
 #include <csignal>
@@ -55,7 +57,7 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption port({QStringLiteral("port")}, QStringLiteral("Port to listen on; 0 picks a free one."),
                                   QStringLiteral("N"), QStringLiteral("8787"));
-    const QCommandLineOption data({QStringLiteral("data")}, QStringLiteral("Keep the state in this JSON file."),
+    const QCommandLineOption data({QStringLiteral("data")}, QStringLiteral("Keep the state in this file (JSON text files of earlier versions are read too)."),
                                   QStringLiteral("FILE"));
     const QCommandLineOption apiPath({QStringLiteral("api-path")}, QStringLiteral("Path of the API."),
                                      QStringLiteral("PATH"), QStringLiteral("/app/api"));
@@ -76,8 +78,31 @@ int main(int argc, char **argv)
                                   QStringLiteral("Days of history of a new demo company, with the administrators' alerts "
                                                  "of those days (default %1, without them).").arg(Demo::kDefaultDays),
                                   QStringLiteral("N"));
-    parser.addOptions({port, data, apiPath, fakeNow, noOfficeCheck, quiet, people, chaos, days});
+    const QCommandLineOption printData({QStringLiteral("print-data")},
+                                       QStringLiteral("Print the state of the --data file as JSON text and end; "
+                                                      "serves nothing."));
+    parser.addOptions({port, data, apiPath, fakeNow, noOfficeCheck, quiet, people, chaos, days, printData});
     parser.process(app);
+
+    // For scripts that read the state: the file itself is written in a binary form.
+    if (parser.isSet(printData)) {
+        if (!parser.isSet(data)) {
+            std::fprintf(stderr, "--print-data needs --data FILE\n");
+            return 2;
+        }
+        StandinState state;
+        bool missing = false;
+        QString error;
+        if (!state.loadFile(parser.value(data), &missing, &error) || missing) {
+            std::fprintf(stderr, "quorvane-standin: %s\n",
+                         qPrintable(missing ? QStringLiteral("%1 does not exist").arg(parser.value(data)) : error));
+            return 1;
+        }
+        const std::string text = state.doc().dump(-1, ' ', false, JsonValue::error_handler_t::replace);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fputc('\n', stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
 
     bool portOk = false;
     const uint portNumber = parser.value(port).toUInt(&portOk);
