@@ -18,35 +18,14 @@ int unreadCount(const StandinState &state, int userId)
 }
 
 // A notification's moment for ordering, as milliseconds (before every valid one when
-// unreadable). The stored form is read by hand: an administrator's list runs to a hundred
-// thousand alerts in a large company, and a QDateTime apiece was most of its cost.
+// unreadable). Read without a QDateTime: an administrator's list runs to a hundred thousand
+// alerts in a large company, and a QDateTime apiece was most of its cost.
 qint64 momentKey(const JsonValue &item)
 {
     const JsonValue *value = sj::find(item, "created_at");
-    if (value && value->is_string()) {
-        const std::string &t = value->get_ref<const std::string &>();
-        const auto number = [&t](size_t at, size_t count) {
-            int n = 0;
-            for (size_t i = at; i < at + count; ++i) {
-                if (t[i] < '0' || t[i] > '9')
-                    return -1;
-                n = n * 10 + (t[i] - '0');
-            }
-            return n;
-        };
-        if (t.size() == 25 && t[4] == '-' && t[7] == '-' && t[10] == 'T' && t[13] == ':' && t[16] == ':'
-            && t.compare(19, 6, "+05:30") == 0) {
-            const int y = number(0, 4), mo = number(5, 2), d = number(8, 2);
-            const int h = number(11, 2), mi = number(14, 2), sec = number(17, 2);
-            if (y >= Ist::kFirstYear && y <= Ist::kLastYear && h >= 0 && h < 24 && mi >= 0 && mi < 60 && sec >= 0
-                && sec < 60 && QDate::isValid(y, mo, d)) {
-                const qint64 days = QDate(y, mo, d).toJulianDay() - QDate(1970, 1, 1).toJulianDay();
-                return ((days * 86400) + h * 3600 + mi * 60 + sec - Ist::kOffsetSeconds) * 1000;
-            }
-        }
-    }
-    const QDateTime at = Ist::parseIso(sj::text(item, "created_at"));
-    return at.isValid() ? at.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    const std::optional<qint64> seconds =
+        value && value->is_string() ? Ist::isoSeconds(value->get_ref<const std::string &>()) : std::nullopt;
+    return seconds ? *seconds * 1000 : std::numeric_limits<qint64>::min();
 }
 
 } // namespace
