@@ -28,15 +28,7 @@ public:
     {
         return add(value.has_subtype() ? JsonValue::binary(value, value.subtype()) : JsonValue::binary(value));
     }
-    bool start_object(size_t length)
-    {
-        add(JsonValue::object());
-        // Every element takes at least a byte, so a damaged length asks for no more than the input.
-        if (length != size_t(-1))
-            m_made->get_ref<JsonValue::object_t &>().reserve(std::min(length, m_inputSize));
-        m_open.push_back(m_made);
-        return true;
-    }
+    bool start_object(size_t length) { return open<JsonValue::object_t>(JsonValue::object(), length); }
     bool key(std::string &key)
     {
         m_element = &(*m_open.back())[key];
@@ -47,14 +39,7 @@ public:
         m_open.pop_back();
         return true;
     }
-    bool start_array(size_t length)
-    {
-        add(JsonValue::array());
-        if (length != size_t(-1))
-            m_made->get_ref<JsonValue::array_t &>().reserve(std::min(length, m_inputSize));
-        m_open.push_back(m_made);
-        return true;
-    }
+    bool start_array(size_t length) { return open<JsonValue::array_t>(JsonValue::array(), length); }
     bool end_array()
     {
         m_open.pop_back();
@@ -63,6 +48,17 @@ public:
     bool parse_error(size_t, const std::string &, const nlohmann::detail::exception &) { return false; }
 
 private:
+    template <typename Container>
+    bool open(JsonValue empty, size_t length)
+    {
+        add(std::move(empty));
+        // Every element takes at least a byte, so a damaged length asks for no more than the input.
+        if (length != size_t(-1))
+            m_made->get_ref<Container &>().reserve(std::min(length, m_inputSize));
+        m_open.push_back(m_made);
+        return true;
+    }
+
     template <typename Value>
     bool add(Value &&value)
     {
