@@ -104,9 +104,11 @@ class Standin:
 
 class Profile:
     """A home of its own; with a session, the client finds its token and user as after a
-    restart."""
+    restart. The note of whether a session is stored is written as the client leaves it (after
+    a sign-out, or a start that found none); note=False leaves it out, as an older release's
+    preferences do, so that the client reads the keyring to know."""
 
-    def __init__(self, work, name, base, session=None):
+    def __init__(self, work, name, base, session=None, note=True):
         self.dir = os.path.join(work, name)
         self.home = os.path.join(self.dir, "home")
         self.runtime = os.path.join(self.dir, "run")
@@ -116,6 +118,8 @@ class Profile:
         prefs_dir = os.path.join(self.home, ".local/share/Quorvane/Quorvane")
         os.makedirs(prefs_dir, exist_ok=True)
         prefs = {"app.api_base": base}
+        if note:
+            prefs["app.session_stored"] = session is not None
         self.secret = os.path.join(self.dir, "secret")
         if session:
             token, user = session

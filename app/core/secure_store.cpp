@@ -1,12 +1,14 @@
 // The Linux store: the whole store is one Secret Service item whose secret is a JSON object of
-// text values (the same form as the Windows file), found by the schema "app.quorvane.SecureStore"
-// and its attribute "store". The libsecret calls block on D-Bus, so every operation runs as
-// one job on a private single-thread pool: jobs run one at a time and in the order asked,
-// so the read-modify-write of the item cannot lose an update, and the UI thread only awaits.
+// text values (the same form as the Windows file), reached through the keyring helper
+// (platform/keyring.h), which alone loads libsecret. A job is one conversation with one helper
+// and blocks, so every operation runs as one job on a private single-thread pool: jobs run one
+// at a time and in the order asked, so the read-modify-write of the item cannot lose an
+// update, and the UI thread only awaits.
 #include "core/secure_store.h"
 
 #ifndef Q_OS_WIN
 #include "core/json_value.h"
+#include "platform/keyring.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDebug>
@@ -14,42 +16,15 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
 #include <string>
-
-// GLib's headers use `signals` as a field name, which Qt defines as a macro.
-#pragma push_macro("signals")
-#undef signals
-#define SECRET_API_SUBJECT_TO_CHANGE // the item-path calls
-#include <libsecret/secret.h>
-#pragma pop_macro("signals")
 
 namespace {
 
-constexpr const char *kStoreName = "quorvane";
-constexpr const char *kItemLabel = "Quorvane secure store";
+using platform::KeyringHelper;
+using platform::KeyringReply;
+using platform::wipeText;
 
-const SecretSchema *schema()
-{
-    static const SecretSchema s = {
-        "app.quorvane.SecureStore",
-        SECRET_SCHEMA_NONE,
-        {
-            {"store", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SecretSchemaAttributeType(0)},
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    };
-    return &s;
-}
-
-void wipe(std::string &text)
-{
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
-}
-
-// What a keyring job reports back to the UI thread. `error` is libsecret's message (it never
+// What a keyring job reports back to the UI thread. `error` is the keyring's message (it never
 // carries a secret); empty when the keyring answered.
 struct KeyringOutcome {
     bool reached = false;
@@ -57,93 +32,52 @@ struct KeyringOutcome {
     QString error;
 };
 
-QString takeError(GError *error)
+QString errorOf(const KeyringReply &reply)
 {
-    const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
-    if (error)
-        g_error_free(error);
-    return text;
+    return reply.error.empty() ? QStringLiteral("unknown error") : QString::fromStdString(reply.error);
 }
 
 // The item's object. A locked item that cannot be unlocked (no prompt without a display)
 // counts as no keyring, not as an empty store, so a removal is never reported done while the
 // value stays behind. An item that is not a JSON object is dropped from the keyring (a damaged
 // item would otherwise hide every later value) and reads as empty.
-bool loadItem(JsonValue &object, QString &error)
+bool loadItem(KeyringHelper &helper, JsonValue &object, QString &error)
 {
-    // Works on item paths: item objects (and secret_password_search_sync) leave GDBus
-    // subscription data behind on a worker thread's short-lived main context.
-    GError *gerror = nullptr;
-    SecretService *service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &gerror);
-    if (gerror) {
-        if (service)
-            g_object_unref(service);
-        error = takeError(gerror);
-        return false;
-    }
-    GHashTable *attributes = secret_attributes_build(schema(), "store", kStoreName, nullptr);
-    gchar **unlocked = nullptr;
-    gchar **locked = nullptr;
-    secret_service_search_for_dbus_paths_sync(service, schema(), attributes, nullptr, &unlocked, &locked, &gerror);
-    g_hash_table_unref(attributes);
-    if (!gerror && (!unlocked || !unlocked[0]) && locked && locked[0]) {
-        // Asks for the password; with no display the prompt fails and the item stays locked.
-        g_strfreev(unlocked);
-        unlocked = nullptr;
-        secret_service_unlock_dbus_paths_sync(service, const_cast<const gchar **>(locked), nullptr, &unlocked, &gerror);
-    }
-    const bool anyItem = locked && locked[0];
-    g_strfreev(locked);
-    SecretValue *secret = nullptr;
-    if (!gerror && unlocked && unlocked[0])
-        secret = secret_service_get_secret_for_dbus_path_sync(service, unlocked[0], nullptr, &gerror);
-    const bool reachable = unlocked && unlocked[0];
-    g_strfreev(unlocked);
-    g_object_unref(service);
-    if (gerror) {
-        if (secret)
-            secret_value_unref(secret);
-        error = takeError(gerror);
-        return false;
-    }
+    KeyringReply reply = helper.load();
     object = JsonValue::object();
-    if (!reachable && !anyItem)
-        return true;
-    if (!secret) {
-        // Unreachable is not damaged: the item stays.
-        error = reachable ? QStringLiteral("the secret could not be loaded") : QStringLiteral("the keyring is locked");
+    if (reply.status == KeyringReply::Status::failed) {
+        error = errorOf(reply);
         return false;
     }
-    JsonValue parsed;
-    if (const gchar *text = secret_value_get_text(secret))
-        parsed = JsonValue::parse(text, nullptr, false);
-    secret_value_unref(secret);
+    if (reply.status == KeyringReply::Status::absent)
+        return true;
+    JsonValue parsed = JsonValue::parse(reply.text, nullptr, false);
+    wipeText(reply.text);
     if (parsed.is_object()) {
         object = std::move(parsed);
         return true;
     }
     qDebug() << "Secure store: the keyring item is damaged; it is removed";
-    secret_password_clear_sync(schema(), nullptr, &gerror, "store", kStoreName, nullptr);
-    if (gerror) {
-        error = takeError(gerror);
+    const KeyringReply cleared = helper.clear();
+    if (cleared.status == KeyringReply::Status::failed) {
+        error = errorOf(cleared);
         return false;
     }
     return true;
 }
 
-bool saveItem(const JsonValue &object, QString &error)
+bool saveItem(KeyringHelper &helper, const JsonValue &object, QString &error)
 {
-    GError *gerror = nullptr;
+    KeyringReply reply;
     if (object.empty()) {
-        secret_password_clear_sync(schema(), nullptr, &gerror, "store", kStoreName, nullptr);
+        reply = helper.clear();
     } else {
         std::string text = object.dump();
-        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, kItemLabel, text.c_str(),
-                                   nullptr, &gerror, "store", kStoreName, nullptr);
-        wipe(text);
+        reply = helper.store(text);
+        wipeText(text);
     }
-    if (gerror) {
-        error = takeError(gerror);
+    if (reply.status == KeyringReply::Status::failed) {
+        error = errorOf(reply);
         return false;
     }
     return true;
@@ -153,8 +87,9 @@ bool saveItem(const JsonValue &object, QString &error)
 KeyringOutcome keyringRead(const std::string &key)
 {
     KeyringOutcome out;
+    KeyringHelper helper;
     JsonValue object;
-    if (!loadItem(object, out.error))
+    if (!loadItem(helper, object, out.error))
         return out;
     out.reached = true;
     const auto it = object.find(key);
@@ -166,27 +101,29 @@ KeyringOutcome keyringRead(const std::string &key)
 KeyringOutcome keyringWrite(const std::string &key, std::string value)
 {
     KeyringOutcome out;
+    KeyringHelper helper;
     JsonValue object;
-    if (loadItem(object, out.error)) {
+    if (loadItem(helper, object, out.error)) {
         object[key] = value;
-        out.reached = saveItem(object, out.error);
+        out.reached = saveItem(helper, object, out.error);
     }
-    wipe(value);
+    wipeText(value);
     return out;
 }
 
 KeyringOutcome keyringRemove(const std::string &key)
 {
     KeyringOutcome out;
+    KeyringHelper helper;
     JsonValue object;
-    if (!loadItem(object, out.error))
+    if (!loadItem(helper, object, out.error))
         return out;
     if (!object.contains(key)) {
         out.reached = true;
         return out;
     }
     object.erase(key);
-    out.reached = saveItem(object, out.error);
+    out.reached = saveItem(helper, object, out.error);
     return out;
 }
 
@@ -196,7 +133,6 @@ struct KeyringState {
     KeyringState()
     {
         pool.setMaxThreadCount(1);
-        pool.setExpiryTimeout(-1); // one thread for all libsecret calls, kept while the store lives
     }
 
     // Registers a change of `key` and returns its number: only the latest change of a key may
@@ -215,39 +151,25 @@ struct KeyringState {
     QThreadPool pool;
 };
 
-// Connects to the Secret Service and opens its encrypted session, which libsecret keeps for
-// the process. The first read of a start (the token) would otherwise pay for both after the
-// window is up; queued when the store is made, it runs while the start-up goes on.
-void keyringConnect()
-{
-    GError *gerror = nullptr;
-    if (SecretService *service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &gerror))
-        g_object_unref(service);
-    // A failure is the first operation's to report; it tries again.
-    if (gerror)
-        g_error_free(gerror);
-}
-
 class KeyringSecureStore : public SecureStore {
 public:
-    KeyringSecureStore() { m_state->pool.start(keyringConnect); }
 
     // Each operation copies its arguments before the first suspension: the caller's
     // references may be temporaries that die while the job runs.
-    QCoro::Task<std::optional<QString>> read(const QString &keyArg) override
+    QCoro::Task<Lookup> lookup(const QString &keyArg) override
     {
         const QString key = keyArg;
         const auto state = m_state;
         const KeyringOutcome out = co_await QtConcurrent::run(&state->pool, keyringRead, key.toStdString());
         // Checked after the keyring so that changes asked for before this read count.
         if (state->memory.contains(key))
-            co_return state->memory.value(key);
+            co_return answer(state->memory.value(key), true);
         if (!out.reached) {
             qDebug().noquote() << QStringLiteral("Secure store: no keyring available (%1); \"%2\" could not be read")
                                       .arg(out.error, key);
-            co_return std::nullopt;
+            co_return answer(std::nullopt, false);
         }
-        co_return out.value;
+        co_return answer(out.value, true);
     }
 
     QCoro::Task<bool> write(const QString &keyArg, const QString &valueArg) override
@@ -299,6 +221,22 @@ private:
 #ifdef Q_OS_WIN
 std::unique_ptr<SecureStore> makeDefaultFileSecureStore(); // secure_store_win.cpp
 #endif
+
+SecureStore::Lookup SecureStore::answer(std::optional<QString> value, bool answered)
+{
+    Lookup out;
+    out.value = std::move(value);
+    out.answered = answered;
+    return out;
+}
+
+QCoro::Task<std::optional<QString>> SecureStore::read(const QString &keyArg)
+{
+    const QString key = keyArg;
+    auto task = lookup(key);
+    const Lookup found = co_await std::move(task);
+    co_return found.value;
+}
 
 std::unique_ptr<SecureStore> SecureStore::createDefault()
 {

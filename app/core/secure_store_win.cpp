@@ -88,7 +88,7 @@ class FileSecureStore : public SecureStore {
 public:
     explicit FileSecureStore(QString path) : m_path(std::move(path)) {}
 
-    QCoro::Task<std::optional<QString>> read(const QString &keyArg) override
+    QCoro::Task<Lookup> lookup(const QString &keyArg) override
     {
         const QString key = keyArg;
         const auto state = m_state;
@@ -97,7 +97,7 @@ public:
         const FileOutcome out = co_await std::move(waited);
         if (!out.ok)
             qDebug().noquote() << QStringLiteral("Secure store: \"%1\" could not be read: %2").arg(key, out.error);
-        co_return out.value;
+        co_return answer(out.value, out.ok);
     }
 
     QCoro::Task<bool> write(const QString &keyArg, const QString &valueArg) override

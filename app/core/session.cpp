@@ -82,23 +82,59 @@ void Session::setState(SessionState state)
     emit changed();
 }
 
+bool Session::knownSignedOut() const
+{
+    // A cached record means a sign-in was kept, perhaps by a release that wrote no note.
+    return m_prefs.getBool(QString::fromLatin1(kSessionNoteKey)) == false &&
+           !m_prefs.contains(QString::fromLatin1(kCachedUserKey));
+}
+
+void Session::noteSessionStored(bool stored)
+{
+    // A failed write is not reported: the note on disk then errs towards reading the store,
+    // except after a sign-in whose record could not be cached either.
+    m_prefs.setBool(QString::fromLatin1(kSessionNoteKey), stored);
+}
+
+void Session::beginRestore()
+{
+    if (m_restoreBegun)
+        return;
+    m_restoreBegun = true;
+    m_api.loadBase();
+    if (knownSignedOut()) {
+        setState(SessionState::signedOut);
+        return;
+    }
+    m_tokenLookup = m_secureStore.lookup(QString::fromLatin1(kTokenKey));
+}
+
 QCoro::Task<> Session::restore()
 {
     const auto self = watch(this);
-    m_api.loadBase();
+    beginRestore();
+    if (!m_tokenLookup)
+        co_return; // decided by the note, or restored already
 
-    std::optional<QString> token;
+    SecureStore::Lookup found;
     try {
-        token = co_await m_secureStore.read(QString::fromLatin1(kTokenKey));
+        auto lookup = std::move(*m_tokenLookup);
+        m_tokenLookup.reset();
+        found = co_await std::move(lookup);
     } catch (...) {
-        token.reset();
+        found = SecureStore::Lookup();
     }
     if (!alive(self))
         co_return;
+    const std::optional<QString> &token = found.value;
     if (!token || token->isEmpty()) {
+        // Only a store that answered says there is none; an unreadable one is read next time.
+        if (found.answered)
+            noteSessionStored(false);
         setState(SessionState::signedOut);
         co_return;
     }
+    noteSessionStored(true);
 
     m_api.setToken(*token);
     if (const std::optional<QString> cached = m_prefs.getString(QString::fromLatin1(kCachedUserKey))) {
@@ -150,6 +186,9 @@ QCoro::Task<> Session::login(QString email, QString password, QString device)
 
     ++m_generation;
     m_api.setToken(token);
+    // Before the store is written: a start that sees the note reads the store, whatever the
+    // write's fate.
+    noteSessionStored(true);
     bool stored = false;
     try {
         stored = co_await m_secureStore.write(QString::fromLatin1(kTokenKey), token);
@@ -288,6 +327,9 @@ QCoro::Task<> Session::clear()
     ++m_generation;
     m_api.setToken(std::nullopt);
     m_user.reset();
+    // Before the removal: whether or not the store lets go of it, no later start restores
+    // the session that ended here.
+    noteSessionStored(false);
     try {
         co_await m_secureStore.remove(QString::fromLatin1(kTokenKey));
     } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/json_value.h"
+#include "core/secure_store.h"
 
 #include <QObject>
 #include <QString>
@@ -11,7 +12,6 @@
 class Api;
 class Preferences;
 class QTimer;
-class SecureStore;
 
 enum class SessionState { loading, signedIn, signedOut };
 
@@ -27,6 +27,12 @@ class Session : public QObject {
 public:
     static constexpr const char *kTokenKey = "auth_token";
     static constexpr const char *kCachedUserKey = "cached_user";
+    // Not a secret: whether a token was handed to the secure store and not removed since.
+    // False only when this program knows the store holds no session to restore (a sign-out, an
+    // expiry, a start that found none); every doubt (a missing note, as an older release left
+    // the preferences, a store that could not be read, a write that failed) leaves it true or
+    // missing, and the store is read.
+    static constexpr const char *kSessionNoteKey = "session_stored";
     static constexpr const char *kDefaultCompanyName = "Brindlewick";
 
     // Installs the expiry step as `api.onUnauthorized`. All three must outlive the session.
@@ -47,7 +53,12 @@ public:
     bool mustChangePassword() const;
     bool isReportWriter() const;
 
-    // Decides the start state from the stored token and record; never fails.
+    // Starts the start-up's read of the stored token, so that the secure store works while the
+    // window is built; restore() takes its result. When the note says no session is stored
+    // (and no record is cached), decides at once: signed out, and the store is not touched.
+    void beginRestore();
+    // Decides the start state from the stored token and record; never fails. Begins the read
+    // itself when beginRestore() was not called; does nothing when that already decided.
     QCoro::Task<> restore();
     // Throws the request's ApiException, or bad_response when the reply holds no token.
     QCoro::Task<> login(QString email, QString password, QString device);
@@ -81,6 +92,8 @@ private:
     // The client's unauthorized hook: starts clear() and returns at once.
     void expire();
     void startPushRegistration();
+    bool knownSignedOut() const;
+    void noteSessionStored(bool stored);
     QCoro::Task<> refreshAndNotify();
 
     Api &m_api;
@@ -91,6 +104,8 @@ private:
     QString m_companyName = QString::fromLatin1(kDefaultCompanyName);
     quint64 m_generation = 0;
     bool m_loggingOut = false;
+    bool m_restoreBegun = false;
+    std::optional<QCoro::Task<SecureStore::Lookup>> m_tokenLookup;
 };
 
 // The unread notification count. Polls GET /notifications/unread-count while started.

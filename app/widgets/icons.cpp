@@ -178,17 +178,27 @@ QImage readAsset(const QString &path, const char *format)
     return reader.read();
 }
 
-QIcon readIconAsset(const QString &path, const char *format)
+QList<QImage> decodeAsset(const QString &path, const char *format)
 {
     QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
-    QIcon icon;
+    QList<QImage> images;
     do {
-        const QImage image = reader.read();
+        QImage image = reader.read();
         if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
+            images.append(std::move(image));
     } while (reader.jumpToNextImage());
+    return images;
+}
+
+QIcon iconOf(const QList<QImage> &images)
+{
+    QIcon icon;
+    for (const QImage &image : images)
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
+
+QIcon readIconAsset(const QString &path, const char *format) { return iconOf(decodeAsset(path, format)); }
 
 } // namespace Icons

@@ -161,5 +161,9 @@ QIcon icon(char32_t codePoint, const QColor &color, int px = 24);
 QImage readAsset(const QString &path, const char *format);
 // Every size an icon file holds (ICO), as one icon.
 QIcon readIconAsset(const QString &path, const char *format);
+// The two halves of readIconAsset: the decode, which may run on any thread, and the icon,
+// made on the UI thread.
+QList<QImage> decodeAsset(const QString &path, const char *format);
+QIcon iconOf(const QList<QImage> &images);
 
 } // namespace Icons

@@ -23,6 +23,11 @@
 #include <QStyleOption>
 #include <QWidget>
 
+#ifdef Q_OS_LINUX
+#include <fontconfig/fontconfig.h>
+#include <future>
+#endif
+
 namespace {
 
 constexpr const char *kFontFamily = "Manrope";
@@ -766,9 +771,36 @@ ThemeData buildTheme(Brightness brightness)
     return theme;
 }
 
+namespace {
+
+#ifdef Q_OS_LINUX
+std::future<void> &systemFontsRead()
+{
+    static std::future<void> read;
+    return read;
+}
+#endif
+
+} // namespace
+
+void prefetchSystemFonts()
+{
+#ifdef Q_OS_LINUX
+    std::future<void> &read = systemFontsRead();
+    if (!read.valid())
+        read = std::async(std::launch::async, [] { FcInit(); });
+#endif
+}
+
 bool registerAppFonts()
 {
     static const bool loaded = [] {
+#ifdef Q_OS_LINUX
+        // Qt's own first use of fontconfig then finds it ready; two threads filling it at
+        // once would each do the whole work.
+        if (systemFontsRead().valid())
+            systemFontsRead().get();
+#endif
         // The system's faces first: a face added before them is shadowed by a system copy of
         // its family (the icon font's .woff2, decompressed at every start), one added after
         // takes its place. Filling the list costs nothing extra, the first font match does it.

@@ -113,6 +113,12 @@ void applyTheme(Brightness brightness);
 // of them could not be loaded (text then falls back to the system's sans-serif).
 bool registerAppFonts();
 
+// Starts reading the system's font configuration and font list (fontconfig, Linux) on a
+// thread of its own, for the program's start: it is most of the first text's cost and
+// needs nothing of Qt, so it runs beside the application object's and the window's making.
+// registerAppFonts() waits for it. Elsewhere it does nothing.
+void prefetchSystemFonts();
+
 // Re-evaluates the style sheet for `widget` after one of its dynamic properties changed.
 void repolish(QWidget *widget);
 

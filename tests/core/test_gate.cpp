@@ -2,6 +2,7 @@
 
 #include "main.h"
 #include "screens/shared/change_password_screen.h"
+#include "screens/shared/login_screen.h"
 #include "support/fake_tracker.h"
 #include "support/session_fixture.h"
 #include "widgets/navigator.h"
@@ -35,6 +36,7 @@ private slots:
     void cleanup();
 
     void startsWithSplashThenSignIn();
+    void noStoredSessionOpensSignInWithoutTheStore();
     void signIn_data();
     void signIn();
     void notificationsKeepTheShell();
@@ -87,6 +89,27 @@ void GateTest::startsWithSplashThenSignIn()
     QVERIFY(env->server.requests().isEmpty());
     QCOMPARE(tracker.calls, QStringList{QStringLiteral("stop")});
     QVERIFY(!env->inbox().isPolling());
+}
+
+// As the entry starts: the restore begun before the gate is made.
+void GateTest::noStoredSessionOpensSignInWithoutTheStore()
+{
+    app.reset();
+    env = std::make_unique<SessionEnv>();
+    env->prefs().setBool(QString::fromLatin1(Session::kSessionNoteKey), false);
+    ContextSetup(*env->ctx).setTracker(&tracker).setDesktopWindow(&desktop).setDesktop(true);
+    env->session().beginRestore();
+    app = std::make_unique<QuorvaneApp>(std::move(env->owned));
+
+    QCOMPARE(gate().kind(), RootGate::Kind::login);
+    QVERIFY(qobject_cast<LoginScreen *>(gate().screen()));
+    QVERIFY(finish(env->session().restore()).finished);
+    // The signed-out job still runs once: the window shows, the tracker stops.
+    QTRY_COMPARE(desktop.shown, 1);
+    QCOMPARE(tracker.calls, QStringList{QStringLiteral("stop")});
+    QCOMPARE(env->store->readCount(), 0);
+    QVERIFY(env->server.requests().isEmpty());
+    QCOMPARE(gate().kind(), RootGate::Kind::login);
 }
 
 void GateTest::signIn_data()

@@ -77,6 +77,9 @@ private slots:
 
     void restore_data();
     void restore();
+    void sessionNoteAtStart_data();
+    void sessionNoteAtStart();
+    void sessionNoteFollowsSignInAndOut();
     void signInAfterKeptTokenSendsNoBearer();
     void loginRejectsReplyWithoutToken_data();
     void loginRejectsReplyWithoutToken();
@@ -165,6 +168,131 @@ void SessionTest::restore()
         QVERIFY(env->server.requests().isEmpty());
     if (tokenStored)
         QCOMPARE(*env->storedToken(), QStringLiteral("t-old"));
+}
+
+namespace {
+
+enum class Note { missing, stored, none };
+
+std::optional<bool> noteIn(Preferences &prefs) { return prefs.getBool(QString::fromLatin1(Session::kSessionNoteKey)); }
+
+} // namespace
+
+Q_DECLARE_METATYPE(Note)
+
+// The note decides only whether the store is read; every row that reads it ends as restore
+// always did, and the note is left saying what the store was found to hold.
+void SessionTest::sessionNoteAtStart_data()
+{
+    QTest::addColumn<Note>("note");
+    QTest::addColumn<bool>("token");
+    QTest::addColumn<bool>("cached");
+    QTest::addColumn<bool>("readsFail");
+    QTest::addColumn<MeReply>("me");
+    QTest::addColumn<bool>("storeRead");
+    QTest::addColumn<SessionState>("state");
+    QTest::addColumn<Note>("noteAfter");
+
+    QTest::newRow("older preferences, nothing stored")
+        << Note::missing << false << false << false << MeReply::none << true << SessionState::signedOut << Note::none;
+    QTest::newRow("older preferences, a session stored")
+        << Note::missing << true << true << false << MeReply::record << true << SessionState::signedIn << Note::stored;
+    QTest::newRow("older preferences, keyring failing")
+        << Note::missing << true << true << true << MeReply::none << true << SessionState::signedOut << Note::missing;
+    QTest::newRow("note says none")
+        << Note::none << false << false << false << MeReply::none << false << SessionState::signedOut << Note::none;
+    // Another program's sign-in in a shared keyring is not taken for this profile's.
+    QTest::newRow("note says none, a token in the keyring")
+        << Note::none << true << false << false << MeReply::record << false << SessionState::signedOut << Note::none;
+    // A release that writes no note signed in over it: its cached record sends us to the store.
+    QTest::newRow("note says none, a record cached")
+        << Note::none << true << true << false << MeReply::record << true << SessionState::signedIn << Note::stored;
+    QTest::newRow("note says stored, the keyring lost it")
+        << Note::stored << false << true << false << MeReply::none << true << SessionState::signedOut << Note::none;
+    QTest::newRow("note says stored, keyring failing")
+        << Note::stored << true << true << true << MeReply::none << true << SessionState::signedOut << Note::stored;
+    QTest::newRow("note says stored, server unreachable")
+        << Note::stored << true << true << false << MeReply::dropped << true << SessionState::signedIn << Note::stored;
+    QTest::newRow("note says stored, no record, server unreachable")
+        << Note::stored << true << false << false << MeReply::dropped << true << SessionState::signedOut << Note::stored;
+    QTest::newRow("note says stored, me answers 401")
+        << Note::stored << true << true << false << MeReply::unauthorized << true << SessionState::signedOut << Note::none;
+}
+
+void SessionTest::sessionNoteAtStart()
+{
+    QFETCH(Note, note);
+    QFETCH(bool, token);
+    QFETCH(bool, cached);
+    QFETCH(bool, readsFail);
+    QFETCH(MeReply, me);
+    QFETCH(bool, storeRead);
+    QFETCH(SessionState, state);
+    QFETCH(Note, noteAfter);
+
+    const QString noteKey = QString::fromLatin1(Session::kSessionNoteKey);
+    if (note != Note::missing)
+        env->prefs().setBool(noteKey, note == Note::stored);
+    if (token)
+        env->store->setValue(QStringLiteral("auth_token"), QStringLiteral("t-old"));
+    if (cached)
+        env->prefs().setString(QStringLiteral("cached_user"), qs(kAsha));
+    env->store->setReadsFail(readsFail);
+    env->server.on("GET", "/me", meReply(me));
+
+    // As the entry does it: begun before the window exists, taken up later.
+    env->session().beginRestore();
+    if (!storeRead) {
+        // Decided at once: the first screen built is the sign-in screen.
+        QCOMPARE(env->session().state(), SessionState::signedOut);
+    }
+    QVERIFY(finish(env->session().restore()).finished);
+    QTRY_COMPARE(env->session().state(), state);
+    QCOMPARE(env->store->readCount(), storeRead ? 1 : 0);
+    if (!storeRead)
+        QVERIFY(env->server.requests().isEmpty());
+    const std::optional<bool> expected =
+        noteAfter == Note::missing ? std::nullopt : std::optional<bool>(noteAfter == Note::stored);
+    QTRY_COMPARE(noteIn(env->prefs()), expected);
+    // What was stored stays unless the server refused it.
+    QCOMPARE(env->storedToken().has_value(), token && me != MeReply::unauthorized);
+
+    // A second call finds the start decided.
+    QVERIFY(finish(env->session().restore()).finished);
+    QCOMPARE(env->store->readCount(), storeRead ? 1 : 0);
+}
+
+void SessionTest::sessionNoteFollowsSignInAndOut()
+{
+    Preferences &prefs = env->prefs();
+    env->prefs().setBool(QString::fromLatin1(Session::kSessionNoteKey), false);
+    finish(env->session().restore());
+    QCOMPARE(env->store->readCount(), 0);
+
+    // Set before the store is written, and kept when the write fails: the next start reads
+    // the store rather than trust a write whose fate is unknown.
+    env->store->setWritesFail(true);
+    env->signIn(kAsha);
+    QCOMPARE(noteIn(prefs), std::optional<bool>(true));
+    finish(env->session().logout());
+    QCOMPARE(noteIn(prefs), std::optional<bool>(false));
+
+    env->store->setWritesFail(false);
+    env->signIn(kAsha);
+    QCOMPARE(noteIn(prefs), std::optional<bool>(true));
+    QVERIFY(env->storedToken());
+
+    // An expiry clears it as a sign-out does.
+    env->server.on("GET", "/today", TestReply::fail(401, QStringLiteral("unauthorized"), QStringLiteral("Sign in.")));
+    finish(env->ctx->api->get(QStringLiteral("/today")));
+    QTRY_COMPARE(env->session().state(), SessionState::signedOut);
+    QCOMPARE(noteIn(prefs), std::optional<bool>(false));
+    QVERIFY(!env->storedToken());
+
+    // A start after it decides without the store, as the preferences file says on disk.
+    Preferences reread(prefs.filePath());
+    QCOMPARE(reread.getBool(QString::fromLatin1(Session::kSessionNoteKey)), std::optional<bool>(false));
+    QVERIFY(!reread.contains(QString::fromLatin1(Session::kCachedUserKey)));
 }
 
 void SessionTest::signInAfterKeptTokenSendsNoBearer()

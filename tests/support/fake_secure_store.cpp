@@ -1,8 +1,9 @@
 #include "support/fake_secure_store.h"
 
-QCoro::Task<std::optional<QString>> FakeSecureStore::read(const QString &key)
+QCoro::Task<SecureStore::Lookup> FakeSecureStore::lookup(const QString &key)
 {
-    co_return m_readsFail ? std::nullopt : value(key);
+    ++m_readCount;
+    co_return answer(m_readsFail ? std::nullopt : value(key), !m_readsFail);
 }
 
 QCoro::Task<bool> FakeSecureStore::write(const QString &key, const QString &value)

@@ -8,15 +8,16 @@
 // allows); with reads failing, `read` gives none whatever is stored.
 class FakeSecureStore : public SecureStore {
 public:
-    QCoro::Task<std::optional<QString>> read(const QString &key) override;
+    QCoro::Task<Lookup> lookup(const QString &key) override;
     QCoro::Task<bool> write(const QString &key, const QString &value) override;
     QCoro::Task<bool> remove(const QString &key) override;
 
     void setWritesFail(bool fail) { m_writesFail = fail; }
     void setReadsFail(bool fail) { m_readsFail = fail; }
 
-    // Every call of `write`, failed ones included.
+    // Every call of `write`, failed ones included; every read.
     int writeCount() const { return m_writeCount; }
+    int readCount() const { return m_readCount; }
 
     // Direct access for arranging and checking, without counting as a write.
     std::optional<QString> value(const QString &key) const;
@@ -28,4 +29,5 @@ private:
     bool m_writesFail = false;
     bool m_readsFail = false;
     int m_writeCount = 0;
+    int m_readCount = 0;
 };

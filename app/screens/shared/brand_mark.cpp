@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
 namespace {
@@ -39,6 +40,9 @@ struct SharedLogo {
     QString path;
     QImage image;
     int marks = 0;
+    // A decode started ahead of the first mark's paint (prefetchLogo).
+    QString pendingPath;
+    QFuture<QImage> pending;
 };
 
 SharedLogo &sharedLogo()
@@ -55,7 +59,19 @@ BrandMark::~BrandMark()
     if (--logo.marks == 0) {
         logo.image = QImage();
         logo.path.clear();
+        logo.pending = QFuture<QImage>();
+        logo.pendingPath.clear();
     }
+}
+
+void BrandMark::prefetchLogo()
+{
+    SharedLogo &logo = sharedLogo();
+    const QString path = imagePath();
+    if (logo.path == path || logo.pendingPath == path)
+        return;
+    logo.pendingPath = path;
+    logo.pending = QtConcurrent::run(&Icons::readAsset, path, "png");
 }
 
 BrandMark::BrandMark(double size, QWidget *parent) : QWidget(parent), m_size(size), m_hold(new QTimer(this))
@@ -95,8 +111,11 @@ void BrandMark::paintEvent(QPaintEvent *)
         || m_picture.devicePixelRatio() != ratio) {
         SharedLogo &logo = sharedLogo();
         if (logo.path != path) {
-            logo.image = Icons::readAsset(path, "png");
+            // Waits for a decode started ahead, or makes it here when it has not begun.
+            logo.image = logo.pendingPath == path ? logo.pending.result() : Icons::readAsset(path, "png");
             logo.path = path;
+            logo.pending = QFuture<QImage>();
+            logo.pendingPath.clear();
         }
         const QImage &full = logo.image;
         m_picture = full.isNull() ? QPixmap()

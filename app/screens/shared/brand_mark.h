@@ -23,6 +23,10 @@ public:
     double markSize() const { return m_size; }
     // The resource shown for the theme applied now.
     static QString imagePath();
+    // Starts decoding that picture on a worker, for the start-up's first mark (the splash's or
+    // the sign-in screen's), which takes it when it first paints. Call it just before a mark
+    // is made: the decode is dropped with the last mark.
+    static void prefetchLogo();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
