@@ -73,7 +73,7 @@ void StandinService::addAdminDailyRoutes()
             const int userId = static_cast<int>(sj::integer(u, "id"));
             const bool writer = StandinState::isReportWriter(u);
             for (int back = 0; back < 7; ++back)
-                if (const JsonValue *d = m_state.day(userId, date.addDays(-back)))
+                if (const std::optional<JsonValue> d = std::as_const(m_state).day(userId, date.addDays(-back)))
                     weekTotal += DayRules::totalContent(DayRules::normalCounts(d->value("counts", sj::object())));
             for (const JsonValue *s : sessionsOf.value(userId)) {
                 JsonValue session = DayRules::extraSession(v, *s);
