@@ -112,12 +112,17 @@ public:
     std::optional<JsonValue> dayById(int id) const;
     JsonValue *dayById(int id);
     qsizetype dayCount() const { return m_days.size(); }
+    // The day at a position as JSON, as it is now.
     JsonValue dayJson(qsizetype at) const;
+    // Hands the day at a position out to change: a running write notes it (as day() does);
+    // outside one its kept figures are dropped at once (the settling of running days).
     JsonValue &dayToChange(qsizetype at);
-    // Typed reads of every day (a day handed out to change as it was when last handed out or
-    // read here; handedOut() gives it as it is).
+    // Typed reads of every day; a day handed out to change reads as it stood when handed out
+    // or last read here, and handedOut() gives it as it is.
     const DayStore &days() const;
     const JsonValue *handedOut(qsizetype at) const;
+    // The days handed out go back to the store; the references to them end. The service calls
+    // it before each request's handler; endWrite does too.
     void settleDays();
     // Positions in the days list of the days that may still be running ("checked_in"): every
     // such day is among them. Found by one look through every day after forgetOpenDays (or at
@@ -180,7 +185,7 @@ private:
     JsonValue m_doc;
     // Mutable: a read first takes back what the days handed out to change hold now.
     mutable DayStore m_days;
-    mutable std::unordered_map<qsizetype, JsonValue> m_out; // handed out to change, by position
+    std::unordered_map<qsizetype, JsonValue> m_out; // handed out to change, by position
     mutable std::vector<qsizetype> m_fresh; // handed out since the store last took them back
     mutable QHash<quint64, qsizetype> m_dayIndex;
     mutable qsizetype m_daysIndexed = 0;
