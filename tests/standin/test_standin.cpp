@@ -816,7 +816,7 @@ private slots:
         QFETCH(bool, loads);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("state.json"));
-        JsonValue doc = m_service->state().doc();
+        JsonValue doc = m_service->state().document();
         m_service.reset();
         doc["users"][1]["phone"] = "+91 90000 12345";
         std::ostringstream binary;
@@ -855,7 +855,8 @@ private slots:
             const JsonValue *user = service.state().user(2);
             QVERIFY(user);
             QCOMPARE(sj::text(*user, "phone"), QStringLiteral("+91 90000 12345"));
-            QCOMPARE(service.state().list("days").size(), doc["days"].size());
+            QCOMPARE(size_t(service.state().dayCount()), doc["days"].size());
+            QVERIFY(service.state().document() == doc);
             return;
         }
         QVERIFY2(error.contains(file), qPrintable(error));
@@ -1022,13 +1023,13 @@ private slots:
         QVERIFY(!sj::has(day, "check_out"));
 
         // A past day of the demo history: stretches from check-in to check-out without gaps.
-        const JsonValue *stored = nullptr;
+        std::optional<JsonValue> stored;
         QDate past(2026, 12, 15);
         while (!stored && past > QDate(2026, 12, 3)) {
             past = past.addDays(-1);
-            stored = m_service->state().day(id, past);
+            stored = std::as_const(*m_service).state().day(id, past);
             if (stored && !sj::has(*stored, "check_out"))
-                stored = nullptr;
+                stored.reset();
         }
         QVERIFY(stored);
         r = call("GET", QStringLiteral("/admin/activity/%1?date=%2").arg(id).arg(Ist::dateText(past)), admin);
@@ -1118,17 +1119,18 @@ private slots:
         QVERIFY(checkIn(signIn(QStringLiteral("BW002"))).ok());
         const auto reviews = [&] { return sj::integer(call("GET", "/admin/live", admin).data()["pending"], "reviews"); };
         const auto waiting = [this] {
-            QList<const JsonValue *> out;
-            for (const JsonValue &d : std::as_const(*m_service).state().list("days"))
+            QList<JsonValue> out;
+            const JsonValue doc = std::as_const(*m_service).state().document();
+            for (const JsonValue &d : doc["days"])
                 if (sj::is(d, "checkout_source", "auto") && !sj::flag(d, "reviewed"))
-                    out << &d;
+                    out << d;
             return out;
         };
-        const QList<const JsonValue *> before = waiting();
+        const QList<JsonValue> before = waiting();
         QVERIFY(!before.isEmpty());
         QCOMPARE(reviews(), before.size());
 
-        const JsonValue &looked = *before.first();
+        const JsonValue &looked = before.first();
         const JsonValue edit = {{"user_id", looked["user_id"]}, {"work_date", looked["work_date"]}, {"status", "auto"},
                                 {"check_in", "09:30"}, {"check_out", "17:45"}, {"break_minutes", "30"},
                                 {"late_excused", false}, {"reason", ""}, {"summary", ""}, {"notes", ""}};
@@ -1654,7 +1656,7 @@ private slots:
         QCOMPARE(own.status, 422);
         QVERIFY(own.message().contains(QStringLiteral("own account")));
         QCOMPARE(call("POST", "/admin/employees/1/active", admin, {{"active", false}}).status, 422);
-        const qsizetype daysBefore = qsizetype(m_service->state().list("days").size());
+        const qsizetype daysBefore = m_service->state().dayCount();
         QVERIFY(call("POST", "/admin/employees/2/delete-account", admin, sj::object()).ok());
         QCOMPARE(call("GET", "/me", vikram).status, 401);
         QVERIFY(signIn(QStringLiteral("vikram.nair@brindlewick.example")).isEmpty());
@@ -1662,7 +1664,7 @@ private slots:
         QVERIFY(sj::text(page.data()["user"], "email").endsWith(QLatin1String(StandinState::kDeletedEmailSuffix)));
         QVERIFY(!sj::text(page.data()["user"], "name").contains(QStringLiteral("Vikram")));
         QVERIFY(!page.data().contains("deletion_request"));
-        QCOMPARE(qsizetype(m_service->state().list("days").size()), daysBefore);
+        QCOMPARE(m_service->state().dayCount(), daysBefore);
         for (const JsonValue &f : m_service->state().list("files"))
             QVERIFY(sj::integer(f, "user_id") != 2);
         for (const JsonValue &a : m_service->state().list("activity"))
@@ -2685,7 +2687,7 @@ private slots:
         m_now = ist(QStringLiteral("2026-12-18"), QStringLiteral("11:30")); // the Friday after
         start(file);
         const StandinState &state = m_service->state();
-        const JsonValue *own = state.day(2, QDate(2026, 12, 15));
+        const std::optional<JsonValue> own = state.day(2, QDate(2026, 12, 15));
         QVERIFY(own);
         QCOMPARE(sj::text(*own, "check_in"), QStringLiteral("2026-12-15T12:00:00+05:30"));
         const JsonValue party = DayRules::calendarItems(state, QDate(2026, 12, 24));
@@ -2694,7 +2696,7 @@ private slots:
         for (const QDate &date : {QDate(2026, 12, 16), QDate(2026, 12, 17), QDate(2026, 12, 18)}) {
             int demo = 0;
             for (int id = 2; id <= 45; ++id)
-                if (const JsonValue *day = state.day(id, date); day && sj::has(*day, "check_in")) {
+                if (const std::optional<JsonValue> day = state.day(id, date); day && sj::has(*day, "check_in")) {
                     QVERIFY2(id > 5, qPrintable(QStringLiteral("BW%1 on %2").arg(id).arg(Ist::dateText(date))));
                     ++demo;
                 }
@@ -2709,10 +2711,10 @@ private slots:
                  history["totals"].dump().c_str());
 
         // Started again the same day, nothing moves.
-        const std::size_t days = state.list("days").size();
+        const qsizetype days = state.dayCount();
         m_service.reset();
         start(file);
-        QCOMPARE(m_service->state().list("days").size(), days);
+        QCOMPARE(m_service->state().dayCount(), days);
 
         // A file of an earlier demo, which did not note its day, is read as made on its people's last day.
         m_service.reset();
@@ -2730,7 +2732,8 @@ private slots:
         start(file);
         int saturday = 0;
         for (int id = 2; id <= 45; ++id)
-            if (const JsonValue *day = m_service->state().day(id, QDate(2026, 12, 19)); day && sj::has(*day, "check_in"))
+            if (const std::optional<JsonValue> day = std::as_const(*m_service).state().day(id, QDate(2026, 12, 19));
+                day && sj::has(*day, "check_in"))
                 saturday += id > 5 ? 1 : 100;
         QVERIFY2(saturday >= 10 && saturday < 100, qPrintable(QString::number(saturday)));
     }
@@ -2850,11 +2853,11 @@ private slots:
         const QString token = signIn(login);
         const JsonValue sent = JsonValue::parse(body.toStdString(), nullptr, false);
         QVERIFY2(!sent.is_discarded(), qPrintable(body.left(200)));
-        const std::string before = m_service->state().doc().dump();
+        const std::string before = m_service->state().documentText();
         const Reply r = call(method, path, token, sent);
         QCOMPARE(r.status, 422);
         QCOMPARE(r.message(), message);
-        QVERIFY(m_service->state().doc().dump() == before);
+        QVERIFY(m_service->state().documentText() == before);
     }
 
     void adminOrgAdd_data()
@@ -3335,7 +3338,7 @@ private slots:
             return out;
         };
 
-        const JsonValue standard = sharedDemo(m_now, 0).document;
+        const JsonValue standard = sharedDemo(m_now, 0).state.document();
         QCOMPARE(earliest(standard), today.addDays(-Demo::kDefaultDays));
         QVERIFY(alerts(standard).isEmpty());
 
@@ -3347,7 +3350,7 @@ private slots:
         m_service = std::make_unique<StandinService>(config);
         QString error;
         QVERIFY2(m_service->loadOrCreate(&error), qPrintable(error));
-        const JsonValue &doc = m_service->state().doc();
+        const JsonValue doc = m_service->state().document();
         QCOMPARE(earliest(doc), today.addDays(-20)); // a Wednesday, a workday
         QMultiHash<QString, QString> expected;
         for (const JsonValue &d : doc["days"]) {

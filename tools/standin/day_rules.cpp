@@ -119,13 +119,9 @@ bool namesOfficeRouter(const StandinState &state, const QByteArray &networkHeade
 
 namespace {
 
-// Whether the text at `key` holds more than white space (as QString::trimmed sees it).
-bool hasText(const JsonValue &record, const char *key)
+// Whether the text holds more than white space (as QString::trimmed sees it).
+bool hasText(std::string_view text)
 {
-    const JsonValue *v = sj::find(record, key);
-    if (!v || !v->is_string())
-        return false;
-    const std::string &text = v->get_ref<const std::string &>();
     bool plain = true; // only ASCII: decided here
     for (const char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -133,7 +129,13 @@ bool hasText(const JsonValue &record, const char *key)
         else if (c != ' ' && (c < '\t' || c > '\r'))
             return true;
     }
-    return !plain && !QString::fromStdString(text).trimmed().isEmpty();
+    return !plain && !QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed().isEmpty();
+}
+
+bool hasText(const JsonValue &record, const char *key)
+{
+    const JsonValue *v = sj::find(record, key);
+    return v && v->is_string() && hasText(std::string_view(v->get_ref<const std::string &>()));
 }
 
 // A stored moment as parseIso reads it, in seconds since the epoch: every day of a tally
@@ -335,13 +337,13 @@ bool settle(StandinState &state, const QDateTime &now)
     const StandinState &seen = state;
     const QList<qsizetype> open = state.openDays(); // a copy: closing a day changes the list
     for (const qsizetype at : open) {
-        const JsonValue &day = seen.list("days")[size_t(at)];
-        if (!sj::is(day, "status", "checked_in"))
+        const DayStore &days = seen.days();
+        if (days.text(at, DayStore::Status) != "checked_in")
             continue;
-        const QDate date = Ist::parseDate(sj::text(day, "work_date"));
+        const QDate date = days.date(at);
         const QDateTime closes = windowCloses(state.company(), date);
         if (date.isValid() && now >= closes) {
-            closeDay(state, state.list("days")[size_t(at)], closes, QStringLiteral("auto"));
+            closeDay(state, state.dayToChange(at), closes, QStringLiteral("auto"));
             changed = true;
         }
     }
@@ -379,6 +381,98 @@ JsonValue files(const View &view, const JsonValue &fileIds)
     return out;
 }
 
+namespace {
+
+constexpr std::pair<std::string_view, DayFigures::Status> kStatuses[] = {
+    {"absent", DayFigures::Absent},     {"present", DayFigures::Present}, {"half_day", DayFigures::HalfDay},
+    {"short_day", DayFigures::ShortDay}, {"off_day", DayFigures::OffDay}, {"leave", DayFigures::Leave},
+    {"checked_in", DayFigures::Running}};
+
+DayFigures::Status statusOf(const std::optional<std::string_view> &text)
+{
+    DayFigures::Status out = DayFigures::Other;
+    if (text)
+        for (const auto &[name, value] : kStatuses)
+            if (*text == name)
+                out = value;
+    return out;
+}
+
+// The figures of a day kept as JSON (or handed out to change); true when they last.
+bool jsonFigures(const View &view, const QDate &date, const JsonValue &day, DayFigures &f)
+{
+    const JsonValue *status = sj::find(day, "status");
+    f.status = statusOf(status && status->is_string() ? std::optional<std::string_view>(status->get_ref<const std::string &>())
+                                                      : std::nullopt);
+    f.attended = sj::has(day, "check_in");
+    f.late = sj::flag(day, "is_late");
+    f.lateUnexcused = f.late && !sj::flag(day, "late_excused");
+    f.needsReview = sj::is(day, "checkout_source", "auto") && !sj::flag(day, "reviewed");
+    const std::optional<qint64> in = momentOf(day, "check_in");
+    const std::optional<qint64> out = momentOf(day, "check_out");
+    f.worked = static_cast<int>(workedSecondsAt(day, in, out, view.now.toSecsSinceEpoch()) / 60);
+    f.overtime = f.attended ? overtimeMinutes(view.state.company(), dayType(view.state, date), f.worked) : 0;
+    CountSums counts{};
+    static const JsonValue kNoCounts;
+    const JsonValue *stored = sj::find(day, "counts");
+    addNormalCounts(counts, stored ? *stored : kNoCounts);
+    std::copy(counts.begin(), counts.end(), f.counts.begin());
+    f.content = static_cast<int>(contentOf(counts));
+    const JsonValue *fileIds = sj::find(day, "files");
+    f.reported = hasText(day, "summary") || (fileIds && fileIds->is_array() && !fileIds->empty() && !files(view, *fileIds).empty());
+    return !in || out;
+}
+
+// The same of a typed record, read in place: made for every stored day of a large company at the start.
+bool storedFigures(const View &view, const QDate &date, const DayStore &days, qsizetype at, DayFigures &f)
+{
+    f.status = statusOf(days.text(at, DayStore::Status));
+    f.attended = days.hasMoment(at, DayStore::CheckIn);
+    f.late = days.flag(at, "is_late");
+    f.lateUnexcused = f.late && !days.flag(at, "late_excused");
+    f.needsReview = days.text(at, DayStore::CheckoutSource) == "auto" && !days.flag(at, "reviewed");
+    const std::optional<qint64> in = days.seconds(at, DayStore::CheckIn);
+    const std::optional<qint64> out = days.seconds(at, DayStore::CheckOut);
+    const qint64 now = view.now.toSecsSinceEpoch();
+    if (in) {
+        thread_local std::vector<DayStore::Span> spans;
+        days.breaks(at, spans);
+        qint64 paused = 0;
+        for (const DayStore::Span &b : spans)
+            if (b.start)
+                paused += std::max<qint64>(0, b.end.value_or(out.value_or(now)) - *b.start);
+        f.worked = static_cast<int>(std::max<qint64>(0, out.value_or(now) - *in - paused) / 60);
+    }
+    f.overtime = f.attended ? overtimeMinutes(view.state.company(), dayType(view.state, date), f.worked) : 0;
+    static constexpr const char *kKeys[8] = {kContentKeys[0], kContentKeys[1], kContentKeys[2], kContentKeys[3],
+                                             kContentKeys[4], kPromoKeys[0],   kPromoKeys[1],   kPromoKeys[2]};
+    std::array<long long, 8> stored{};
+    days.counts(at, stored, kKeys);
+    CountSums counts{};
+    long long typed = 0;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        counts[i] = std::max<long long>(0, stored[i]);
+        if (i >= 5)
+            typed += counts[i];
+    }
+    counts[3] = std::max(counts[3], typed); // promotions
+    std::copy(counts.begin(), counts.end(), f.counts.begin());
+    f.content = static_cast<int>(contentOf(counts));
+    const std::optional<std::string_view> summary = days.text(at, DayStore::Summary);
+    f.reported = (summary && hasText(*summary));
+    if (!f.reported && days.hasFiles(at)) {
+        thread_local std::vector<int> ids;
+        days.fileIds(at, ids);
+        JsonValue list = sj::array();
+        for (const int id : ids)
+            list.push_back(id);
+        f.reported = !files(view, list).empty();
+    }
+    return !in || out;
+}
+
+} // namespace
+
 DayFigures figuresOn(const View &view, int userId, const QDate &date)
 {
     const bool past = date < view.today;
@@ -387,38 +481,13 @@ DayFigures figuresOn(const View &view, int userId, const QDate &date)
             return *kept;
     DayFigures f;
     bool lasting = true; // nothing in it counts up to now
-    if (const JsonValue *day = view.state.day(userId, date)) {
-        // Read in place: made for every stored day of a large company at the start.
-        static constexpr std::pair<std::string_view, DayFigures::Status> kStatuses[] = {
-            {"absent", DayFigures::Absent},     {"present", DayFigures::Present}, {"half_day", DayFigures::HalfDay},
-            {"short_day", DayFigures::ShortDay}, {"off_day", DayFigures::OffDay}, {"leave", DayFigures::Leave},
-            {"checked_in", DayFigures::Running}};
+    if (const qsizetype at = view.state.dayAt(userId, date); at >= 0) {
         f.hasDay = true;
-        f.status = DayFigures::Other;
-        if (const JsonValue *status = sj::find(*day, "status"); status && status->is_string()) {
-            const std::string &text = status->get_ref<const std::string &>();
-            for (const auto &[name, value] : kStatuses)
-                if (text == name)
-                    f.status = value;
-        }
-        f.attended = sj::has(*day, "check_in");
-        f.late = sj::flag(*day, "is_late");
-        f.lateUnexcused = f.late && !sj::flag(*day, "late_excused");
-        f.needsReview = sj::is(*day, "checkout_source", "auto") && !sj::flag(*day, "reviewed");
-        const std::optional<qint64> in = momentOf(*day, "check_in");
-        const std::optional<qint64> out = momentOf(*day, "check_out");
-        f.worked = static_cast<int>(workedSecondsAt(*day, in, out, view.now.toSecsSinceEpoch()) / 60);
-        f.overtime = f.attended ? overtimeMinutes(view.state.company(), dayType(view.state, date), f.worked) : 0;
-        CountSums counts{};
-        static const JsonValue kNoCounts;
-        const JsonValue *stored = sj::find(*day, "counts");
-        addNormalCounts(counts, stored ? *stored : kNoCounts);
-        std::copy(counts.begin(), counts.end(), f.counts.begin());
-        f.content = static_cast<int>(contentOf(counts));
-        const JsonValue *fileIds = sj::find(*day, "files");
-        f.reported = hasText(*day, "summary")
-            || (fileIds && fileIds->is_array() && !fileIds->empty() && !files(view, *fileIds).empty());
-        lasting = !in || out;
+        const DayStore &days = view.state.days();
+        const JsonValue *json = view.state.handedOut(at);
+        if (!json)
+            json = days.whole(at);
+        lasting = json ? jsonFigures(view, date, *json, f) : storedFigures(view, date, days, at, f);
     } else if (view.state.leaveOn(userId, date)) {
         f.status = DayFigures::Leave;
     }
@@ -430,18 +499,19 @@ DayFigures figuresOn(const View &view, int userId, const QDate &date)
 void keepPastFigures(const View &view)
 {
     // "yyyy-MM-dd" texts sort as their dates: the first is found without reading each.
-    const JsonValue &days = view.state.list("days");
-    const std::string *first = nullptr;
-    for (const JsonValue &d : days) {
-        const JsonValue *date = sj::find(d, "work_date");
-        if (date && date->is_string() && date->get_ref<const std::string &>().size() == 10
-            && (!first || date->get_ref<const std::string &>() < *first))
-            first = &date->get_ref<const std::string &>();
+    const DayStore &days = view.state.days();
+    std::optional<std::string_view> first;
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const std::optional<std::string_view> date = days.text(i, DayStore::WorkDate);
+        if (date && date->size() == 10 && (!first || *date < *first))
+            first = date;
     }
     // No tally reaches further back than a year, and the longest (a year's analytics) also
     // reads the year before its range.
     constexpr int kYear = 366;
-    const QDate firstDay = first ? std::max(Ist::parseDate(QString::fromStdString(*first)), view.today.addDays(-kYear)) : QDate();
+    const QDate firstDay = first ? std::max(Ist::parseDate(QString::fromUtf8(first->data(), qsizetype(first->size()))),
+                                            view.today.addDays(-kYear))
+                                 : QDate();
     if (!firstDay.isValid())
         return;
     const QDate from = firstDay.addDays(-kYear);
@@ -535,7 +605,7 @@ JsonValue leaveRecord(const View &view, int userId, const QDate &date, const Jso
 
 JsonValue recordOn(const View &view, int userId, const QDate &date)
 {
-    if (const JsonValue *day = view.state.day(userId, date))
+    if (const std::optional<JsonValue> day = view.state.day(userId, date))
         return dayRecord(view, *day);
     if (const JsonValue *leave = view.state.leaveOn(userId, date))
         return leaveRecord(view, userId, date, *leave);
@@ -570,7 +640,7 @@ JsonValue extraBlock(const View &view, int userId, const QDate &date)
     // A session that began yesterday evening may still be running.
     if (const JsonValue *running = view.state.openExtra(userId))
         open = extraSession(view, *running);
-    const JsonValue *day = view.state.day(userId, date);
+    const std::optional<JsonValue> day = view.state.day(userId, date);
     const bool officeRunning = day && sj::text(*day, "status") == QLatin1String("checked_in");
     int minutes = static_cast<int>(seconds / 60);
     if (day && sj::has(*day, "check_in") && !officeRunning) {

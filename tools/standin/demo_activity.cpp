@@ -39,18 +39,22 @@ void addRecords(StandinState &state, const QDateTime &nowUtc, const QSet<int> *o
 {
     const QDate today = Ist::dateOf(nowUtc);
     const QDate first = std::max(from, today.addDays(1 - kDays));
-    for (const JsonValue &day : state.list("days")) {
-        const QDate date = Ist::parseDate(sj::text(day, "work_date"));
-        const QDateTime in = Ist::parseIso(sj::text(day, "check_in"));
+    const DayStore &days = state.days();
+    const auto instant = [](const std::optional<qint64> &seconds) {
+        return seconds ? QDateTime::fromSecsSinceEpoch(*seconds, Qt::UTC) : QDateTime();
+    };
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const QDate date = days.date(i);
+        const QDateTime in = instant(days.seconds(i, DayStore::CheckIn));
         if (!date.isValid() || date < first || date > today || !in.isValid())
             continue;
-        const long long userId = sj::integer(day, "user_id");
+        const long long userId = days.integer(i, "user_id");
         if (only && !only->contains(int(userId)))
             continue;
         const JsonValue *user = state.user(int(userId));
         if (!user || StandinState::isAdmin(*user))
             continue;
-        const QDateTime out = Ist::parseIso(sj::text(day, "check_out"));
+        const QDateTime out = instant(days.seconds(i, DayStore::CheckOut));
         const int start = minuteOfDay(in);
         const int end = out.isValid() ? minuteOfDay(out) : date == today ? minuteOfDay(nowUtc) : 20 * 60;
         if (end <= start)
@@ -161,7 +165,7 @@ bool keepAlive(StandinState &state, const QList<int> &people, const QDateTime &n
         const int userId = int(sj::integer(user, "id"));
         if (!driven.contains(userId) || !sj::flag(user, "is_active"))
             continue;
-        const JsonValue *day = state.day(userId, today);
+        const std::optional<JsonValue> day = std::as_const(state).day(userId, today);
         if (!day || sj::text(*day, "status") != QLatin1String("checked_in") || DayRules::onBreak(*day))
             continue;
         const QDateTime in = Ist::parseIso(sj::text(*day, "check_in"));

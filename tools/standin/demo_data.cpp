@@ -331,8 +331,10 @@ void addPastDays(StandinState &s, const Member &p, const QDate &today, int days,
                  QHash<QString, QByteArray> &uploads)
 {
     // About four months by default, so the history's weeks and months and the calendar show real data.
-    for (int back = days; back >= 1; --back)
+    for (int back = days; back >= 1; --back) {
         addPastDay(s, p, today, back, alerts, uploads);
+        s.settleDays(); // one day held as JSON at a time
+    }
 }
 
 JsonValue leave(StandinState &s, int userId, const QDate &from, const QDate &to, const char *type, const char *reason,
@@ -352,7 +354,7 @@ void addToday(StandinState &s, const QList<Member> &company, const QDateTime &no
         if (p.id <= 5 || p.isAdmin())
             continue;
         // A day rolled to today keeps what someone already has of it.
-        if (s.day(p.id, today) || s.leaveOn(p.id, today) || s.openExtra(p.id))
+        if (s.dayAt(p.id, today) >= 0 || s.leaveOn(p.id, today) || s.openExtra(p.id))
             continue;
         // Everyone has a slot of twenty, so each state turns up in a company of forty.
         const int roll = (p.id % 20) * 5;
@@ -569,16 +571,17 @@ void addAnnouncements(StandinState &s, const QDateTime &nowUtc)
 JsonValue inferredMark(const StandinState &s)
 {
     QDate last;
-    for (const JsonValue &d : s.list("days"))
-        if (sj::integer(d, "user_id") > 5)
-            last = std::max(last, Ist::parseDate(sj::text(d, "work_date")));
+    const DayStore &days = s.days();
+    for (qsizetype i = 0; i < days.size(); ++i)
+        if (days.integer(i, "user_id") > 5)
+            last = std::max(last, days.date(i));
     if (!last.isValid())
         return nullptr;
     QSet<long long> withHistory;
-    for (const JsonValue &d : s.list("days")) {
-        const QDate date = Ist::parseDate(sj::text(d, "work_date"));
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const QDate date = days.date(i);
         if (date.isValid() && date.daysTo(last) >= 7)
-            withHistory.insert(sj::integer(d, "user_id"));
+            withHistory.insert(days.integer(i, "user_id"));
     }
     JsonValue ids = sj::array();
     for (const JsonValue &u : s.list("users")) {
@@ -635,9 +638,12 @@ bool roll(StandinState &s, const QDateTime &nowUtc, QHash<QString, QByteArray> &
     const QList<int> admins = s.adminIds();
     for (QDate d = from; d < today; d = d.addDays(1))
         for (const Member &p : company)
-            if (!s.day(p.id, d))
+            if (s.dayAt(p.id, d) < 0) {
                 addPastDay(s, p, today, int(d.daysTo(today)), alerts ? &admins : nullptr, uploads);
+                s.settleDays();
+            }
     addToday(s, company, nowUtc);
+    s.settleDays();
 
     // Their desktop history of the days made now, and of the last day kept, which ended since;
     // its minute samples go, the stretches stand for them.
@@ -879,8 +885,9 @@ Data build(const QDateTime &nowUtc, int people, int days)
                       {"people", std::move(driven)},
                       {"history", days > 0 ? days : kDefaultDays},
                       {"alerts", days > 0}};
-    // Moved, not copied: a large company's document is tens of megabytes.
-    data.document = std::move(s.doc());
+    // Moved, not copied: a large company's state is hundreds of megabytes.
+    s.settleDays();
+    data.state = std::move(s);
     return data;
 }
 

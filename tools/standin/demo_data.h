@@ -25,7 +25,7 @@ struct Login {
 };
 
 struct Data {
-    JsonValue document;
+    StandinState state;
     QHash<QString, QByteArray> uploads; // stored photo name -> bytes
 };
 

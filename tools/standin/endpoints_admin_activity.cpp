@@ -274,7 +274,8 @@ void StandinService::addAdminActivityRoutes()
             if (StandinState::isAdmin(user) || !sj::flag(user, "is_active"))
                 continue;
             const int id = int(sj::integer(user, "id"));
-            const JsonValue *day = m_state.day(id, date);
+            const std::optional<JsonValue> stored = std::as_const(m_state).day(id, date);
+            const JsonValue *day = stored ? &*stored : nullptr;
             const DayView view = buildDay(day, activity.value(id), thresholdOf(m_state, user), dateText, at);
             JsonValue person = {{"user_id", id}, {"name", user.value("name", JsonValue(""))}};
             if (view.checkedIn)
@@ -311,7 +312,8 @@ void StandinService::addAdminActivityRoutes()
         const QString dateText = Ist::dateText(date);
         const QHash<int, DayActivity> activity = activityOn(m_state, dateText);
         const DayActivity mine = activity.value(id);
-        const JsonValue *day = m_state.day(id, date);
+        const std::optional<JsonValue> stored = std::as_const(m_state).day(id, date);
+        const JsonValue *day = stored ? &*stored : nullptr;
         const int threshold = thresholdOf(m_state, *user);
         const DayView view = buildDay(day, mine, threshold, dateText, now());
         const long long tracked = view.active + view.idle;

@@ -72,9 +72,9 @@ void StandinService::addAdminDailyRoutes()
                 continue;
             const int userId = static_cast<int>(sj::integer(u, "id"));
             const bool writer = StandinState::isReportWriter(u);
-            for (int back = 0; back < 7; ++back)
-                if (const JsonValue *d = m_state.day(userId, date.addDays(-back)))
-                    weekTotal += DayRules::totalContent(DayRules::normalCounts(d->value("counts", sj::object())));
+            for (int back = 0; back < 7; ++back) // a stored day's content, as its figures count it
+                if (const DayFigures f = DayRules::figuresOn(v, userId, date.addDays(-back)); f.hasDay)
+                    weekTotal += f.content;
             for (const JsonValue *s : sessionsOf.value(userId)) {
                 JsonValue session = DayRules::extraSession(v, *s);
                 session["work_mode"] = u.value("work_mode", std::string("content"));

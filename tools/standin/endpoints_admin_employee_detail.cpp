@@ -25,7 +25,7 @@ JsonValue employeeRecord(const StandinState &state, const JsonValue &user, const
                             "work_mode", "idle_minutes", "joined_on", "is_active"})
         if (!record.contains(key))
             record[key] = nullptr;
-    const JsonValue *day = state.day(int(sj::integer(user, "id")), today);
+    const std::optional<JsonValue> day = state.day(int(sj::integer(user, "id")), today);
     record["today_status"] = day ? day->value("status", JsonValue()) : JsonValue();
     record.erase("deletion_request");
     return record;
@@ -129,17 +129,17 @@ QDate earliestDay(const StandinState &state)
     // Dates in their one valid form sort as text, so only a text earlier than the best so far
     // is read.
     QDate earliest;
-    std::string best;
-    for (const JsonValue &d : state.list("days")) {
-        const JsonValue *text = sj::find(d, "work_date");
-        if (!text || !text->is_string())
+    std::string_view best;
+    const DayStore &days = state.days();
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const std::optional<std::string_view> date = days.text(i, DayStore::WorkDate);
+        if (!date)
             continue;
-        const std::string &date = text->get_ref<const std::string &>();
-        if (earliest.isValid() && date >= best)
+        if (earliest.isValid() && *date >= best)
             continue;
-        if (const QDate parsed = Ist::parseDate(QString::fromStdString(date)); parsed.isValid()) {
+        if (const QDate parsed = Ist::parseDate(QString::fromUtf8(date->data(), qsizetype(date->size()))); parsed.isValid()) {
             earliest = parsed;
-            best = date;
+            best = *date;
         }
     }
     return earliest;

@@ -140,7 +140,7 @@ JsonValue employeeListing(const StandinState &state, const JsonValue &user, cons
                             "work_mode", "idle_minutes", "joined_on", "is_active"})
         if (!record.contains(key))
             record[key] = nullptr;
-    const JsonValue *day = state.day(int(sj::integer(user, "id")), today);
+    const std::optional<JsonValue> day = state.day(int(sj::integer(user, "id")), today);
     record["today_status"] = day ? day->value("status", JsonValue()) : JsonValue();
     return record;
 }

@@ -116,7 +116,8 @@ void StandinService::addAdminLiveRoutes()
             if (StandinState::isAdmin(u) || !sj::flag(u, "is_active"))
                 continue;
             const int userId = static_cast<int>(sj::integer(u, "id"));
-            const JsonValue *day = m_state.day(userId, today);
+            const std::optional<JsonValue> stored = std::as_const(m_state).day(userId, today);
+            const JsonValue *day = stored ? &*stored : nullptr;
             const QString state = stateOf(m_state, userId, today, day, windowClosed);
             ++counts[state];
             const JsonValue attendance = DayRules::recordOn(v, userId, today);

@@ -49,12 +49,8 @@ struct RegisterText {
 // The wall-clock time of a stored timestamp, "HH:MM" in India time, into `text`; false when none.
 // Without a QDateTime: a month's register of a large company has tens of thousands of cells.
 // `at` is where the key was in the last day read (sj::findAt).
-bool clockOf(const JsonValue &day, const char *key, size_t &at, char (&text)[8])
+bool clockOf(const std::optional<qint64> &moment, char (&text)[8])
 {
-    const JsonValue *stored = sj::findAt(day, key, at);
-    const std::optional<qint64> moment = stored && stored->is_string()
-        ? Ist::isoSeconds(stored->get_ref<const std::string &>())
-        : std::nullopt;
     if (!moment)
         return false;
     const int wall = int(((*moment + Ist::kOffsetSeconds) % 86400 + 86400) % 86400);
@@ -151,7 +147,7 @@ void StandinService::addAdminRegisterRoutes()
         reply.raw(",\"days\":");
         reply.json(days);
         reply.raw(",\"people\":[");
-        size_t statusAt = 0, checkInAt = 0, checkOutAt = 0, lateAt = 0; // the days' fields by position
+        const DayStore &stored = state.days();
         for (const JsonValue *u : staff) {
             const qint64 userId = sj::integer(*u, "id");
             int present = 0, half = 0, absent = 0, leave = 0, late = 0;
@@ -168,11 +164,10 @@ void StandinService::addAdminRegisterRoutes()
             int k = 0;
             for (QDate d = first; d <= last; d = d.addDays(1), ++k) {
                 const quint64 key = personDay(userId, d);
-                const JsonValue *day = state.day(int(userId), d);
-                const JsonValue *storedStatus = day ? sj::findAt(*day, "status", statusAt) : nullptr;
-                const std::string_view status = storedStatus && storedStatus->is_string()
-                    ? std::string_view(storedStatus->get_ref<const std::string &>())
-                    : std::string_view();
+                const qsizetype day = state.dayAt(int(userId), d);
+                const bool hasDay = day >= 0;
+                const std::string_view status = hasDay ? stored.text(day, DayStore::Status).value_or(std::string_view())
+                                                       : std::string_view();
                 // The fields in the order the cells have always listed them.
                 std::string_view statusOut; // none: null
                 bool statusNull = true;
@@ -181,29 +176,27 @@ void StandinService::addAdminRegisterRoutes()
                 bool isLate = false;
                 qint64 extra = extraMinutes.value(key);
                 char code = 0; // none: an empty code
-                const JsonValue *checkIn = day ? sj::findAt(*day, "check_in", checkInAt) : nullptr;
-                const bool checkedIn = checkIn && !checkIn->is_null();
+                const bool checkedIn = hasDay && stored.hasMoment(day, DayStore::CheckIn);
                 if (kinds[size_t(k)] == Kind::Holiday && !checkedIn && !fromHome.contains(key)) {
                     // A holiday is everyone's: a leave or an absence spanning it does not hide it.
                     code = 'X';
-                } else if (day && status != "absent") {
+                } else if (hasDay && status != "absent") {
                     code = codeOfStatus(status);
                     // A past day's worked minutes are among its kept figures, which read them the same way.
                     const std::optional<DayFigures> kept = d < today ? state.keptFigures(int(userId), d) : std::nullopt;
-                    minutes = kept ? kept->worked : int(DayRules::workedSeconds(*day, at) / 60);
+                    minutes = kept ? kept->worked : int(DayRules::workedSeconds(state.dayJson(day), at) / 60);
                     statusOut = status;
                     statusNull = false;
-                    clockOf(*day, "check_in", checkInAt, in);
-                    clockOf(*day, "check_out", checkOutAt, out);
-                    const JsonValue *lateFlag = sj::findAt(*day, "is_late", lateAt);
-                    isLate = lateFlag && lateFlag->is_boolean() && lateFlag->get<bool>();
+                    clockOf(stored.seconds(day, DayStore::CheckIn), in);
+                    clockOf(stored.seconds(day, DayStore::CheckOut), out);
+                    isLate = stored.flag(day, "is_late");
                     if (checkedIn)
                         extra += DayRules::overtimeMinutes(company, dayTypes[k], minutes);
                 } else if (onLeave.contains(key)) {
                     code = 'L';
                     statusOut = "leave";
                     statusNull = false;
-                } else if (day) {
+                } else if (hasDay) {
                     code = 'A';
                     statusOut = "absent";
                     statusNull = false;

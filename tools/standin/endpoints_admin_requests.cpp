@@ -112,8 +112,9 @@ void StandinService::addAdminRequestRoutes()
         JsonValue rows = sj::array();
         for (const JsonValue *c : reviewOrder(m_state.list("corrections"))) {
             JsonValue row = listed(m_state, *c);
-            const JsonValue *day = m_state.day(static_cast<int>(sj::integer(*c, "user_id")), Ist::parseDate(sj::text(*c, "work_date")));
-            const auto stored = [day](const char *key) {
+            const std::optional<JsonValue> day =
+                std::as_const(m_state).day(static_cast<int>(sj::integer(*c, "user_id")), Ist::parseDate(sj::text(*c, "work_date")));
+            const auto stored = [&day](const char *key) {
                 return day && sj::has(*day, key) ? JsonValue(sj::str(Ist::iso(Ist::parseIso(sj::text(*day, key))))) : JsonValue();
             };
             row["current_check_in"] = stored("check_in");

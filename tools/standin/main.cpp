@@ -98,7 +98,7 @@ int main(int argc, char **argv)
                          qPrintable(missing ? QStringLiteral("%1 does not exist").arg(parser.value(data)) : error));
             return 1;
         }
-        const std::string text = state.doc().dump(-1, ' ', false, JsonValue::error_handler_t::replace);
+        const std::string text = state.documentText();
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;

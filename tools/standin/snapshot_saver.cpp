@@ -72,7 +72,8 @@ QByteArray temporaryFor(const QString &path, long long pid)
 }
 
 // Everything here runs in the forked child as well: plain system calls and the serialiser only.
-bool writeFile(const JsonValue &doc, const QByteArray &target, const QByteArray &temporary, int *failure)
+bool writeFile(const JsonValue &doc, const DataFile::Days *days, const QByteArray &target, const QByteArray &temporary,
+               int *failure)
 {
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -82,7 +83,7 @@ bool writeFile(const JsonValue &doc, const QByteArray &target, const QByteArray 
     FdBuffer buffer(fd);
     {
         std::ostream out(&buffer);
-        DataFile::write(doc, out);
+        DataFile::write(doc, out, days);
         out.flush();
     }
     bool ok = !buffer.failed() && ::fsync(fd) == 0;
@@ -104,11 +105,11 @@ SnapshotSaver::SnapshotSaver(QObject *parent) : QObject(parent) {}
 
 SnapshotSaver::~SnapshotSaver() { wait(); }
 
-bool SnapshotSaver::writeNow(const JsonValue &doc, const QString &path, QString *error)
+bool SnapshotSaver::writeNow(const JsonValue &doc, const QString &path, QString *error, const DataFile::Days *days)
 {
 #ifdef Q_OS_UNIX
     int failure = 0;
-    if (writeFile(doc, QFile::encodeName(path), temporaryFor(path, ::getpid()), &failure))
+    if (writeFile(doc, days, QFile::encodeName(path), temporaryFor(path, ::getpid()), &failure))
         return true;
     *error = QString::fromLocal8Bit(std::strerror(failure));
     return false;
@@ -119,7 +120,7 @@ bool SnapshotSaver::writeNow(const JsonValue &doc, const QString &path, QString 
         return false;
     }
     std::ostringstream out;
-    DataFile::write(doc, out);
+    DataFile::write(doc, out, days);
     const std::string bytes = std::move(out).str();
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -131,7 +132,7 @@ bool SnapshotSaver::writeNow(const JsonValue &doc, const QString &path, QString 
 #endif
 }
 
-bool SnapshotSaver::start(const JsonValue &doc, const QString &path, QString *error)
+bool SnapshotSaver::start(const JsonValue &doc, const QString &path, QString *error, const DataFile::Days *days)
 {
     if (running()) {
         *error = QStringLiteral("a save is still running");
@@ -169,7 +170,7 @@ bool SnapshotSaver::start(const JsonValue &doc, const QString &path, QString *er
                 ::close(int(fd));
         const QByteArray temporary = directory + '.' + name + ".saving-" + QByteArray::number(::getpid());
         int failure = 0;
-        ::_exit(writeFile(doc, target, temporary, &failure) ? 0 : 1);
+        ::_exit(writeFile(doc, days, target, temporary, &failure) ? 0 : 1);
     }
     ::close(fds[1]);
     m_child = child;
@@ -179,7 +180,7 @@ bool SnapshotSaver::start(const JsonValue &doc, const QString &path, QString *er
     connect(m_notifier, &QSocketNotifier::activated, this, [this] { reap(true); });
     return true;
 #else
-    const bool ok = writeNow(doc, path, error);
+    const bool ok = writeNow(doc, path, error, days);
     emit finished(ok);
     return ok;
 #endif

@@ -4,6 +4,7 @@
 // it to a hidden temporary beside the file, syncs and renames it over the file, and ends,
 // while the parent goes on answering. Elsewhere the write is done in place, as before. The
 // file's format is data_file.h's.
+#include "data_file.h"
 #include "standin_json.h"
 
 #include <QObject>
@@ -17,15 +18,15 @@ public:
     explicit SnapshotSaver(QObject *parent = nullptr);
     ~SnapshotSaver() override;
 
-    // Starts writing `doc` to `path`; false (with a reason) when it could not start. One
-    // write at a time: call only while !running().
-    bool start(const JsonValue &doc, const QString &path, QString *error);
+    // Starts writing `doc` (with `days` in it, as DataFile::write) to `path`; false (with a
+    // reason) when it could not start. One write at a time: call only while !running().
+    bool start(const JsonValue &doc, const QString &path, QString *error, const DataFile::Days *days = nullptr);
     bool running() const { return m_child > 0; }
     // Blocks until the running write has ended; true when it completed.
     bool wait();
 
     // Writes `doc` to `path` in this process: a hidden temporary, synced, then renamed over it.
-    static bool writeNow(const JsonValue &doc, const QString &path, QString *error);
+    static bool writeNow(const JsonValue &doc, const QString &path, QString *error, const DataFile::Days *days = nullptr);
 
 signals:
     // A write ended; `ok` false when the file was left as it was.

@@ -107,13 +107,14 @@ bool StandinService::loadOrCreate(QString *error)
     }
     if (!loaded) {
         Demo::Data demo = m_config.demo ? m_config.demo(now(), m_config.people) : Demo::build(now(), m_config.people, m_config.days);
-        m_state = StandinState(std::move(demo.document));
+        m_state = std::move(demo.state);
         if (!keepUploads(demo.uploads, error))
             return false;
     }
     // A kept file of an earlier day moves on to today before anyone sees it.
     QHash<QString, QByteArray> rolled;
     const bool moved = Demo::roll(m_state, now(), rolled);
+    m_state.settleDays();
     if (!keepUploads(rolled, error))
         return false;
     m_demoPeople = Demo::drivenPeople(m_state);
@@ -141,7 +142,8 @@ bool StandinService::loadOrCreate(QString *error)
     // hundreds of megabytes would hold the start. The demo's own small file is there before the
     // service listens, as whoever started it may read it at once.
     if (m_config.people > 0 || m_config.days > 0) {
-        if (m_saver->start(std::as_const(m_state).doc(), m_config.dataFile, error))
+        const DataFile::Days days = m_state.fileDays();
+        if (m_saver->start(std::as_const(m_state).doc(), m_config.dataFile, error, &days))
             return true;
     }
     return m_state.saveFile(m_config.dataFile, error);
@@ -175,7 +177,9 @@ bool StandinService::tickDemo()
     if (minute == m_demoMinute)
         return false;
     m_demoMinute = minute;
-    return DemoActivity::keepAlive(m_state, m_demoPeople, at, m_demoLastSample);
+    const bool changed = DemoActivity::keepAlive(m_state, m_demoPeople, at, m_demoLastSample);
+    m_state.settleDays();
+    return changed;
 }
 
 bool StandinService::listen(quint16 port, QString *error)
@@ -222,7 +226,9 @@ void StandinService::saveNow()
         return;
     m_saveQueued = false;
     QString error;
-    if (!m_saver->start(std::as_const(m_state).doc(), m_config.dataFile, &error) && !m_state.saveFile(m_config.dataFile, &error))
+    const DataFile::Days days = m_state.fileDays();
+    if (!m_saver->start(std::as_const(m_state).doc(), m_config.dataFile, &error, &days)
+        && !m_state.saveFile(m_config.dataFile, &error))
         std::fprintf(stderr, "could not save %s: %s\n", qPrintable(m_config.dataFile), qPrintable(error));
 }
 
@@ -321,6 +327,7 @@ void StandinService::handleApi(const HttpRequest &request, const QStringList &se
     const bool daysSettled = DayRules::settle(m_state, now());
     const bool sent = sendDueAnnouncements();
     const bool settled = demoMoved || daysSettled || sent;
+    m_state.settleDays(); // the days they changed are compact again before the handler takes any
     if (match.route->access == Access::SignedIn) {
         const QByteArray token = bearerToken(request);
         call.tokenHash = token.isEmpty() ? QString() : StandinState::hashToken(token);

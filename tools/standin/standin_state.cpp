@@ -38,13 +38,19 @@ QString hex(const QByteArray &bytes) { return QString::fromLatin1(bytes.toHex())
 
 StandinState::StandinState() : m_doc(emptyDocument()) {}
 
-StandinState::StandinState(JsonValue document) : m_doc(std::move(document))
+StandinState::StandinState(JsonValue document, DayStore days) : m_doc(std::move(document)), m_days(std::move(days))
 {
     const JsonValue blank = emptyDocument();
     for (const auto &[key, value] : blank.items()) {
         if (!m_doc.contains(key) || m_doc[key].type() != value.type())
             m_doc[key] = value;
     }
+    // The list stays, empty, where the data file writes the days.
+    JsonValue &list = m_doc["days"];
+    m_days.reserve(m_days.size() + qsizetype(list.size()));
+    for (JsonValue &d : list)
+        m_days.append(std::move(d));
+    list = sj::array();
 }
 
 JsonValue StandinState::emptyDocument()
@@ -79,7 +85,8 @@ bool StandinState::loadFile(const QString &path, bool *missing, QString *error)
     }
     const char *end = begin + length;
     QString why;
-    JsonValue parsed = DataFile::parse(begin, end, &why);
+    DayStore days;
+    JsonValue parsed = DataFile::parse(begin, end, &why, &days);
     file.close(); // unmaps
     if (parsed.is_discarded() || !parsed.is_object() || !parsed["company"].is_object()) {
         *error = QStringLiteral("%1 is not a stand-in data file").arg(path);
@@ -87,7 +94,7 @@ bool StandinState::loadFile(const QString &path, bool *missing, QString *error)
             *error += QStringLiteral(" (%1)").arg(why);
         return false;
     }
-    *this = StandinState(std::move(parsed));
+    *this = StandinState(std::move(parsed), std::move(days));
 #ifdef __GLIBC__
     // The read leaves about as much memory free as the document holds, in a few large runs of
     // the heap (a large company's file left 1.8 GB resident that nothing used): handed back.
@@ -98,7 +105,50 @@ bool StandinState::loadFile(const QString &path, bool *missing, QString *error)
 
 bool StandinState::saveFile(const QString &path, QString *error) const
 {
-    return SnapshotSaver::writeNow(m_doc, path, error);
+    const DataFile::Days days = fileDays();
+    return SnapshotSaver::writeNow(m_doc, path, error, &days);
+}
+
+DataFile::Days StandinState::fileDays() const
+{
+    return {size_t(m_days.size()), [this](size_t at) { return dayJson(qsizetype(at)); }};
+}
+
+JsonValue StandinState::document() const
+{
+    JsonValue out = m_doc;
+    JsonValue &list = out["days"];
+    list.get_ref<JsonValue::array_t &>().reserve(size_t(m_days.size()));
+    for (qsizetype i = 0; i < m_days.size(); ++i)
+        list.push_back(dayJson(i));
+    return out;
+}
+
+std::string StandinState::documentText() const
+{
+    const auto dump = [](const JsonValue &value) { return value.dump(-1, ' ', false, JsonValue::error_handler_t::replace); };
+    std::string out = "{";
+    bool first = true;
+    for (const auto &[key, value] : m_doc.get_ref<const JsonValue::object_t &>()) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += dump(JsonValue(key));
+        out += ':';
+        if (key != "days") {
+            out += dump(value);
+            continue;
+        }
+        out += '[';
+        for (qsizetype i = 0; i < m_days.size(); ++i) {
+            if (i)
+                out += ',';
+            out += dump(dayJson(i));
+        }
+        out += ']';
+    }
+    out += '}';
+    return out;
 }
 
 int StandinState::nextId(const char *kind)
@@ -262,13 +312,17 @@ QStringList StandinState::eraseAccount(int userId)
     // their days' figures read.
     forgetDerived();
     const char *const located[] = {"start_distance", "end_distance", "network", "device", "latitude", "longitude"};
-    for (const char *list : {"days", "extra"})
-        for (JsonValue &record : m_doc[list])
-            if (sj::integer(record, "user_id") == userId) {
-                for (const char *key : located)
-                    record.erase(key);
-                record["files"] = sj::array();
-            }
+    const auto forget = [&located](JsonValue &record) {
+        for (const char *key : located)
+            record.erase(key);
+        record["files"] = sj::array();
+    };
+    for (qsizetype i = 0; i < m_days.size(); ++i)
+        if (days().integer(i, "user_id") == userId)
+            forget(dayToChange(i));
+    for (JsonValue &record : m_doc["extra"])
+        if (sj::integer(record, "user_id") == userId)
+            forget(record);
     JsonValue &activity = m_doc["activity"];
     for (auto it = activity.begin(); it != activity.end();)
         it = sj::integer(*it, "user_id") == userId ? activity.erase(it) : it + 1;
@@ -304,17 +358,16 @@ quint64 dayKey(qint64 userId, const QDate &date)
 }
 } // namespace
 
-void StandinState::indexDays(JsonValue &days)
+void StandinState::indexDays() const
 {
-    // Positions stay true when the list grows into new storage; only a list that shrank (one
-    // replaced) is indexed again.
-    if (static_cast<qsizetype>(days.size()) < m_daysIndexed) {
+    const DayStore &store = days();
+    // Positions stay true as the store grows; only one that shrank (one replaced) is indexed again.
+    if (store.size() < m_daysIndexed) {
         m_dayIndex.clear();
         m_daysIndexed = 0;
     }
-    for (; m_daysIndexed < static_cast<qsizetype>(days.size()); ++m_daysIndexed) {
-        const JsonValue &d = days[static_cast<size_t>(m_daysIndexed)];
-        const quint64 key = dayKey(sj::integer(d, "user_id"), Ist::parseDate(sj::text(d, "work_date")));
+    for (; m_daysIndexed < store.size(); ++m_daysIndexed) {
+        const quint64 key = dayKey(store.integer(m_daysIndexed, "user_id"), store.date(m_daysIndexed));
         if (!m_dayIndex.contains(key))
             m_dayIndex.insert(key, m_daysIndexed);
     }
@@ -326,6 +379,7 @@ JsonValue &StandinState::list(const char *name)
     // its owner's list of photos changed, which drops that day's figures.
     static constexpr std::string_view kFiguresFrom[] = {"days", "leaves", "calendar"};
     const std::string_view wanted(name);
+    Q_ASSERT_X(wanted != "days", "StandinState::list", "the days are in the store");
     if (std::find(std::begin(kFiguresFrom), std::end(kFiguresFrom), wanted) != std::end(kFiguresFrom))
         forgetDerived();
     else if (wanted == "extra")
@@ -335,19 +389,14 @@ JsonValue &StandinState::list(const char *name)
 
 qsizetype StandinState::awaitingReview() const
 {
-    const JsonValue *days = section("days", m_daysAt);
-    if (!days || !days->is_array())
-        return 0;
-    if (m_reviewCount >= 0 && m_reviewCountedOf == qsizetype(days->size()))
+    const DayStore &store = days();
+    if (m_reviewCount >= 0 && m_reviewCountedOf == store.size())
         return m_reviewCount;
     qsizetype count = 0;
-    size_t sourceAt = 0; // every day has its fields in one order
-    for (const JsonValue &d : *days) {
-        const JsonValue *source = sj::findAt(d, "checkout_source", sourceAt);
-        count += source && source->is_string() && source->get_ref<const std::string &>() == "auto" && !sj::flag(d, "reviewed");
-    }
+    for (qsizetype i = 0; i < store.size(); ++i)
+        count += store.text(i, DayStore::CheckoutSource) == "auto" && !store.flag(i, "reviewed");
     m_reviewCount = count;
-    m_reviewCountedOf = qsizetype(days->size());
+    m_reviewCountedOf = store.size();
     return count;
 }
 
@@ -371,13 +420,11 @@ void StandinState::endWrite()
     m_writing = false;
     if (!m_touched.isEmpty())
         m_reviewCount = -1;
-    const JsonValue &days = m_doc["days"];
+    settleDays();
     for (const Touched &touched : std::as_const(m_touched)) {
         dropKept(touched.userId, touched.date);
-        if (days.is_array() && touched.position < qsizetype(days.size())) {
-            const JsonValue &d = days[size_t(touched.position)];
-            dropKept(sj::integer(d, "user_id"), Ist::parseDate(sj::text(d, "work_date")));
-        }
+        if (touched.position < m_days.size())
+            dropKept(m_days.integer(touched.position, "user_id"), m_days.date(touched.position));
     }
     m_touched.clear();
 }
@@ -386,8 +433,8 @@ void StandinState::noteTouched(qsizetype position)
 {
     if (!m_writing)
         return;
-    const JsonValue &d = m_doc["days"][size_t(position)];
-    m_touched.append({sj::integer(d, "user_id"), Ist::parseDate(sj::text(d, "work_date")), position});
+    const DayStore &store = days();
+    m_touched.append({store.integer(position, "user_id"), store.date(position), position});
 }
 
 std::optional<DayFigures> StandinState::keptFigures(int userId, const QDate &date) const
@@ -459,47 +506,97 @@ void StandinState::keepFigures(int userId, const QDate &date, const DayFigures &
     run.known[size_t(at)] = 1;
 }
 
-JsonValue *StandinState::day(int userId, const QDate &date)
+const DayStore &StandinState::days() const
 {
-    JsonValue *found = findDay(userId, date);
-    if (found)
-        noteTouched(found - m_doc["days"].get_ref<JsonValue::array_t &>().data());
-    return found;
+    for (const qsizetype at : m_fresh)
+        m_days.replace(at, m_out.at(at));
+    m_fresh.clear();
+    return m_days;
 }
 
-const JsonValue *StandinState::day(int userId, const QDate &date) const
+const JsonValue *StandinState::handedOut(qsizetype at) const
 {
-    return const_cast<StandinState *>(this)->findDay(userId, date);
+    if (m_out.empty())
+        return nullptr;
+    const auto found = m_out.find(at);
+    return found == m_out.end() ? nullptr : &found->second;
 }
+
+void StandinState::settleDays()
+{
+    for (auto &[at, day] : m_out)
+        m_days.replace(at, std::move(day));
+    m_out.clear();
+    m_fresh.clear();
+}
+
+JsonValue &StandinState::handOut(qsizetype at)
+{
+    days(); // what was handed out before is read as it is now
+    auto [found, made] = m_out.try_emplace(at);
+    if (made)
+        found->second = m_days.json(at);
+    if (std::find(m_fresh.begin(), m_fresh.end(), at) == m_fresh.end())
+        m_fresh.push_back(at);
+    return found->second;
+}
+
+JsonValue StandinState::dayJson(qsizetype at) const
+{
+    if (const JsonValue *out = handedOut(at))
+        return *out;
+    return m_days.json(at);
+}
+
+JsonValue &StandinState::dayToChange(qsizetype at)
+{
+    if (m_writing) {
+        noteTouched(at);
+    } else {
+        dropKept(days().integer(at, "user_id"), m_days.date(at));
+        m_reviewCount = -1;
+    }
+    return handOut(at);
+}
+
+JsonValue *StandinState::day(int userId, const QDate &date)
+{
+    const qsizetype found = findDay(userId, date);
+    if (found < 0)
+        return nullptr;
+    noteTouched(found);
+    return &handOut(found);
+}
+
+std::optional<JsonValue> StandinState::day(int userId, const QDate &date) const
+{
+    const qsizetype found = findDay(userId, date);
+    return found < 0 ? std::nullopt : std::optional<JsonValue>(dayJson(found));
+}
+
+qsizetype StandinState::dayAt(int userId, const QDate &date) const { return findDay(userId, date); }
 
 const JsonValue *StandinState::section(const char *name, size_t &at) const { return sj::findAt(m_doc, name, at); }
 
-JsonValue *StandinState::findDay(int userId, const QDate &date)
+qsizetype StandinState::findDay(int userId, const QDate &date) const
 {
-    const JsonValue *found = section("days", m_daysAt);
-    JsonValue &days = found ? const_cast<JsonValue &>(*found) : m_doc["days"];
-    if (!days.is_array())
-        return nullptr;
-    indexDays(days);
+    indexDays();
     const auto it = m_dayIndex.constFind(dayKey(userId, date));
     if (it == m_dayIndex.constEnd())
-        return nullptr;
+        return -1;
     // The tallies look up every person's every day.
     const Ist::DateChars wanted(date);
-    const auto isWanted = [&](const JsonValue &d) {
-        const JsonValue *stored = sj::find(d, "work_date");
-        const std::string_view have = stored && stored->is_string() ? std::string_view(stored->get_ref<const std::string &>())
-                                                                    : std::string_view();
-        return sj::integer(d, "user_id") == userId && have == wanted.view();
+    const DayStore &store = m_days;
+    const auto isWanted = [&](qsizetype at) {
+        return store.integer(at, "user_id") == userId && store.text(at, DayStore::WorkDate) == wanted.view();
     };
-    JsonValue &atIndex = days[static_cast<size_t>(*it)];
-    if (isWanted(atIndex))
-        return &atIndex;
+    if (isWanted(*it))
+        return *it;
     // Edited in place since it was indexed: look the slow way.
-    for (JsonValue &d : days)
-        if (isWanted(d))
-            return &d;
-    return nullptr;
+    for (qsizetype at = 0; at < store.size(); ++at)
+        if (isWanted(at))
+            return at;
+    return -1;
 }
 
 JsonValue &StandinState::ensureDay(int userId, const QDate &date)
@@ -509,8 +606,7 @@ JsonValue &StandinState::ensureDay(int userId, const QDate &date)
     if (JsonValue *existing = day(userId, date))
         return *existing;
     const JsonValue *owner = user(userId);
-    // Built in place, with room for the one key a day may gain: a long history holds hundreds
-    // of thousands of these, and the general initialiser makes and drops a copy of every pair.
+    // Built in place, with room for the one key a day may gain.
     JsonValue rec = JsonValue::object();
     auto &fields = rec.get_ref<JsonValue::object_t &>();
     fields.reserve(24);
@@ -535,21 +631,23 @@ JsonValue &StandinState::ensureDay(int userId, const QDate &date)
     add("late_after", nullptr);
     add("late_excused", false);
     add("extra_minutes", 0);
-    m_doc["days"].push_back(std::move(rec));
-    noteTouched(qsizetype(m_doc["days"].size()) - 1);
-    return m_doc["days"].back();
+    days();
+    m_days.append(std::move(rec));
+    const qsizetype at = m_days.size() - 1;
+    noteTouched(at);
+    return handOut(at);
 }
 
 const QList<qsizetype> &StandinState::openDays()
 {
-    const JsonValue &days = m_doc["days"];
-    const qsizetype count = days.is_array() ? qsizetype(days.size()) : 0;
+    const DayStore &store = days();
+    const qsizetype count = store.size();
     if (!m_openKnown || count < m_openLooked) {
         m_openDays.clear();
         m_openLooked = 0;
         m_openKnown = true;
     }
-    const auto open = [&days](qsizetype at) { return sj::is(days[size_t(at)], "status", "checked_in"); };
+    const auto open = [&store](qsizetype at) { return store.text(at, DayStore::Status) == "checked_in"; };
     m_openDays.removeIf([&](qsizetype at) { return !open(at); });
     for (; m_openLooked < count; ++m_openLooked)
         if (open(m_openLooked))
@@ -559,21 +657,22 @@ const QList<qsizetype> &StandinState::openDays()
 
 JsonValue *StandinState::dayById(int id)
 {
-    JsonValue &days = m_doc["days"];
-    for (size_t i = 0; i < days.size(); ++i)
-        if (sj::integer(days[i], "id") == id) {
-            noteTouched(qsizetype(i));
-            return &days[i];
+    const DayStore &store = days();
+    for (qsizetype i = 0; i < store.size(); ++i)
+        if (store.integer(i, "id") == id) {
+            noteTouched(i);
+            return &handOut(i);
         }
     return nullptr;
 }
 
-const JsonValue *StandinState::dayById(int id) const
+std::optional<JsonValue> StandinState::dayById(int id) const
 {
-    for (const JsonValue &d : m_doc.at("days"))
-        if (sj::integer(d, "id") == id)
-            return &d;
-    return nullptr;
+    const DayStore &store = days();
+    for (qsizetype i = 0; i < store.size(); ++i)
+        if (store.integer(i, "id") == id)
+            return dayJson(i);
+    return std::nullopt;
 }
 
 JsonValue *StandinState::openExtra(int userId)

@@ -1,8 +1,11 @@
 #pragma once
-// The stand-in's whole state: one JSON document (company rules, people, sign-ins, days,
-// extra sessions, photos, requests, notifications, targets, activity), with the lookups
-// the endpoints share. Kept as JSON so that a data file is the document itself (in
-// data_file.h's format; a JSON text file of an earlier version reads the same).
+// The stand-in's whole state: one JSON document (company rules, people, sign-ins, extra
+// sessions, photos, requests, notifications, targets, activity) and the attendance days,
+// kept apart in a compact store, with the lookups the endpoints share. A data file is the
+// document with the days in it as JSON objects (in data_file.h's format; a JSON text file of
+// an earlier version reads the same).
+#include "data_file.h"
+#include "day_store.h"
 #include "standin_json.h"
 
 #include <QDate>
@@ -14,6 +17,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // What the range tallies (rankings, analytics, an employee's figures) read of one person's
@@ -37,7 +41,8 @@ struct DayFigures {
 class StandinState {
 public:
     StandinState();
-    explicit StandinState(JsonValue document);
+    // The document's days (if any) move to the store.
+    explicit StandinState(JsonValue document, DayStore days = {});
 
     JsonValue &doc()
     {
@@ -51,12 +56,19 @@ public:
     // Atomic: the old file stays whole until the new one is complete. In this process and
     // on this thread; the service saves through SnapshotSaver instead.
     bool saveFile(const QString &path, QString *error) const;
+    // The days as the data file writes them into the document (as it is when each is written).
+    DataFile::Days fileDays() const;
+    // The whole document, the days in it, as the data file holds it.
+    JsonValue document() const;
+    // The same as document().dump(-1, ' ', false, replace), without the whole document at once.
+    std::string documentText() const;
 
     int nextId(const char *kind);
 
     JsonValue &company() { return m_doc["company"]; }
     const JsonValue &company() const { return m_doc["company"]; }
     // A list that the derived lookups read is looked at afresh after it was handed out to change.
+    // Not "days": they are in the store (days() and the calls below).
     JsonValue &list(const char *name);
     const JsonValue &list(const char *name) const { return m_doc[name]; }
 
@@ -89,12 +101,29 @@ public:
     void revokeToken(const QString &tokenHash);
     void revokeOtherTokens(int userId, const QString &keepHash);
 
-    // Attendance days, one per person and date
+    // Attendance days, one per person and date, by position in the store. A day handed out to
+    // change (the calls giving a JsonValue to change) is a JSON object of its own until the
+    // write ends (endWrite) or settleDays(); the store then keeps it compact again, and the
+    // references handed out end. What is read meanwhile reads the object as it is.
     JsonValue *day(int userId, const QDate &date);
-    const JsonValue *day(int userId, const QDate &date) const;
+    std::optional<JsonValue> day(int userId, const QDate &date) const;
+    qsizetype dayAt(int userId, const QDate &date) const; // -1: none
     JsonValue &ensureDay(int userId, const QDate &date);
-    const JsonValue *dayById(int id) const;
+    std::optional<JsonValue> dayById(int id) const;
     JsonValue *dayById(int id);
+    qsizetype dayCount() const { return m_days.size(); }
+    // The day at a position as JSON, as it is now.
+    JsonValue dayJson(qsizetype at) const;
+    // Hands the day at a position out to change: a running write notes it (as day() does);
+    // outside one its kept figures are dropped at once (the settling of running days).
+    JsonValue &dayToChange(qsizetype at);
+    // Typed reads of every day; a day handed out to change reads as it stood when handed out
+    // or last read here, and handedOut() gives it as it is.
+    const DayStore &days() const;
+    const JsonValue *handedOut(qsizetype at) const;
+    // The days handed out go back to the store; the references to them end. The service calls
+    // it before each request's handler; endWrite does too.
+    void settleDays();
     // Positions in the days list of the days that may still be running ("checked_in"): every
     // such day is among them. Found by one look through every day after forgetOpenDays (or at
     // first); after that only the days added since are looked at, so a change that starts a
@@ -141,20 +170,25 @@ public:
     static JsonValue emptyDocument();
 
 private:
-    // Days by person and date, as positions in the days list. Days are only ever appended, so
+    // Days by person and date, as positions in the store. Days are only ever appended, so
     // new ones are indexed as they appear.
-    void indexDays(JsonValue &days);
-    JsonValue *findDay(int userId, const QDate &date);
+    void indexDays() const;
+    qsizetype findDay(int userId, const QDate &date) const;
+    JsonValue &handOut(qsizetype at);
 
     // A section of the document found through the position it was last found at: the tallies
     // reach the days, extra time and leaves per person and date, and a search of the sections
     // by name cost more than the rest of a kept day's reading.
     const JsonValue *section(const char *name, size_t &at) const;
-    mutable size_t m_daysAt = 0, m_extraAt = 0, m_leavesAt = 0;
+    mutable size_t m_extraAt = 0, m_leavesAt = 0;
 
     JsonValue m_doc;
-    QHash<quint64, qsizetype> m_dayIndex;
-    qsizetype m_daysIndexed = 0;
+    // Mutable: a read first takes back what the days handed out to change hold now.
+    mutable DayStore m_days;
+    std::unordered_map<qsizetype, JsonValue> m_out; // handed out to change, by position
+    mutable std::vector<qsizetype> m_fresh; // handed out since the store last took them back
+    mutable QHash<quint64, qsizetype> m_dayIndex;
+    mutable qsizetype m_daysIndexed = 0;
     QList<qsizetype> m_openDays;
     qsizetype m_openLooked = 0; // days looked at for openDays
     bool m_openKnown = false;
