@@ -235,6 +235,29 @@ private slots:
         }
     }
 
+    // Lateness is read off the clock the person sees: the minute of the limit is on time.
+    void lateByTheMinute_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("on the minute") << "10:00:00" << 0;
+        QTest::newRow("within the minute") << "10:00:59" << 0;
+        QTest::newRow("the next minute") << "10:01:00" << 1;
+        QTest::newRow("seconds past minutes") << "10:15:30" << 15;
+    }
+
+    void lateByTheMinute()
+    {
+        QFETCH(QString, in);
+        QFETCH(int, minutes);
+        m_now = QDateTime::fromString(QStringLiteral("2026-12-15T%1+05:30").arg(in), Qt::ISODate);
+        const QString token = signIn(QStringLiteral("BW002"));
+        const Reply r = checkIn(token);
+        QVERIFY2(r.ok(), r.raw.constData());
+        QCOMPARE(sj::flag(r.data(), "is_late"), minutes > 0);
+        QCOMPARE(sj::integer(r.data(), "late_minutes"), minutes);
+    }
+
     void officeNetwork_data()
     {
         QTest::addColumn<bool>("locationCheck");

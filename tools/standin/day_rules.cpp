@@ -53,6 +53,13 @@ QTime lateLimit(const JsonValue &company)
     return QTime::fromMSecsSinceStartOfDay(int(std::min<long long>(t->msecsSinceStartOfDay() + grace * 60000, 86340000)));
 }
 
+int minutesLate(const QDateTime &lateAt, const QDateTime &in)
+{
+    // Whole minutes on the clock the person reads: in at 10:00:40 shows "In at 10:00 AM" and is
+    // on time for a 10:00 limit; late counts from 10:01, never as "late 0m".
+    return lateAt.isValid() && in.isValid() ? int(std::max<qint64>(0, lateAt.secsTo(in) / 60)) : 0;
+}
+
 QString dayType(const StandinState &state, const QDate &date)
 {
     // Asked for per person and day by the tallies and the demo's making: the date's text
@@ -204,9 +211,9 @@ void retime(const StandinState &state, JsonValue &day, const QDate &date, const 
     const QDateTime out = sj::has(day, "check_out") ? Ist::parseIso(sj::text(day, "check_out")) : QDateTime();
     const QTime limit = lateLimit(company);
     const QDateTime lateAt = limit.isValid() ? Ist::at(date, limit) : QDateTime();
-    const bool late = in.isValid() && lateAt.isValid() && in > lateAt && dayType(state, date) == QLatin1String("workday");
-    day["is_late"] = late;
-    day["late_minutes"] = late ? lateAt.secsTo(in) / 60 : 0;
+    const int lateBy = in.isValid() && dayType(state, date) == QLatin1String("workday") ? minutesLate(lateAt, in) : 0;
+    day["is_late"] = lateBy > 0;
+    day["late_minutes"] = lateBy;
     if (!status)
         return;
     if (!out.isValid())
@@ -301,9 +308,10 @@ bool openDay(StandinState &state, JsonValue &day, const QDateTime &at)
     day["work_location"] = "office";
     const QTime limit = lateLimit(c);
     const QDateTime lateAt = limit.isValid() ? Ist::at(date, limit) : QDateTime();
-    const bool late = dayType(state, date) == QLatin1String("workday") && lateAt.isValid() && at > lateAt;
+    const int lateBy = dayType(state, date) == QLatin1String("workday") ? minutesLate(lateAt, at) : 0;
+    const bool late = lateBy > 0;
     day["is_late"] = late;
-    day["late_minutes"] = late ? lateAt.secsTo(at) / 60 : 0;
+    day["late_minutes"] = lateBy;
     day["late_after"] = limit.isValid() ? JsonValue(sj::str(Ist::clock12(limit))) : JsonValue();
     return late;
 }

@@ -18,6 +18,8 @@ QDateTime windowCloses(const JsonValue &company, const QDate &date);
 bool windowOpen(const JsonValue &company, const QDateTime &now);
 // The on-time limit as a wall-clock time; invalid when lateness is not tracked.
 QTime lateLimit(const JsonValue &company);
+// Whole minutes a check-in at `in` is past `lateAt`; 0 is on time (or lateness not tracked).
+int minutesLate(const QDateTime &lateAt, const QDateTime &in);
 // "workday", "weekly_off" or "holiday".
 QString dayType(const StandinState &state, const QDate &date);
 JsonValue calendarItems(const StandinState &state, const QDate &date);
