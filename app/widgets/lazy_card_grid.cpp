@@ -3,6 +3,7 @@
 #include "widgets/layout.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -261,6 +262,19 @@ public:
         m_layout->setEnabled(true);
         m_layout->invalidate();
     }
+    // Takes cards off screen, keeping their room: hidden as Qt leaves a widget added to a shown
+    // parent, so they still count as waiting to be shown, and an owner's own hide() of one
+    // still takes its room away.
+    void putAway(const QList<QWidget *> &cards)
+    {
+        m_layout->setEnabled(false);
+        for (QWidget *card : cards) {
+            card->hide();
+            card->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+        }
+        m_layout->setEnabled(true);
+        m_layout->invalidate();
+    }
 
 private:
     SheetLayout *m_layout;
@@ -298,6 +312,7 @@ void LazyCardGrid::setCards(int count, Factory factory)
     m_tabHeads = QList<QPointer<QWidget>>(m_count);
     m_tabTails = QList<QPointer<QWidget>>(m_count);
     m_isMade = QList<bool>(m_count, false);
+    m_onScreen.assign(std::size_t(m_count), false);
     m_made = 0;
     m_next = 0;
     m_factory = std::move(factory);
@@ -322,7 +337,17 @@ void LazyCardGrid::makeAll()
     if (m_making)
         return;
     const QScopedValueRollback<bool> making(m_making, true);
-    if (makeRange(0, m_count, QDeadlineTimer(QDeadlineTimer::Forever)) > 0)
+    const bool made = makeRange(0, m_count, QDeadlineTimer(QDeadlineTimer::Forever)) > 0;
+    // All on screen as well: a picture of the whole page shows every card.
+    QList<QWidget *> waiting;
+    for (int i = 0; i < m_count; ++i)
+        if (QWidget *card = m_cards[i]; card && waitsToShow(card)) {
+            waiting << card;
+            m_onScreen[std::size_t(i)] = true;
+        }
+    if (!waiting.isEmpty())
+        m_sheet->showAll(waiting);
+    if (made || !waiting.isEmpty())
         settle();
 }
 
@@ -372,7 +397,7 @@ void LazyCardGrid::fillViewLater()
 {
     // After the layout pass that moved or resized it, still before the paint it asked for (a
     // queued call comes before the paint's lower-priority request).
-    if (made() >= m_count || m_fillQueued)
+    if (m_fillQueued)
         return;
     m_fillQueued = true;
     QMetaObject::invokeMethod(
@@ -395,7 +420,7 @@ std::pair<int, int> LazyCardGrid::viewSpan() const
 
 int LazyCardGrid::makeRange(int first, int end, const QDeadlineTimer &deadline)
 {
-    QList<QWidget *> fresh;
+    QList<int> fresh;
     for (int i = std::max(0, first); i < std::min(end, m_count); ++i) {
         if (m_isMade[i])
             continue;
@@ -403,13 +428,28 @@ int LazyCardGrid::makeRange(int first, int end, const QDeadlineTimer &deadline)
             break;
         makeCard(i);
         if (m_cards[i])
-            fresh << m_cards[i];
+            fresh << i;
     }
     if (fresh.isEmpty())
         return 0;
     m_sheet->placeAt(width());
-    if (m_sheet->isVisible())
-        m_sheet->showAll(fresh);
+    if (!m_sheet->isVisible()) {
+        // Not hidden by anyone: they show with the sheet.
+        for (int i : std::as_const(fresh))
+            m_onScreen[std::size_t(i)] = true;
+        return int(fresh.size());
+    }
+    // Only those near the view go on screen; the rest wait in their room until it comes to
+    // them (showKept).
+    const auto [keptFirst, keptEnd] = keptPlaces();
+    QList<QWidget *> near;
+    for (int i : std::as_const(fresh))
+        if (i >= keptFirst && i < keptEnd && waitsToShow(m_cards[i])) {
+            near << m_cards[i];
+            m_onScreen[std::size_t(i)] = true;
+        }
+    if (!near.isEmpty())
+        m_sheet->showAll(near);
     return int(fresh.size());
 }
 
@@ -435,6 +475,11 @@ void LazyCardGrid::makeCard(int index)
     QWidget *card = m_factory ? m_factory(index) : nullptr;
     if (!card)
         card = new QWidget;
+    // Off screen it keeps its room, and its layout item's kept heights: measured through the
+    // widget each time, the cards waiting made every slice go over every card's layout.
+    QSizePolicy policy = card->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    card->setSizePolicy(policy);
     // A card joins the window's focus chain at its end, behind the widgets that take no Tab of
     // every card made before (only those that take Tab are moved to their place). Qt's
     // setTabOrder walks back from the card over such widgets to the first that takes Tab, so
@@ -442,7 +487,14 @@ void LazyCardGrid::makeCard(int index)
     // stop that takes Tab just ahead of the card ends that walk at once; hidden, Tab skips it.
     QWidget stop(this);
     stop.setFocusPolicy(Qt::TabFocus);
+    // Added to a shown sheet's layout, a card would be shown on a later turn (the layout queues
+    // it): it waits hidden instead, until the view comes near it (showKept).
+    const bool waits = m_sheet->isVisible();
+    if (waits)
+        card->hide();
     m_sheet->addWidgetAt(index, card);
+    if (waits)
+        card->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
     // Polished before it is measured: the style sheet sets paddings and fonts.
     card->ensurePolished();
     m_cards[index] = card;
@@ -492,18 +544,110 @@ void LazyCardGrid::keepTabOrder(int index)
 
 void LazyCardGrid::fillView()
 {
-    if (!isVisible() || made() >= m_count)
+    if (!isVisible())
         return;
     if (m_making) {
         // A scroll while cards are being made (their layout moved the view): right after.
         fillViewLater();
         return;
     }
-    const int from = m_made;
+    if (made() < m_count) {
+        const int from = m_made;
+        const auto [top, bottom] = viewSpan();
+        makeSpan(top, bottom);
+        if (m_made > from)
+            settle();
+    }
+    showKept();
+}
+
+std::pair<int, int> LazyCardGrid::keptPlaces() const
+{
     const auto [top, bottom] = viewSpan();
-    makeSpan(top, bottom);
-    if (m_made > from)
-        settle();
+    const int reach = std::max(0, bottom - top) * kKeptViews;
+    return m_sheet->placesIn(width(), top - reach, bottom + reach);
+}
+
+bool LazyCardGrid::waitsToShow(const QWidget *card)
+{
+    return card->isHidden() && !card->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+void LazyCardGrid::showKept()
+{
+    if (!m_sheet->isVisible() || m_count == 0)
+        return;
+    const auto [first, end] = keptPlaces();
+    // Where Tab comes in from before or after the grid: Qt's walk passes over hidden widgets.
+    int head = -1;
+    int tail = -1;
+    for (int i = 0; i < m_count && head < 0; ++i)
+        if (m_tabHeads[i])
+            head = i;
+    for (int i = m_count - 1; i > head && tail < 0; --i)
+        if (m_tabTails[i])
+            tail = i;
+    const QWidget *focus = QApplication::focusWidget();
+    QList<QWidget *> show;
+    QList<QWidget *> away;
+    for (int i = 0; i < m_count; ++i) {
+        const bool kept = (i >= first && i < end) || i == head || i == tail;
+        if (kept == m_onScreen[std::size_t(i)])
+            continue;
+        QWidget *card = m_cards[i];
+        if (!card) {
+            m_onScreen[std::size_t(i)] = false;
+        } else if (kept) {
+            // One its owner hid stays hidden.
+            if (waitsToShow(card))
+                show << card;
+            m_onScreen[std::size_t(i)] = true;
+        } else if (card->isHidden()) {
+            m_onScreen[std::size_t(i)] = false;
+        } else if (!focus || (focus != card && !card->isAncestorOf(focus))) {
+            // Hiding the focus would move it.
+            away << card;
+            m_onScreen[std::size_t(i)] = false;
+        }
+    }
+    if (!away.isEmpty())
+        m_sheet->putAway(away);
+    if (!show.isEmpty())
+        m_sheet->showAll(show);
+}
+
+int LazyCardGrid::cardHolding(const QWidget *widget) const
+{
+    while (widget && widget->parentWidget() != m_sheet)
+        widget = widget->parentWidget();
+    if (!widget)
+        return -1;
+    for (int i = 0; i < m_count; ++i)
+        if (m_cards[i] == widget)
+            return i;
+    return -1;
+}
+
+bool LazyCardGrid::focusNextPrevChild(bool next)
+{
+    // Tab from a card goes on to the next card that takes it, which may be off screen: it is
+    // shown first, or Qt's walk would pass over it and leave the grid.
+    if (const int at = m_sheet->isVisible() ? cardHolding(QApplication::focusWidget()) : -1; at >= 0) {
+        const int step = next ? 1 : -1;
+        for (int i = at + step; i >= 0 && i < m_count; i += step) {
+            QWidget *stop = next ? m_tabHeads[i] : m_tabTails[i];
+            QWidget *card = m_cards[i];
+            if (!stop || !card || (card->isHidden() && !waitsToShow(card)))
+                continue;
+            if (waitsToShow(card)) {
+                m_sheet->showAll({card});
+                m_onScreen[std::size_t(i)] = true;
+            }
+            if (stop->isEnabled() && stop->isVisibleTo(card))
+                break;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void LazyCardGrid::keepViewWhile(const std::function<void()> &make)

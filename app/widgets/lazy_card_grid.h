@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 #include <utility>
+#include <vector>
 
 class QAbstractScrollArea;
 class QDeadlineTimer;
@@ -22,6 +23,9 @@ class QTimer;
 //   grid->setCards(int(people.size()), [people](int i) { return personCard(people.at(i)); });
 // setCards again replaces the cards in place (a refresh): the view keeps its scroll position,
 // and what it shows is made at once; the old cards are deleted in slices too.
+// Only the cards near the view are on screen (shown): the others made wait hidden, in their
+// room, so replacing or hiding thousands of cards hides a few screenfuls of widgets. Tab still
+// goes through every card made, in order.
 class LazyCardGrid : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +33,8 @@ public:
     using Factory = std::function<QWidget *(int index)>;
     // The most one slice of the rest takes.
     static constexpr int kSliceMs = 8;
+    // How many heights of the view above it and below it keep their cards on screen.
+    static constexpr int kKeptViews = 1;
 
     LazyCardGrid(int minTileWidth, int spacing, int maxColumns, QWidget *parent = nullptr);
 
@@ -39,13 +45,15 @@ public:
     int made() const { return m_made; }
     // Card `index`, or null while it is still to come (or once deleted by someone else).
     QWidget *card(int index) const;
-    // Makes every card still to come, now, and lays them out (a suite, a picture of the page).
+    // Makes every card still to come, now, lays them out and shows them all (a suite, a picture
+    // of the page).
     void makeAll();
     // The column count at the current width.
     int columns() const;
 
 protected:
     bool event(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -64,6 +72,15 @@ private:
     std::pair<int, int> viewSpan() const;
     void fillView();
     void fillViewLater();
+    // The places whose rows are in or near the view, as [first, end).
+    std::pair<int, int> keptPlaces() const;
+    // Shows the cards made near the view and takes the others off screen, but for the one
+    // holding the focus and the first and last that take Tab.
+    void showKept();
+    // Made, not on screen, and not hidden by its owner.
+    static bool waitsToShow(const QWidget *card);
+    // The index of the card holding `widget`, or -1.
+    int cardHolding(const QWidget *widget) const;
     // Puts card `index`'s focusable widgets between those of the made cards before and after
     // it: a card made on a later turn would otherwise join the window's tab chain at its end.
     void keepTabOrder(int index);
@@ -90,6 +107,8 @@ private:
     QList<QPointer<QWidget>> m_tabHeads;
     QList<QPointer<QWidget>> m_tabTails;
     QList<bool> m_isMade;
+    // Shown by the grid (or to show with its sheet), and not taken off screen since.
+    std::vector<bool> m_onScreen;
     QTimer *m_slicer;
     QTimer *m_reaper;
     QList<QPointer<QWidget>> m_retired;

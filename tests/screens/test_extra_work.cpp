@@ -13,6 +13,7 @@
 #include "support/settle.h"
 #include "widgets/cards.h"
 #include "widgets/text.h"
+#include "widgets/lazy_card_grid.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -611,6 +612,9 @@ void TestExtraWork::renders()
     QVERIFY(Renders::keep(picture, QStringLiteral("extra-work"), size, dark));
     auto *list = qobject_cast<QScrollArea *>(content(screen));
     QVERIFY(list);
+    // Below the window's fold too: every card made and on screen.
+    for (LazyCardGrid *grid : list->findChildren<LazyCardGrid *>())
+        grid->makeAll();
     QVERIFY(Renders::keep(list->widget()->grab().toImage(), QStringLiteral("extra-work-whole"), size, dark));
 }
 

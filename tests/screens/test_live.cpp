@@ -16,6 +16,7 @@
 #include "widgets/cards.h"
 #include "widgets/text.h"
 #include "widgets/form_field.h"
+#include "widgets/lazy_card_grid.h"
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -92,6 +93,8 @@ private slots:
     void chips_data();
     void chips();
     void filterSurvivesReloadWithoutItsChip();
+    void filterThenReload_data();
+    void filterThenReload();
     void card_data();
     void card();
     void pastStandardHours_data();
@@ -117,6 +120,8 @@ private slots:
 private:
     LiveScreen *openScreen(const JsonValue &reply, QSize size = {1280, 820});
     QList<QWidget *> cards(LiveScreen *screen) const;
+    // The names on every card of the board, in order, each card made.
+    QStringList allNames(LiveScreen *screen) const;
     QStringList chipLabels(LiveScreen *screen) const;
     FilterRowBase *chipRow(LiveScreen *screen) const;
     Overlay *overlay() const;
@@ -161,6 +166,16 @@ QList<QWidget *> TestLive::cards(LiveScreen *screen) const
         if (card->isVisibleTo(content))
             out << card;
     return out;
+}
+
+QStringList TestLive::allNames(LiveScreen *screen) const
+{
+    auto *grid = screen->loader()->content()->findChild<LazyCardGrid *>(QStringLiteral("qv_live_cards"));
+    grid->makeAll();
+    QStringList names;
+    for (int i = 0; i < grid->count(); ++i)
+        names << grid->card(i)->findChild<TextLabel *>(QStringLiteral("qv_live_name"))->text();
+    return names;
 }
 
 FilterRowBase *TestLive::chipRow(LiveScreen *screen) const
@@ -263,6 +278,53 @@ void TestLive::filterSurvivesReloadWithoutItsChip()
     QCOMPARE(screen->loader()->content()->findChild<QLabel *>(QStringLiteral("qv_live_day"))->text(),
              QStringLiteral("- \u00B7 0 pieces so far"));
     QVERIFY(screen->loader()->content()->findChild<EmptyState *>()->title() == QStringLiteral("Nobody here"));
+}
+
+void TestLive::filterThenReload_data()
+{
+    QTest::addColumn<int>("people");
+    QTest::newRow("a few, all in view") << 6;
+    QTest::newRow("hundreds, most below the view") << 300;
+}
+
+// A chip, then a reload in which people moved on: the board shows the new reply's people of
+// that chip, in order, with the chip still selected, and nothing of the old cards.
+void TestLive::filterThenReload()
+{
+    QFETCH(int, people);
+    // Person i works when i % 3 != 0 at first, and when i is even after the reload.
+    const auto company = [people](bool later, QStringList *working) {
+        JsonValue list = JsonValue::array();
+        for (int i = 0; i < people; ++i) {
+            const bool works = later ? i % 2 == 0 : i % 3 != 0;
+            JsonValue person = JsonValue::object();
+            person["user_id"] = i + 1;
+            person["name"] = "P" + std::to_string(i);
+            person["state"] = works ? "working" : "not_in";
+            list.push_back(person);
+            if (works)
+                *working << QStringLiteral("P%1").arg(i);
+        }
+        JsonValue data = board(QStringLiteral("[]"));
+        data["people"] = list;
+        return data;
+    };
+    QStringList before;
+    QStringList after;
+    LiveScreen *screen = openScreen(company(false, &before));
+    QTRY_VERIFY(chipRow(screen));
+    chipRow(screen)->chip(1)->click(); // Working
+    QCOMPARE(allNames(screen), before);
+
+    m_env->server.on("GET", "/admin/live", TestReply::ok(company(true, &after)));
+    finish(screen->loader()->reload());
+    QTRY_COMPARE(allNames(screen), after);
+    QCOMPARE(screen->filter(), QStringLiteral("working"));
+    QCOMPARE(chipRow(screen)->selectedIndex(), 1);
+    const QList<QWidget *> shown = cards(screen);
+    QVERIFY(!shown.isEmpty());
+    for (QWidget *card : shown)
+        QVERIFY(after.contains(card->findChild<TextLabel *>(QStringLiteral("qv_live_name"))->text()));
 }
 
 void TestLive::card_data()
@@ -623,7 +685,9 @@ void TestLive::renders()
 
     applyTheme(dark ? Brightness::dark : Brightness::light);
     LiveScreen *screen = openScreen(live, size);
-    QTRY_VERIFY(cards(screen).size() >= 40);
+    // Made, and on screen as far as the view reaches.
+    QTRY_VERIFY(screen->loader()->content() && screen->loader()->content()->findChild<LazyCardGrid *>()
+                && screen->loader()->content()->findChild<LazyCardGrid *>()->made() >= 40);
     QTest::qWait(50);
     QCoreApplication::processEvents();
     const QImage picture = m_env->nav->grab().toImage();

@@ -217,6 +217,8 @@ private slots:
     void lazyCardGridMakesEveryCardInOrder();
     void lazyCardGridScrollAndRefresh();
     void lazyCardGridMakesNothingHidden();
+    void lazyCardGridShowsOnlyNearTheView();
+    void lazyCardGridTabsThroughCardsOffScreen();
     void lazyCardGridFollowsChangedCards_data();
     void lazyCardGridFollowsChangedCards();
     void tileGrid_data();
@@ -499,33 +501,136 @@ void LayoutTest::lazyCardGridMakesNothingHidden()
     QCOMPARE(page.asked.value(QStringLiteral("b")), upTo(900));
 }
 
+// Only the cards in and near the view are on screen; the others made keep their room (their
+// places are checked against a CardGrid above) and show as the view comes to them, also after
+// the page was hidden or the cards replaced. So replacing a grid scrolled through hides a few
+// screenfuls of cards, not all of them.
+void LayoutTest::lazyCardGridShowsOnlyNearTheView()
+{
+    LazyPage page;
+    page.fill(600, QStringLiteral("a"));
+    showAt(page.list, QSize(900, 700));
+    QTRY_COMPARE_WITH_TIMEOUT(page.grid->made(), 600, kAllMadeMs);
+    QScrollBar *bar = page.list.verticalScrollBar();
+    const auto onScreen = [&page] {
+        int shown = 0;
+        for (int i = 0; i < page.grid->count(); ++i)
+            shown += page.grid->card(i) && page.grid->card(i)->isVisible();
+        return shown;
+    };
+    for (const int at : {0, bar->maximum() / 2, bar->maximum(), 0}) {
+        bar->setValue(at);
+        QVERIFY(page.viewCovered());
+        // The view, one view's height above and below it, and the first and last cards.
+        QVERIFY2(onScreen() < 150, qPrintable(QString::number(onScreen())));
+    }
+    QWidget *middle = page.grid->card(300);
+    QVERIFY(!middle->isVisible());
+    page.list.hide();
+    bar->setValue(bar->maximum() / 2);
+    page.list.show();
+    QVERIFY(page.viewCovered());
+    QVERIFY(onScreen() < 150);
+
+    bar->setValue(0);
+    const QPointer<QWidget> old = middle;
+    page.fill(600, QStringLiteral("b"));
+    QVERIFY(!old || !old->isVisible());
+    QVERIFY(page.viewCovered());
+    QTRY_COMPARE_WITH_TIMEOUT(page.grid->made(), 600, kAllMadeMs);
+    QVERIFY(onScreen() < 150);
+    bar->setValue(bar->maximum());
+    QVERIFY(page.viewCovered());
+    QCOMPARE(page.grid->card(599)->objectName(), QStringLiteral("b599"));
+
+    // A picture of the whole grid: every card on screen.
+    page.grid->makeAll();
+    QCOMPARE(onScreen(), 600);
+}
+
+// Tab and Shift+Tab go card by card far beyond the view, each card shown as the focus comes to
+// it, and enter the grid at its first or last card from the widgets around it.
+void LayoutTest::lazyCardGridTabsThroughCardsOffScreen()
+{
+    LazyPage page;
+    page.fill(300, QStringLiteral("a"));
+    auto *late = new QPushButton(QStringLiteral("late"));
+    late->setObjectName(QStringLiteral("late"));
+    page.list.addWidget(late);
+    showAt(page.list, QSize(900, 700));
+    page.list.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.list));
+    QTRY_COMPARE_WITH_TIMEOUT(page.grid->made(), 300, kAllMadeMs);
+    QVERIFY(!page.grid->card(150)->isVisible());
+
+    const auto press = [](Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        QWidget *focus = QApplication::focusWidget();
+        return focus && focus->isVisible() ? focus->objectName() : QStringLiteral("(none shown)");
+    };
+    page.grid->card(0)->setFocus();
+    for (int i = 1; i < 300; ++i)
+        QCOMPARE(press(Qt::NoModifier), QStringLiteral("a%1").arg(i));
+    QCOMPARE(press(Qt::NoModifier), QStringLiteral("late"));
+    QCOMPARE(press(Qt::ShiftModifier), QStringLiteral("a299"));
+    for (int i = 298; i >= 200; --i)
+        QCOMPARE(press(Qt::ShiftModifier), QStringLiteral("a%1").arg(i));
+
+    // From the top of the page, Shift+Tab from the widget after the grid reaches its last card.
+    QScrollBar *bar = page.list.verticalScrollBar();
+    bar->setValue(0);
+    late->setFocus();
+    QCOMPARE(press(Qt::ShiftModifier), QStringLiteral("a299"));
+
+    // The view scrolled far from the focused card: Tab still goes to the card beside it.
+    bar->setValue(0);
+    page.grid->card(10)->setFocus();
+    QCOMPARE(QApplication::focusWidget(), page.grid->card(10));
+    bar->setValue(bar->maximum());
+    QVERIFY(!page.grid->card(11)->isVisible());
+    QCOMPARE(press(Qt::NoModifier), QStringLiteral("a11"));
+    bar->setValue(bar->maximum());
+    QVERIFY(!page.grid->card(10)->isVisible());
+    QCOMPARE(press(Qt::ShiftModifier), QStringLiteral("a10"));
+}
+
 void LayoutTest::lazyCardGridFollowsChangedCards_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::newRow("grows") << QStringLiteral("grow");
-    QTest::newRow("hidden") << QStringLiteral("hide");
-    QTest::newRow("deleted") << QStringLiteral("delete");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("index");
+    QTest::newRow("grows") << QStringLiteral("grow") << 40 << 4;
+    QTest::newRow("hidden") << QStringLiteral("hide") << 40 << 4;
+    QTest::newRow("deleted") << QStringLiteral("delete") << 40 << 4;
+    // Made, but far below the view, so not on screen.
+    QTest::newRow("grows off screen") << QStringLiteral("grow") << 300 << 250;
+    QTest::newRow("hidden off screen") << QStringLiteral("hide") << 300 << 250;
+    QTest::newRow("deleted off screen") << QStringLiteral("delete") << 300 << 250;
 }
 
 // Once every card is made, the grid keeps its height and its cards' places until one changes:
-// a card that grows, is hidden or is deleted moves those after it as in a CardGrid.
+// a card that grows, is hidden or is deleted moves those after it as in a CardGrid, on screen
+// or not; a card its owner hid stays hidden when the view comes to it.
 void LayoutTest::lazyCardGridFollowsChangedCards()
 {
     QFETCH(QString, change);
+    QFETCH(int, count);
+    QFETCH(int, index);
     LazyPage page;
-    page.fill(40, QStringLiteral("a"));
+    page.fill(count, QStringLiteral("a"));
     showAt(page.list, QSize(900, 700));
-    QTRY_COMPARE_WITH_TIMEOUT(page.grid->made(), 40, kAllMadeMs);
+    QTRY_COMPARE_WITH_TIMEOUT(page.grid->made(), count, kAllMadeMs);
     auto *eager = new CardGrid(300, 8, 3);
     QList<QPointer<QWidget>> eagerCards;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < count; ++i) {
         eagerCards << lazyCard(i, QStringLiteral("a"));
         eager->addWidget(eagerCards.last());
     }
     Column host(eager);
     showAt(host.window, QSize(page.grid->width(), 800));
 
-    for (QWidget *card : {page.grid->card(4), eagerCards.at(4).data()}) {
+    const QPointer<QWidget> changed = page.grid->card(index);
+    for (QWidget *card : {changed.data(), eagerCards.at(index).data()}) {
         if (change == QLatin1String("grow"))
             card->setFixedHeight(card->height() + 120);
         else if (change == QLatin1String("hide"))
@@ -534,9 +639,15 @@ void LayoutTest::lazyCardGridFollowsChangedCards()
             delete card;
     }
     QTRY_COMPARE(page.grid->height(), eager->heightForWidth(page.grid->width()));
-    for (int i = 0; i < 40; ++i)
-        if (i != 4 || change == QLatin1String("grow"))
+    for (int i = 0; i < count; ++i)
+        if (i != index || change == QLatin1String("grow"))
             QCOMPARE(page.grid->card(i)->geometry(), eagerCards.at(i)->geometry());
+
+    page.list.ensureWidgetVisible(page.grid->card(index + 1));
+    QVERIFY(page.viewCovered());
+    QCOMPARE(page.grid->card(index + 1)->isVisible(), true);
+    if (changed)
+        QCOMPARE(changed->isVisible(), change == QLatin1String("grow"));
 }
 
 void LayoutTest::tileGrid_data()
