@@ -442,14 +442,14 @@ int LazyCardGrid::makeRange(int first, int end, const QDeadlineTimer &deadline)
     // Only those near the view go on screen; the rest wait in their room until it comes to
     // them (showKept).
     const auto [keptFirst, keptEnd] = keptPlaces();
-    QList<QWidget *> near;
+    QList<QWidget *> inReach;
     for (int i : std::as_const(fresh))
         if (i >= keptFirst && i < keptEnd && waitsToShow(m_cards[i])) {
-            near << m_cards[i];
+            inReach << m_cards[i];
             m_onScreen[std::size_t(i)] = true;
         }
-    if (!near.isEmpty())
-        m_sheet->showAll(near);
+    if (!inReach.isEmpty())
+        m_sheet->showAll(inReach);
     return int(fresh.size());
 }
 
