@@ -71,6 +71,10 @@ ShellSidebar::ShellSidebar(const QList<ShellItem> &items, QWidget *parent) : QWi
     auto *list = new QWidget;
     m_list = new QVBoxLayout(list);
     m_list->setSpacing(2);
+    // In place and clear before the tiles come: handed over or given a sheet once filled, the
+    // whole list was styled again.
+    scroll->setWidget(list);
+    clearScrollBackground(scroll);
     for (const ShellItem &item : items) {
         if (item.section) {
             auto *heading = new TextLabel(item.section->toUpper(), Text::px(11, 600).ink(ShellInk::dimmed(0.45)).elide(), list);
@@ -89,8 +93,6 @@ ShellSidebar::ShellSidebar(const QList<ShellItem> &items, QWidget *parent) : QWi
         m_tiles.insert(item.id, tile);
     }
     m_list->addStretch(1);
-    scroll->setWidget(list);
-    clearScrollBackground(scroll);
     column->addWidget(scroll, 1);
 
     column->addWidget(rule(this));
