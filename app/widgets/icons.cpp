@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QHash>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace Icons {
 
@@ -198,6 +201,35 @@ QIcon iconOf(const QList<QImage> &images)
         icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
+
+namespace {
+// Read and written on the UI thread only; the workers only fill the futures.
+QHash<QString, QFuture<QImage>> &prefetched()
+{
+    static QHash<QString, QFuture<QImage>> held;
+    return held;
+}
+} // namespace
+
+void prefetch(const QString &key, std::function<QImage()> make)
+{
+    auto &held = prefetched();
+    if (!held.contains(key))
+        held.insert(key, QtConcurrent::run(std::move(make)));
+}
+
+std::optional<QImage> takePrefetched(const QString &key)
+{
+    auto &held = prefetched();
+    const auto it = held.find(key);
+    if (it == held.end())
+        return std::nullopt;
+    const QFuture<QImage> pending = *it;
+    held.erase(it);
+    return pending.result();
+}
+
+void dropPrefetched(const QString &key) { prefetched().remove(key); }
 
 QIcon readIconAsset(const QString &path, const char *format) { return iconOf(decodeAsset(path, format)); }
 

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 #include <QList>
+#include <functional>
+#include <optional>
 
 class QColor;
 class QLabel;
@@ -165,5 +167,14 @@ QIcon readIconAsset(const QString &path, const char *format);
 // made on the UI thread.
 QList<QImage> decodeAsset(const QString &path, const char *format);
 QIcon iconOf(const QList<QImage> &images);
+
+// A picture made on a worker ahead of its first use, held under `key` until taken: the key
+// names what `make` gives (the file and the size drawn), so a use that needs another picture
+// asks under another key and never gets this one. A key already held is not started again.
+void prefetch(const QString &key, std::function<QImage()> make);
+// The picture held under `key`, waited for and given up; none when no prefetch holds it.
+std::optional<QImage> takePrefetched(const QString &key);
+// Forgets a picture never taken.
+void dropPrefetched(const QString &key);
 
 } // namespace Icons

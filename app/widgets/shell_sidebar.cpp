@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <cmath>
+#include <optional>
 
 // One line in a fixed colour, cut with an ellipsis (a QLabel cannot elide).
 namespace {
@@ -27,26 +29,25 @@ QFrame *rule(QWidget *parent)
     return line;
 }
 
-QPixmap logoPixmap(int height, const QWidget *widget)
+// The logo as drawn: the name at 26 px high, collapsed the mark in a 34 px square. Made on
+// the UI thread or ahead on a worker (prefetchLogo), so only QImage.
+QImage sidebarLogo(bool extended, qreal ratio)
 {
-    const qreal dpr = widget->devicePixelRatioF();
-    const QPixmap logo = QPixmap::fromImage(Icons::readAsset(QStringLiteral(":/assets/images/logo_on_dark.png"), "png"));
-    if (logo.isNull())
+    const QImage file = Icons::readAsset(extended ? QStringLiteral(":/assets/images/logo_on_dark.png")
+                                                  : QStringLiteral(":/assets/images/mark.png"),
+                                         "png");
+    if (file.isNull())
         return {};
-    QPixmap scaled = logo.scaledToHeight(int(std::lround(height * dpr)), Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(dpr);
-    return scaled;
+    // The raster pixmap's own form, which the picture was scaled in when it was a QPixmap.
+    const QImage full = file.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (extended)
+        return full.scaledToHeight(int(std::lround(26 * ratio)), Qt::SmoothTransformation);
+    return full.scaled(QSize(34, 34) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-QPixmap markPixmap(int side, const QWidget *widget)
+QString sidebarLogoKey(bool extended, qreal ratio)
 {
-    const qreal dpr = widget->devicePixelRatioF();
-    const QPixmap mark = QPixmap::fromImage(Icons::readAsset(QStringLiteral(":/assets/images/mark.png"), "png"));
-    if (mark.isNull())
-        return {};
-    QPixmap scaled = mark.scaled(QSize(side, side) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(dpr);
-    return scaled;
+    return QStringLiteral("sidebar-logo/%1@%2").arg(extended ? QStringLiteral("extended") : QStringLiteral("rail")).arg(ratio);
 }
 
 } // namespace
@@ -70,6 +71,10 @@ ShellSidebar::ShellSidebar(const QList<ShellItem> &items, QWidget *parent) : QWi
     auto *list = new QWidget;
     m_list = new QVBoxLayout(list);
     m_list->setSpacing(2);
+    // In place and clear before the tiles come: handed over or given a sheet once filled, the
+    // whole list was styled again.
+    scroll->setWidget(list);
+    clearScrollBackground(scroll);
     for (const ShellItem &item : items) {
         if (item.section) {
             auto *heading = new TextLabel(item.section->toUpper(), Text::px(11, 600).ink(ShellInk::dimmed(0.45)).elide(), list);
@@ -88,8 +93,6 @@ ShellSidebar::ShellSidebar(const QList<ShellItem> &items, QWidget *parent) : QWi
         m_tiles.insert(item.id, tile);
     }
     m_list->addStretch(1);
-    scroll->setWidget(list);
-    clearScrollBackground(scroll);
     column->addWidget(scroll, 1);
 
     column->addWidget(rule(this));
@@ -122,21 +125,43 @@ ShellSidebar::ShellSidebar(const QList<ShellItem> &items, QWidget *parent) : QWi
     m_signOut->setProperty("tone", QStringLiteral("onInk"));
     m_footer->addWidget(m_signOut, 0, Qt::AlignVCenter);
     column->addLayout(m_footer);
-    setExtended(true);
+    // The picture waits for the shell's first build, which sets the form the window's width
+    // asks for: the rail needs no logo, the extended form no mark.
+    setForm(true);
+}
+
+void ShellSidebar::prefetchLogo(const QWidget *window)
+{
+    const int width = window->width();
+    if (width < AdaptiveShell::kWideWidth)
+        return;
+    const bool extended = width >= AdaptiveShell::kExtendedWidth;
+    const qreal ratio = window->devicePixelRatioF();
+    Icons::prefetch(sidebarLogoKey(extended, ratio), [extended, ratio] { return sidebarLogo(extended, ratio); });
 }
 
 void ShellSidebar::setExtended(bool extended)
 {
-    m_extended = extended;
-    setFixedWidth(extended ? AdaptiveShell::kSidebarWidth : AdaptiveShell::kRailWidth);
+    setForm(extended);
     // The shell asks on every build of its layout; the picture, scaled from the full-size
     // file, is made again only when its form or the pixel ratio changed.
     const qreal ratio = devicePixelRatioF();
     if (m_logo->pixmap().isNull() || m_logoExtended != extended || m_logoRatio != ratio) {
-        m_logo->setPixmap(extended ? logoPixmap(26, this) : markPixmap(34, this));
+        std::optional<QImage> ahead = Icons::takePrefetched(sidebarLogoKey(extended, ratio));
+        // One made ahead for the other form (the window was resized meanwhile) is not kept.
+        Icons::dropPrefetched(sidebarLogoKey(!extended, ratio));
+        QPixmap picture = QPixmap::fromImage(ahead ? *std::move(ahead) : sidebarLogo(extended, ratio));
+        picture.setDevicePixelRatio(ratio);
+        m_logo->setPixmap(picture);
         m_logoExtended = extended;
         m_logoRatio = ratio;
     }
+}
+
+void ShellSidebar::setForm(bool extended)
+{
+    m_extended = extended;
+    setFixedWidth(extended ? AdaptiveShell::kSidebarWidth : AdaptiveShell::kRailWidth);
     if (extended) {
         m_logoBox->setContentsMargins(22, 24, 20, 20);
         m_logoBox->setAlignment(m_logo, Qt::AlignLeft | Qt::AlignVCenter);

@@ -23,6 +23,12 @@ class ShellSidebar : public QWidget {
 public:
     ShellSidebar(const QList<ShellItem> &items, QWidget *parent);
 
+    // Starts making the logo, on a worker, in the form and at the pixel ratio the window's
+    // size asks for (none when it is too narrow for a sidebar); the first sidebar of that
+    // form and ratio takes it. For the start-up, before a shell is built.
+    static void prefetchLogo(const QWidget *window);
+
+    // Also makes the logo's picture for that form; call it before the sidebar shows.
     void setExtended(bool extended);
     void setCurrent(const QString &id);
     void setUser(const QString &name, const QString &role);
@@ -41,6 +47,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Widths, margins and what shows in that form; not the logo.
+    void setForm(bool extended);
+
     bool m_extended = true;
     QLabel *m_logo;
     // What the logo's picture was made for.

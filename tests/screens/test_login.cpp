@@ -66,6 +66,7 @@ private slots:
 
     void splashShowsTheMark();
     void marksDrawTheLookInForce();
+    void logoDecodedAheadFollowsTheLook();
     void signInChecks_data();
     void signInChecks();
     void failedSignIn_data();
@@ -189,6 +190,32 @@ void LoginTest::marksDrawTheLookInForce()
         mark.resize(mark.sizeHint());
         QCOMPARE(mark.grab().toImage(), drawn.value(int(b)));
         QCOMPARE(first.grab().size(), first.sizeHint());
+    }
+    applyTheme(Brightness::light);
+}
+
+// The start-up decodes the logo ahead for the look set then; a mark that first paints under
+// another look draws that look's, and one under the same look draws the decode made ahead.
+void LoginTest::logoDecodedAheadFollowsTheLook()
+{
+    QHash<int, QImage> drawn;
+    for (const Brightness b : {Brightness::light, Brightness::dark}) {
+        applyTheme(b);
+        BrandMark mark(180);
+        mark.resize(mark.sizeHint());
+        drawn.insert(int(b), mark.grab().toImage());
+    }
+    // In turn, so that a decode made ahead is left waiting, then used.
+    for (const auto &[ahead, painted] : {std::pair(Brightness::light, Brightness::dark),
+                                         std::pair(Brightness::light, Brightness::light),
+                                         std::pair(Brightness::dark, Brightness::light),
+                                         std::pair(Brightness::dark, Brightness::dark)}) {
+        applyTheme(ahead);
+        BrandMark::prefetchLogo();
+        BrandMark mark(180);
+        applyTheme(painted);
+        mark.resize(mark.sizeHint());
+        QCOMPARE(mark.grab().toImage(), drawn.value(int(painted)));
     }
     applyTheme(Brightness::light);
 }

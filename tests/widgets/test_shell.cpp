@@ -14,6 +14,7 @@
 #include "widgets/loader.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
+#include "widgets/shell_sidebar.h"
 #include "support/renders.h"
 #include "support/settle.h"
 
@@ -97,6 +98,8 @@ private slots:
     void cleanup();
 
     void keepsPagesAcrossResizes();
+    void sidebarLogoMadeAhead_data();
+    void sidebarLogoMadeAhead();
     void narrowLayoutMovesToLastBarPage();
     void pagesAreBuiltWhenFirstShown();
     void messagesStayOverThePages();
@@ -206,6 +209,59 @@ void ShellTest::keepsPagesAcrossResizes()
         QCOMPARE(shell->stack()->currentWidget(), shell->page("work"));
     }
     QCOMPARE(employee->shell(), shell);
+}
+
+namespace {
+
+QLabel *sidebarLogo(AdaptiveShell *shell)
+{
+    for (QLabel *label : shell->sidebar()->findChildren<QLabel *>())
+        if (label->accessibleName() == QLatin1String("Quorvane"))
+            return label;
+    return nullptr;
+}
+
+// The sidebar's picture in a shell shown at `width`, after a prefetch for a window `ahead`
+// wide (none when 0).
+QImage shownLogo(SessionEnv &env, int ahead, int width)
+{
+    if (ahead > 0) {
+        QWidget sized;
+        sized.resize(ahead, 820);
+        ShellSidebar::prefetchLogo(&sized);
+    }
+    auto *employee = new EmployeeShell(*env.ctx);
+    Window w(employee);
+    w.showAt(QSize(width, 820));
+    QLabel *logo = sidebarLogo(employee->shell());
+    return logo ? logo->pixmap().toImage() : QImage();
+}
+
+} // namespace
+
+void ShellTest::sidebarLogoMadeAhead_data()
+{
+    QTest::addColumn<int>("ahead");
+    QTest::addColumn<int>("width");
+    QTest::newRow("extended") << 1280 << 1280;
+    QTest::newRow("rail") << 900 << 900;
+    // The window changed form between the prefetch and the shell.
+    QTest::newRow("made for the rail, shown extended") << 900 << 1280;
+    QTest::newRow("made extended, shown on the rail") << 1280 << 900;
+    // Too narrow for a sidebar then: nothing is made ahead.
+    QTest::newRow("made for the bottom bar") << 600 << 1280;
+}
+
+// A logo made ahead on a worker is the picture the sidebar makes for itself, and is taken only
+// by a sidebar of the form it was made for.
+void ShellTest::sidebarLogoMadeAhead()
+{
+    QFETCH(int, ahead);
+    QFETCH(int, width);
+    env->signIn(kEmployee);
+    const QImage own = shownLogo(*env, 0, width);
+    QVERIFY(!own.isNull());
+    QCOMPARE(shownLogo(*env, ahead, width), own);
 }
 
 void ShellTest::narrowLayoutMovesToLastBarPage()

@@ -203,7 +203,11 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, TodayCardSet cards, Q
 
     // The loader hands over only the newest load's reply; the state drops it when stale.
     m_loader = new Loader([this] { return m_state.fetch(); },
-                          [this](const JsonValue &day, Loader *) {
+                          [this](const JsonValue &day, Loader *loader) {
+                              // Under the loader before the day fills it: filled first, its
+                              // cards were styled again as the loader took the page in.
+                              if (m_page->parentWidget() != loader)
+                                  m_page->setParent(loader);
                               m_state.apply(day);
                               return static_cast<QWidget *>(m_page);
                           },

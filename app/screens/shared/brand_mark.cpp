@@ -12,7 +12,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
 namespace {
@@ -40,9 +39,8 @@ struct SharedLogo {
     QString path;
     QImage image;
     int marks = 0;
-    // A decode started ahead of the first mark's paint (prefetchLogo).
+    // The file of a decode started ahead of the first mark's paint (prefetchLogo).
     QString pendingPath;
-    QFuture<QImage> pending;
 };
 
 SharedLogo &sharedLogo()
@@ -59,7 +57,7 @@ BrandMark::~BrandMark()
     if (--logo.marks == 0) {
         logo.image = QImage();
         logo.path.clear();
-        logo.pending = QFuture<QImage>();
+        Icons::dropPrefetched(logo.pendingPath);
         logo.pendingPath.clear();
     }
 }
@@ -70,8 +68,9 @@ void BrandMark::prefetchLogo()
     const QString path = imagePath();
     if (logo.path == path || logo.pendingPath == path)
         return;
+    Icons::dropPrefetched(logo.pendingPath);
     logo.pendingPath = path;
-    logo.pending = QtConcurrent::run(&Icons::readAsset, path, "png");
+    Icons::prefetch(path, [path] { return Icons::readAsset(path, "png"); });
 }
 
 BrandMark::BrandMark(double size, QWidget *parent) : QWidget(parent), m_size(size), m_hold(new QTimer(this))
@@ -112,9 +111,10 @@ void BrandMark::paintEvent(QPaintEvent *)
         SharedLogo &logo = sharedLogo();
         if (logo.path != path) {
             // Waits for a decode started ahead, or makes it here when it has not begun.
-            logo.image = logo.pendingPath == path ? logo.pending.result() : Icons::readAsset(path, "png");
+            std::optional<QImage> ahead = logo.pendingPath == path ? Icons::takePrefetched(path) : std::nullopt;
+            logo.image = ahead ? *std::move(ahead) : Icons::readAsset(path, "png");
             logo.path = path;
-            logo.pending = QFuture<QImage>();
+            Icons::dropPrefetched(logo.pendingPath);
             logo.pendingPath.clear();
         }
         const QImage &full = logo.image;
