@@ -41,12 +41,12 @@ thread_local std::optional<QDateTime> t_readerNow;
 // The write lock while readers may run, and the state left ready for them at its end.
 class ServiceStateWrite {
 public:
-    ServiceStateWrite(QReadWriteLock &lock, StandinState &state, bool readers)
+    ServiceStateWrite(std::shared_mutex &lock, StandinState &state, bool readers)
         : m_lock(readers ? &lock : nullptr), m_state(state)
     {
         if (!m_lock)
             return;
-        m_lock->lockForWrite();
+        m_lock->lock();
         m_state.keepReadersFigures();
     }
     ~ServiceStateWrite()
@@ -60,7 +60,7 @@ public:
     ServiceStateWrite &operator=(const ServiceStateWrite &) = delete;
 
 private:
-    QReadWriteLock *m_lock;
+    std::shared_mutex *m_lock;
     StandinState &m_state;
 };
 
@@ -272,7 +272,7 @@ void StandinService::saveNow()
         return;
     m_saveQueued = false;
     // Only this thread writes, so readers beside the fork leave the child a whole state.
-    const QReadLocker reading(&m_lock);
+    const std::shared_lock reading(m_lock);
     QString error;
     const DataFile::Days days = m_state.fileDays();
     if (!m_saver->start(std::as_const(m_state).doc(), m_config.dataFile, &error, &days)
@@ -374,7 +374,7 @@ void StandinService::handleApi(const HttpRequest &request, const QStringList &se
     // would change something.
     const bool beside = m_pool && later && !write;
     // The figures readers made are kept when no reader is in; a reader in means later.
-    if (beside && m_state.readersMadeFigures() && m_lock.tryLockForWrite()) {
+    if (beside && m_state.readersMadeFigures() && m_lock.try_lock()) {
         m_state.keepReadersFigures();
         m_lock.unlock();
     }
@@ -453,7 +453,7 @@ void StandinService::answerBeside(const Router::Route &route, const HttpRequest 
                 at = now()]() mutable {
         std::pair<int, QByteArray> made;
         {
-            const QReadLocker reading(&m_lock);
+            const std::shared_lock reading(m_lock);
             const StandinState::BesideReading beside;
             t_readerNow = at;
             const auto clear = qScopeGuard([] { t_readerNow.reset(); });

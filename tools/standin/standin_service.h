@@ -12,10 +12,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
-#include <QReadWriteLock>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <shared_mutex>
 
 class Chaos;
 class QTemporaryDir;
@@ -156,7 +156,7 @@ private:
     // Readers answering GET requests hold m_lock to read; the service's own thread, the only
     // one that changes the state, holds it to write and then prepares the state for readers
     // (StandinState::prepareReaders). Without a pool it is never taken.
-    QReadWriteLock m_lock;
+    std::shared_mutex m_lock; // a pthread lock, which thread checkers know
     std::unique_ptr<QThreadPool> m_pool;
 };
 
