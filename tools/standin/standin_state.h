@@ -222,15 +222,17 @@ private:
     // nothing is handed out while readers run beside (prepareReaders settles them).
     mutable DayStore m_days;
     std::unordered_map<qsizetype, JsonValue> m_out; // handed out to change, by position
-    mutable std::vector<qsizetype> m_fresh; // handed out since the store last took them back
+    // Handed out since the store last took them back. Guard: empty while readers run beside.
+    mutable std::vector<qsizetype> m_fresh;
     // Guard (these two): filled by prepareReaders, only read while reading beside.
     mutable QHash<quint64, qsizetype> m_dayIndex;
     mutable qsizetype m_daysIndexed = 0;
+    // Only the service's own thread reads these (openDays is not for readers beside).
     QList<qsizetype> m_openDays;
     qsizetype m_openLooked = 0; // days looked at for openDays
     bool m_openKnown = false;
     // People by id, as positions in the users list. Filled by the non-const user() (and
-    // prepareReaders); the const one only reads it.
+    // prepareReaders); the const one, reading beside, only reads it.
     QHash<long long, qsizetype> m_userIndex;
     qsizetype m_usersIndexed = 0;
     // The days handed out to change in the running write: their key then and their position
