@@ -59,10 +59,11 @@ class StandinTest : public QObject {
     std::unique_ptr<StandinService> m_service;
     QNetworkAccessManager m_net;
 
-    void start(const QString &dataFile = {})
+    void start(const QString &dataFile = {}, int readers = 0)
     {
         m_service.reset();
         StandinConfig config;
+        config.readers = readers;
         config.dataFile = dataFile;
         config.clock = [this] { return m_now; };
         config.demo = &sharedDemo;
@@ -1470,6 +1471,88 @@ private slots:
         QCOMPARE(kept(2, 17), editedKept);
         QCOMPARE(kept(3, 17), othersKept);
         QCOMPARE(kept(2, 16), othersKept);
+    }
+
+    // Reader threads answer GETs while writes go on: every reply is whole, a tally read
+    // meanwhile is as it stood before or after an edit of a day it sums (never a mix), and a
+    // GET sent after a write's reply came sees that write.
+    void readersBesideWrites()
+    {
+        m_now = ist(QStringLiteral("2031-01-20"), QStringLiteral("12:00"));
+        start({}, 3);
+        const QString admin = signIn(QStringLiteral("BW001"));
+        const QString employee = signIn(QStringLiteral("BW002"));
+        const QStringList heavy = {QStringLiteral("/admin/analytics?from=2031-01-13&to=2031-01-19"),
+                                   QStringLiteral("/admin/register?month=2031-01")};
+        const auto edit = [](int state) {
+            return JsonValue{{"user_id", 2}, {"work_date", "2031-01-17"}, {"status", "auto"}, {"check_in", "10:00"},
+                             {"check_out", state ? "19:00" : "17:00"}, {"break_minutes", "0"}, {"late_excused", false},
+                             {"reason", ""}, {"summary", "Posts"}, {"notes", ""}};
+        };
+        // What the heavy GETs answer in either state of the edited day, read with nothing beside.
+        QByteArray quiet[2][2];
+        for (int state : {0, 1}) {
+            QVERIFY(call("POST", "/admin/attendance", admin, edit(state)).ok());
+            for (int h : {0, 1})
+                quiet[state][h] = call("GET", heavy[h], admin).raw;
+        }
+        QVERIFY(quiet[0][0] != quiet[1][0] && quiet[0][1] != quiet[1][1]);
+
+        constexpr int kLeaves = 12;
+        const auto reason = [](int i) { return QStringLiteral("Beside %1").arg(i); };
+        struct Sent {
+            QNetworkReply *reply;
+            int heavy;      // which heavy GET; -1 none
+            int leavesSeen; // a GET of the leaves: the leave requests answered when it was sent; -1 none
+        };
+        QList<Sent> sent;
+        int leavesAnswered = 0;
+        const auto send = [&](const QByteArray &method, const QString &path, const QString &token, const JsonValue &body) {
+            QNetworkRequest req = request(path, token, {});
+            QByteArray payload;
+            if (!body.is_null()) {
+                req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+                payload = QByteArray::fromStdString(body.dump());
+            }
+            return m_net.sendCustomRequest(req, method, payload);
+        };
+        for (int i = 0; i < kLeaves; ++i) {
+            QNetworkReply *leave = send("POST", QStringLiteral("/leaves"), employee,
+                                        {{"from_date", sj::str(QStringLiteral("2032-03-%1").arg(i + 1, 2, 10, QLatin1Char('0')))},
+                                         {"to_date", sj::str(QStringLiteral("2032-03-%1").arg(i + 1, 2, 10, QLatin1Char('0')))},
+                                         {"leave_type", "casual"}, {"reason", sj::str(reason(i))}});
+            connect(leave, &QNetworkReply::finished, this, [&leavesAnswered] { ++leavesAnswered; });
+            sent.append({leave, -1, -1});
+            sent.append({send("POST", QStringLiteral("/admin/attendance"), admin, edit(i % 2)), -1, -1});
+            for (int h : {0, 1})
+                sent.append({send("GET", heavy[h], admin, nullptr), h, -1});
+            sent.append({send("GET", QStringLiteral("/leaves"), employee, nullptr), -1, leavesAnswered});
+            sent.append({send("GET", QStringLiteral("/me"), employee, nullptr), -1, -1});
+            QTest::qWait(5); // later requests land at other moments of the earlier ones
+        }
+        for (const Sent &s : std::as_const(sent)) {
+            const QString what = s.reply->request().url().path();
+            const Reply r = finish(s.reply);
+            QVERIFY2(r.status == 200 && r.ok(), qPrintable(what + QLatin1Char(' ') + QString::fromUtf8(r.raw.left(200))));
+            if (s.heavy >= 0)
+                QVERIFY2(r.raw == quiet[0][s.heavy] || r.raw == quiet[1][s.heavy], qPrintable(heavy[s.heavy]));
+            if (s.leavesSeen >= 0) {
+                int mine = 0;
+                for (const JsonValue &l : r.data())
+                    mine += sj::text(l, "reason").startsWith(QLatin1String("Beside "));
+                QVERIFY2(mine >= s.leavesSeen && mine <= kLeaves, qPrintable(QStringLiteral("%1 of %2").arg(mine).arg(s.leavesSeen)));
+            }
+        }
+
+        // No write lost, and the figures after the last edit are those of its state.
+        QSet<QString> reasons;
+        const Reply leaves = call("GET", QStringLiteral("/leaves"), employee);
+        for (const JsonValue &l : leaves.data())
+            reasons.insert(sj::text(l, "reason"));
+        for (int i = 0; i < kLeaves; ++i)
+            QVERIFY2(reasons.contains(reason(i)), qPrintable(reason(i)));
+        for (int h : {0, 1})
+            QCOMPARE(call("GET", heavy[h], admin).raw, quiet[(kLeaves - 1) % 2][h]);
     }
 
     // The figures made again after a change of the rules read the new rules.

@@ -371,6 +371,28 @@ bool settle(StandinState &state, const QDateTime &now)
     return changed;
 }
 
+bool settleDue(StandinState &state, const QDateTime &now)
+{
+    const StandinState &seen = state;
+    for (const qsizetype at : state.openDays()) {
+        const DayStore &days = seen.days();
+        if (days.text(at, DayStore::Status) != "checked_in")
+            continue;
+        const QDate date = days.date(at);
+        if (date.isValid() && now >= windowCloses(seen.company(), date))
+            return true;
+    }
+    const JsonValue &sessions = seen.list("extra");
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        if (sj::has(sessions[i], "ended_at"))
+            continue;
+        const QDate date = Ist::parseDate(sj::text(sessions[i], "work_date"));
+        if (date.isValid() && now >= Ist::at(date.addDays(1), QTime(0, 0)))
+            return true;
+    }
+    return false;
+}
+
 JsonValue files(const View &view, const JsonValue &fileIds)
 {
     JsonValue out = sj::array();

@@ -64,6 +64,9 @@ void closeDay(StandinState &state, JsonValue &day, const QDateTime &at, const QS
 qint64 extraSeconds(const JsonValue &session, const QDateTime &now);
 // Closes days left running past the window's end and sessions left running past midnight.
 bool settle(StandinState &state, const QDateTime &now);
+// Whether settle would change anything now, without changing the days or the lists (it may
+// bring the state's list of running days up to date).
+bool settleDue(StandinState &state, const QDateTime &now);
 
 struct View {
     const StandinState &state;

@@ -195,6 +195,22 @@ JsonValue &announcementAt(StandinState &state, const QString &idText)
 
 } // namespace
 
+bool StandinService::announcementsDue() const
+{
+    const JsonValue &all = m_state.list("announcements");
+    if (!all.is_array())
+        return false;
+    const QDateTime at = now();
+    for (const JsonValue &a : all) {
+        if (sj::text(a, "status") != QLatin1String("scheduled"))
+            continue;
+        const QDateTime due = Ist::parseIso(sj::text(a, "scheduled_at"));
+        if (!due.isValid() || due <= at)
+            return true;
+    }
+    return false;
+}
+
 bool StandinService::sendDueAnnouncements()
 {
     JsonValue &all = m_state.list("announcements");

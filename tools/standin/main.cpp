@@ -7,6 +7,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #ifdef Q_OS_UNIX
@@ -141,6 +143,9 @@ int main(int argc, char **argv)
     config.dataFile = parser.value(data);
     config.log = !parser.isSet(quiet);
     config.locationCheck = !parser.isSet(noOfficeCheck);
+    // GET requests answered beside each other, on at most four threads: the rest of the
+    // machine stays free for the clients measured against it.
+    config.readers = std::clamp(QThread::idealThreadCount(), 1, 4);
     if (parser.isSet(fakeNow)) {
         const QDateTime start = Ist::parseIso(parser.value(fakeNow));
         if (!start.isValid()) {

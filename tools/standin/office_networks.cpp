@@ -122,6 +122,37 @@ bool learn(StandinState &state, int userId, const QByteArray &networkHeader, boo
     return changed;
 }
 
+bool wouldLearn(const StandinState &state, int userId, const QByteArray &networkHeader, bool fromPhone,
+                const JsonValue &body)
+{
+    if (userId <= 0)
+        return false;
+    const QStringList macs = macsOf(networkHeader);
+    const bool atOffice = fromPhone && phoneAtOffice(state, body);
+    if (macs.isEmpty() && !atOffice)
+        return false;
+    const JsonValue &list = state.list("office_networks");
+    if (!list.is_array())
+        return true;
+    for (const JsonValue &net : list)
+        if (sj::find(net, "macs"))
+            return true; // normalise would rewrite the list
+    for (const QString &mac : macs) {
+        const JsonValue *found = nullptr;
+        for (const JsonValue &net : list)
+            if (normalMac(sj::text(net, "mac")) == mac)
+                found = &net;
+        if (!found || !holds(found->value("user_ids", JsonValue()), userId))
+            return true;
+    }
+    if (atOffice)
+        for (const JsonValue &net : list)
+            if (sj::text(net, "status") == QLatin1String("learning") && holds(net.value("user_ids", sj::array()), userId)
+                && !holds(net.value("confirmed_by", JsonValue()), userId))
+                return true;
+    return false;
+}
+
 JsonValue items(const StandinState &state, const QByteArray &networkHeader)
 {
     const QStringList mine = macsOf(networkHeader);

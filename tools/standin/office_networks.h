@@ -18,6 +18,10 @@ void normalise(StandinState &state);
 // sending a position within the office radius, a confirmation of the routers its owner's
 // computers use. True when the state changed.
 bool learn(StandinState &state, int userId, const QByteArray &networkHeader, bool fromPhone, const JsonValue &body);
+// Whether learn would change anything, without changing it: readers beside each other skip
+// taking the writer's lock when it would not.
+bool wouldLearn(const StandinState &state, int userId, const QByteArray &networkHeader, bool fromPhone,
+                const JsonValue &body);
 // The entries as the administrators' page lists them, `this_computer` from the caller's header.
 JsonValue items(const StandinState &state, const QByteArray &networkHeader);
 // Whether any router counts as the office's.

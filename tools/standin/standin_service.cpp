@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
@@ -32,6 +33,36 @@ QByteArray bearerToken(const HttpRequest &request)
         return {};
     return value.mid(prefix.size()).trimmed();
 }
+
+// The clock's moment a reader thread answers for: the one its request was taken at, so that
+// the clock is only asked on the service's thread.
+thread_local std::optional<QDateTime> t_readerNow;
+
+// The write lock while readers may run, and the state left ready for them at its end.
+class ServiceStateWrite {
+public:
+    ServiceStateWrite(std::shared_mutex &lock, StandinState &state, bool readers)
+        : m_lock(readers ? &lock : nullptr), m_state(state)
+    {
+        if (!m_lock)
+            return;
+        m_lock->lock();
+        m_state.keepReadersFigures();
+    }
+    ~ServiceStateWrite()
+    {
+        if (!m_lock)
+            return;
+        m_state.prepareReaders();
+        m_lock->unlock();
+    }
+    ServiceStateWrite(const ServiceStateWrite &) = delete;
+    ServiceStateWrite &operator=(const ServiceStateWrite &) = delete;
+
+private:
+    std::shared_mutex *m_lock;
+    StandinState &m_state;
+};
 
 QString legalPage(const QString &title, const QString &body)
 {
@@ -79,10 +110,17 @@ StandinService::StandinService(StandinConfig config, QObject *parent)
     });
     if (m_config.chaosSeed)
         m_chaos = new Chaos(*m_config.chaosSeed, m_config.chaosDelayScale, m_config.log, this);
+    if (m_config.readers > 0 && !m_chaos) {
+        m_pool = std::make_unique<QThreadPool>();
+        m_pool->setMaxThreadCount(m_config.readers);
+    }
 }
 
 StandinService::~StandinService()
 {
+    // Readers read the state and the routes; their replies, queued to this object, are dropped.
+    if (m_pool)
+        m_pool->waitForDone();
     // A change whose reply went out just before the end is still written, after a write that
     // is running.
     m_saver->wait();
@@ -93,6 +131,8 @@ StandinService::~StandinService()
 
 QDateTime StandinService::now() const
 {
+    if (t_readerNow)
+        return *t_readerNow;
     return (m_config.clock ? m_config.clock() : QDateTime::currentDateTimeUtc()).toUTC();
 }
 
@@ -124,6 +164,7 @@ bool StandinService::loadOrCreate(QString *error)
     if (!m_demoPeople.isEmpty() && !m_demoTimer) {
         m_demoTimer = new QTimer(this);
         connect(m_demoTimer, &QTimer::timeout, this, [this] {
+            const ServiceStateWrite hold(m_lock, m_state, m_pool != nullptr);
             if (tickDemo())
                 persist();
         });
@@ -135,6 +176,8 @@ bool StandinService::loadOrCreate(QString *error)
         if (!m_config.locationCheck)
             m_state.company()["location_check"] = false;
         DayRules::keepPastFigures(view());
+        if (m_pool)
+            m_state.prepareReaders();
     });
     if (m_config.dataFile.isEmpty() || (loaded && !moved))
         return true;
@@ -205,7 +248,10 @@ DayRules::View StandinService::view() const
 
 JsonValue &StandinService::me(const ApiCall &call)
 {
-    JsonValue *user = m_state.user(call.userId);
+    // A reader beside others looks the caller up without indexing; a GET only reads the record.
+    JsonValue *user = StandinState::readingBeside()
+        ? const_cast<JsonValue *>(std::as_const(m_state).user(call.userId))
+        : m_state.user(call.userId);
     if (!user)
         throw ApiError{401, QStringLiteral("unauthorized"), QStringLiteral("Please sign in again.")};
     return *user;
@@ -225,6 +271,8 @@ void StandinService::saveNow()
     if (!m_saveQueued || m_saver->running())
         return;
     m_saveQueued = false;
+    // Only this thread writes, so readers beside the fork leave the child a whole state.
+    const std::shared_lock reading(m_lock);
     QString error;
     const DataFile::Days days = m_state.fileDays();
     if (!m_saver->start(std::as_const(m_state).doc(), m_config.dataFile, &error, &days)
@@ -281,12 +329,12 @@ void StandinService::handle(const HttpRequest &request, std::shared_ptr<HttpResp
                                 std::pair<int, QByteArray> reply{500, QByteArray()};
                                 m_capture = &reply;
                                 const auto release = qScopeGuard([this] { m_capture = nullptr; });
-                                handleApi(r, Router::split(apiPath), out);
+                                handleApi(r, Router::split(apiPath), out, nullptr);
                                 return Chaos::Reply{reply.first, reply.second};
                             });
             return;
         }
-        handleApi(request, Router::split(apiPath), *responder);
+        handleApi(request, Router::split(apiPath), *responder, responder);
         return;
     } else {
         answer(*responder, request, 404, failure(QStringLiteral("not_found"), QStringLiteral("Not found.")));
@@ -296,7 +344,8 @@ void StandinService::handle(const HttpRequest &request, std::shared_ptr<HttpResp
         std::fprintf(stderr, "%s %s\n", request.method.constData(), request.path.constData());
 }
 
-void StandinService::handleApi(const HttpRequest &request, const QStringList &segments, HttpResponder &responder)
+void StandinService::handleApi(const HttpRequest &request, const QStringList &segments, HttpResponder &responder,
+                               std::shared_ptr<HttpResponder> later)
 {
     const Router::Match match = m_router.match(request.method, segments);
     if (!match.route) {
@@ -320,33 +369,116 @@ void StandinService::handleApi(const HttpRequest &request, const QStringList &se
         call.body = std::move(body);
     }
 
-    // The demo moves on first, days left running past their end close, and announcements whose
-    // moment came go out, so that every answer sees them done.
-    // Each runs, in this order (the operands of | are not sequenced).
-    const bool demoMoved = tickDemo();
-    const bool daysSettled = DayRules::settle(m_state, now());
-    const bool sent = sendDueAnnouncements();
-    const bool settled = demoMoved || daysSettled || sent;
-    m_state.settleDays(); // the days they changed are compact again before the handler takes any
-    if (match.route->access == Access::SignedIn) {
-        const QByteArray token = bearerToken(request);
-        call.tokenHash = token.isEmpty() ? QString() : StandinState::hashToken(token);
-        call.userId = call.tokenHash.isEmpty() ? 0 : m_state.userForToken(call.tokenHash);
-        const JsonValue *user = m_state.user(call.userId);
-        if (!user || !sj::flag(*user, "is_active")) {
-            if (settled)
-                persist();
-            answer(responder, request, 401,
-                   failure(QStringLiteral("unauthorized"), QStringLiteral("Please sign in again.")));
+    const bool write = request.method != "GET";
+    // A GET is answered by a reader; the steps below take the writer's turn only when they
+    // would change something.
+    const bool beside = m_pool && later && !write;
+    // The figures readers made are kept when no reader is in; a reader in means later.
+    if (beside && m_state.readersMadeFigures() && m_lock.try_lock()) {
+        m_state.keepReadersFigures();
+        m_lock.unlock();
+    }
+    bool settled = false;
+    bool noted = false;
+    {
+        std::optional<ServiceStateWrite> hold;
+        if (!beside || preStepsDue(request, match.route->access, call.body))
+            hold.emplace(m_lock, m_state, m_pool != nullptr);
+        if (hold) {
+            // The demo moves on first, days left running past their end close, and announcements
+            // whose moment came go out, so that every answer sees them done.
+            // Each runs, in this order (the operands of | are not sequenced).
+            const bool demoMoved = tickDemo();
+            const bool daysSettled = DayRules::settle(m_state, now());
+            const bool sent = sendDueAnnouncements();
+            settled = demoMoved || daysSettled || sent;
+            m_state.settleDays(); // the days they changed are compact again before the handler takes any
+        }
+        if (match.route->access == Access::SignedIn) {
+            const QByteArray token = bearerToken(request);
+            call.tokenHash = token.isEmpty() ? QString() : StandinState::hashToken(token);
+            call.userId = call.tokenHash.isEmpty() ? 0 : m_state.userForToken(call.tokenHash);
+            const JsonValue *user = std::as_const(m_state).user(call.userId);
+            if (!user || !sj::flag(*user, "is_active")) {
+                if (settled)
+                    persist();
+                answer(responder, request, 401,
+                       failure(QStringLiteral("unauthorized"), QStringLiteral("Please sign in again.")));
+                return;
+            }
+        }
+
+        // Signed-in requests tell which routers their computers use, and a phone where it is.
+        if (hold) {
+            const QByteArray platform = request.header("X-App-Platform").trimmed().toLower();
+            noted = OfficeNetworks::learn(m_state, call.userId, request.header("X-App-Network"),
+                                          !platform.isEmpty() && platform != "windows", call.body);
+        }
+        if (!beside) {
+            const auto [status, text] = reply(*match.route, call, write, settled, noted);
+            answerText(responder, request, status, text);
             return;
         }
     }
+    if (settled || noted)
+        persist();
+    answerBeside(*match.route, request, call, std::move(later));
+}
 
-    // Signed-in requests tell which routers their computers use, and a phone where it is.
+bool StandinService::preStepsDue(const HttpRequest &request, Access access, const JsonValue &body)
+{
+    if (!m_state.readyForReaders())
+        return true;
+    if (!m_demoPeople.isEmpty()) {
+        const QDateTime at = now();
+        if (at.addSecs(-(at.toSecsSinceEpoch() % 60)).addMSecs(-at.time().msec()) != m_demoMinute)
+            return true;
+    }
+    if (DayRules::settleDue(m_state, now()) || announcementsDue())
+        return true;
+    if (access != Access::SignedIn)
+        return false;
+    const QByteArray token = bearerToken(request);
+    const int userId = token.isEmpty() ? 0 : m_state.userForToken(StandinState::hashToken(token));
     const QByteArray platform = request.header("X-App-Platform").trimmed().toLower();
-    const bool noted = OfficeNetworks::learn(m_state, call.userId, request.header("X-App-Network"),
-                                             !platform.isEmpty() && platform != "windows", call.body);
-    const bool write = request.method != "GET";
+    return OfficeNetworks::wouldLearn(m_state, userId, request.header("X-App-Network"),
+                                      !platform.isEmpty() && platform != "windows", body);
+}
+
+void StandinService::answerBeside(const Router::Route &route, const HttpRequest &request, ApiCall &call,
+                                  std::shared_ptr<HttpResponder> responder)
+{
+    auto job = [this, &route, request = request, params = std::move(call.params), body = std::move(call.body),
+                userId = call.userId, tokenHash = call.tokenHash, responder = std::move(responder),
+                at = now()]() mutable {
+        std::pair<int, QByteArray> made;
+        {
+            const std::shared_lock reading(m_lock);
+            const StandinState::BesideReading beside;
+            t_readerNow = at;
+            const auto clear = qScopeGuard([] { t_readerNow.reset(); });
+            ApiCall readerCall{request, std::move(params), std::move(body), userId, tokenHash, {}};
+            made = reply(route, readerCall, false, false, false);
+        }
+        // The socket belongs to the service's thread; so does the last hold of the responder.
+        QMetaObject::invokeMethod(
+            this,
+            [this, request = std::move(request), responder = std::move(responder), made = std::move(made)] {
+                answerText(*responder, request, made.first, made.second);
+            },
+            Qt::QueuedConnection);
+    };
+    m_pool->start(std::move(job));
+}
+
+std::pair<int, QByteArray> StandinService::reply(const Router::Route &route, ApiCall &call, bool write, bool settled,
+                                                 bool noted)
+{
+    const HttpRequest &request = call.request;
+    const auto envelopeText = [](const JsonValue &envelope) {
+        const std::string text = envelope.dump();
+        return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    };
     // A write may start a day again (a refused one may have changed some of it): the next
     // settling looks through every day. The figures of the days it took to change are made
     // again after it, and all of them when it changed the company's rules, which every day's
@@ -365,7 +497,7 @@ void StandinService::handleApi(const HttpRequest &request, const QStringList &se
             m_state.forgetDerived();
     });
     try {
-        JsonValue data = match.route->handler(call);
+        JsonValue data = route.handler(call);
         if (write && !data.is_object())
             data = sj::object();
         if (write || settled || noted)
@@ -376,18 +508,17 @@ void StandinService::handleApi(const HttpRequest &request, const QStringList &se
             text.reserve(qsizetype(call.dataText.size()) + 32);
             text.append("{\"ok\":true,\"data\":").append(call.dataText.data(), qsizetype(call.dataText.size())).append('}');
             call.dataText = std::string();
-            answerText(responder, request, 200, text);
-        } else {
-            answer(responder, request, 200, {{"ok", true}, {"data", std::move(data)}});
+            return {200, text};
         }
+        return {200, envelopeText({{"ok", true}, {"data", std::move(data)}})};
     } catch (const ApiError &e) {
         if (settled || noted)
             persist();
-        answer(responder, request, e.status, failure(e.code, e.message));
+        return {e.status, envelopeText(failure(e.code, e.message))};
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s %s failed: %s\n", request.method.constData(), request.path.constData(), e.what());
-        answer(responder, request, 500,
-               failure(QStringLiteral("server_error"), QStringLiteral("Something went wrong on the server.")));
+        return {500, envelopeText(failure(QStringLiteral("server_error"),
+                                          QStringLiteral("Something went wrong on the server.")))};
     }
 }
 

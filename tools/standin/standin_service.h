@@ -15,9 +15,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <shared_mutex>
 
 class Chaos;
 class QTemporaryDir;
+class QThreadPool;
 class QTimer;
 
 struct StandinConfig {
@@ -35,6 +37,10 @@ struct StandinConfig {
     // chaosDelayScale multiplies its delays.
     std::optional<quint32> chaosSeed;
     double chaosDelayScale = 1.0;
+    // Threads that answer GET requests beside each other (and beside the writes' turn to take
+    // the state); 0: every request on the service's own thread, one at a time. The hostile mix
+    // answers on the service's thread whatever this is.
+    int readers = 0;
 };
 
 class StandinService : public QObject {
@@ -53,6 +59,7 @@ public:
 
     // Whoever changes the state from outside may start a day again or change what a day's
     // figures are made of: the running days are looked for afresh, the figures made again.
+    // Not while readers (StandinConfig::readers) may be answering.
     StandinState &state()
     {
         m_state.forgetOpenDays();
@@ -66,7 +73,15 @@ public:
 
 private:
     void handle(const HttpRequest &request, std::shared_ptr<HttpResponder> responder);
-    void handleApi(const HttpRequest &request, const QStringList &segments, HttpResponder &responder);
+    // `later` (null in the hostile mix) lets a GET be answered by a reader thread.
+    void handleApi(const HttpRequest &request, const QStringList &segments, HttpResponder &responder,
+                   std::shared_ptr<HttpResponder> later);
+    // The handler's reply, as answer() would send it.
+    std::pair<int, QByteArray> reply(const Router::Route &route, ApiCall &call, bool write, bool settled, bool noted);
+    // Whether the steps every request takes first would change anything.
+    bool preStepsDue(const HttpRequest &request, Access access, const JsonValue &body);
+    void answerBeside(const Router::Route &route, const HttpRequest &request, ApiCall &call,
+                      std::shared_ptr<HttpResponder> responder);
     void serveUpload(const QByteArray &name, HttpResponder &responder);
     void serveLegal(const QString &page, HttpResponder &responder);
     void serveExport(const QByteArray &name, HttpResponder &responder);
@@ -109,6 +124,7 @@ private:
     QString storeUpload(int id, const QString &extension, const QByteArray &bytes);
     // Sends the scheduled announcements whose moment has come; true when any went out.
     bool sendDueAnnouncements();
+    bool announcementsDue() const; // whether sendDueAnnouncements would send any
     // Keeps the demo going by the clock: its people at work send their desktop samples. At most
     // once a minute of the clock; true when it changed the state. Run by a timer and before
     // every answer, so that every answer sees it done. (The demo moves to a new day when the
@@ -136,6 +152,12 @@ private:
 
     // While set, answer() fills it instead of replying (the hostile mix reworks the reply).
     std::pair<int, QByteArray> *m_capture = nullptr;
+
+    // Readers answering GET requests hold m_lock to read; the service's own thread, the only
+    // one that changes the state, holds it to write and then prepares the state for readers
+    // (StandinState::prepareReaders). Without a pool it is never taken.
+    std::shared_mutex m_lock; // a pthread lock, which thread checkers know
+    std::unique_ptr<QThreadPool> m_pool;
 };
 
 // Shared by the handlers: a 422 for input the stand-in refuses, and a 403 for a caller who

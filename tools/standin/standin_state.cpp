@@ -159,8 +159,59 @@ int StandinState::nextId(const char *kind)
     return id;
 }
 
+namespace {
+thread_local bool t_readingBeside = false;
+} // namespace
+
+StandinState::BesideReading::BesideReading() { t_readingBeside = true; }
+StandinState::BesideReading::~BesideReading() { t_readingBeside = false; }
+bool StandinState::readingBeside() { return t_readingBeside; }
+
+bool StandinState::readyForReaders() const
+{
+    const auto size = [this](const char *name) {
+        const JsonValue *list = sj::find(m_doc, name);
+        return list ? qsizetype(list->size()) : 0;
+    };
+    return m_out.empty() && m_fresh.empty() && m_daysIndexed == m_days.size() && m_usersIndexed == size("users")
+        && m_reviewCount >= 0 && m_reviewCountedOf == m_days.size()
+        && (!sj::find(m_doc, "extra") || m_extrasIndexed == size("extra"))
+        && (!sj::find(m_doc, "leaves") || m_leavesIndexed == size("leaves"));
+}
+
+void StandinState::prepareReaders()
+{
+    Q_ASSERT(!readingBeside());
+    settleDays();
+    indexDays();
+    user(-1); // indexes every person
+    awaitingReview();
+    if (sj::find(m_doc, "extra") && sj::find(m_doc, "leaves"))
+        indexExtrasAndLeaves();
+}
+
+bool StandinState::readersMadeFigures() const
+{
+    const std::lock_guard<std::mutex> hold(m_pending.lock);
+    return !m_pending.entries.empty();
+}
+
+void StandinState::keepReadersFigures()
+{
+    Q_ASSERT(!readingBeside());
+    std::vector<PendingFigures::Entry> made;
+    {
+        const std::lock_guard<std::mutex> hold(m_pending.lock);
+        made.swap(m_pending.entries);
+    }
+    for (const PendingFigures::Entry &e : made)
+        keepFigures(e.userId, e.date, e.figures);
+}
+
 JsonValue *StandinState::user(int id)
 {
+    if (readingBeside())
+        return const_cast<JsonValue *>(std::as_const(*this).user(id));
     JsonValue &users = m_doc["users"];
     if (!users.is_array())
         return nullptr;
@@ -185,7 +236,22 @@ JsonValue *StandinState::user(int id)
     return nullptr;
 }
 
-const JsonValue *StandinState::user(int id) const { return const_cast<StandinState *>(this)->user(id); }
+const JsonValue *StandinState::user(int id) const
+{
+    if (!readingBeside())
+        return const_cast<StandinState *>(this)->user(id);
+    const JsonValue *users = sj::find(m_doc, "users");
+    if (!users || !users->is_array())
+        return nullptr;
+    const auto it = m_userIndex.constFind(id);
+    if (it != m_userIndex.constEnd() && *it < qsizetype(users->size())
+        && sj::integer((*users)[static_cast<size_t>(*it)], "id") == id)
+        return &(*users)[static_cast<size_t>(*it)];
+    for (const JsonValue &u : *users)
+        if (sj::integer(u, "id") == id)
+            return &u;
+    return nullptr;
+}
 
 JsonValue *StandinState::userByLogin(const QString &login)
 {
@@ -360,6 +426,8 @@ quint64 dayKey(qint64 userId, const QDate &date)
 
 void StandinState::indexDays() const
 {
+    if (readingBeside())
+        return; // indexed by prepareReaders; findDay looks the slow way should it not be
     const DayStore &store = days();
     // Positions stay true as the store grows; only one that shrank (one replaced) is indexed again.
     if (store.size() < m_daysIndexed) {
@@ -375,6 +443,8 @@ void StandinState::indexDays() const
 
 JsonValue &StandinState::list(const char *name)
 {
+    if (readingBeside())
+        return const_cast<JsonValue &>(std::as_const(*this).list(name));
     // What every kept figure may read. Photos are not among them: one leaves the list only with
     // its owner's list of photos changed, which drops that day's figures.
     static constexpr std::string_view kFiguresFrom[] = {"days", "leaves", "calendar"};
@@ -395,6 +465,8 @@ qsizetype StandinState::awaitingReview() const
     qsizetype count = 0;
     for (qsizetype i = 0; i < store.size(); ++i)
         count += store.text(i, DayStore::CheckoutSource) == "auto" && !store.flag(i, "reviewed");
+    if (readingBeside())
+        return count;
     m_reviewCount = count;
     m_reviewCountedOf = store.size();
     return count;
@@ -402,6 +474,7 @@ qsizetype StandinState::awaitingReview() const
 
 void StandinState::forgetDerived() const
 {
+    Q_ASSERT(!readingBeside());
     m_reviewCount = -1;
     m_runs.clear();
     m_otherRuns.clear();
@@ -411,6 +484,7 @@ void StandinState::forgetDerived() const
 
 void StandinState::beginWrite()
 {
+    Q_ASSERT(!readingBeside());
     m_writing = true;
     m_touched.clear();
 }
@@ -478,6 +552,11 @@ void StandinState::keepFigures(int userId, const QDate &date, const DayFigures &
 {
     if (!date.isValid())
         return;
+    if (readingBeside()) {
+        const std::lock_guard<std::mutex> hold(m_pending.lock);
+        m_pending.entries.push_back({userId, date, figures});
+        return;
+    }
     KeptRun &run = *keptRun(userId, true);
     const qint64 day = date.toJulianDay();
     // A date far from the rest starts the run afresh rather than spanning the years between.
@@ -508,6 +587,7 @@ void StandinState::keepFigures(int userId, const QDate &date, const DayFigures &
 
 const DayStore &StandinState::days() const
 {
+    Q_ASSERT(!readingBeside() || m_fresh.empty());
     for (const qsizetype at : m_fresh)
         m_days.replace(at, m_out.at(at));
     m_fresh.clear();
@@ -524,6 +604,7 @@ const JsonValue *StandinState::handedOut(qsizetype at) const
 
 void StandinState::settleDays()
 {
+    Q_ASSERT(!readingBeside());
     for (auto &[at, day] : m_out)
         m_days.replace(at, std::move(day));
     m_out.clear();
@@ -532,6 +613,7 @@ void StandinState::settleDays()
 
 JsonValue &StandinState::handOut(qsizetype at)
 {
+    Q_ASSERT(!readingBeside());
     days(); // what was handed out before is read as it is now
     auto [found, made] = m_out.try_emplace(at);
     if (made)
@@ -576,13 +658,21 @@ std::optional<JsonValue> StandinState::day(int userId, const QDate &date) const
 
 qsizetype StandinState::dayAt(int userId, const QDate &date) const { return findDay(userId, date); }
 
-const JsonValue *StandinState::section(const char *name, size_t &at) const { return sj::findAt(m_doc, name, at); }
+const JsonValue *StandinState::section(const char *name, size_t &at) const
+{
+    if (readingBeside()) {
+        size_t mine = at;
+        return sj::findAt(m_doc, name, mine);
+    }
+    return sj::findAt(m_doc, name, at);
+}
 
 qsizetype StandinState::findDay(int userId, const QDate &date) const
 {
     indexDays();
+    const bool indexed = m_daysIndexed == m_days.size();
     const auto it = m_dayIndex.constFind(dayKey(userId, date));
-    if (it == m_dayIndex.constEnd())
+    if (indexed && it == m_dayIndex.constEnd())
         return -1;
     // The tallies look up every person's every day.
     const Ist::DateChars wanted(date);
@@ -590,7 +680,7 @@ qsizetype StandinState::findDay(int userId, const QDate &date) const
     const auto isWanted = [&](qsizetype at) {
         return store.integer(at, "user_id") == userId && store.text(at, DayStore::WorkDate) == wanted.view();
     };
-    if (isWanted(*it))
+    if (it != m_dayIndex.constEnd() && isWanted(*it))
         return *it;
     // Edited in place since it was indexed: look the slow way.
     for (qsizetype at = 0; at < store.size(); ++at)
@@ -640,6 +730,7 @@ JsonValue &StandinState::ensureDay(int userId, const QDate &date)
 
 const QList<qsizetype> &StandinState::openDays()
 {
+    Q_ASSERT(!readingBeside());
     const DayStore &store = days();
     const qsizetype count = store.size();
     if (!m_openKnown || count < m_openLooked) {
@@ -677,6 +768,8 @@ std::optional<JsonValue> StandinState::dayById(int id) const
 
 JsonValue *StandinState::openExtra(int userId)
 {
+    if (readingBeside())
+        return const_cast<JsonValue *>(std::as_const(*this).openExtra(userId));
     for (JsonValue &x : m_doc["extra"])
         if (sj::integer(x, "user_id") == userId && !sj::has(x, "ended_at"))
             return &x;
@@ -685,11 +778,20 @@ JsonValue *StandinState::openExtra(int userId)
 
 const JsonValue *StandinState::openExtra(int userId) const
 {
-    return const_cast<StandinState *>(this)->openExtra(userId);
+    const JsonValue *extra = sj::find(m_doc, "extra");
+    if (!extra || !extra->is_array())
+        return nullptr;
+    for (const JsonValue &x : *extra)
+        if (sj::integer(x, "user_id") == userId && !sj::has(x, "ended_at"))
+            return &x;
+    return nullptr;
 }
 
 void StandinState::indexExtrasAndLeaves() const
 {
+    // Reading beside, made already by prepareReaders (the service checks readyForReaders).
+    if (readingBeside())
+        return;
     const JsonValue *extraSection = section("extra", m_extraAt);
     const JsonValue &extra = extraSection ? *extraSection : m_doc.at("extra");
     if (m_extrasIndexed != qsizetype(extra.size())) {

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QString>
 #include <array>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -44,8 +45,30 @@ public:
     // The document's days (if any) move to the store.
     explicit StandinState(JsonValue document, DayStore days = {});
 
+    // Readers beside each other: a thread marked by BesideReading holds the service's read lock
+    // and may call only the const members, which then fill none of the lookups below (see
+    // prepareReaders); the non-const ones assert that they are not called there.
+    class BesideReading {
+    public:
+        BesideReading();
+        ~BesideReading();
+        BesideReading(const BesideReading &) = delete;
+        BesideReading &operator=(const BesideReading &) = delete;
+    };
+    static bool readingBeside();
+    // Fills every lookup the const reads would fill, so that readers beside each other only
+    // read them. On the writing thread, with the readers kept out; readyForReaders() tells,
+    // cheaply, whether there is anything to do.
+    void prepareReaders();
+    bool readyForReaders() const;
+    // Keeps the figures readers beside each other made. With the readers kept out, before
+    // anything changes: figures made of the state before a change must not be kept after it.
+    void keepReadersFigures();
+    bool readersMadeFigures() const;
+
     JsonValue &doc()
     {
+        Q_ASSERT(!readingBeside());
         forgetDerived();
         return m_doc;
     }
@@ -65,7 +88,14 @@ public:
 
     int nextId(const char *kind);
 
-    JsonValue &company() { return m_doc["company"]; }
+    // Reading beside (a GET, which only reads), the lookups below that are not const look
+    // as their const twins do: nothing indexed, nothing forgotten.
+    JsonValue &company()
+    {
+        if (readingBeside())
+            return const_cast<JsonValue &>(std::as_const(*this).company());
+        return m_doc["company"];
+    }
     const JsonValue &company() const { return m_doc["company"]; }
     // A list that the derived lookups read is looked at afresh after it was handed out to change.
     // Not "days": they are in the store (days() and the calls below).
@@ -129,7 +159,11 @@ public:
     // first); after that only the days added since are looked at, so a change that starts a
     // day again must call forgetOpenDays.
     const QList<qsizetype> &openDays();
-    void forgetOpenDays() { m_openKnown = false; }
+    void forgetOpenDays()
+    {
+        Q_ASSERT(!readingBeside());
+        m_openKnown = false;
+    }
 
     // The days closed by the service that no administrator has looked at yet. Counted again
     // only after a change that may reach them (as the kept figures are dropped).
@@ -180,19 +214,26 @@ private:
     // reach the days, extra time and leaves per person and date, and a search of the sections
     // by name cost more than the rest of a kept day's reading.
     const JsonValue *section(const char *name, size_t &at) const;
+    // Guard: moved only outside reading beside (readers there search from a copy).
     mutable size_t m_extraAt = 0, m_leavesAt = 0;
 
     JsonValue m_doc;
-    // Mutable: a read first takes back what the days handed out to change hold now.
+    // Mutable: a read first takes back what the days handed out to change hold now. Guard:
+    // nothing is handed out while readers run beside (prepareReaders settles them).
     mutable DayStore m_days;
     std::unordered_map<qsizetype, JsonValue> m_out; // handed out to change, by position
-    mutable std::vector<qsizetype> m_fresh; // handed out since the store last took them back
+    // Handed out since the store last took them back. Guard: empty while readers run beside.
+    mutable std::vector<qsizetype> m_fresh;
+    // Guard (these two): filled by prepareReaders, only read while reading beside.
     mutable QHash<quint64, qsizetype> m_dayIndex;
     mutable qsizetype m_daysIndexed = 0;
+    // Only the service's own thread reads these (openDays is not for readers beside).
     QList<qsizetype> m_openDays;
     qsizetype m_openLooked = 0; // days looked at for openDays
     bool m_openKnown = false;
-    QHash<long long, qsizetype> m_userIndex; // people by id, as positions in the users list
+    // People by id, as positions in the users list. Filled by the non-const user() (and
+    // prepareReaders); the const one, reading beside, only reads it.
+    QHash<long long, qsizetype> m_userIndex;
     qsizetype m_usersIndexed = 0;
     // The days handed out to change in the running write: their key then and their position
     // (a day whose person or date the write changes has its figures dropped under both keys).
@@ -206,6 +247,8 @@ private:
     QList<Touched> m_touched;
 
     // Derived lookups, made when first asked for (so const) and dropped by forgetDerived.
+    // Guard (all of them, and the kept runs below): made by prepareReaders under the writer's
+    // lock and only read while reading beside; a figure a reader makes there waits in m_pending.
     void indexExtrasAndLeaves() const;
     mutable QHash<quint64, QList<qsizetype>> m_extrasByDay; // person and date -> positions in "extra"
     mutable QSet<long long> m_extraPeople; // the people in m_extrasByDay
@@ -228,4 +271,19 @@ private:
     static constexpr long long kRunsByPosition = 1 << 16;
     mutable std::vector<KeptRun> m_runs;           // ids below kRunsByPosition, by id
     mutable QHash<long long, KeptRun> m_otherRuns; // any other id
+    // Figures made while reading beside, kept by the next prepareReaders. Its own lock; a copy
+    // of the state starts with none (they are only a cache).
+    struct PendingFigures {
+        struct Entry {
+            int userId;
+            QDate date;
+            DayFigures figures;
+        };
+        PendingFigures() = default;
+        PendingFigures(const PendingFigures &) {}
+        PendingFigures &operator=(const PendingFigures &) { return *this; }
+        mutable std::mutex lock;
+        mutable std::vector<Entry> entries;
+    };
+    PendingFigures m_pending;
 };
