@@ -1,4 +1,5 @@
 #include "platform/keyring.h"
+#include "platform/linux/keyring/wire_reads.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -48,38 +49,6 @@ bool sendAll(int fd, const char *data, std::size_t size)
         size -= std::size_t(n);
     }
     return true;
-}
-
-bool readExactly(int fd, std::string &out, std::size_t size)
-{
-    out.assign(size, '\0');
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = read(fd, out.data() + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
-// One header line, read a byte at a time so that nothing of the payload after it is taken.
-bool readLine(int fd, std::string &line)
-{
-    line.clear();
-    for (;;) {
-        char c = 0;
-        const ssize_t n = read(fd, &c, 1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || line.size() > 64)
-            return false;
-        if (c == '\n')
-            return true;
-        line.push_back(c);
-    }
 }
 
 bool parseSize(const std::string &text, std::size_t &size)
@@ -176,7 +145,7 @@ KeyringReply KeyringHelper::ask(const std::string &request, const std::string &p
         return failure(m_startError.empty() ? std::string("the keyring helper has ended") : m_startError);
     std::string line;
     if (!sendAll(m_socket, request.data(), request.size()) || !sendAll(m_socket, payload.data(), payload.size()) ||
-        !readLine(m_socket, line)) {
+        !keyring_wire::readLine(m_socket, line)) {
         finish();
         m_startError = "the keyring helper ended without an answer";
         return failure(m_startError);
@@ -187,9 +156,9 @@ KeyringReply KeyringHelper::ask(const std::string &request, const std::string &p
         reply.status = KeyringReply::Status::done;
     } else if (line == "absent") {
         reply.status = KeyringReply::Status::absent;
-    } else if (line.rfind("found ", 0) == 0 && parseSize(line.substr(6), size) && readExactly(m_socket, reply.text, size)) {
+    } else if (line.rfind("found ", 0) == 0 && parseSize(line.substr(6), size) && keyring_wire::readExactly(m_socket, reply.text, size)) {
         reply.status = KeyringReply::Status::done;
-    } else if (line.rfind("error ", 0) == 0 && parseSize(line.substr(6), size) && readExactly(m_socket, reply.error, size)) {
+    } else if (line.rfind("error ", 0) == 0 && parseSize(line.substr(6), size) && keyring_wire::readExactly(m_socket, reply.error, size)) {
         reply.status = KeyringReply::Status::failed;
     } else {
         wipeText(reply.text);

@@ -2,6 +2,7 @@
 
 #include <QtMath>
 #include <cmath>
+#include <optional>
 
 namespace OfficeNetworks {
 
@@ -83,14 +84,34 @@ void normalise(StandinState &state)
     list = std::move(out);
 }
 
-bool learn(StandinState &state, int userId, const QByteArray &networkHeader, bool fromPhone, const JsonValue &body)
+namespace {
+
+// What a request tells of where its sender is: the routers it names and, from a phone, whether
+// it stands at the office. Nothing when it tells nothing to learn from.
+struct Sighting {
+    QStringList macs;
+    bool atOffice = false;
+};
+
+std::optional<Sighting> sightingOf(const StandinState &state, int userId, const QByteArray &networkHeader, bool fromPhone,
+                                   const JsonValue &body)
 {
     if (userId <= 0)
+        return std::nullopt;
+    Sighting seen{macsOf(networkHeader), fromPhone && phoneAtOffice(state, body)};
+    if (seen.macs.isEmpty() && !seen.atOffice)
+        return std::nullopt;
+    return seen;
+}
+
+} // namespace
+
+bool learn(StandinState &state, int userId, const QByteArray &networkHeader, bool fromPhone, const JsonValue &body)
+{
+    const std::optional<Sighting> seen = sightingOf(state, userId, networkHeader, fromPhone, body);
+    if (!seen)
         return false;
-    const QStringList macs = macsOf(networkHeader);
-    const bool atOffice = fromPhone && phoneAtOffice(state, body);
-    if (macs.isEmpty() && !atOffice)
-        return false;
+    const auto &[macs, atOffice] = *seen;
     normalise(state);
     JsonValue &list = state.list("office_networks");
     bool changed = false;
@@ -125,12 +146,10 @@ bool learn(StandinState &state, int userId, const QByteArray &networkHeader, boo
 bool wouldLearn(const StandinState &state, int userId, const QByteArray &networkHeader, bool fromPhone,
                 const JsonValue &body)
 {
-    if (userId <= 0)
+    const std::optional<Sighting> seen = sightingOf(state, userId, networkHeader, fromPhone, body);
+    if (!seen)
         return false;
-    const QStringList macs = macsOf(networkHeader);
-    const bool atOffice = fromPhone && phoneAtOffice(state, body);
-    if (macs.isEmpty() && !atOffice)
-        return false;
+    const auto &[macs, atOffice] = *seen;
     const JsonValue &list = state.list("office_networks");
     if (!list.is_array())
         return true;

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <string>
 
+#include "wire_reads.h"
+
 #define SECRET_API_SUBJECT_TO_CHANGE // the item-path calls
 #include <libsecret/secret.h>
 
@@ -54,38 +56,6 @@ bool writeAll(const std::string &data)
         left -= std::size_t(n);
     }
     return true;
-}
-
-bool readExactly(std::string &out, std::size_t size)
-{
-    out.assign(size, '\0');
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = read(STDIN_FILENO, out.data() + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
-// false at the end of the input or on a line that is not a request.
-bool readLine(std::string &line)
-{
-    line.clear();
-    for (;;) {
-        char c = 0;
-        const ssize_t n = read(STDIN_FILENO, &c, 1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || line.size() > 64)
-            return false;
-        if (c == '\n')
-            return true;
-        line.push_back(c);
-    }
 }
 
 bool answerError(GError *error)
@@ -185,7 +155,7 @@ int main()
     std::string connectMessage;
 
     std::string line;
-    while (readLine(line)) {
+    while (keyring_wire::readLine(STDIN_FILENO, line)) {
         if (!connected) {
             connected = true;
             service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &connectError);
@@ -201,7 +171,7 @@ int main()
         std::size_t size = 0;
         if (line.rfind("store ", 0) == 0 && parseSize(line.substr(6), size)) {
             std::string text;
-            if (!readExactly(text, size)) {
+            if (!keyring_wire::readExactly(STDIN_FILENO, text, size)) {
                 wipe(text);
                 break;
             }
