@@ -50,6 +50,19 @@ void type(FormField *field, const QString &text)
 
 std::optional<QString> noError() { return std::nullopt; }
 
+// A mark drawn on its own under each look, keyed by the look.
+QHash<int, QImage> marksOfBothLooks()
+{
+    QHash<int, QImage> drawn;
+    for (const Brightness b : {Brightness::light, Brightness::dark}) {
+        applyTheme(b);
+        BrandMark mark(180);
+        mark.resize(mark.sizeHint());
+        drawn.insert(int(b), mark.grab().toImage());
+    }
+    return drawn;
+}
+
 QCoro::Task<> countRun(int *runs)
 {
     ++*runs;
@@ -171,13 +184,7 @@ void LoginTest::splashShowsTheMark()
 // screen's); each still draws the look in force, through switches while both live.
 void LoginTest::marksDrawTheLookInForce()
 {
-    QHash<int, QImage> drawn;
-    for (const Brightness b : {Brightness::light, Brightness::dark}) {
-        applyTheme(b);
-        BrandMark mark(180);
-        mark.resize(mark.sizeHint());
-        drawn.insert(int(b), mark.grab().toImage());
-    }
+    const QHash<int, QImage> drawn = marksOfBothLooks();
     QVERIFY(drawn.value(int(Brightness::light)) != drawn.value(int(Brightness::dark)));
 
     applyTheme(Brightness::light);
@@ -198,13 +205,7 @@ void LoginTest::marksDrawTheLookInForce()
 // another look draws that look's, and one under the same look draws the decode made ahead.
 void LoginTest::logoDecodedAheadFollowsTheLook()
 {
-    QHash<int, QImage> drawn;
-    for (const Brightness b : {Brightness::light, Brightness::dark}) {
-        applyTheme(b);
-        BrandMark mark(180);
-        mark.resize(mark.sizeHint());
-        drawn.insert(int(b), mark.grab().toImage());
-    }
+    const QHash<int, QImage> drawn = marksOfBothLooks();
     // In turn, so that a decode made ahead is left waiting, then used.
     for (const auto &[ahead, painted] : {std::pair(Brightness::light, Brightness::dark),
                                          std::pair(Brightness::light, Brightness::light),
