@@ -20,8 +20,6 @@ namespace platform {
 namespace {
 
 constexpr const char *kHelperName = "quorvane-keyring";
-// The largest reply taken from the helper: the item holds a few short texts.
-constexpr std::size_t kMaxReply = 1 << 20;
 
 std::string folderOf(const std::string &file)
 {
@@ -51,13 +49,6 @@ bool sendAll(int fd, const char *data, std::size_t size)
     return true;
 }
 
-bool parseSize(const std::string &text, std::size_t &size)
-{
-    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    size = std::size_t(std::stoul(text));
-    return size <= kMaxReply;
-}
 
 KeyringReply failure(std::string error)
 {
@@ -156,9 +147,9 @@ KeyringReply KeyringHelper::ask(const std::string &request, const std::string &p
         reply.status = KeyringReply::Status::done;
     } else if (line == "absent") {
         reply.status = KeyringReply::Status::absent;
-    } else if (line.rfind("found ", 0) == 0 && parseSize(line.substr(6), size) && keyring_wire::readExactly(m_socket, reply.text, size)) {
+    } else if (line.rfind("found ", 0) == 0 && keyring_wire::parseSize(line.substr(6), size) && keyring_wire::readExactly(m_socket, reply.text, size)) {
         reply.status = KeyringReply::Status::done;
-    } else if (line.rfind("error ", 0) == 0 && parseSize(line.substr(6), size) && keyring_wire::readExactly(m_socket, reply.error, size)) {
+    } else if (line.rfind("error ", 0) == 0 && keyring_wire::parseSize(line.substr(6), size) && keyring_wire::readExactly(m_socket, reply.error, size)) {
         reply.status = KeyringReply::Status::failed;
     } else {
         wipeText(reply.text);

@@ -19,8 +19,6 @@ namespace {
 
 constexpr const char *kStoreName = "quorvane";
 constexpr const char *kItemLabel = "Quorvane secure store";
-// A store holds a few short texts; anything larger is not ours.
-constexpr std::size_t kMaxSecret = 1 << 20;
 
 const SecretSchema *schema()
 {
@@ -130,13 +128,6 @@ bool clear()
     return gerror ? answerError(gerror) : writeAll("done\n");
 }
 
-bool parseSize(const std::string &text, std::size_t &size)
-{
-    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    size = std::size_t(std::stoul(text));
-    return size <= kMaxSecret;
-}
 
 } // namespace
 
@@ -169,7 +160,7 @@ int main()
         }
         bool answered = false;
         std::size_t size = 0;
-        if (line.rfind("store ", 0) == 0 && parseSize(line.substr(6), size)) {
+        if (line.rfind("store ", 0) == 0 && keyring_wire::parseSize(line.substr(6), size)) {
             std::string text;
             if (!keyring_wire::readExactly(STDIN_FILENO, text, size)) {
                 wipe(text);

@@ -1,9 +1,10 @@
 #pragma once
 // The reading side of the keyring conversation (platform/keyring.h), shared by the program and
-// the helper: whole payloads, and header lines read a byte at a time so that nothing of the
-// payload after a line is taken from the socket.
+// the helper: whole payloads, header lines read a byte at a time so that nothing of the
+// payload after a line is taken from the socket, and the sizes the lines give.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <string>
@@ -12,6 +13,8 @@ namespace keyring_wire {
 
 // A header line is a word and a size; anything longer is not ours.
 constexpr std::size_t kMaxLine = 64;
+// A store holds a few short texts; a larger payload is not ours.
+constexpr std::size_t kMaxPayload = 1 << 20;
 
 inline bool readExactly(int fd, std::string &out, std::size_t size)
 {
@@ -43,6 +46,15 @@ inline bool readLine(int fd, std::string &line)
             return true;
         line.push_back(c);
     }
+}
+
+// A payload's size as a header line gives it: decimal digits only, and within kMaxPayload.
+inline bool parseSize(const std::string &text, std::size_t &size)
+{
+    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    size = std::size_t(std::stoul(text));
+    return size <= kMaxPayload;
 }
 
 } // namespace keyring_wire
