@@ -5,10 +5,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMutex>
 #include <QSystemTrayIcon>
 
 #ifdef Q_OS_WIN
@@ -47,6 +50,28 @@ void typeInto(QLineEdit *edit, const QString &text)
     }
 }
 
+// One handle for the steps and the program's messages (two appending handles would write
+// over each other on Windows), kept to the process's end: some messages come after the
+// window has gone, and from other threads.
+QFile *g_log = nullptr;
+QMutex g_logLock;
+QElapsedTimer g_clock;
+QtMessageHandler g_previous = nullptr;
+
+void writeLine(const QString &line)
+{
+    const QMutexLocker lock(&g_logLock);
+    if (g_log)
+        g_log->write((line + QLatin1Char('\n')).toUtf8());
+}
+
+void keepMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    writeLine(QStringLiteral("LOG %1 ").arg(g_clock.elapsed()) + text);
+    if (g_previous)
+        g_previous(type, context, text);
+}
+
 } // namespace
 
 void DriveScript::startFromEnvironment(QMainWindow *window)
@@ -66,21 +91,28 @@ void DriveScript::startFromEnvironment(QMainWindow *window)
 }
 
 DriveScript::DriveScript(QMainWindow *window, QStringList steps, const QString &logPath, int timeoutSeconds)
-    : QObject(window), m_window(window), m_steps(std::move(steps)), m_log(logPath), m_timeoutSeconds(timeoutSeconds)
+    : QObject(window), m_window(window), m_steps(std::move(steps)), m_timeoutSeconds(timeoutSeconds)
 {
     // Unbuffered: each line reaches the file as it is written, for a reader that waits on it.
-    if (!logPath.isEmpty())
-        m_log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    if (!logPath.isEmpty() && !g_log) {
+        g_clock.start();
+        auto *file = new QFile(logPath);
+        if (file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+            g_log = file;
+            g_previous = qInstallMessageHandler(keepMessage);
+        } else {
+            delete file;
+        }
+    }
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { write(QStringLiteral("QUITTING")); });
     m_timer.setInterval(kTickMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
     m_timer.start();
 }
 
-void DriveScript::write(const QString &line)
-{
-    if (m_log.isOpen())
-        m_log.write((line + QLatin1Char('\n')).toUtf8());
-}
+DriveScript::~DriveScript() { write(QStringLiteral("ENDED")); }
+
+void DriveScript::write(const QString &line) { writeLine(line); }
 
 void DriveScript::tick()
 {
@@ -164,6 +196,10 @@ bool DriveScript::attempt(const QString &verb, const QString &argument)
             }
         }
         return false;
+    }
+    if (verb == QLatin1String("tracking")) {
+        auto *shell = m_window->findChild<DesktopShell *>(QString(), Qt::FindDirectChildrenOnly);
+        return shell && shell->trayIconFile() == QLatin1String("tray/tray_on.ico");
     }
     m_failure = QStringLiteral("unknown step");
     return false;
