@@ -792,37 +792,66 @@ void prefetchSystemFonts()
 #endif
 }
 
+namespace {
+
+bool addAppFonts()
+{
+#ifdef Q_OS_LINUX
+    // Qt's own first use of fontconfig then finds it ready; two threads filling it at once
+    // would each do the whole work.
+    if (systemFontsRead().valid())
+        systemFontsRead().get();
+#endif
+    // The system's faces first: a face added before them is shadowed by a system copy of its
+    // family (the icon font's .woff2, decompressed at every start), one added after takes its
+    // place. Filling the list costs nothing extra, the first font match does it.
+    QFontDatabase::families();
+    bool all = true;
+    for (const char *file : {"Manrope-Regular.ttf", "Manrope-Medium.ttf", "Manrope-SemiBold.ttf", "Manrope-Bold.ttf",
+                             "Manrope-ExtraBold.ttf", "MaterialIcons-Regular.ttf"}) {
+        const QString path = QStringLiteral(":/fonts/") + QLatin1String(file);
+        // The faces are stored uncompressed in the library, so they are handed over in place;
+        // the file route would copy every face to the heap for the whole run.
+        const QResource resource(path);
+        const int id = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+                           ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                                 reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())))
+                           : QFontDatabase::addApplicationFont(path);
+        if (id < 0) {
+            qDebug().noquote() << "Theme: font could not be loaded:" << path;
+            all = false;
+        }
+    }
+    return all;
+}
+
+#ifdef Q_OS_LINUX
+std::future<bool> &appFontsAdded()
+{
+    static std::future<bool> added;
+    return added;
+}
+#endif
+
+} // namespace
+
+void prefetchAppFonts()
+{
+#ifdef Q_OS_LINUX
+    std::future<bool> &added = appFontsAdded();
+    if (!added.valid() && qGuiApp)
+        added = std::async(std::launch::async, &addAppFonts);
+#endif
+}
+
 bool registerAppFonts()
 {
     static const bool loaded = [] {
 #ifdef Q_OS_LINUX
-        // Qt's own first use of fontconfig then finds it ready; two threads filling it at
-        // once would each do the whole work.
-        if (systemFontsRead().valid())
-            systemFontsRead().get();
+        if (appFontsAdded().valid())
+            return appFontsAdded().get();
 #endif
-        // The system's faces first: a face added before them is shadowed by a system copy of
-        // its family (the icon font's .woff2, decompressed at every start), one added after
-        // takes its place. Filling the list costs nothing extra, the first font match does it.
-        QFontDatabase::families();
-        bool all = true;
-        for (const char *file : {"Manrope-Regular.ttf", "Manrope-Medium.ttf", "Manrope-SemiBold.ttf",
-                                 "Manrope-Bold.ttf", "Manrope-ExtraBold.ttf",
-                                 "MaterialIcons-Regular.ttf"}) {
-            const QString path = QStringLiteral(":/fonts/") + QLatin1String(file);
-            // The faces are stored uncompressed in the library, so they are handed over in
-            // place; the file route would copy every face to the heap for the whole run.
-            const QResource resource(path);
-            const int id = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
-                               ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
-                                     reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())))
-                               : QFontDatabase::addApplicationFont(path);
-            if (id < 0) {
-                qDebug().noquote() << "Theme: font could not be loaded:" << path;
-                all = false;
-            }
-        }
-        return all;
+        return addAppFonts();
     }();
     return loaded;
 }
@@ -883,7 +912,6 @@ void applyTheme(Brightness brightness)
         return;
     const ThemeData &theme = themeFor(brightness);
     if (!g_appliedToApp) {
-        registerAppFonts();
         // Fusion draws from the palette on every system, so both brightnesses look the same
         // on Linux and Windows.
         QApplication::setStyle(new AppStyle);
@@ -893,6 +921,9 @@ void applyTheme(Brightness brightness)
     if (!g_appliedToApp) {
         app->setStyleSheet(bothLooks());
         app->installEventFilter(new LookCatchUp(app));
+        // Last: nothing above measures text, and the faces may still be coming in on the
+        // thread prefetchAppFonts() started.
+        registerAppFonts();
         g_appliedToApp = true;
         return;
     }

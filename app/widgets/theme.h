@@ -118,6 +118,10 @@ bool registerAppFonts();
 // needs nothing of Qt, so it runs beside the application object's and the window's making.
 // registerAppFonts() waits for it. Elsewhere it does nothing.
 void prefetchSystemFonts();
+// Once the application object exists: registers the faces on a thread of their own (Linux),
+// beside the window's making and the style sheet's parsing; registerAppFonts() waits for it.
+// Qt's font database may be used from any thread.
+void prefetchAppFonts();
 
 // Re-evaluates the style sheet for `widget` after one of its dynamic properties changed.
 void repolish(QWidget *widget);
