@@ -825,6 +825,13 @@ bool addAppFonts()
     return all;
 }
 
+// The sheet of both looks, made from the colours alone on a thread of its own at start.
+std::future<QString> &sheetMade()
+{
+    static std::future<QString> made;
+    return made;
+}
+
 #ifdef Q_OS_LINUX
 std::future<bool> &appFontsAdded()
 {
@@ -834,6 +841,13 @@ std::future<bool> &appFontsAdded()
 #endif
 
 } // namespace
+
+void prefetchStyleSheet()
+{
+    std::future<QString> &made = sheetMade();
+    if (!made.valid())
+        made = std::async(std::launch::async, &bothLooksSheet);
+}
 
 void prefetchAppFonts()
 {
@@ -860,7 +874,7 @@ namespace {
 
 const QString &bothLooks()
 {
-    static const QString sheet = bothLooksSheet();
+    static const QString sheet = sheetMade().valid() ? sheetMade().get() : bothLooksSheet();
     return sheet;
 }
 

@@ -122,6 +122,9 @@ void prefetchSystemFonts();
 // beside the window's making and the style sheet's parsing; registerAppFonts() waits for it.
 // Qt's font database may be used from any thread.
 void prefetchAppFonts();
+// Makes the application's style sheet text (it needs the colours only) on a thread of its own,
+// from the program's start; the first applyTheme() waits for it.
+void prefetchStyleSheet();
 
 // Re-evaluates the style sheet for `widget` after one of its dynamic properties changed.
 void repolish(QWidget *widget);
