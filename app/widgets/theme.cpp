@@ -773,22 +773,33 @@ ThemeData buildTheme(Brightness brightness)
 
 namespace {
 
-#ifdef Q_OS_LINUX
-std::future<void> &systemFontsRead()
+// What the program's start runs ahead on threads of their own; each is waited for once, by
+// the first that needs it.
+struct StartJobs {
+    std::future<void> systemFonts; // Linux
+    std::future<bool> appFonts;    // Linux
+    std::future<QString> sheet;
+};
+
+StartJobs &startJobs()
 {
-    static std::future<void> read;
-    return read;
+    static StartJobs jobs;
+    return jobs;
 }
-#endif
+
+template <typename T, typename Job>
+void startOnce(std::future<T> &slot, Job job)
+{
+    if (!slot.valid())
+        slot = std::async(std::launch::async, std::move(job));
+}
 
 } // namespace
 
 void prefetchSystemFonts()
 {
 #ifdef Q_OS_LINUX
-    std::future<void> &read = systemFontsRead();
-    if (!read.valid())
-        read = std::async(std::launch::async, [] { FcInit(); });
+    startOnce(startJobs().systemFonts, [] { FcInit(); });
 #endif
 }
 
@@ -799,8 +810,8 @@ bool addAppFonts()
 #ifdef Q_OS_LINUX
     // Qt's own first use of fontconfig then finds it ready; two threads filling it at once
     // would each do the whole work.
-    if (systemFontsRead().valid())
-        systemFontsRead().get();
+    if (startJobs().systemFonts.valid())
+        startJobs().systemFonts.get();
 #endif
     // The system's faces first: a face added before them is shadowed by a system copy of its
     // family (the icon font's .woff2, decompressed at every start), one added after takes its
@@ -825,36 +836,15 @@ bool addAppFonts()
     return all;
 }
 
-// The sheet of both looks, made from the colours alone on a thread of its own at start.
-std::future<QString> &sheetMade()
-{
-    static std::future<QString> made;
-    return made;
-}
-
-#ifdef Q_OS_LINUX
-std::future<bool> &appFontsAdded()
-{
-    static std::future<bool> added;
-    return added;
-}
-#endif
-
 } // namespace
 
-void prefetchStyleSheet()
-{
-    std::future<QString> &made = sheetMade();
-    if (!made.valid())
-        made = std::async(std::launch::async, &bothLooksSheet);
-}
+void prefetchStyleSheet() { startOnce(startJobs().sheet, &bothLooksSheet); }
 
 void prefetchAppFonts()
 {
 #ifdef Q_OS_LINUX
-    std::future<bool> &added = appFontsAdded();
-    if (!added.valid() && qGuiApp)
-        added = std::async(std::launch::async, &addAppFonts);
+    if (qGuiApp)
+        startOnce(startJobs().appFonts, &addAppFonts);
 #endif
 }
 
@@ -862,8 +852,8 @@ bool registerAppFonts()
 {
     static const bool loaded = [] {
 #ifdef Q_OS_LINUX
-        if (appFontsAdded().valid())
-            return appFontsAdded().get();
+        if (startJobs().appFonts.valid())
+            return startJobs().appFonts.get();
 #endif
         return addAppFonts();
     }();
@@ -874,7 +864,7 @@ namespace {
 
 const QString &bothLooks()
 {
-    static const QString sheet = sheetMade().valid() ? sheetMade().get() : bothLooksSheet();
+    static const QString sheet = startJobs().sheet.valid() ? startJobs().sheet.get() : bothLooksSheet();
     return sheet;
 }
 
