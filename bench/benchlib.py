@@ -111,7 +111,7 @@ class Profile:
     def __init__(self, work, name, base, session=None, note=True):
         self.dir = os.path.join(work, name)
         self.home = os.path.join(self.dir, "home")
-        self.runtime = os.path.join(self.dir, "run")
+        self.runtime = os.path.join(runtime_root(work), name)
         for sub in (".config", ".local/share", ".cache"):
             os.makedirs(os.path.join(self.home, sub), exist_ok=True)
         os.makedirs(self.runtime, mode=0o700, exist_ok=True)
@@ -282,7 +282,21 @@ def work_dir(name):
     return work
 
 
+def runtime_root(work):
+    """Where the profiles of `work` keep their runtime folders (XDG_RUNTIME_DIR): in memory, as
+    a desktop session's /run/user/<uid> is, where /dev/shm is there; a folder on a disk mounted
+    with online discard makes removing a folder cost milliseconds, which no user's start pays."""
+    shm = "/dev/shm"
+    if os.path.isdir(shm) and os.access(shm, os.W_OK):
+        root = os.path.join(shm, "qv-run." + os.path.basename(work))
+    else:
+        root = os.path.join(work, "run")
+    os.makedirs(root, mode=0o700, exist_ok=True)
+    return root
+
+
 def remove(work):
+    shutil.rmtree(runtime_root(work), ignore_errors=True)
     shutil.rmtree(work, ignore_errors=True)
 
 
