@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <thread>
 
 extern char **environ;
 
@@ -118,9 +119,13 @@ void KeyringHelper::finish()
         m_socket = -1;
     }
     if (m_pid > 0) {
-        int status = 0;
-        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        // It still closes its connection to the keyring before it ends (most of a
+        // millisecond): the answer, which a start waits for, does not wait for that.
+        std::thread([pid = m_pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
         m_pid = -1;
     }
 }

@@ -118,8 +118,9 @@ echo ended >"$0.ended"
         QCOMPARE(helper.clear().status, KeyringReply::Status::done);
         QCOMPARE(helper.load().text, std::string());
     }
-    // The conversation's end is the helper's: it has ended by the time the helper object is gone.
-    QVERIFY(QFile::exists(QString::fromStdString(path) + QStringLiteral(".ended")));
+    // The conversation ends with the helper object; the helper then ends on its own (the object
+    // does not wait for it).
+    QTRY_VERIFY(QFile::exists(QString::fromStdString(path) + QStringLiteral(".ended")));
 }
 
 void KeyringHelperTest::helperPathIsBesideTheCode()
