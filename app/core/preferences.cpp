@@ -113,8 +113,13 @@ bool Preferences::setBool(const QString &key, bool value) { return setValue(key,
 
 bool Preferences::setValue(const QString &key, const JsonValue &value)
 {
-    m_data[stored(key).toStdString()] = value;
-    const bool ok = write();
+    const std::string name = stored(key).toStdString();
+    const auto held = m_data.find(name);
+    // The value already on disk (a note confirmed at every start) is not written again: each
+    // write replaces the file and waits for the disk, on the UI thread.
+    const bool unchanged = held != m_data.end() && *held == value && !m_unwritten;
+    m_data[name] = value;
+    const bool ok = unchanged || write();
     emit changed(key);
     return ok;
 }
@@ -128,6 +133,12 @@ bool Preferences::remove(const QString &key)
 }
 
 bool Preferences::write()
+{
+    m_unwritten = !writeFile();
+    return !m_unwritten;
+}
+
+bool Preferences::writeFile()
 {
     if (m_failWrites)
         return false;

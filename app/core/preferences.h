@@ -47,8 +47,11 @@ signals:
 
 private:
     bool write();
+    bool writeFile();
 
     QString m_path;
     JsonValue m_data = JsonValue::object();
     bool m_failWrites = false;
+    // The last write failed: what is held differs from the file, whatever a set repeats.
+    bool m_unwritten = false;
 };

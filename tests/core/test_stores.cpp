@@ -122,6 +122,12 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The mode bits of a file or folder in octal ("600"); "none" when it cannot be read.
 QString modeOf(const QString &path)
 {
@@ -151,6 +157,7 @@ private slots:
     void damagedPreferencesFileIsReplaced();
     void preferenceKeysCarryThePrefix();
     void failedPreferenceWriteReportsFalse();
+    void repeatedPreferenceIsNotRewritten();
     void preferencesAreTheOwnersOnly_data();
     void preferencesAreTheOwnersOnly();
 
@@ -262,6 +269,29 @@ void TestStores::failedPreferenceWriteReportsFalse()
     QCOMPARE(prefs.getString("theme_mode"), std::optional<QString>("dark")); // held for this run
     QVERIFY(!prefs.remove("theme_mode"));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestStores::repeatedPreferenceIsNotRewritten()
+{
+    const QString path = m_dir.filePath("prefs/preferences.json");
+    Preferences prefs(path);
+    QVERIFY(prefs.setBool("session_stored", true));
+    // A copy of the file changed behind the store's back shows whether it is written again.
+    const QByteArray marked = readFile(path).replace("true", "true ");
+    writeFile(path, marked);
+    QSignalSpy changed(&prefs, &Preferences::changed);
+    QVERIFY(prefs.setBool("session_stored", true));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(readFile(path), marked);
+    QVERIFY(prefs.setBool("session_stored", false));
+    QCOMPARE(Preferences(path).getBool("session_stored"), std::optional<bool>(false));
+
+    // After a failed write the same value again is written: the file did not take it.
+    prefs.setWritesFailForTesting(true);
+    QVERIFY(!prefs.setBool("session_stored", true));
+    prefs.setWritesFailForTesting(false);
+    QVERIFY(prefs.setBool("session_stored", true));
+    QCOMPARE(Preferences(path).getBool("session_stored"), std::optional<bool>(true));
 }
 
 void TestStores::preferencesAreTheOwnersOnly_data()
