@@ -271,8 +271,12 @@ QSize BusyButton::sizeHint() const
 
 QSize BusyButton::minimumSizeHint() const
 {
-    // The label may be cut with an ellipsis, down to the icon and a few letters.
+    // The label may be cut with an ellipsis, down to the icon and a few letters. A text no longer
+    // than that (an icon button's one glyph) stays whole, and is not measured against letters
+    // its font may lack: the icon font would look for them in a system face, loaded for that.
     const QSize full = sizeHint();
+    if (text().size() <= 2)
+        return full;
     const QFontMetrics fm(font());
     const int label = fm.horizontalAdvance(text());
     return QSize(std::max(64, full.width() - label + fm.horizontalAdvance(QStringLiteral("W…"))),
@@ -344,7 +348,13 @@ Loader::Loader(Load load, Builder builder, QWidget *parent)
     connect(f5, &QShortcut::activatedAmbiguously, this, onF5);
 
     // The first load runs once the loader has been placed, not inside its constructor.
-    QTimer::singleShot(0, this, [this] { startDetached(reload(), kLoadFailed); });
+    QTimer::singleShot(0, this, &Loader::loadNow);
+}
+
+void Loader::loadNow()
+{
+    if (m_state.generation == 0)
+        startDetached(reload(), kLoadFailed);
 }
 
 QCoro::Task<> Loader::reload()

@@ -131,9 +131,10 @@ struct LoaderState {
 // F5, by refresh() (a page header's button) and by scrolling on past the top of the content's
 // scroll area, with the refresh indicator turning while it runs.
 // Data is a JsonValue; a load that completes with null has brought nothing. The first load is
-// queued by the constructor. Only the newest load changes anything, and nothing does once the
-// loader is gone. New data rebuilds the content, or with an update function set, is handed to
-// the content already shown, which keeps its scroll position and input.
+// queued by the constructor (loadNow() starts it at once). Only the newest load changes
+// anything, and nothing does once the loader is gone. New data rebuilds the content, or with an
+// update function set, is handed to the content already shown, which keeps its scroll position
+// and input.
 class Loader : public QWidget {
     Q_OBJECT
 public:
@@ -170,6 +171,10 @@ public:
     QCoro::Task<> reload();
     // reload() with the refresh indicator, started without waiting; ignored while one runs.
     void refresh();
+    // The first load started now, not once the event loop turns: for the page a start opens on,
+    // whose request is then on its way while the window lays the page out and paints it. Only
+    // once its owner has set up what the load reads. Nothing when a load has started already.
+    void loadNow();
 
 signals:
     void stateChanged();

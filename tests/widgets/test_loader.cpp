@@ -138,6 +138,7 @@ class LoaderTest : public QObject {
 private slots:
     void initTestCase() { applyTheme(Brightness::light); }
     void firstLoadQueuedThenContent();
+    void firstLoadStartedAtOnce();
     void newestLoadWins();
     void periodicReloadWaitsForAnyLoad();
     void failureViewAndTryAgain();
@@ -148,6 +149,7 @@ private slots:
     void updateInPlaceKeepsContent();
     void busyButton();
     void busyButtonWithoutAction();
+    void iconBusyButtonKeepsItsSize();
     void busyButtonFailure();
     void emptyStateParts();
 };
@@ -164,6 +166,24 @@ void LoaderTest::firstLoadQueuedThenContent()
     QTRY_COMPARE(firstRow(*s.loader), QStringLiteral("a"));
     QVERIFY(!s.loader->state().loading);
     QCOMPARE(s.loader->state().generation, 1);
+}
+
+void LoaderTest::firstLoadStartedAtOnce()
+{
+    Navigator root;
+    Loads loads;
+    auto *loader = new Loader(loads.operation(), buildList);
+    loader->loadNow();
+    // Sent before the event loop turns, and only once: the queued first load finds it begun.
+    QCOMPARE(loads.started.size(), size_t(1));
+    loader->loadNow();
+    root.push(loader);
+    root.show();
+    settle();
+    QCOMPARE(loads.started.size(), size_t(1));
+    loads.answer(0, rows({"a"}));
+    QTRY_COMPARE(firstRow(*loader), QStringLiteral("a"));
+    QCOMPARE(loader->state().generation, 1);
 }
 
 void LoaderTest::newestLoadWins()
@@ -424,6 +444,17 @@ void LoaderTest::busyButtonWithoutAction()
     QVERIFY(!button.isBusy());
     button.setOnPressed([]() -> QCoro::Task<> { co_return; });
     QVERIFY(button.isEnabled());
+}
+
+void LoaderTest::iconBusyButtonKeepsItsSize()
+{
+    // One glyph of the icon font is not cut down to "W…" (letters that font lacks).
+    BusyButton button(Icons::glyph(Icons::logout), {}, std::nullopt, true);
+    button.setProperty("kind", QStringLiteral("icon"));
+    button.ensurePolished();
+    QCOMPARE(button.minimumSizeHint(), button.sizeHint());
+    BusyButton labelled(QStringLiteral("Start work from home"), {});
+    QVERIFY(labelled.minimumSizeHint().width() < labelled.sizeHint().width());
 }
 
 void LoaderTest::busyButtonFailure()

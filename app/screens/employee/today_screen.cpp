@@ -254,6 +254,9 @@ TodayScreen::TodayScreen(AppContext &ctx, Timings timings, TodayCardSet cards, Q
     m_ctx.pendingWork.add(this, [this] { return flushPendingSave(); });
 
     updateHeader();
+    // The page a restored session opens on: the day is asked for before the shell around it
+    // is first laid out and painted.
+    m_loader->loadNow();
 }
 
 TodayScreen::~TodayScreen()
