@@ -602,8 +602,9 @@ void TestExtraWork::renders()
     const QString totals = QString::fromUtf8(R"({"minutes":295,"sessions":3,"running":1,"wfh_minutes":200,"after_hours_minutes":95,
         "total_content":6,"people":3})");
     ExtraWorkScreen *screen = openScreen(reply(sessions, people, totals), QStringLiteral("2026-12-14"), size);
+    // Set before the first load ran: that one load asks for the seven days.
     screen->setDays(7);
-    QTRY_VERIFY(content(screen) && loads() == 2);
+    QTRY_VERIFY(content(screen) && loads() == 1);
     QTRY_VERIFY(!screen->loader()->isRefreshing());
     QTest::qWait(300);
     QCoreApplication::processEvents();
