@@ -131,7 +131,8 @@ struct LoaderState {
 // F5, by refresh() (a page header's button) and by scrolling on past the top of the content's
 // scroll area, with the refresh indicator turning while it runs.
 // Data is a JsonValue; a load that completes with null has brought nothing. The first load is
-// queued by the constructor (loadNow() starts it at once). Only the newest load changes
+// queued by the constructor (loadNow() starts it at once; a reload() before it takes its
+// place, so a filter set at once is asked for in one request). Only the newest load changes
 // anything, and nothing does once the loader is gone. New data rebuilds the content, or with an
 // update function set, is handed to the content already shown, which keeps its scroll position
 // and input.

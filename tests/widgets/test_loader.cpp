@@ -184,6 +184,15 @@ void LoaderTest::firstLoadStartedAtOnce()
     loads.answer(0, rows({"a"}));
     QTRY_COMPARE(firstRow(*loader), QStringLiteral("a"));
     QCOMPARE(loader->state().generation, 1);
+
+    // A reload before the queued first load (a filter set right after the making) takes its
+    // place: one request, not the same one twice.
+    Loads filtered;
+    auto *other = new Loader(filtered.operation(), buildList);
+    startDetached(other->reload());
+    root.push(other);
+    settle();
+    QCOMPARE(filtered.started.size(), size_t(1));
 }
 
 void LoaderTest::newestLoadWins()
